@@ -1,0 +1,54 @@
+// File lookup for read-only assets (search paths, first match wins), the writable
+// folder, whole-file reads, folder listing and crash-safe writes.
+// Depends on nothing but the C++ library and POSIX.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Files {
+public:
+    static Files& Inst();
+
+    // Relative search paths resolve against the resource root (the asset root's parent,
+    // by default the working directory). Paths keep the order they were added in.
+    void SetResourceRoot(const std::string& dir);
+    const std::string& ResourceRoot() const { return resourceRoot_; }
+    void AddSearchPath(const std::string& dir);  // appended at the end
+    void SetSearchPaths(const std::vector<std::string>& dirs);
+    const std::vector<std::string>& SearchPaths() const { return searchPaths_; }
+
+    // The first search path under which `name` exists as a regular file; an absolute
+    // name that exists is returned as is. When nothing matches, `name` comes back
+    // unchanged so that callers' messages still name what was asked for.
+    std::string FullPath(const std::string& name) const;
+    bool Exists(const std::string& path) const;          // a regular file
+    bool ReadAll(const std::string& path, std::string& out) const;  // false: missing or unreadable
+    std::string ReadAll(const std::string& path) const;  // empty on failure
+
+    // The writable folder: set explicitly, else $XDG_DATA_HOME/varnoth/, else
+    // ~/.local/share/varnoth/. Created when missing; always ends with '/'.
+    std::string WritablePath();
+    void SetWritablePath(const std::string& dir);
+
+    // Names (not paths) of the regular files directly in `dir`, in listing order.
+    // Returns false when the folder cannot be opened.
+    static bool ListRegularFiles(const std::string& dir, std::vector<std::string>& names);
+
+    // Writes to a temporary file beside `path`, flushes it to disk and renames it over
+    // `path`: a crash leaves the old file or the new one, never half of one.
+    // On failure returns false with a reason in `error` and leaves `path` untouched.
+    static bool WriteAtomic(const std::string& path, const std::string& content, std::string* error = nullptr);
+
+    // Creates `dir` and its parents; true when it exists afterwards.
+    static bool MakeDirs(const std::string& dir);
+
+private:
+    std::string resourceRoot_;
+    std::vector<std::string> searchPaths_;
+    std::string writablePath_;
+};
+
+}  // namespace eng
