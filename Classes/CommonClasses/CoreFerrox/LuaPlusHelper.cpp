@@ -1,0 +1,291 @@
+#include "LuaPlusHelper.h"
+
+#include <lua.hpp>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <climits>
+#include <cstdlib>
+
+#include "DebugLog.h"
+#include "StringHelper.h"
+#include "eng/files.h"
+
+namespace {
+
+// How often the count hook looks at the instruction budget.
+constexpr int kHookStep = 1000;
+
+// The books of one sandboxed state, reached from Lua through the allocator's
+// user data (lua_getallocf), so the hook needs no global of its own.
+struct SandboxBudget {
+    size_t bytesInUse = 0;
+    bool limitMemory = false;      // only while a chunk is parsed or runs
+    long instructionsRun = 0;
+    bool memoryLimitHit = false;
+    bool instructionLimitHit = false;
+};
+
+SandboxBudget* BudgetOf(lua_State* state) {
+    void* budget = nullptr;
+    lua_getallocf(state, &budget);
+    return static_cast<SandboxBudget*>(budget);
+}
+
+// Lua's allocator contract: free when newSize is 0, else (re)allocate. Shrinking
+// must never fail, so only growth is refused.
+void* CountingAlloc(void* userData, void* block, size_t oldSize, size_t newSize) {
+    auto* budget = static_cast<SandboxBudget*>(userData);
+    if (newSize == 0) {
+        std::free(block);
+        budget->bytesInUse -= oldSize;
+        return nullptr;
+    }
+    bool grows = newSize > oldSize;
+    if (grows && budget->limitMemory &&
+        budget->bytesInUse - oldSize + newSize > LuaPlusHelper::kMemoryLimitBytes) {
+        budget->memoryLimitHit = true;
+        return nullptr;
+    }
+    void* moved = std::realloc(block, newSize);
+    if (moved) budget->bytesInUse = budget->bytesInUse - oldSize + newSize;
+    return moved;
+}
+
+void CountHook(lua_State* state, lua_Debug*) {
+    SandboxBudget* budget = BudgetOf(state);
+    budget->instructionsRun += kHookStep;
+    if (budget->instructionsRun > LuaPlusHelper::kInstructionLimit) {
+        budget->instructionLimitHit = true;
+        luaL_error(state, "instruction limit reached");
+    }
+}
+
+int OnPanic(lua_State* state) {
+    const char* message = lua_tostring(state, -1);
+    LuaPlusHelper::LuaLogError(message ? message : "Lua panic without a message");
+    return 0;
+}
+
+// Lua's run-time messages are Lua strings; anything else has no text to show.
+const char* ErrorText(lua_State* state) {
+    const char* message = lua_tostring(state, -1);
+    return message ? message : "(error without a message)";
+}
+
+bool WrongType(const char* name) {
+    MY_LOG_INFO("%s has wrong type!", name);
+    return false;
+}
+
+// Pushes table[name] (raw). `table` may be relative or a pseudo index.
+void PushField(lua_State* state, int table, const char* name) {
+    lua_pushvalue(state, table);
+    lua_pushstring(state, name);
+    lua_rawget(state, -2);
+    lua_remove(state, -2);
+}
+
+}  // namespace
+
+lua_State* LuaPlusHelper::NewSandboxState() {
+    auto* budget = new SandboxBudget();
+    lua_State* state = lua_newstate(CountingAlloc, budget);
+    if (!state) {
+        delete budget;
+        MY_LOG_ERROR("Can't create a Lua state");
+        return nullptr;
+    }
+    lua_atpanic(state, OnPanic);
+    return state;
+}
+
+void LuaPlusHelper::CloseSandboxState(lua_State* state) {
+    if (!state) return;
+    SandboxBudget* budget = BudgetOf(state);
+    lua_close(state);  // frees through the allocator, so the books go last
+    delete budget;
+}
+
+size_t LuaPlusHelper::MemoryInUse(lua_State* state) { return state ? BudgetOf(state)->bytesInUse : 0; }
+
+bool LuaPlusHelper::ExecuteAsStringFromFile(lua_State* state, const std::string& path) {
+    // Too long a file is refused before it is read into memory.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<unsigned long long>(info.st_size) > kMaxChunkBytes) {
+        MY_LOG_ERROR("Refused '%s': longer than %zu bytes", path.c_str(), kMaxChunkBytes);
+        return false;
+    }
+    std::string text;
+    if (!eng::Files::Inst().ReadAll(path, text) || text.empty()) {
+        MY_LOG_ERROR("Can't find '%s'", path.c_str());
+        MY_ASSERT(false, "Can't find '" + path + "'");
+        return false;
+    }
+    return ExecuteAsString(state, text, path);
+}
+
+bool LuaPlusHelper::ExecuteAsString(lua_State* state, const std::string& code, const std::string& name) {
+    if (!state) return false;
+    if (!code.empty() && code[0] == LUA_SIGNATURE[0]) {
+        MY_LOG_ERROR("Refused '%s': precompiled chunks are not accepted", name.c_str());
+        return false;
+    }
+    if (code.size() > kMaxChunkBytes) {
+        MY_LOG_ERROR("Refused '%s': longer than %zu bytes", name.c_str(), kMaxChunkBytes);
+        return false;
+    }
+
+    SandboxBudget* budget = BudgetOf(state);
+    budget->instructionsRun = 0;
+    budget->memoryLimitHit = false;
+    budget->instructionLimitHit = false;
+    budget->limitMemory = true;
+    lua_sethook(state, CountHook, LUA_MASKCOUNT, kHookStep);
+
+    std::string chunkName = "@" + name;  // Lua's messages then start with "name:line:"
+    int status = luaL_loadbuffer(state, code.data(), code.size(), chunkName.c_str());
+    if (status == 0) status = lua_pcall(state, 0, 0, 0);
+
+    lua_sethook(state, nullptr, 0, 0);
+    budget->limitMemory = false;  // reading values back must not fail half-way
+    if (status == 0) return true;
+
+    if (budget->memoryLimitHit) {
+        MY_LOG_ERROR("Refused '%s': memory limit of %zu bytes reached", name.c_str(), kMemoryLimitBytes);
+    } else if (budget->instructionLimitHit) {
+        MY_LOG_ERROR("Refused '%s': instruction limit of %ld reached", name.c_str(), kInstructionLimit);
+    } else {
+        LuaLogError(ErrorText(state));
+    }
+    lua_pop(state, 1);
+    return false;
+}
+
+void LuaPlusHelper::LuaLogError(const char* message) { MY_LOG_INFO("%s", message ? message : ""); }
+
+int LuaPlusHelper::ToInt(lua_State* state, int index) {
+    if (lua_type(state, index) != LUA_TNUMBER) return 0;
+    double number = lua_tonumber(state, index);
+    if (std::isnan(number)) return 0;
+    if (number <= static_cast<double>(INT_MIN)) return INT_MIN;
+    if (number >= static_cast<double>(INT_MAX)) return INT_MAX;
+    return static_cast<int>(number);  // drops the fraction
+}
+
+int LuaPlusHelper::GetLuaObjectInt(lua_State* state, int table, const char* name, int defaultValue) {
+    PushField(state, table, name);
+    int result = defaultValue;
+    int type = lua_type(state, -1);
+    if (type == LUA_TNUMBER && !std::isnan(lua_tonumber(state, -1))) {
+        result = ToInt(state, -1);
+    } else if (type != LUA_TNIL) {
+        WrongType(name);
+    }
+    lua_pop(state, 1);
+    return result;
+}
+
+float LuaPlusHelper::GetLuaObjectFloat(lua_State* state, int table, const char* name, float defaultValue) {
+    PushField(state, table, name);
+    float result = defaultValue;
+    int type = lua_type(state, -1);
+    if (type == LUA_TNUMBER) {
+        result = static_cast<float>(lua_tonumber(state, -1));
+    } else if (type != LUA_TNIL) {
+        WrongType(name);
+    }
+    lua_pop(state, 1);
+    return result;
+}
+
+bool LuaPlusHelper::GetLuaObjectBool(lua_State* state, int table, const char* name, bool defaultValue) {
+    PushField(state, table, name);
+    bool result = defaultValue;
+    int type = lua_type(state, -1);
+    if (type == LUA_TBOOLEAN) {
+        result = lua_toboolean(state, -1) != 0;
+    } else if (type != LUA_TNIL) {
+        WrongType(name);
+    }
+    lua_pop(state, 1);
+    return result;
+}
+
+void LuaPlusHelper::GetLuaObjectString(lua_State* state, int table, const char* name, std::string& value) {
+    PushField(state, table, name);
+    int type = lua_type(state, -1);
+    if (type == LUA_TSTRING) {
+        size_t length = 0;
+        const char* text = lua_tolstring(state, -1, &length);
+        value.assign(text, length);
+    } else if (type != LUA_TNIL) {
+        WrongType(name);
+    }
+    lua_pop(state, 1);
+}
+
+bool LuaPlusHelper::GetLuaObjectArrayInt(lua_State* state, int table, const char* name, std::vector<int>& values) {
+    PushField(state, table, name);
+    bool ok = true;
+    int type = lua_type(state, -1);
+    if (type == LUA_TTABLE) {
+        // The raw length: a table of a few sparse keys can claim a huge length, so
+        // the loop is bounded before it starts.
+        size_t length = lua_objlen(state, -1);
+        if (length > static_cast<size_t>(kMaxArrayLength)) {
+            MY_LOG_INFO("%s is too long!", name);
+            ok = false;
+            length = 0;
+        }
+        bool reportedElement = false;
+        for (size_t i = 1; i <= length; ++i) {
+            lua_rawgeti(state, -1, static_cast<int>(i));
+            int elementType = lua_type(state, -1);
+            if (elementType == LUA_TNUMBER) {
+                values.push_back(ToInt(state, -1));
+            } else if (elementType != LUA_TNIL) {
+                if (!reportedElement) MY_LOG_INFO("%s[%zu] has wrong type!", name, i);
+                reportedElement = true;
+                ok = false;
+                values.push_back(0);
+            }
+            lua_pop(state, 1);
+        }
+    } else if (type != LUA_TNIL) {
+        ok = WrongType(name);
+    }
+    lua_pop(state, 1);
+    return ok;
+}
+
+void LuaPlusHelper::CheckFieldPresent(lua_State* state, int table, const char* name) {
+    PushField(state, table, name);
+    bool missing = lua_isnil(state, -1);
+    lua_pop(state, 1);
+    if (missing) luaL_error(state, "No input parameter '%s'!", name);
+}
+
+void LuaPlusHelper::CheckFieldType(lua_State* state, int table, const char* name, int luaType) {
+    PushField(state, table, name);
+    int type = lua_type(state, -1);
+    lua_pop(state, 1);
+    if (type != LUA_TNIL && type != luaType) luaL_error(state, "'%s' has wrong value!", name);
+}
+
+void LuaPlusHelper::CheckIndexedFieldType(lua_State* state, int table, int index, int luaType) {
+    lua_rawgeti(state, table, index);
+    int type = lua_type(state, -1);
+    lua_pop(state, 1);
+    if (type != LUA_TNIL && type != luaType) luaL_error(state, "field number '%d' has wrong value!", index);
+}
+
+void LuaPlusHelper::CheckFieldPositive(lua_State* state, int table, const char* name) {
+    PushField(state, table, name);
+    bool isNumber = lua_type(state, -1) == LUA_TNUMBER;
+    int value = ToInt(state, -1);
+    bool notPositive = isNumber && lua_tonumber(state, -1) <= 0;
+    lua_pop(state, 1);
+    if (notPositive) luaL_error(state, "'%s' has zero or negative value = %d!", name, value);
+}

@@ -1,0 +1,85 @@
+// Running data files safely, and typed reads of one field of a Lua table.
+//
+// Level and state files are data, so they run in a sandbox that lets them do nothing
+// but compute values and set globals:
+//   - no Lua library is opened (not even `string`, whose metatable would give every
+//     string `rep`), so the global table the chunk sees starts empty;
+//   - a precompiled chunk (text starting with byte 27) is refused;
+//   - text longer than kMaxChunkBytes is refused before it is read or parsed;
+//   - a counting allocator refuses to grow the state past kMemoryLimitBytes while a
+//     chunk is parsed or runs;
+//   - a count hook stops a chunk after kInstructionLimit virtual-machine instructions;
+//   - everything runs under a protected call, and values are read back with raw
+//     gets only, so no metamethod ever runs on read.
+// The largest legal level (10 layers, side 10, both grids: about 12 KB of text)
+// parses and runs in about 3,000 instructions and well under 1 MB, far inside the
+// limits. Each refusal is a failed run with one log line.
+//
+// Depends on Lua 5.1, eng::Files and the game's log (DebugLog.h).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+struct lua_State;
+
+class LuaPlusHelper {
+public:
+    static constexpr std::size_t kMemoryLimitBytes = 8u << 20;    // 8 MiB per state
+    static constexpr long kInstructionLimit = 1'000'000;          // per chunk run
+    static constexpr std::size_t kMaxChunkBytes = 256u << 10;     // 256 KiB of text
+    static constexpr int kMaxArrayLength = 4096;                  // elements read per array
+
+    // A fresh sandboxed state (see above); null, with a log line, when even that fails.
+    static lua_State* NewSandboxState();
+    // Closes a state made by NewSandboxState and frees its allocator's books.
+    static void CloseSandboxState(lua_State* state);
+    // Bytes the state holds now (its allocator's count).
+    static std::size_t MemoryInUse(lua_State* state);
+
+    // Reads the whole file at `path`. No bytes (missing, unreadable or empty file):
+    // logs "Can't find '<path>'" (ERROR), fires the assertion, returns false. Otherwise
+    // runs the text as ExecuteAsString does, named after the path in Lua's messages.
+    static bool ExecuteAsStringFromFile(lua_State* state, const std::string& path);
+
+    // Parses and runs `code` in the sandbox, with no arguments and all results dropped.
+    // A Lua syntax or run-time error goes to LuaLogError; a refusal by the sandbox
+    // (precompiled, too long, memory, instructions) logs "Refused <name>: <why>"
+    // (ERROR). Either way the result is false.
+    static bool ExecuteAsString(lua_State* state, const std::string& code, const std::string& name);
+
+    // Logs a Lua message at INFO level. Also what the state reports when Lua panics.
+    static void LuaLogError(const char* message);
+
+    // Typed reads of the field `name` of the table at stack index `table` (a pseudo
+    // index such as LUA_GLOBALSINDEX works too). Nil gives the default; a value of
+    // the expected type gives that value; any other value logs "<name> has wrong type!"
+    // (INFO) and gives the default. Raw reads: no metamethod runs.
+    // A number becomes an integer by dropping its fraction; numbers outside the int
+    // range give the nearest int; NaN counts as a wrong type.
+    static int GetLuaObjectInt(lua_State* state, int table, const char* name, int defaultValue);
+    static float GetLuaObjectFloat(lua_State* state, int table, const char* name, float defaultValue);
+    static bool GetLuaObjectBool(lua_State* state, int table, const char* name, bool defaultValue);
+    static void GetLuaObjectString(lua_State* state, int table, const char* name, std::string& value);
+
+    // Appends elements 1 to n of the table field `name` (n its length); nil elements
+    // are skipped, numbers are taken as integers as above. Missing field: nothing, true.
+    // Returns false, with one log line, when the field is not a table ("<name> has
+    // wrong type!"), is longer than kMaxArrayLength ("<name> is too long!", nothing
+    // appended) or holds an element that is neither nil nor a number ("<name>[i] has
+    // wrong type!"; the element is appended as 0 and reading goes on).
+    static bool GetLuaObjectArrayInt(lua_State* state, int table, const char* name, std::vector<int>& values);
+
+    // Checks for values that a script hands to a native function. Each raises a Lua
+    // error (the script's call fails), so call them only from inside a lua_CFunction.
+    // A nil field passes the type checks.
+    static void CheckFieldPresent(lua_State* state, int table, const char* name);       // "No input parameter '%s'!"
+    static void CheckFieldType(lua_State* state, int table, const char* name, int luaType);  // "'%s' has wrong value!"
+    static void CheckIndexedFieldType(lua_State* state, int table, int index, int luaType);  // "field number '%d' has wrong value!"
+    static void CheckFieldPositive(lua_State* state, int table, const char* name);       // "'%s' has zero or negative value = %d!"
+
+    // Integer value of the number at stack index `index` by the rule above; 0 for
+    // anything that is not a number.
+    static int ToInt(lua_State* state, int index);
+};

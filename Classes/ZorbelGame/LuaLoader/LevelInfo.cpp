@@ -1,0 +1,139 @@
+#include "LevelInfo.h"
+
+#include "DebugLog.h"
+#include "FileHelper.h"
+#include "LuaStateContext.h"
+#include "StringHelper.h"
+#include "eng/files.h"
+
+namespace {
+
+std::string RowKey(const char* prefix, int layer, int x) {
+    return StringHelper::format("%s%d_%d", prefix, layer, x);
+}
+
+// Why a file was refused; empty while it is acceptable.
+struct GridReader {
+    const LuaStateContext& context;
+    int layers;
+    int side;
+    std::string refusal;
+    int resizedRows = 0;
+
+    // Fills `grid` from the rows "<prefix><layer>_<x>". Stops at the first refusal.
+    void Read(const char* prefix, LevelArray3D& grid) {
+        grid.Init(layers, side);
+        for (int layer = 0; layer < layers && refusal.empty(); ++layer) {
+            for (int x = 0; x < side && refusal.empty(); ++x) ReadRow(RowKey(prefix, layer, x), grid[layer][x]);
+        }
+    }
+
+    void ReadRow(const std::string& key, LevelArray3D::Row& row) {
+        row.clear();
+        LuaValueType type = context.GetPropertyType(key);
+        if (type != LuaValueType::Nil && type != LuaValueType::Table) {
+            refusal = key + " is not a table";
+            return;
+        }
+        std::vector<int> values;
+        if (!context.GetPropertyArrayInt(key, values)) {
+            refusal = key + " holds something other than numbers";
+            return;
+        }
+        for (int value : values) {
+            if (value < 0 || value > LevelInfo::kMaxGemValue) {
+                refusal = StringHelper::format("%s holds %d, allowed 0 to %d", key.c_str(), value,
+                                               LevelInfo::kMaxGemValue);
+                return;
+            }
+        }
+        if (!values.empty() && values.size() != static_cast<size_t>(side)) ++resizedRows;
+        row.assign(values.begin(), values.end());
+        row.resize(static_cast<size_t>(side), 0);  // an empty or missing row is all zeros
+    }
+};
+
+std::string CheckSize(const char* key, int value, int cap) {
+    if (value >= 0 && value <= cap) return {};
+    return StringHelper::format("%s is %d, allowed 0 to %d", key, value, cap);
+}
+
+}  // namespace
+
+void LevelInfo::GetLevelNames(std::vector<std::string>& names) {
+    for (int i = 1; i <= GetLevelCount(); ++i) names.push_back(StringHelper::format("level%d.lvl", i));
+}
+
+bool LevelInfo::LoadFrom(const std::string& name, int index) {
+    return LoadFromPath(eng::Files::Inst().FullPath("levels/" + name), name, index);
+}
+
+bool LevelInfo::LoadFromPath(const std::string& fullPath, const std::string& name, int index) {
+    LuaStateContext context;
+    if (!context.LoadLuaStateFromFile(fullPath, false)) {
+        MY_LOG_ERROR("Error loading file %s", name.c_str());
+        MY_ASSERT(false, "Error loading file " + name);
+        return false;
+    }
+
+    int layers = context.GetPropertyInt("MaxLayerCount", 0);
+    int side = context.GetPropertyInt("SideSize", 0);
+    std::string refusal = CheckSize("MaxLayerCount", layers, kLayerCountCap);
+    if (refusal.empty()) refusal = CheckSize("SideSize", side, kSideSizeCap);
+
+    // Both grids are built aside and installed only when the whole file is good.
+    LevelArray3D target;
+    LevelArray3D start;
+    GridReader reader{context, layers, side, refusal};
+    if (reader.refusal.empty()) reader.Read("L", target);
+    if (reader.refusal.empty()) reader.Read("S", start);
+    if (!reader.refusal.empty()) {
+        MY_LOG_ERROR("Error loading file %s: %s", name.c_str(), reader.refusal.c_str());
+        MY_ASSERT(false, "Error loading file " + name);
+        return false;
+    }
+    if (reader.resizedRows > 0) {
+        MY_LOG_WARNING("%s: %d rows not of length %d were cut or padded with zeros", name.c_str(),
+                       reader.resizedRows, side);
+    }
+
+    targetGrid = std::move(target);
+    startGrid = std::move(start);
+    fileName = name;
+    levelIndex = index;
+    maxLayerCount = layers;
+    sideSize = side;
+    return true;
+}
+
+std::string LevelInfo::ToText() const {
+    LuaStateContext writer;
+    writer.AddPropertyInt("MaxLayerCount", maxLayerCount);
+    writer.AddPropertyInt("SideSize", sideSize);
+    auto writeGrid = [&writer](const char* prefix, const LevelArray3D& grid) {
+        for (size_t layer = 0; layer < grid.layers.size(); ++layer) {
+            for (size_t x = 0; x < grid.layers[layer].size(); ++x) {
+                writer.AddPropertyArrayInt(RowKey(prefix, static_cast<int>(layer), static_cast<int>(x)),
+                                           grid.layers[layer][x]);
+            }
+        }
+    };
+    writeGrid("L", targetGrid);
+    writeGrid("S", startGrid);
+    return writer.GetText();
+}
+
+bool LevelInfo::SaveTo(const std::string& name) const {
+    return FileHelper::SaveContentToFile(FileHelper::GetWritablePath() + name, ToText(), true, false);
+}
+
+LevelArray3D* LevelInfo::GetWorkingGrid() {
+    switch (workingGrid) {
+        case WorkingGrid::Target: return &targetGrid;
+        case WorkingGrid::Start: return &startGrid;
+        case WorkingGrid::None: break;
+    }
+    return nullptr;
+}
+
+const LevelArray3D* LevelInfo::GetWorkingGrid() const { return const_cast<LevelInfo*>(this)->GetWorkingGrid(); }

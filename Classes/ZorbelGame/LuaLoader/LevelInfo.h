@@ -1,0 +1,71 @@
+// One level of the puzzle: the target arrangement, the start arrangement the player
+// plays from, the board's side and layer count, and which of the two grids a board
+// works on. Reads a level file (Lua-table text, run in the data-file sandbox) and
+// writes one back in the canonical form:
+//
+//   MaxLayerCount = 5
+//   SideSize = 4
+//   L0_0 = { 1, 0, 2, 0, }      target rows: layer 0 upwards, x 0 upwards
+//   ...
+//   S4_3 = { 0, 0, 0, 0, }      start rows, the same order
+//
+// A file is installed whole or not at all: a refused file leaves the record as it was
+// and logs why. Depends on LevelArray3D, LuaStateContext, FileHelper, eng::Files and
+// the game's log.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "LevelArray3D.h"
+
+class LevelInfo {
+public:
+    // Sizes a level file may give; anything outside 0..k refuses the file before any
+    // grid is allocated for it.
+    static constexpr int kLayerCountCap = 10;
+    static constexpr int kSideSizeCap = 10;
+    static constexpr int kMaxGemValue = 7;  // 0 empty, 1 to 7 a colour
+
+    // Which grid of this same record a board shows and moves change. A copy of the
+    // record selects the copy's own grid of the same kind.
+    enum class WorkingGrid { None, Target, Start };
+
+    LevelInfo() = default;
+    LevelInfo(const LevelInfo&) = default;
+    LevelInfo& operator=(const LevelInfo&) = default;
+
+    static int GetLevelCount() { return 20; }
+    // Appends level1.lvl .. level20.lvl; does not clear `names` first.
+    static void GetLevelNames(std::vector<std::string>& names);
+
+    // Loads "levels/" + fileName, found through the engine's search paths.
+    bool LoadFrom(const std::string& fileName, int levelIndex);
+    // Loads the file at `fullPath` (any path); fileName and levelIndex go into the record.
+    // Refuses (false, record unchanged, one ERROR line starting "Error loading file "
+    // and the name): a file that does not load; MaxLayerCount or SideSize below 0 or
+    // above the caps; a row that is not a table or holds something other than a
+    // number; a value outside 0..7. Rows longer or shorter than SideSize are cut or
+    // padded with zeros, with one warning for the file; a missing or empty row is
+    // SideSize zeros. The working-grid choice is kept.
+    bool LoadFromPath(const std::string& fullPath, const std::string& fileName, int levelIndex);
+
+    // Writes ToText() to the writable folder + fileName (crash-safe); true on success.
+    bool SaveTo(const std::string& fileName) const;
+    // The canonical text of the record: the two sizes, then every row of the target
+    // grid ("L"), then every row of the start grid ("S"), over the grids' actual
+    // layers and rows. A start grid without layers writes no "S" lines.
+    std::string ToText() const;
+
+    // The grid selected by workingGrid, or null when none is selected.
+    LevelArray3D* GetWorkingGrid();
+    const LevelArray3D* GetWorkingGrid() const;
+
+    LevelArray3D targetGrid;
+    LevelArray3D startGrid;
+    WorkingGrid workingGrid = WorkingGrid::None;
+    std::string fileName;
+    int levelIndex = 0;
+    int maxLayerCount = 0;
+    int sideSize = 0;
+};
