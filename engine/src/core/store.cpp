@@ -1,0 +1,377 @@
+#include "eng/store.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "eng/files.h"
+#include "eng/log.h"
+
+namespace eng {
+namespace {
+
+// Values are kept in a column without a declared type, so SQLite stores integers,
+// reals and text as given and hands back the same kind: that keeps the three kinds
+// apart without a column of their own. A newer version may add columns or tables;
+// we only ever touch the rows of the keys we set, and only their value.
+const char* const kCreateTable =
+    "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+const char* const kUpsert =
+    "INSERT INTO kv (key, value) VALUES (?1, ?2) "
+    "ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+const char* const kSelectAll = "SELECT key, value FROM kv";
+
+void Report(const std::string& text) { log::Device(log::Priority::Error, "store", "store: " + text); }
+
+// The integrity check reports over several lines; a log entry is one line.
+std::string OneLine(std::string text) {
+    for (char& ch : text) {
+        if (ch == '\n' || ch == '\r') ch = ' ';
+    }
+    const size_t limit = 200;
+    if (text.size() > limit) text = text.substr(0, limit) + "...";
+    return text;
+}
+
+bool IsDamage(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+bool FileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+const char* KindName(const Store::Value& value) {
+    switch (value.index()) {
+        case 0: return "an int";
+        case 1: return "a float";
+        default: return "a string";
+    }
+}
+
+template <typename T>
+T ValueOr(const Store::Value* value, const std::string& key, const T& defaultValue) {
+    if (value == nullptr) return defaultValue;
+    if (const T* typed = std::get_if<T>(value)) return *typed;
+    Store::Value wanted = T{};
+    Report("key '" + key + "' holds " + KindName(*value) + ", not " + KindName(wanted) +
+           "; using the default");
+    return defaultValue;
+}
+
+// Runs a statement that returns no rows and resets it for the next use. On failure
+// `why` gets SQLite's message, taken before the reset can clear it.
+int RunOnce(sqlite3* db, sqlite3_stmt* stmt, std::string& why) {
+    int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE) why = sqlite3_errmsg(db);
+    sqlite3_reset(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int Exec(sqlite3* db, const char* sql, std::string& why) {
+    char* message = nullptr;
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) why = message ? message : sqlite3_errstr(rc);
+    sqlite3_free(message);
+    return rc;
+}
+
+int BindValue(sqlite3_stmt* stmt, int index, const Store::Value& value) {
+    if (const int32_t* i = std::get_if<int32_t>(&value)) return sqlite3_bind_int(stmt, index, *i);
+    if (const float* f = std::get_if<float>(&value)) return sqlite3_bind_double(stmt, index, *f);
+    const std::string& s = std::get<std::string>(value);
+    return sqlite3_bind_text64(stmt, index, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+}  // namespace
+
+Store& Store::Inst() {
+    static Store instance;
+    return instance;
+}
+
+Store::~Store() { Close(); }
+
+bool Store::Open(const std::string& path) {
+    Close();
+    path_ = path;
+    return OpenFile();
+}
+
+void Store::Close() {
+    openFailed_ = false;
+    staged_.clear();
+    committed_.clear();
+    CloseDb();
+}
+
+void Store::CloseDb() {
+    for (sqlite3_stmt** stmt : {&begin_, &upsert_, &commit_, &rollback_}) {
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+    }
+    if (db_ != nullptr) sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+bool Store::EnsureOpen() {
+    if (db_ != nullptr) return true;
+    if (path_.empty()) path_ = Files::Inst().WritablePath() + "store.db";
+    return OpenFile();
+}
+
+bool Store::OpenFile() {
+    std::string why;
+    OpenResult result = TryOpen(why);
+    openFailed_ = result != OpenResult::Ok;
+    if (result == OpenResult::Ok) return true;
+    CloseDb();
+    if (result == OpenResult::Failed) {
+        Report("cannot open " + path_ + ": " + why);
+        return false;
+    }
+    std::string aside, moveWhy;
+    if (!MoveAside(aside, moveWhy)) {
+        Report(path_ + " is damaged (" + why + ") and cannot be moved aside: " + moveWhy);
+        return false;
+    }
+    std::string freshWhy;
+    if (TryOpen(freshWhy) != OpenResult::Ok) {
+        CloseDb();
+        Report(path_ + " is damaged (" + why + "); moved it to " + aside +
+               " but cannot start a fresh store: " + freshWhy);
+        return false;
+    }
+    openFailed_ = false;
+    Report(path_ + " is damaged (" + why + "); moved it to " + aside + " and started a fresh store");
+    return true;
+}
+
+Store::OpenResult Store::TryOpen(std::string& why) {
+    auto classify = [](int rc) { return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed; };
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        return OpenResult::Failed;
+    }
+    // The first statement reads the header: this is where a file that is not a
+    // database shows itself.
+    if ((rc = Exec(db_, "PRAGMA journal_mode=WAL", why)) != SQLITE_OK) return classify(rc);
+    if ((rc = Exec(db_, "PRAGMA synchronous=FULL", why)) != SQLITE_OK) return classify(rc);
+
+    // A damaged page deeper in the file would otherwise surface in the middle of a
+    // game; the store is small, so checking it once per open costs little.
+    sqlite3_stmt* check = nullptr;
+    rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(check);
+        if (rc == SQLITE_ROW) {
+            const unsigned char* verdict = sqlite3_column_text(check, 0);
+            std::string text = verdict ? reinterpret_cast<const char*>(verdict) : "";
+            rc = (text == "ok") ? SQLITE_OK : SQLITE_CORRUPT;
+            if (rc != SQLITE_OK) why = "integrity check: " + OneLine(text);
+        } else {
+            why = sqlite3_errmsg(db_);
+        }
+    } else {
+        why = sqlite3_errmsg(db_);
+    }
+    sqlite3_finalize(check);
+    if (rc != SQLITE_OK) return classify(rc);
+
+    if ((rc = Exec(db_, kCreateTable, why)) != SQLITE_OK) return classify(rc);
+
+    struct Prepared {
+        sqlite3_stmt** stmt;
+        const char* sql;
+    } statements[] = {
+        {&begin_, "BEGIN IMMEDIATE"},
+        {&upsert_, kUpsert},
+        {&commit_, "COMMIT"},
+        {&rollback_, "ROLLBACK"},
+    };
+    for (const Prepared& p : statements) {
+        rc = sqlite3_prepare_v3(db_, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.stmt, nullptr);
+        if (rc != SQLITE_OK) {
+            why = sqlite3_errmsg(db_);
+            // A table named like ours but of another shape: not a store we can use.
+            if ((rc & 0xff) == SQLITE_ERROR) return OpenResult::Damaged;
+            return classify(rc);
+        }
+    }
+    return Load(why);
+}
+
+Store::OpenResult Store::Load(std::string& why) {
+    sqlite3_stmt* select = nullptr;
+    int rc = sqlite3_prepare_v2(db_, kSelectAll, -1, &select, nullptr);
+    if (rc != SQLITE_OK) {
+        why = sqlite3_errmsg(db_);
+        sqlite3_finalize(select);
+        return (rc & 0xff) == SQLITE_ERROR || IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
+    }
+    std::map<std::string, Value> loaded;
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+        if (keyText == nullptr) continue;
+        std::string key(keyText, static_cast<size_t>(sqlite3_column_bytes(select, 0)));
+        switch (sqlite3_column_type(select, 1)) {
+            case SQLITE_INTEGER: {
+                sqlite3_int64 v = sqlite3_column_int64(select, 1);
+                // A wider integer is some other version's value: leave it to that version.
+                if (v >= INT32_MIN && v <= INT32_MAX) loaded[key] = static_cast<int32_t>(v);
+                break;
+            }
+            case SQLITE_FLOAT:
+                loaded[key] = static_cast<float>(sqlite3_column_double(select, 1));
+                break;
+            case SQLITE_TEXT: {
+                const char* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
+                loaded[key] = std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(select, 1)));
+                break;
+            }
+            default:  // blobs and nulls are not ours; they stay in the file untouched
+                break;
+        }
+    }
+    if (rc != SQLITE_DONE) why = sqlite3_errmsg(db_);
+    sqlite3_finalize(select);
+    if (rc != SQLITE_DONE) return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
+    committed_.swap(loaded);
+    return OpenResult::Ok;
+}
+
+bool Store::MoveAside(std::string& aside, std::string& why) {
+    for (int n = 1; n <= 1000 && aside.empty(); ++n) {
+        std::string candidate = path_ + ".damaged-" + std::to_string(n);
+        if (!FileExists(candidate)) aside = candidate;
+    }
+    if (aside.empty()) {
+        why = "too many damaged stores beside it";
+        return false;
+    }
+    if (::rename(path_.c_str(), aside.c_str()) != 0) {
+        why = std::strerror(errno);
+        aside.clear();
+        return false;
+    }
+    // A journal left beside the damaged file belongs to it: keep the pair together so
+    // the moved file can still be examined as it was. The shared-memory index is
+    // rebuilt from the journal, so it is simply dropped.
+    for (const char* suffix : {"-wal", "-journal"}) {
+        std::string from = path_ + suffix;
+        if (FileExists(from)) ::rename(from.c_str(), (aside + suffix).c_str());
+    }
+    ::unlink((path_ + "-shm").c_str());
+    return true;
+}
+
+void Store::Rollback() {
+    if (db_ == nullptr || sqlite3_get_autocommit(db_)) return;  // SQLite already rolled back
+    std::string ignored;
+    RunOnce(db_, rollback_, ignored);
+}
+
+bool Store::Commit(const std::map<std::string, Value>& values) {
+    if (values.empty()) return true;
+    if (!EnsureOpen()) return false;  // EnsureOpen has said why
+    auto count = [&values] {
+        return std::to_string(values.size()) + (values.size() == 1 ? " value" : " values");
+    };
+    std::string why;
+    if (RunOnce(db_, begin_, why) != SQLITE_OK) {
+        Report("commit failed, dropped " + count() + ": " + why);
+        return false;
+    }
+    for (const auto& [key, value] : values) {
+        int rc = sqlite3_bind_text64(upsert_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+        if (rc == SQLITE_OK) rc = BindValue(upsert_, 2, value);
+        if (rc == SQLITE_OK) {
+            rc = RunOnce(db_, upsert_, why);
+        } else {
+            why = sqlite3_errstr(rc);
+        }
+        sqlite3_clear_bindings(upsert_);  // the bound text belongs to the caller
+        if (rc != SQLITE_OK) {
+            Rollback();
+            Report("commit failed writing '" + key + "', dropped " + count() + ": " + why);
+            return false;
+        }
+    }
+    if (RunOnce(db_, commit_, why) != SQLITE_OK) {
+        Rollback();
+        Report("commit failed, dropped " + count() + ": " + why);
+        return false;
+    }
+    for (const auto& [key, value] : values) committed_[key] = value;
+    return true;
+}
+
+const Store::Value* Store::Find(const std::string& key) {
+    // A read tries the file once; after a failure only a flush tries again, so a
+    // screen that reads every frame does not fill the log. Staged values are visible
+    // either way.
+    if (!openFailed_) EnsureOpen();
+    if (auto it = staged_.find(key); it != staged_.end()) return &it->second;
+    if (auto it = committed_.find(key); it != committed_.end()) return &it->second;
+    return nullptr;
+}
+
+int32_t Store::GetInt(const std::string& key, int32_t defaultValue) {
+    return ValueOr<int32_t>(Find(key), key, defaultValue);
+}
+
+float Store::GetFloat(const std::string& key, float defaultValue) {
+    return ValueOr<float>(Find(key), key, defaultValue);
+}
+
+std::string Store::GetString(const std::string& key, const std::string& defaultValue) {
+    return ValueOr<std::string>(Find(key), key, defaultValue);
+}
+
+bool Store::Has(const std::string& key) { return Find(key) != nullptr; }
+
+void Store::SetInt(const std::string& key, int32_t value) { staged_[key] = value; }
+void Store::SetFloat(const std::string& key, float value) { staged_[key] = value; }
+void Store::SetString(const std::string& key, const std::string& value) { staged_[key] = value; }
+
+bool Store::Flush() {
+    // Whatever happens, the staged values are spent: on failure memory goes back to
+    // what the file holds.
+    std::map<std::string, Value> values;
+    values.swap(staged_);
+    return Commit(values);
+}
+
+Store::Batch::~Batch() = default;
+
+Store::Batch& Store::Batch::SetInt(const std::string& key, int32_t value) {
+    values_[key] = value;
+    return *this;
+}
+
+Store::Batch& Store::Batch::SetFloat(const std::string& key, float value) {
+    values_[key] = value;
+    return *this;
+}
+
+Store::Batch& Store::Batch::SetString(const std::string& key, const std::string& value) {
+    values_[key] = value;
+    return *this;
+}
+
+bool Store::Batch::Commit() {
+    std::map<std::string, Value> values;
+    values.swap(values_);
+    if (!store_.Commit(values)) return false;
+    // The batch was set after anything staged for the same keys, so it wins.
+    for (const auto& entry : values) store_.staged_.erase(entry.first);
+    return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,483 @@
+#include "eng/store.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "../support/temp_dir.h"
+#include "eng/files.h"
+#include "eng/log.h"
+#include "raw_sqlite.h"
+
+using eng::Store;
+using testsupport::RawDb;
+using testsupport::TempDir;
+
+namespace {
+
+std::string SqlQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char ch : text) quoted += (ch == '\'') ? std::string("''") : std::string(1, ch);
+    return quoted + "'";
+}
+
+void SetValue(Store& store, const std::string& key, const Store::Value& value) {
+    switch (value.index()) {
+        case 0: store.SetInt(key, std::get<int32_t>(value)); break;
+        case 1: store.SetFloat(key, std::get<float>(value)); break;
+        default: store.SetString(key, std::get<std::string>(value)); break;
+    }
+}
+
+// Reads `key` as the kind of value that `like` holds.
+Store::Value GetValueLike(Store& store, const std::string& key, const Store::Value& like) {
+    switch (like.index()) {
+        case 0: return store.GetInt(key, -1);
+        case 1: return store.GetFloat(key, -1.0f);
+        default: return store.GetString(key, "?");
+    }
+}
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::log::SetSink([this](eng::log::Channel, eng::log::Priority, const std::string&,
+                                 const std::string& text) { lines.push_back(text); });
+        path = dir / "store.db";
+    }
+    void TearDown() override { eng::log::SetSink({}); }
+
+    // The log lines so far, joined, for failure messages.
+    std::string Lines() const {
+        std::string all;
+        for (const auto& l : lines) all += l + "\n";
+        return all;
+    }
+
+    TempDir dir;
+    std::string path;
+    std::vector<std::string> lines;
+};
+
+TEST_F(StoreTest, MissingKeysGiveTheDefaults) {
+    Store store;
+    ASSERT_TRUE(store.Open(path));
+    EXPECT_EQ(store.GetInt("none"), 0);
+    EXPECT_EQ(store.GetInt("none", -7), -7);
+    EXPECT_EQ(store.GetFloat("none"), 0.0f);
+    EXPECT_EQ(store.GetFloat("none", 2.5f), 2.5f);
+    EXPECT_EQ(store.GetString("none"), "");
+    EXPECT_EQ(store.GetString("none", "fallback"), "fallback");
+    EXPECT_FALSE(store.Has("none"));
+    EXPECT_TRUE(lines.empty()) << Lines();  // a missing key is normal, not an error
+}
+
+// Every kind of value, at the edges that a careless encoding would bend, survives a
+// flush and a fresh open with its kind intact.
+TEST_F(StoreTest, ValuesKeepTheirKindAndValueAcrossCloseAndOpen) {
+    struct Case {
+        std::string key;
+        Store::Value value;
+        const char* sqlType;  // what the file itself holds
+    } cases[] = {
+        {"int.zero", int32_t{0}, "integer"},
+        {"int.min", std::numeric_limits<int32_t>::min(), "integer"},
+        {"int.max", std::numeric_limits<int32_t>::max(), "integer"},
+        {"float.whole", 1.0f, "real"},  // must not come back as an int
+        {"float.negative", -0.1f, "real"},
+        {"float.tiny", std::numeric_limits<float>::denorm_min(), "real"},
+        {"string.empty", std::string(), "text"},
+        {"string.nul", std::string("a\0b", 3), "text"},
+        {"string.utf8", std::string("Grüße, 宝石"), "text"},
+        {"it's'); DROP TABLE kv; --", std::string("quoted key"), "text"},
+        {"", int32_t{42}, "integer"},
+    };
+    {
+        Store store;
+        ASSERT_TRUE(store.Open(path));
+        for (const auto& c : cases) SetValue(store, c.key, c.value);
+        ASSERT_TRUE(store.Flush()) << Lines();
+    }
+    Store store;
+    ASSERT_TRUE(store.Open(path));
+    RawDb raw(path);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        ASSERT_TRUE(store.Has(c.key));
+        EXPECT_EQ(GetValueLike(store, c.key, c.value), c.value);
+        EXPECT_EQ(raw.Text("SELECT typeof(value) FROM kv WHERE key = " + SqlQuoted(c.key)), c.sqlType);
+    }
+    EXPECT_TRUE(lines.empty()) << Lines();
+}
+
+TEST_F(StoreTest, ReadsSeeStagedValuesAndCloseDropsWhatWasNotFlushed) {
+    Store store;
+    ASSERT_TRUE(store.Open(path));
+    store.SetInt("level", 1);
+    ASSERT_TRUE(store.Flush());
+
+    store.SetInt("level", 2);
+    store.SetString("name", "staged");
+    EXPECT_EQ(store.GetInt("level"), 2);
+    EXPECT_EQ(store.GetString("name"), "staged");
+    EXPECT_TRUE(store.Has("name"));
+    EXPECT_EQ(RawDb(path).Text("SELECT value FROM kv WHERE key = 'level'"), "1");  // not on disk yet
+
+    store.Close();
+    ASSERT_TRUE(store.Open(path));
+    EXPECT_EQ(store.GetInt("level"), 1);
+    EXPECT_FALSE(store.Has("name"));
+}
+
+TEST_F(StoreTest, FlushWithNothingStagedSucceedsAndWritesNothing) {
+    Store store;
+    ASSERT_TRUE(store.Open(path));
+    EXPECT_TRUE(store.Flush());
+    EXPECT_EQ(RawDb(path).Text("SELECT count(*) FROM kv"), "0");
+}
+
+TEST_F(StoreTest, ALaterSetOfAnotherKindReplacesTheValue) {
+    Store store;
+    ASSERT_TRUE(store.Open(path));
+    store.SetInt("k", 5);
+    ASSERT_TRUE(store.Flush());
+    store.SetString("k", "five");
+    ASSERT_TRUE(store.Flush());
+    store.Close();
+    ASSERT_TRUE(store.Open(path));
+    EXPECT_EQ(store.GetString("k"), "five");
+}
+
+TEST_F(StoreTest, ReadingAKeyAsAnotherKindGivesTheDefaultAndOneLogLine) {
+    Store store;
+    ASSERT_TRUE(store.Open(path));
+    store.SetInt("an.int", 3);
+    store.SetFloat("a.float", 0.5f);
+    store.SetString("a.string", "12");
+    ASSERT_TRUE(store.Flush());
+    store.SetString("staged.string", "7");  // mismatches are caught before a flush too
+
+    struct Case {
+        std::function<bool()> readGivesDefault;
+        std::string key;
+    } cases[] = {
+        {[&] { return store.GetFloat("an.int", -1.0f) == -1.0f; }, "an.int"},
+        {[&] { return store.GetString("an.int", "d") == "d"; }, "an.int"},
+        {[&] { return store.GetInt("a.float", -1) == -1; }, "a.float"},
+        {[&] { return store.GetString("a.float", "d") == "d"; }, "a.float"},
+        {[&] { return store.GetInt("a.string", -1) == -1; }, "a.string"},  // no parsing of "12"
+        {[&] { return store.GetFloat("a.string", -1.0f) == -1.0f; }, "a.string"},
+        {[&] { return store.GetInt("staged.string", -1) == -1; }, "staged.string"},
+    };
+    for (const auto& c : cases) {
+        lines.clear();
+        EXPECT_TRUE(c.readGivesDefault()) << c.key;
+        ASSERT_EQ(lines.size(), 1u) << c.key << "\n" << Lines();
+        EXPECT_NE(lines[0].find("'" + c.key + "'"), std::string::npos) << lines[0];
+    }
+    // The value itself is untouched by the failed read.
+    EXPECT_EQ(store.GetString("a.string"), "12");
+}
+
+TEST_F(StoreTest, BatchWritesAllItsKeysInOneCommit) {
+    Store store;
+    ASSERT_TRUE(store.Open(path));
+    store.SetInt("a", 1);  // staged in the store, superseded by the batch below
+    store.SetInt("other", 9);
+    {
+        Store::Batch batch(store);
+        batch.SetInt("a", 10).SetFloat("b", 2.5f).SetString("c", "three");
+        EXPECT_EQ(store.GetInt("a"), 1) << "a batch is invisible before its commit";
+        EXPECT_FALSE(store.Has("b"));
+        ASSERT_TRUE(batch.Commit()) << Lines();
+    }
+    EXPECT_EQ(store.GetInt("a"), 10);
+    EXPECT_EQ(store.GetFloat("b"), 2.5f);
+    EXPECT_EQ(store.GetString("c"), "three");
+    EXPECT_EQ(store.GetInt("other"), 9);  // still staged, not part of the batch
+    EXPECT_EQ(RawDb(path).Text("SELECT count(*) FROM kv WHERE key = 'other'"), "0");
+
+    ASSERT_TRUE(store.Flush());  // must not put the superseded staged "a" back
+    store.Close();
+    ASSERT_TRUE(store.Open(path));
+    EXPECT_EQ(store.GetInt("a"), 10);
+    EXPECT_EQ(store.GetInt("other"), 9);
+}
+
+TEST_F(StoreTest, ABatchDestroyedWithoutCommitDropsItsValues) {
+    Store store;
+    ASSERT_TRUE(store.Open(path));
+    {
+        Store::Batch batch(store);
+        batch.SetInt("a", 1).SetInt("b", 2);
+    }
+    EXPECT_FALSE(store.Has("a"));
+    EXPECT_TRUE(store.Flush());
+    EXPECT_EQ(RawDb(path).Text("SELECT count(*) FROM kv"), "0");
+}
+
+// Another connection holding the write lock makes every commit fail at once. Each
+// way of committing must then leave memory and disk as they were, say so once, and
+// work again when the lock is gone.
+TEST_F(StoreTest, ACommitThatCannotTakeTheWriteLockChangesNothing) {
+    struct Case {
+        const char* name;
+        std::function<bool(Store&)> write;
+    } cases[] = {
+        {"flush",
+         [](Store& s) {
+             s.SetInt("a", 10);
+             s.SetString("b", "twenty");
+             s.SetInt("new", 30);
+             return s.Flush();
+         }},
+        {"batch",
+         [](Store& s) {
+             Store::Batch batch(s);
+             batch.SetInt("a", 10).SetString("b", "twenty").SetInt("new", 30);
+             return batch.Commit();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = dir / (std::string(c.name) + ".db");
+        Store store;
+        ASSERT_TRUE(store.Open(file));
+        store.SetInt("a", 1);
+        store.SetString("b", "two");
+        ASSERT_TRUE(store.Flush());
+
+        RawDb other(file);
+        ASSERT_TRUE(other.Exec("BEGIN IMMEDIATE")) << other.Error();
+        lines.clear();
+        EXPECT_FALSE(c.write(store));
+        ASSERT_EQ(lines.size(), 1u) << Lines();
+        EXPECT_NE(lines[0].find("locked"), std::string::npos) << lines[0];
+
+        EXPECT_EQ(store.GetInt("a"), 1);
+        EXPECT_EQ(store.GetString("b"), "two");
+        EXPECT_FALSE(store.Has("new"));
+        ASSERT_TRUE(other.Exec("ROLLBACK")) << other.Error();
+        EXPECT_EQ(other.Text("SELECT group_concat(key || '=' || value, ',') FROM kv"), "a=1,b=two");
+
+        // Nothing is left half-done inside the store either: the next commit works.
+        store.SetInt("a", 11);
+        EXPECT_TRUE(store.Flush()) << Lines();
+        store.Close();
+        ASSERT_TRUE(store.Open(file));
+        EXPECT_EQ(store.GetInt("a"), 11);
+        EXPECT_EQ(store.GetString("b"), "two");
+        EXPECT_FALSE(store.Has("new"));
+    }
+}
+
+// A file size limit makes the write of a large value fail the way a full disk does.
+TEST_F(StoreTest, AFailedWriteLikeAFullDiskKeepsTheLastCommittedValues) {
+    Store store;
+    ASSERT_TRUE(store.Open(path));
+    store.SetString("big", "small");
+    store.SetInt("level", 4);
+    ASSERT_TRUE(store.Flush());
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);  // get EFBIG instead of being killed
+    rlimit small = saved;
+    small.rlim_cur = 256 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    store.SetString("big", std::string(4 * 1024 * 1024, 'x'));
+    store.SetInt("level", 5);
+    lines.clear();
+    bool flushed = store.Flush();
+
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedSignal);
+
+    EXPECT_FALSE(flushed);
+    EXPECT_EQ(lines.size(), 1u) << Lines();
+    EXPECT_EQ(store.GetString("big"), "small");
+    EXPECT_EQ(store.GetInt("level"), 4);
+
+    store.SetInt("level", 6);  // with room again, the store goes on working
+    EXPECT_TRUE(store.Flush()) << Lines();
+    store.Close();
+    ASSERT_TRUE(store.Open(path));
+    EXPECT_EQ(store.GetString("big"), "small");
+    EXPECT_EQ(store.GetInt("level"), 6);
+    EXPECT_EQ(RawDb(path).Text("PRAGMA integrity_check"), "ok");
+}
+
+// Writes a real store file with enough keys to span several pages.
+std::string MakeStoreFile(const std::string& path) {
+    Store store;
+    store.Open(path);
+    for (int i = 0; i < 400; ++i) store.SetString("key" + std::to_string(i), std::string(100, 'a' + i % 26));
+    store.Flush();
+    store.Close();
+    return testsupport::TempDir::Read(path);
+}
+
+TEST_F(StoreTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
+    std::string good = MakeStoreFile(dir / "good.db");
+    ASSERT_GT(good.size(), 8192u);
+    std::string garbage;
+    for (int i = 0; i < 4096; ++i) garbage += static_cast<char>((i * 131 + 7) % 256);
+    std::string badPage = good;
+    for (size_t i = 4096; i < 8192; ++i) badPage[i] = static_cast<char>(0xA5);  // a b-tree page overwritten
+
+    struct Case {
+        const char* name;
+        std::string content;
+    } cases[] = {
+        {"garbage bytes", garbage},
+        {"text file", "level1 = 3\n"},
+        {"truncated header", good.substr(0, 60)},
+        {"truncated after the first page", good.substr(0, 4096)},
+        {"overwritten page", badPage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir caseDir;
+        std::string file = caseDir.Write("store.db", c.content);
+        lines.clear();
+        Store store;
+        ASSERT_TRUE(store.Open(file));
+        ASSERT_EQ(lines.size(), 1u) << Lines();
+        EXPECT_NE(lines[0].find("damaged"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(file + ".damaged-1"), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[0].find('\n'), std::string::npos) << "one line: " << lines[0];
+        EXPECT_EQ(TempDir::Read(file + ".damaged-1"), c.content) << "the damaged file is kept as it was";
+
+        EXPECT_FALSE(store.Has("key1"));
+        store.SetInt("level", 2);
+        EXPECT_TRUE(store.Flush()) << Lines();
+        store.Close();
+        ASSERT_TRUE(store.Open(file));
+        EXPECT_EQ(store.GetInt("level"), 2);
+        EXPECT_EQ(lines.size(), 1u) << Lines();
+    }
+}
+
+TEST_F(StoreTest, ASecondDamagedFileDoesNotOverwriteTheFirst) {
+    dir.Write("store.db", "first bad file, long enough to be taken for something");
+    Store store;
+    ASSERT_TRUE(store.Open(path));
+    store.Close();
+    dir.Write("store.db", "second bad file, also not a database at all......");
+    ASSERT_TRUE(store.Open(path));
+    EXPECT_EQ(TempDir::Read(path + ".damaged-1"), "first bad file, long enough to be taken for something");
+    EXPECT_EQ(TempDir::Read(path + ".damaged-2"), "second bad file, also not a database at all......");
+    EXPECT_EQ(lines.size(), 2u) << Lines();
+}
+
+TEST_F(StoreTest, AnEmptyFileIsAFreshStoreNotADamagedOne) {
+    dir.Write("store.db", "");
+    Store store;
+    ASSERT_TRUE(store.Open(path));
+    store.SetInt("level", 1);
+    EXPECT_TRUE(store.Flush());
+    EXPECT_TRUE(lines.empty()) << Lines();
+    EXPECT_FALSE(std::filesystem::exists(path + ".damaged-1"));
+}
+
+TEST_F(StoreTest, ADatabaseWithAnotherKindOfKvTableIsMovedAside) {
+    {
+        RawDb raw(path);
+        ASSERT_TRUE(raw.Exec("CREATE TABLE kv (name TEXT, amount INTEGER); INSERT INTO kv VALUES ('x', 1);"));
+    }
+    Store store;
+    ASSERT_TRUE(store.Open(path));
+    ASSERT_EQ(lines.size(), 1u) << Lines();
+    EXPECT_NE(lines[0].find("damaged"), std::string::npos) << lines[0];
+    EXPECT_EQ(RawDb(path + ".damaged-1").Text("SELECT name FROM kv"), "x");
+    store.SetInt("level", 1);
+    EXPECT_TRUE(store.Flush());
+}
+
+// A newer version may keep keys, kinds of value, columns and tables we know nothing
+// of. Our writes touch only the value of the keys we set.
+TEST_F(StoreTest, WhatANewerVersionWroteSurvivesOurWrites) {
+    {
+        RawDb raw(path);
+        ASSERT_TRUE(raw.Exec(
+            "PRAGMA journal_mode=WAL; PRAGMA user_version = 9;"
+            "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value, changed TEXT DEFAULT 'never') WITHOUT ROWID;"
+            "CREATE TABLE history (at INTEGER, what TEXT);"
+            "INSERT INTO history VALUES (1, 'bought');"
+            "INSERT INTO kv VALUES ('level', 3, 'yesterday');"
+            "INSERT INTO kv VALUES ('future.text', 'hello', 'today');"
+            "INSERT INTO kv VALUES ('future.blob', x'00ff10', 'today');"
+            "INSERT INTO kv VALUES ('future.wide', 5000000000, 'today');"
+            "INSERT INTO kv VALUES ('future.null', NULL, 'today');"))
+            << raw.Error();
+    }
+    {
+        Store store;
+        ASSERT_TRUE(store.Open(path));
+        EXPECT_EQ(store.GetInt("level"), 3);
+        EXPECT_EQ(store.GetString("future.text"), "hello");
+        EXPECT_FALSE(store.Has("future.blob"));  // kinds we cannot hold are not offered
+        EXPECT_FALSE(store.Has("future.wide"));
+        store.SetInt("level", 4);
+        store.SetInt("points", 2);
+        ASSERT_TRUE(store.Flush()) << Lines();
+    }
+    RawDb raw(path);
+    struct Case {
+        std::string query, expected;
+    } cases[] = {
+        {"SELECT value || '/' || changed FROM kv WHERE key = 'level'", "4/yesterday"},
+        {"SELECT value || '/' || changed FROM kv WHERE key = 'points'", "2/never"},
+        {"SELECT value || '/' || changed FROM kv WHERE key = 'future.text'", "hello/today"},
+        {"SELECT hex(value) || '/' || typeof(value) FROM kv WHERE key = 'future.blob'", "00FF10/blob"},
+        {"SELECT value || '/' || typeof(value) FROM kv WHERE key = 'future.wide'", "5000000000/integer"},
+        {"SELECT typeof(value) FROM kv WHERE key = 'future.null'", "null"},
+        {"SELECT what FROM history WHERE at = 1", "bought"},
+        {"PRAGMA user_version", "9"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(raw.Text(c.query), c.expected) << c.query;
+}
+
+TEST_F(StoreTest, AFileThatCannotBeOpenedFailsWithOneLineAndIsRetriedOnLaterUse) {
+    std::string folder = dir / "not-yet";
+    std::string file = folder + "/store.db";
+    Store store;
+    EXPECT_FALSE(store.Open(file));
+    ASSERT_EQ(lines.size(), 1u) << Lines();
+    EXPECT_NE(lines[0].find(file), std::string::npos) << lines[0];
+
+    lines.clear();
+    store.SetInt("level", 1);
+    EXPECT_EQ(store.GetInt("level"), 1) << "staged values stay readable";
+    EXPECT_EQ(store.GetInt("other", 5), 5);
+    EXPECT_TRUE(lines.empty()) << "reads do not retry the open:\n" << Lines();
+    EXPECT_FALSE(store.Flush());
+    EXPECT_FALSE(store.Has("level")) << "a failed flush drops what was staged";
+    EXPECT_EQ(lines.size(), 1u) << "the flush retries the open once:\n" << Lines();
+
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    store.SetInt("level", 2);
+    EXPECT_TRUE(store.Flush()) << Lines();
+    EXPECT_EQ(RawDb(file).Text("SELECT value FROM kv WHERE key = 'level'"), "2");
+}
+
+TEST_F(StoreTest, TheSharedStoreOpensOnFirstUseInTheWritableFolder) {
+    eng::Files::Inst().SetWritablePath(dir.path());
+    Store& store = Store::Inst();
+    store.SetInt("level", 3);
+    ASSERT_TRUE(store.Flush()) << Lines();
+    EXPECT_EQ(store.Path(), dir / "store.db");
+    EXPECT_EQ(RawDb(dir / "store.db").Text("SELECT value FROM kv WHERE key = 'level'"), "3");
+    EXPECT_EQ(RawDb(dir / "store.db").Text("PRAGMA journal_mode"), "wal");
+    store.Close();
+}
+
+}  // namespace
