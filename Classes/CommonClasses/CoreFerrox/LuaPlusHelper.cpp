@@ -109,6 +109,8 @@ void LuaPlusHelper::CloseSandboxState(lua_State* state) {
 
 size_t LuaPlusHelper::MemoryInUse(lua_State* state) { return state ? BudgetOf(state)->bytesInUse : 0; }
 
+long LuaPlusHelper::InstructionsRun(lua_State* state) { return state ? BudgetOf(state)->instructionsRun : 0; }
+
 bool LuaPlusHelper::ExecuteAsStringFromFile(lua_State* state, const std::string& path) {
     // Too long a file is refused before it is read into memory.
     struct stat info {};

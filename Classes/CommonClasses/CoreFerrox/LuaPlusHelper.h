@@ -37,6 +37,8 @@ public:
     static void CloseSandboxState(lua_State* state);
     // Bytes the state holds now (its allocator's count).
     static std::size_t MemoryInUse(lua_State* state);
+    // Instructions the last chunk run took, counted in steps of the hook (1,000).
+    static long InstructionsRun(lua_State* state);
 
     // Reads the whole file at `path`. No bytes (missing, unreadable or empty file):
     // logs "Can't find '<path>'" (ERROR), fires the assertion, returns false. Otherwise

@@ -88,9 +88,9 @@ public:
     ObserverEvent(const ObserverEvent&) = delete;
     ObserverEvent& operator=(const ObserverEvent&) = delete;
 
-    // Registering the same (owner, member function) again replaces the earlier
-    // registration, so the listener is still called once per notification. The key is
-    // the whole pair: two different listeners never replace each other.
+    // Registering the same (owner, member function) again keeps the one registration,
+    // so the listener is still called once per notification, and returns its handle.
+    // The key is the whole pair: two different listeners never replace each other.
     template <class Owner>
     DummyFunction* RegisterCallback(Owner* owner, void (Owner::*method)()) {
         return Add(std::make_unique<ZeroArgumentFunction<Owner>>(owner, method));
@@ -136,14 +136,12 @@ private:
     };
 
     DummyFunction* Add(std::unique_ptr<AbstractFunction> function) {
-        DummyFunction* handle = function.get();
+        // The same pair again calls exactly what is registered already, so the
+        // registration stays as it is (also when it happens during a notification).
         for (auto& listener : listeners_) {
-            if (listener->function->SameAs(*function)) {
-                listener->removed = true;
-                listener = std::make_shared<Listener>(Listener{std::move(function), false});
-                return handle;
-            }
+            if (listener->function->SameAs(*function)) return listener->function.get();
         }
+        DummyFunction* handle = function.get();
         listeners_.push_back(std::make_shared<Listener>(Listener{std::move(function), false}));
         return handle;
     }
