@@ -1,0 +1,80 @@
+// One flushed store write (SetInt + Flush) against the least that SQLite itself needs
+// for the same durable change: a prepared insert-or-replace in its own transaction,
+// with the same settings (WAL, synchronous=FULL), on a file in the same folder.
+// Both wait on the disk, so they are timed in wall-clock time. Run with, e.g.,
+//   store_bench --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true
+//               --benchmark_report_aggregates_only=true
+// and compare the medians.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+
+#include "eng/store.h"
+#include "temp_dir.h"
+
+namespace {
+
+void BM_StoreFlushedWrite(benchmark::State& state) {
+    testsupport::TempDir dir;
+    eng::Store store;
+    if (!store.Open(dir / "store.db")) {
+        state.SkipWithError("cannot open the store");
+        return;
+    }
+    int32_t value = 0;
+    for (auto _ : state) {
+        store.SetInt("level.unlocked", value++);
+        if (!store.Flush()) {
+            state.SkipWithError("flush failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_StoreFlushedWrite)->UseRealTime();
+
+// The baseline: the same table, statements prepared once, nothing else.
+void BM_BareSqliteWrite(benchmark::State& state) {
+    testsupport::TempDir dir;
+    sqlite3* db = nullptr;
+    const std::string path = dir / "bare.db";
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db,
+                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
+                     "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;",
+                     nullptr, nullptr, nullptr) != SQLITE_OK) {
+        state.SkipWithError("cannot set up the database");
+        sqlite3_close(db);
+        return;
+    }
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_prepare_v2(db, "BEGIN IMMEDIATE", -1, &begin, nullptr);
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO kv (key, value) VALUES (?1, ?2)", -1, &insert, nullptr);
+    sqlite3_prepare_v2(db, "COMMIT", -1, &commit, nullptr);
+    static const char kKey[] = "level.unlocked";
+    int32_t value = 0;
+    for (auto _ : state) {
+        bool ok = sqlite3_step(begin) == SQLITE_DONE;
+        sqlite3_reset(begin);
+        sqlite3_bind_text(insert, 1, kKey, sizeof kKey - 1, SQLITE_STATIC);
+        sqlite3_bind_int(insert, 2, value++);
+        ok = sqlite3_step(insert) == SQLITE_DONE && ok;
+        sqlite3_reset(insert);
+        ok = sqlite3_step(commit) == SQLITE_DONE && ok;
+        sqlite3_reset(commit);
+        if (!ok) {
+            state.SkipWithError(sqlite3_errmsg(db));
+            break;
+        }
+    }
+    sqlite3_finalize(begin);
+    sqlite3_finalize(insert);
+    sqlite3_finalize(commit);
+    sqlite3_close(db);
+}
+BENCHMARK(BM_BareSqliteWrite)->UseRealTime();
+
+}  // namespace
