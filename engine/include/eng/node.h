@@ -1,0 +1,179 @@
+// The scene graph: Node (children with drawing order and tag, placement, look, actions,
+// per-frame update) and Scene (the root the runtime runs).
+//
+// Placement: a node's content rectangle is (0, 0, width, height) in its own space; the
+// anchor point (normalised, 0..1) of that rectangle sits at the node's position in the
+// parent's space, scaled by scale x and y around the anchor. World space is design
+// units with the origin at the bottom left and y up. Transforms are computed when asked
+// for and cached; changing a node marks its subtree stale.
+//
+// Drawing order: children are kept sorted by z; equal z keep their order of arrival;
+// children with negative z are drawn before their parent, the others after it.
+//
+// Running: a node is "in the running scene" between OnJoinScene and OnLeaveScene. Its
+// actions and per-frame update advance only then, and only while it is not paused.
+// Colour and opacity apply to the node itself; they are not passed on to children.
+// Depends on object.h, geometry.h.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "eng/geometry.h"
+#include "eng/object.h"
+
+namespace eng {
+
+class Action;
+class DrawContext;
+
+class Node : public Object {
+public:
+    static constexpr int kNoTag = -1;
+
+    static Node* Create();  // handed to the frame-end release
+    Node();
+    ~Node() override;
+
+    // --- tree ---
+    // The parent retains the child. A child that already has a parent is refused (log).
+    void AddChild(Node* child, int z = 0, int tag = kNoTag);
+    // Cleanup stops the actions and the per-frame update of the child and its subtree.
+    void RemoveChild(Node* child, bool cleanup = true);
+    void RemoveFromParent(bool cleanup = true);
+    void RemoveAllChildren(bool cleanup = true);
+    // New z for a child; it goes after the children that already have that z.
+    void ReorderChild(Node* child, int z);
+    Node* Parent() const { return parent_; }
+    const std::vector<Node*>& Children() const { return children_; }
+    Node* ChildByTag(int tag) const;  // first in drawing order
+    int Z() const { return z_; }
+    int Tag() const { return tag_; }
+    void SetTag(int tag) { tag_ = tag; }
+    const std::string& Name() const { return name_; }
+    void SetName(const std::string& name) { name_ = name; }
+
+    // --- placement ---
+    Vec2 Position() const { return position_; }
+    void SetPosition(Vec2 position);
+    void SetPosition(float x, float y) { SetPosition(Vec2(x, y)); }
+    void SetPositionX(float x) { SetPosition(Vec2(x, position_.y)); }
+    void SetPositionY(float y) { SetPosition(Vec2(position_.x, y)); }
+    Vec2 Anchor() const { return anchor_; }
+    void SetAnchor(Vec2 anchor);
+    Size ContentSize() const { return contentSize_; }
+    void SetContentSize(Size size);
+    float ScaleX() const { return scaleX_; }
+    float ScaleY() const { return scaleY_; }
+    void SetScale(float scale) { SetScale(scale, scale); }
+    void SetScale(float scaleX, float scaleY);
+    void SetScaleX(float scaleX) { SetScale(scaleX, scaleY_); }
+    void SetScaleY(float scaleY) { SetScale(scaleX_, scaleY); }
+
+    // From this node's space to the parent's space, and to world space.
+    const Affine& LocalTransform() const;
+    const Affine& WorldTransform() const;
+    // Axis-aligned box of the transformed content rectangle, in the parent's space.
+    Rect BoundingBox() const;
+    Vec2 ToWorld(Vec2 local) const;
+    Vec2 ToLocal(Vec2 world) const;
+
+    // --- look ---
+    bool Visible() const { return visible_; }
+    void SetVisible(bool visible) { visible_ = visible; }
+    // Visible and every ancestor visible.
+    bool VisibleInTree() const;
+    uint8_t Opacity() const { return opacity_; }
+    virtual void SetOpacity(uint8_t opacity) { opacity_ = opacity; }
+    Color3 Color() const { return color_; }
+    virtual void SetColor(Color3 color) { color_ = color; }
+
+    // --- running ---
+    bool InRunningScene() const { return inScene_; }
+    // Called for the node and then its children when it joins / leaves the running scene.
+    virtual void OnJoinScene();
+    virtual void OnLeaveScene();
+    // Stops the actions and the per-frame update of this node and its subtree.
+    void Cleanup();
+
+    // --- actions ---
+    // Retains the action and starts it on this node; returns it.
+    Action* RunAction(Action* action);
+    void StopAction(Action* action);
+    void StopActionByTag(int tag);
+    void StopAllActions();
+    Action* ActionByTag(int tag) const;
+    int RunningActionCount() const { return actionCount_; }
+
+    // --- per-frame update (runs with the frame handlers of priority 0) ---
+    void ScheduleUpdate();
+    void UnscheduleUpdate();
+    bool UpdateScheduled() const { return updateScheduled_; }
+    virtual void Update(float dt) {}
+
+    // Pausing stops this node's actions and update (not its children's) until Resume.
+    void Pause() { paused_ = true; }
+    void Resume() { paused_ = false; }
+    bool Paused() const { return paused_; }
+    // Whether actions and the update advance now: in the running scene and not paused.
+    bool Ticking() const { return inScene_ && !paused_; }
+
+    // --- drawing (called by the runtime's draw pass) ---
+    // Draws the children of negative z, the node itself, then the other children.
+    virtual void Visit(DrawContext& context);
+    // The node's own quads; a plain node draws nothing.
+    virtual void Draw(DrawContext& context) {}
+    // Visits the subtree in drawing order, calling `fn(node)` for every visible node.
+    // Used by touch dispatch to rank listeners front to back.
+    virtual void WalkVisible(const std::function<void(Node*)>& fn);
+
+    // Bookkeeping for the runtime's action list and touch dispatch; not for games.
+    void AdjustActionCount(int delta) { actionCount_ += delta; }
+    void AdjustListenerCount(int delta) { listenerCount_ += delta; }
+    int ListenerCount() const { return listenerCount_; }
+
+protected:
+    void MarkTransformStale();
+
+private:
+    void MarkWorldStale();
+    void InsertChild(Node* child);
+
+    Node* parent_ = nullptr;
+    std::vector<Node*> children_;
+    int z_ = 0;
+    int tag_ = kNoTag;
+    std::string name_;
+
+    Vec2 position_;
+    Vec2 anchor_;
+    Size contentSize_;
+    float scaleX_ = 1.0f;
+    float scaleY_ = 1.0f;
+    mutable Affine local_;
+    mutable Affine world_;
+    mutable bool localStale_ = true;
+    mutable bool worldStale_ = true;
+
+    bool visible_ = true;
+    uint8_t opacity_ = 255;
+    Color3 color_;
+
+    bool inScene_ = false;
+    bool paused_ = false;
+    bool updateScheduled_ = false;
+    int actionCount_ = 0;
+    int listenerCount_ = 0;
+};
+
+// The root of what the runtime shows. Its content size is the visible design size and
+// its anchor (0, 0), so its children are placed in world coordinates.
+class Scene : public Node {
+public:
+    static Scene* Create();  // handed to the frame-end release
+    Scene();
+};
+
+}  // namespace eng

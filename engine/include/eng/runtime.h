@@ -1,0 +1,204 @@
+// Runtime: the frame loop and everything global to it — the running scene and scene
+// changes, per-frame handlers, running actions, the main-thread task queue, input
+// routing, the dialog overlay, the design resolution, the draw-call counter.
+//
+// One frame (RunFrame), in this order:
+//   1. frame number + 1, frame time taken;
+//   2. tasks posted since the last frame run (in posting order; a task posted while
+//      they run waits for the next frame);
+//   3. a requested scene change is applied (ReplaceScene always takes effect here, at
+//      the start of the frame after the request);
+//   4. input: the back end delivers touches, text and keys (touch listeners, the
+//      attached text field);
+//   5. per-frame handlers by priority, lower first (-100 before 0), ties in the order
+//      they were added; node updates run among the handlers of priority 0;
+//   6. actions, in the order they were run;
+//   7. end-of-frame release (creation references handed over during the frame);
+//   8. draw: the running scene, then the dialog overlay; the renderer presents.
+// A stopped runtime (in the background) runs no frames until Resume().
+//
+// Screen: the design resolution is scaled uniformly to cover the whole frame without
+// borders (scale = the larger of the two ratios), so part of the design area may fall
+// outside the frame; VisibleSize() is the part that shows, centred.
+// Depends on node.h, action.h, touch.h, render.h, text_input.h, dialogs.h.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "eng/action.h"
+#include "eng/dialogs.h"
+#include "eng/geometry.h"
+#include "eng/node.h"
+#include "eng/render.h"
+#include "eng/text_input.h"
+#include "eng/touch.h"
+
+namespace eng {
+
+class Backend;
+
+class Runtime {
+public:
+    static Runtime& Inst();
+    Runtime();
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // Drops scenes, handlers, actions, tasks, listeners and dialogs and starts again at
+    // frame 0 (tests).
+    void Reset();
+
+    // --- screen ---
+    void SetFrameSize(Size pixels);
+    Size FrameSize() const { return frameSize_; }
+    void SetDesignResolution(Size design);
+    Size DesignSize() const { return designSize_; }
+    Size VisibleSize() const;
+    Vec2 VisibleOrigin() const;  // design units, bottom left of what shows
+    float Scale() const;         // pixels per design unit
+    Vec2 PixelToView(Vec2 pixel) const;
+    Vec2 ViewToWorld(Vec2 view) const;
+    Vec2 WorldToView(Vec2 world) const;
+    View CurrentView() const;
+
+    // --- scenes ---
+    // The first scene runs at once; later calls act like ReplaceScene.
+    void RunWithScene(Scene* scene);
+    // The scene becomes the running scene at the start of the next frame; the old one
+    // leaves the running scene, is cleaned up and released. A later request before
+    // then wins. A transition as the new scene takes the old one over instead.
+    void ReplaceScene(Scene* scene);
+    Scene* RunningScene() const { return running_; }
+    Scene* PendingScene() const { return pending_; }
+    // Called by Transition::Finish.
+    void FinishTransition(Scene* transition, Scene* in);
+
+    // --- the loop ---
+    void SetFrameInterval(double seconds) { interval_ = seconds; }
+    double FrameInterval() const { return interval_; }
+    void Stop() { stopped_ = true; }    // going to the background
+    void Resume() { stopped_ = false; }  // back to the foreground
+    bool Stopped() const { return stopped_; }
+    void RunFrame(float dt);
+    // Runs frames until the back end has no more or Quit() is called; returns 0.
+    int Run(Backend& backend);
+    void Quit() { quit_ = true; }
+    bool QuitRequested() const { return quit_; }
+    uint64_t FrameNumber() const { return frame_; }
+    float DeltaTime() const { return dt_; }
+    double TotalTime() const { return totalTime_; }
+    Backend* GetBackend() const { return backend_; }
+    Renderer* GetRenderer() const;
+
+    // --- per-frame handlers ---
+    using HandlerId = uint64_t;
+    HandlerId AddFrameHandler(int priority, std::function<void(float dt)> handler);
+    void RemoveFrameHandler(HandlerId id);
+    void PauseFrameHandler(HandlerId id, bool paused);
+    // Used by Node::ScheduleUpdate / UnscheduleUpdate.
+    void AddNodeUpdate(Node* node);
+    void RemoveNodeUpdate(Node* node);
+
+    // --- actions (used by Node) ---
+    void AddAction(Node* target, Action* action);
+    void RemoveAction(Action* action);
+    void RemoveActionsOf(Node* target);
+    void RemoveActionByTag(Node* target, int tag);
+    Action* FindAction(const Node* target, int tag) const;
+    int RunningActionCount() const;
+
+    // --- tasks: any thread may post; they run on the main thread at the next frame ---
+    void Post(std::function<void()> task);
+
+    // --- input ---
+    TouchDispatch& Touches() { return touches_; }
+    void InjectTouches(TouchPhase phase, const std::vector<TouchDispatch::Point>& points);
+    void InjectTouch(TouchPhase phase, int id, Vec2 view) { InjectTouches(phase, {{id, view}}); }
+    TextInput* KeyboardTarget() const { return keyboardTarget_; }
+    void SetKeyboardTarget(TextInput* field);  // used by TextInput
+    void InjectText(const std::string& utf8);
+    void InjectKey(Key key);
+
+    // --- dialogs: an overlay drawn over the running scene, hearing touches first ---
+    Node* Overlay();
+    Dialogs& GetDialogs() { return dialogs_; }
+
+    // --- drawing ---
+    void AddDrawCalls(int count);
+    int DrawCallsLastFrame() const { return drawCallsLastFrame_; }
+    uint64_t DrawCallsTotal() const { return drawCallsTotal_; }
+    int QuadsLastFrame() const { return quadsLastFrame_; }
+    // Direct polygons (debug drawing) with the program in use: forwarded to the
+    // renderer; nothing is drawn without one. The caller counts its draw calls.
+    void DrawLineLoop(const Vec2* points, int count);
+    void DrawTriangleFan(const Vec2* points, int count);
+
+private:
+    struct Handler {
+        HandlerId id;
+        int priority;
+        std::function<void(float)> fn;
+        Node* node;  // a node update when set
+        bool paused;
+        bool removed;
+    };
+    struct Running {
+        Node* target;
+        Action* action;  // null once removed
+    };
+
+    void ApplyPendingScene();
+    void RunHandlers(float dt);
+    void InsertHandler(Handler handler);
+    void RunActions(float dt);
+    void RunTasks();
+    void Draw();
+    void UpdateTouchRoots();
+    void LeaveScene(Scene* scene);
+
+    Size frameSize_{1136, 640};
+    Size designSize_{1136, 640};
+
+    Scene* running_ = nullptr;
+    Scene* pending_ = nullptr;
+
+    double interval_ = 1.0 / 60.0;
+    bool stopped_ = false;
+    bool quit_ = false;
+    uint64_t frame_ = 0;
+    float dt_ = 0.0f;
+    double totalTime_ = 0.0;
+    Backend* backend_ = nullptr;
+
+    std::vector<Handler> handlers_;
+    std::vector<Handler> addedDuringRun_;
+    bool runningHandlers_ = false;
+    bool handlersNeedCompacting_ = false;
+    HandlerId nextHandler_ = 1;
+
+    std::vector<Running> actions_;
+    bool actionsNeedCompacting_ = false;
+
+    std::mutex tasksMutex_;
+    std::vector<std::function<void()>> tasks_;
+    std::vector<std::function<void()>> runningTasks_;
+
+    TouchDispatch touches_;
+    TextInput* keyboardTarget_ = nullptr;
+
+    Node* overlay_ = nullptr;
+    Dialogs dialogs_;
+
+    DrawContext draw_;
+    int drawCallsThisFrame_ = 0;
+    int drawCallsLastFrame_ = 0;
+    uint64_t drawCallsTotal_ = 0;
+    int quadsLastFrame_ = 0;
+};
+
+}  // namespace eng

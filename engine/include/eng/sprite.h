@@ -1,0 +1,34 @@
+// Sprite: a node that shows one frame of a texture, tinted by its colour and faded by
+// its opacity. Its content size is the frame's size in pixels (one pixel = one design
+// unit at scale 1) and its anchor defaults to the centre.
+// Depends on node.h, texture.h, render.h.
+#pragma once
+
+#include <string>
+
+#include "eng/node.h"
+#include "eng/texture.h"
+
+namespace eng {
+
+class Sprite : public Node {
+public:
+    // All three are handed to the frame-end release. From a file: null (with one log
+    // line) when the image cannot be loaded.
+    static Sprite* Create(const std::string& file);
+    static Sprite* Create(Texture* texture);
+    static Sprite* Create(Frame* frame);
+    explicit Sprite(Frame* frame);
+
+    Frame* GetFrame() const { return frame_.get(); }
+    Texture* GetTexture() const { return frame_ ? frame_->GetTexture() : nullptr; }
+    // Shows another frame; the content size follows it.
+    void SetFrame(Frame* frame);
+
+    void Draw(DrawContext& context) override;
+
+private:
+    Held<Frame> frame_;
+};
+
+}  // namespace eng

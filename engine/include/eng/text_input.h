@@ -1,0 +1,60 @@
+// TextInput: a one-line text field. Attaching it to the keyboard starts editing: the
+// back end routes typed text and keys to the attached field. Return and Escape end
+// editing (the field detaches), BackSpace deletes the last UTF-8 character. The
+// delegate hears when editing ends, however it ends.
+// Drawing the glyphs is the desktop renderer's (FreeType); the core keeps the text,
+// placeholder, font name and size.
+// Depends on node.h.
+#pragma once
+
+#include <string>
+
+#include "eng/node.h"
+
+namespace eng {
+
+class TextInput;
+
+class TextInputDelegate {
+public:
+    virtual ~TextInputDelegate() = default;
+    virtual void OnEditingStarted(TextInput* field) {}
+    virtual void OnEditingEnded(TextInput* field) = 0;
+};
+
+enum class Key { Return, Escape, BackSpace };
+const char* KeyName(Key key);
+bool KeyFromName(const std::string& name, Key& key);
+
+class TextInput : public Node {
+public:
+    static TextInput* Create(const std::string& placeholder, const std::string& font, float fontSize);
+    TextInput(const std::string& placeholder, const std::string& font, float fontSize);
+    ~TextInput() override;
+
+    const std::string& Text() const { return text_; }
+    void SetText(const std::string& text) { text_ = text; }
+    const std::string& Placeholder() const { return placeholder_; }
+    const std::string& FontName() const { return font_; }
+    float FontSize() const { return fontSize_; }
+    void SetDelegate(TextInputDelegate* delegate) { delegate_ = delegate; }
+
+    // Editing starts: this field becomes the keyboard's target (another attached field
+    // is detached first). Detaching ends editing and tells the delegate.
+    void AttachKeyboard();
+    void DetachKeyboard();
+    bool Attached() const;
+
+    // What the back end routes to the attached field.
+    void InsertText(const std::string& utf8);
+    void PressKey(Key key);
+
+private:
+    std::string placeholder_;
+    std::string font_;
+    float fontSize_;
+    std::string text_;
+    TextInputDelegate* delegate_ = nullptr;
+};
+
+}  // namespace eng

@@ -1,0 +1,111 @@
+// Touch input: Touch (one finger, from down to up), TouchListener (hears every touch of
+// an event at once) and TouchDispatch (who hears what, in which order).
+//
+// Spaces: "view" is design units with the origin at the top left and y down (what a
+// screen reports); "world" is design units with the origin at the bottom left and y up.
+//
+// Order of delivery for one event:
+//   1. listeners with a fixed priority, lowest number first (ties: order of adding);
+//   2. listeners attached to a node, front to back: the node drawn last hears first.
+// A node listener hears nothing while its node, or an ancestor, is hidden or outside
+// the running scene. While a dialog is open only listeners under the dialog overlay
+// hear (fixed ones included), and during a scene transition nobody does.
+// A listener removed during dispatch hears nothing more, also in the same event.
+// Depends on object.h, geometry.h, node.h.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "eng/geometry.h"
+#include "eng/node.h"
+#include "eng/object.h"
+
+namespace eng {
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+const char* TouchPhaseName(TouchPhase phase);
+
+class Touch {
+public:
+    Touch(int id, Vec2 world, Vec2 view);
+
+    int Id() const { return id_; }
+    Vec2 Location() const { return world_; }            // world space
+    Vec2 LocationInView() const { return view_; }       // view space
+    Vec2 StartLocation() const { return start_; }       // world, where it went down
+    Vec2 PreviousLocation() const { return previous_; } // world, before the last move
+
+    void MoveTo(Vec2 world, Vec2 view);
+
+private:
+    int id_;
+    Vec2 world_;
+    Vec2 view_;
+    Vec2 start_;
+    Vec2 previous_;
+};
+
+using TouchList = std::vector<Touch*>;
+
+class TouchListener : public Object {
+public:
+    static TouchListener* Create();  // handed to the frame-end release
+
+    std::function<void(const TouchList&)> began;
+    std::function<void(const TouchList&)> moved;
+    std::function<void(const TouchList&)> ended;
+    std::function<void(const TouchList&)> cancelled;
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled) { enabled_ = enabled; }
+    Node* AttachedNode() const { return node_; }
+    bool Registered() const { return registered_; }
+
+private:
+    friend class TouchDispatch;
+    bool enabled_ = true;
+    bool registered_ = false;
+    Node* node_ = nullptr;
+    int fixedPriority_ = 0;
+    unsigned order_ = 0;
+};
+
+class TouchDispatch {
+public:
+    TouchDispatch() = default;
+    ~TouchDispatch();
+    TouchDispatch(const TouchDispatch&) = delete;
+    TouchDispatch& operator=(const TouchDispatch&) = delete;
+
+    // The dispatch retains the listener. Adding one that is already added does nothing.
+    void Add(TouchListener* listener, Node* node);           // front-to-back priority
+    void AddFixed(TouchListener* listener, int priority);    // before every node listener
+    void Remove(TouchListener* listener);
+    void RemoveAllOf(Node* node);  // called when a node is destroyed
+    void Clear();
+    std::size_t ListenerCount() const { return listeners_.size(); }
+
+    // One event with the touches that changed. Coordinates are in view space; the
+    // touches are given to listeners in the order of `ids`. A began on an id that is
+    // down starts it afresh; a moved, ended or cancelled on an unknown id is ignored.
+    struct Point {
+        int id;
+        Vec2 view;
+    };
+    void Deliver(TouchPhase phase, const std::vector<Point>& points);
+    const Touch* Active(int id) const;  // null when that finger is not down
+    std::size_t ActiveCount() const { return active_.size(); }
+
+    // Who may hear: the roots to rank node listeners under. Set by the runtime.
+    void SetRoots(std::vector<Node*> roots, bool fixedAllowed);
+
+private:
+    std::vector<TouchListener*> listeners_;
+    std::vector<Touch*> active_;
+    std::vector<Node*> roots_;
+    bool fixedAllowed_ = true;
+    unsigned nextOrder_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,14 @@
+#include "eng/backend.h"
+
+#include "eng/log.h"
+#include "eng/trace.h"
+
+namespace eng {
+
+bool Backend::Screenshot(const std::string& path) {
+    log::Console("screenshot " + path + " not written: this back end has no renderer");
+    Trace::Emit("screenshot", {{"path", path}, {"written", false}});
+    return false;
+}
+
+}  // namespace eng

@@ -1,0 +1,155 @@
+#include "eng/dialogs.h"
+
+#include <algorithm>
+
+#include "eng/label.h"
+#include "eng/layer.h"
+#include "eng/log.h"
+#include "eng/menu.h"
+#include "eng/runtime.h"
+#include "eng/trace.h"
+
+namespace eng {
+namespace {
+
+// Layout of a dialog, in design units, centred on the visible area.
+constexpr float kPanelWidthShare = 0.6f;  // of the visible width
+constexpr float kButtonHeight = 56.0f;
+constexpr float kButtonGap = 16.0f;
+constexpr float kMargin = 24.0f;
+constexpr int kMaxButtons = 3;
+
+}  // namespace
+
+void Dialogs::ShowMessage(const std::string& text, const std::string& title) {
+    Box box;
+    box.title = title;
+    box.message = text;
+    box.buttons = {"OK"};
+    box.isMessage = true;
+    Open(std::move(box));
+}
+
+void Dialogs::Show(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
+                   Answer answer) {
+    Box box;
+    box.title = title;
+    box.message = message;
+    box.buttons = buttons;
+    if (box.buttons.size() > kMaxButtons) {
+        log::Console("Dialogs: a dialog has at most three buttons; the others are dropped");
+        box.buttons.resize(kMaxButtons);
+    }
+    if (box.buttons.empty()) box.buttons = {"OK"};
+    box.answer = std::move(answer);
+    box.isMessage = false;
+    Open(std::move(box));
+}
+
+void Dialogs::Open(Box box) {
+    Runtime& runtime = Runtime::Inst();
+    Node* overlay = runtime.Overlay();
+    Size visible = runtime.VisibleSize();
+    Vec2 origin = runtime.VisibleOrigin();
+
+    Node* root = Node::Create();
+    root->SetName(box.isMessage ? "message" : "dialog");
+    root->SetContentSize(visible);
+    root->SetPosition(origin);
+    overlay->AddChild(root, static_cast<int>(open_.size()));
+    root->AddChild(SolidLayer::Create(Color4{0, 0, 0, 150}, visible), 0);
+
+    auto* title = TextLabel::Create(box.title, font_, TextAlign::Center);
+    auto* message = TextLabel::Create(box.message, font_, TextAlign::Center);
+    float panelWidth = std::max(visible.width * kPanelWidthShare, message->ContentSize().width + 2 * kMargin);
+    float panelHeight = kMargin + title->ContentSize().height + kMargin + message->ContentSize().height + kMargin +
+                        kButtonHeight + kMargin;
+    auto* panel = SolidLayer::Create(Color4{40, 40, 48, 240}, Size(panelWidth, panelHeight));
+    panel->SetAnchor({0.5f, 0.5f});
+    panel->SetPosition(visible.width * 0.5f, visible.height * 0.5f);
+    root->AddChild(panel, 1);
+
+    float y = panelHeight - kMargin - title->ContentSize().height * 0.5f;
+    title->SetPosition(panelWidth * 0.5f, y);
+    panel->AddChild(title);
+    y -= title->ContentSize().height * 0.5f + kMargin + message->ContentSize().height * 0.5f;
+    message->SetPosition(panelWidth * 0.5f, y);
+    panel->AddChild(message);
+
+    // Buttons side by side along the bottom of the panel, each an equal share of it.
+    Menu* menu = Menu::Create();
+    panel->AddChild(menu, 2);
+    int count = static_cast<int>(box.buttons.size());
+    float slot = (panelWidth - kMargin * 2 - kButtonGap * static_cast<float>(count - 1)) / static_cast<float>(count);
+    for (int i = 0; i < count; ++i) {
+        float x = kMargin + slot * 0.5f + (slot + kButtonGap) * static_cast<float>(i);
+        auto* back = SolidLayer::Create(Color4{80, 80, 96, 255}, Size(slot, kButtonHeight));
+        back->SetAnchor({0.5f, 0.5f});
+        back->SetPosition(x, kMargin + kButtonHeight * 0.5f);
+        panel->AddChild(back, 1);
+        auto* item = MenuLabel::Create(TextLabel::Create(box.buttons[static_cast<std::size_t>(i)], font_, TextAlign::Center),
+                                       [this, root, i](MenuItem*) { Answered(root, i); });
+        item->SetMinimumSize(Size(slot, kButtonHeight));
+        item->SetTag(i);
+        item->SetPosition(x, kMargin + kButtonHeight * 0.5f);
+        menu->AddItem(item);
+    }
+
+    // Only the newest dialog hears.
+    if (!open_.empty()) open_.back().menu->SetEnabled(false);
+    box.root = root;
+    box.menu = menu;
+
+    const char* type = box.isMessage ? "message" : "dialog";
+    Trace::Emit(type, {{"event", "shown"}, {"title", box.title}, {"message", box.message},
+                       {"buttons", static_cast<int>(box.buttons.size())}});
+    open_.push_back(std::move(box));
+    for (int i = 0; i < count; ++i) {
+        Vec2 at = ButtonLocation(i);
+        Trace::Emit(type, {{"event", "button"}, {"index", i}, {"text", open_.back().buttons[static_cast<std::size_t>(i)]},
+                           {"x", at.x}, {"y", at.y}});
+    }
+}
+
+std::string Dialogs::Title() const { return open_.empty() ? std::string() : open_.back().title; }
+
+std::string Dialogs::Message() const { return open_.empty() ? std::string() : open_.back().message; }
+
+int Dialogs::ButtonCount() const { return open_.empty() ? 0 : static_cast<int>(open_.back().buttons.size()); }
+
+Vec2 Dialogs::ButtonLocation(int button) const {
+    if (open_.empty()) return Vec2();
+    Node* item = open_.back().menu->ChildByTag(button);
+    if (!item) return Vec2();
+    Size size = item->ContentSize();
+    return item->ToWorld(Vec2(size.width * 0.5f, size.height * 0.5f));
+}
+
+void Dialogs::Press(int button) {
+    if (open_.empty() || button < 0 || button >= ButtonCount()) return;
+    Answered(open_.back().root, button);
+}
+
+void Dialogs::Answered(Node* root, int button) {
+    auto at = std::find_if(open_.begin(), open_.end(), [&](const Box& b) { return b.root == root; });
+    if (at == open_.end()) return;
+    Box box = std::move(*at);
+    open_.erase(at);
+    const char* type = box.isMessage ? "message" : "dialog";
+    std::string text = button >= 0 && button < static_cast<int>(box.buttons.size())
+                           ? box.buttons[static_cast<std::size_t>(button)]
+                           : std::string();
+    Trace::Emit(type, {{"event", "answered"}, {"title", box.title}, {"button", button}, {"text", text}});
+    // Removing the root drops the menu whose handler is running; the dispatch holds it.
+    box.root->RemoveFromParent(true);
+    if (!open_.empty()) open_.back().menu->SetEnabled(true);
+    if (box.answer) box.answer(button);
+}
+
+void Dialogs::CloseAll() {
+    std::vector<Box> boxes;
+    boxes.swap(open_);
+    for (Box& box : boxes) box.root->RemoveFromParent(true);
+}
+
+}  // namespace eng

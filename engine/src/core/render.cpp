@@ -1,0 +1,86 @@
+#include "eng/render.h"
+
+#include "eng/runtime.h"
+#include "eng/texture.h"
+
+namespace eng {
+
+// --- DrawContext ---
+
+void DrawContext::Begin(Renderer* renderer) {
+    renderer_ = renderer;
+    batch_.clear();
+    batchPage_ = 0;
+    drawCalls_ = 0;
+    quadCount_ = 0;
+    if (batch_.capacity() < 1024) batch_.reserve(1024);
+}
+
+void DrawContext::AddQuad(const Quad& quad) {
+    uint32_t page = quad.texture ? quad.texture->Page() : 0;
+    if (!batch_.empty() && page != batchPage_) Flush();
+    batchPage_ = page;
+    batch_.push_back(quad);
+    ++quadCount_;
+}
+
+void DrawContext::Flush() {
+    if (batch_.empty()) return;
+    if (renderer_) renderer_->DrawQuads(batch_.data(), static_cast<int>(batch_.size()));
+    ++drawCalls_;
+    batch_.clear();
+}
+
+// --- Program ---
+
+Program::Program(std::vector<std::string> uniformNames)
+    : names_(std::move(uniformNames)), values_(names_.size(), std::array<float, 4>{0, 0, 0, 0}) {}
+
+int Program::UniformLocation(const std::string& name) const {
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        if (names_[i] == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void Program::SetUniform4f(int location, float v0, float v1, float v2, float v3) {
+    if (location < 0 || location >= static_cast<int>(values_.size())) return;
+    values_[static_cast<std::size_t>(location)] = {v0, v1, v2, v3};
+    OnUniform4f(location, values_[static_cast<std::size_t>(location)]);
+}
+
+std::array<float, 4> Program::Uniform4f(int location) const {
+    if (location < 0 || location >= static_cast<int>(values_.size())) return {0, 0, 0, 0};
+    return values_[static_cast<std::size_t>(location)];
+}
+
+// --- Programs ---
+
+namespace {
+Program*& Slot(Programs::Kind kind) {
+    static Program* programs[Programs::KindCount] = {};
+    return programs[kind];
+}
+}  // namespace
+
+Program* Programs::Get(Kind kind) {
+    if (kind < 0 || kind >= KindCount) return nullptr;
+    Program*& slot = Slot(kind);
+    if (!slot) {
+        Renderer* renderer = Runtime::Inst().GetRenderer();
+        if (renderer) slot = renderer->MakeProgram(kind);
+        // Without a renderer (or when it cannot build one) a program that only records.
+        if (!slot) slot = new Program({"u_color"});
+    }
+    return slot;
+}
+
+void Programs::Clear() {
+    for (int kind = 0; kind < KindCount; ++kind) {
+        Program*& slot = Slot(static_cast<Kind>(kind));
+        if (slot) slot->Release();
+        slot = nullptr;
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,173 @@
+#include "eng/touch.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "eng/runtime.h"
+#include "eng/trace.h"
+
+namespace eng {
+
+const char* TouchPhaseName(TouchPhase phase) {
+    switch (phase) {
+        case TouchPhase::Began: return "began";
+        case TouchPhase::Moved: return "moved";
+        case TouchPhase::Ended: return "ended";
+        case TouchPhase::Cancelled: return "cancelled";
+    }
+    return "?";
+}
+
+Touch::Touch(int id, Vec2 world, Vec2 view) : id_(id), world_(world), view_(view), start_(world), previous_(world) {}
+
+void Touch::MoveTo(Vec2 world, Vec2 view) {
+    previous_ = world_;
+    world_ = world;
+    view_ = view;
+}
+
+TouchListener* TouchListener::Create() { return MakeAtFrameEnd<TouchListener>(); }
+
+TouchDispatch::~TouchDispatch() { Clear(); }
+
+void TouchDispatch::Add(TouchListener* listener, Node* node) {
+    if (!listener || !node || listener->registered_) return;
+    listener->Retain();
+    listener->registered_ = true;
+    listener->node_ = node;
+    listener->order_ = nextOrder_++;
+    node->AdjustListenerCount(1);
+    listeners_.push_back(listener);
+}
+
+void TouchDispatch::AddFixed(TouchListener* listener, int priority) {
+    if (!listener || listener->registered_) return;
+    listener->Retain();
+    listener->registered_ = true;
+    listener->node_ = nullptr;
+    listener->fixedPriority_ = priority;
+    listener->order_ = nextOrder_++;
+    listeners_.push_back(listener);
+}
+
+void TouchDispatch::Remove(TouchListener* listener) {
+    auto at = std::find(listeners_.begin(), listeners_.end(), listener);
+    if (at == listeners_.end()) return;
+    listeners_.erase(at);
+    listener->registered_ = false;
+    if (listener->node_) listener->node_->AdjustListenerCount(-1);
+    listener->node_ = nullptr;
+    listener->Release();
+}
+
+void TouchDispatch::RemoveAllOf(Node* node) {
+    std::vector<TouchListener*> doomed;
+    for (TouchListener* listener : listeners_) {
+        if (listener->node_ == node) doomed.push_back(listener);
+    }
+    for (TouchListener* listener : doomed) Remove(listener);
+}
+
+void TouchDispatch::Clear() {
+    std::vector<TouchListener*> all = listeners_;
+    for (TouchListener* listener : all) Remove(listener);
+    for (Touch* touch : active_) delete touch;
+    active_.clear();
+}
+
+void TouchDispatch::SetRoots(std::vector<Node*> roots, bool fixedAllowed) {
+    roots_ = std::move(roots);
+    fixedAllowed_ = fixedAllowed;
+}
+
+const Touch* TouchDispatch::Active(int id) const {
+    for (const Touch* touch : active_) {
+        if (touch->Id() == id) return touch;
+    }
+    return nullptr;
+}
+
+void TouchDispatch::Deliver(TouchPhase phase, const std::vector<Point>& points) {
+    Runtime& runtime = Runtime::Inst();
+
+    // Bring the fingers up to date; the list holds the touches of this event.
+    TouchList touches;
+    for (const Point& point : points) {
+        Vec2 world = runtime.ViewToWorld(point.view);
+        auto at = std::find_if(active_.begin(), active_.end(), [&](Touch* t) { return t->Id() == point.id; });
+        if (phase == TouchPhase::Began) {
+            if (at != active_.end()) {
+                delete *at;
+                active_.erase(at);
+            }
+            active_.push_back(new Touch(point.id, world, point.view));
+            touches.push_back(active_.back());
+        } else if (at != active_.end()) {
+            (*at)->MoveTo(world, point.view);
+            touches.push_back(*at);
+        }
+        Trace::Emit("touch", {{"phase", TouchPhaseName(phase)}, {"id", point.id}, {"x", world.x}, {"y", world.y}});
+    }
+
+    if (!touches.empty()) {
+        // Rank node listeners front to back: the later a node is drawn, the earlier it hears.
+        std::unordered_map<const Node*, int> drawn;
+        bool anyNodeListener = std::any_of(listeners_.begin(), listeners_.end(),
+                                           [](TouchListener* l) { return l->node_ != nullptr; });
+        if (anyNodeListener) {
+            int rank = 0;
+            for (Node* root : roots_) {
+                root->WalkVisible([&](Node* node) {
+                    if (node->ListenerCount() > 0) drawn[node] = rank;
+                    ++rank;
+                });
+            }
+        }
+        struct Entry {
+            TouchListener* listener;
+            int rank;
+        };
+        std::vector<Entry> order;
+        for (TouchListener* listener : listeners_) {
+            if (!listener->enabled_) continue;
+            if (listener->node_) {
+                auto found = drawn.find(listener->node_);
+                if (found != drawn.end()) order.push_back({listener, found->second});
+            } else if (fixedAllowed_) {
+                order.push_back({listener, 0});
+            }
+        }
+        std::stable_sort(order.begin(), order.end(), [](const Entry& a, const Entry& b) {
+            bool aFixed = a.listener->node_ == nullptr, bFixed = b.listener->node_ == nullptr;
+            if (aFixed != bFixed) return aFixed;
+            if (aFixed) {
+                if (a.listener->fixedPriority_ != b.listener->fixedPriority_)
+                    return a.listener->fixedPriority_ < b.listener->fixedPriority_;
+                return a.listener->order_ < b.listener->order_;
+            }
+            if (a.rank != b.rank) return a.rank > b.rank;
+            return a.listener->order_ < b.listener->order_;
+        });
+        // Hold each listener through the event: a callback may remove any of them.
+        for (Entry& entry : order) entry.listener->Retain();
+        for (Entry& entry : order) {
+            TouchListener* listener = entry.listener;
+            if (!listener->registered_ || !listener->enabled_) continue;
+            const auto& callback = phase == TouchPhase::Began   ? listener->began
+                                   : phase == TouchPhase::Moved ? listener->moved
+                                   : phase == TouchPhase::Ended ? listener->ended
+                                                                : listener->cancelled;
+            if (callback) callback(touches);
+        }
+        for (Entry& entry : order) entry.listener->Release();
+    }
+
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
+        for (Touch* touch : touches) {
+            active_.erase(std::find(active_.begin(), active_.end(), touch));
+            delete touch;
+        }
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,62 @@
+#include "eng/transition.h"
+
+#include "eng/runtime.h"
+
+namespace eng {
+
+Transition::Transition(float duration, Scene* in) : duration_(duration), in_(in) {
+    if (in_) in_->Retain();
+}
+
+Transition::~Transition() {
+    if (out_) {
+        if (out_->InRunningScene()) out_->OnLeaveScene();
+        out_->Cleanup();
+        out_->Release();
+    }
+    if (in_) {
+        // Only when the transition never finished; otherwise the runtime runs it now.
+        if (!finished_ && in_->InRunningScene()) in_->OnLeaveScene();
+        in_->Release();
+    }
+}
+
+void Transition::TakeOver(Scene* out) {
+    // The runtime hands over its reference to the outgoing scene.
+    out_ = out;
+}
+
+void Transition::OnJoinScene() {
+    Scene::OnJoinScene();
+    if (in_ && !in_->InRunningScene()) in_->OnJoinScene();
+}
+
+void Transition::Finish() {
+    if (finished_) return;
+    finished_ = true;
+    if (out_) {
+        if (out_->InRunningScene()) out_->OnLeaveScene();
+        out_->Cleanup();
+        out_->Release();
+        out_ = nullptr;
+    }
+    // Makes `in` the running scene; may release this transition (a step of one of its
+    // own actions keeps it alive until that step returns).
+    Runtime::Inst().FinishTransition(this, in_);
+}
+
+void Transition::Visit(DrawContext& context) {
+    if (!Visible()) return;
+    if (out_) out_->Visit(context);
+    if (in_) in_->Visit(context);
+    Scene::Visit(context);
+}
+
+void Transition::WalkVisible(const std::function<void(Node*)>& fn) {
+    if (!Visible()) return;
+    if (out_) out_->WalkVisible(fn);
+    if (in_) in_->WalkVisible(fn);
+    Scene::WalkVisible(fn);
+}
+
+}  // namespace eng
