@@ -1,0 +1,160 @@
+// Runs the built varnoth-levels binary on good, damaged and hostile files and checks
+// what it prints and its exit status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "../../support/level_text.h"
+#include "../../support/temp_dir.h"
+
+using testsupport::TempDir;
+
+namespace {
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Quote(const std::string& arg) {
+    std::string quoted = "'";
+    for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+class LevelsToolTest : public ::testing::Test {
+protected:
+    ToolRun Tool(const std::vector<std::string>& args) {
+        std::string command = Quote(VARNOTH_LEVELS_TOOL);
+        for (const auto& arg : args) command += " " + Quote(arg);
+        command += " 2>" + Quote(dir / "stderr.txt");
+        ToolRun run;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (!pipe) return run;
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+        int raw = ::pclose(pipe);
+        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        run.err = TempDir::Read(dir / "stderr.txt");
+        return run;
+    }
+    TempDir dir;
+};
+
+const char* kSmall =
+    "MaxLayerCount = 2\nSideSize = 4\n"
+    "L0_0 = { 1, 2, 0, 0, }\nL1_0 = { 3, 0, 0, 0, }\n"
+    "S0_0 = { 2, 0, 0, 0, }\nS0_1 = { 1, 3, 0, 0, }\n";
+
+TEST_F(LevelsToolTest, CheckReportsEachFile) {
+    std::string small = dir.Write("small.lvl", kSmall);
+    std::string largest = dir.Write("largest.lvl", testsupport::LargestLevelText());
+    ToolRun run = Tool({"check", small, largest});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, small + ": OK side 4, layers 2, target 3 gems, start 3 gems\n" + largest +
+                           ": OK side 10, layers 10, target 1000 gems, start 1000 gems\n");
+    EXPECT_EQ(run.err, "") << "the game's log lines are not printed";
+}
+
+TEST_F(LevelsToolTest, CheckSaysWhyFilesAreRefusedAndNeverHangs) {
+    struct Case { const char* name; std::string text; const char* reason; } cases[] = {
+        {"syntax.lvl", "MaxLayerCount = = 1", "unexpected symbol"},
+        {"loop.lvl", "while true do end", "instruction limit"},
+        {"bomb.lvl", "local s = 'x' for i = 1, 40 do s = s .. s end", "memory limit"},
+        {"os.lvl", "os.execute('touch " + (dir / "ran") + "')", "attempt to index global 'os'"},
+        {"big.lvl", "MaxLayerCount = 11\nSideSize = 4", "MaxLayerCount is 11, allowed 0 to 10"},
+        {"value.lvl", "MaxLayerCount = 1\nSideSize = 2\nL0_0 = { 9 }", "L0_0 holds 9"},
+        {"row.lvl", "MaxLayerCount = 1\nSideSize = 2\nL0_0 = 3", "L0_0 is not a table"},
+        {"empty.lvl", "", "Can't find"},
+        {"binary.lvl", std::string("\x1bLua\x51\0\x01\x04", 8), "precompiled"},
+    };
+    std::string good = dir.Write("good.lvl", kSmall);
+    std::vector<std::string> args{"check", good};
+    for (const auto& c : cases) args.push_back(dir.Write(c.name, c.text));
+    args.push_back(dir / "missing.lvl");
+    args.push_back(dir.path());  // a folder
+    ToolRun run = Tool(args);
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_NE(run.out.find(good + ": OK"), std::string::npos) << run.out;
+    for (const auto& c : cases) {
+        std::string expected = dir / c.name + ": refused: ";
+        size_t at = run.out.find(expected);
+        ASSERT_NE(at, std::string::npos) << c.name << "\n" << run.out;
+        std::string line = run.out.substr(at, run.out.find('\n', at) - at);
+        EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+    }
+    EXPECT_NE(run.out.find(dir / "missing.lvl: refused: Can't find"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(dir.path() + ": refused: Can't find"), std::string::npos) << run.out;
+    EXPECT_FALSE(std::filesystem::exists(dir / "ran"));
+}
+
+TEST_F(LevelsToolTest, CheckWarnsAboutRaggedRows) {
+    std::string ragged = dir.Write("ragged.lvl", "MaxLayerCount = 1\nSideSize = 4\nL0_0 = { 1, 2 }\n");
+    ToolRun run = Tool({"check", ragged});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, ragged + ": OK side 4, layers 1, target 2 gems, start 0 gems"
+                                " (warning: ragged.lvl: 1 rows not of length 4 were cut or padded with zeros)\n");
+}
+
+TEST_F(LevelsToolTest, FormatPrintsTheCanonicalText) {
+    std::string loose = dir.Write("loose.lvl",
+                                  "SideSize=4 MaxLayerCount=2\nS0_1={1,3} S0_0 = {2}\n"
+                                  "L1_0 = { 3 }\nL0_0 = { 1, 2, 0, 0 } Comment = 'ignored'\n");
+    ToolRun run = Tool({"format", loose});
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string expected = testsupport::CanonicalLevelText(2, 4, [](char grid, int layer, int x, int y) {
+        if (grid == 'L' && layer == 0 && x == 0) return y == 0 ? 1 : y == 1 ? 2 : 0;
+        if (grid == 'L' && layer == 1 && x == 0) return y == 0 ? 3 : 0;
+        if (grid == 'S' && layer == 0 && x == 0) return y == 0 ? 2 : 0;
+        if (grid == 'S' && layer == 0 && x == 1) return y == 0 ? 1 : y == 1 ? 3 : 0;
+        return 0;
+    });
+    EXPECT_EQ(run.out, expected);
+
+    // Formatting the canonical text gives it back unchanged.
+    std::string canonical = dir.Write("canonical.lvl", run.out);
+    EXPECT_EQ(Tool({"format", canonical}).out, expected);
+}
+
+TEST_F(LevelsToolTest, FormatRefusesWhatTheGameRefuses) {
+    std::string bad = dir.Write("bad.lvl", "MaxLayerCount = 1\nSideSize = 2\nL0_0 = { 1, 8 }");
+    ToolRun run = Tool({"format", bad});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(bad + ": refused: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("L0_0 holds 8"), std::string::npos) << run.err;
+}
+
+TEST_F(LevelsToolTest, BadArgumentsExitTwoWithOneLine) {
+    std::string good = dir.Write("good.lvl", kSmall);
+    struct Case { std::vector<std::string> args; const char* message; } cases[] = {
+        {{}, "no command given"},
+        {{"solve-it"}, "unknown command 'solve-it'"},
+        {{"check"}, "check: no FILE given"},
+        {{"format"}, "format: give exactly one FILE"},
+        {{"format", good, good}, "format: give exactly one FILE"},
+    };
+    for (const auto& c : cases) {
+        ToolRun run = Tool(c.args);
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_EQ(run.out, "") << c.message;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(LevelsToolTest, HelpNamesEveryCommand) {
+    ToolRun run = Tool({"--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("usage: varnoth-levels COMMAND"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("check FILE..."), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("format FILE"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("2 bad arguments"), std::string::npos) << run.out;
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// The level tool's commands and what they share: a command is a name, a usage line, a
+// one-line summary and a function over the arguments that follow the name. main.cpp
+// lists them in one table. Level files are loaded exactly as the game loads them
+// (same sandbox, same rules), with the log's messages collected instead of printed.
+// Depends on LevelInfo and the game's log.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "LevelInfo.h"
+
+using CommandArgs = std::vector<std::string>;
+
+struct Command {
+    const char* name;     // as typed: "check"
+    const char* usage;    // "check FILE..."
+    const char* summary;  // one line for --help
+    int (*run)(const CommandArgs& args);
+};
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitBadArguments = 2;
+
+// Prints "varnoth-levels: <message>" on stderr and gives kExitBadArguments.
+int BadArguments(const std::string& message);
+
+struct LoadedLevel {
+    bool ok = false;
+    LevelInfo level;
+    std::vector<std::string> problems;  // why it was refused, or warnings when ok
+};
+
+// Loads the level file at `path` as the game does; nothing is logged to the terminal.
+LoadedLevel LoadLevelFile(const std::string& path);
+
+// Cells holding a gem (any non-zero value).
+int CountGems(const LevelArray3D& grid);
+
+// The problems joined by "; ".
+std::string JoinProblems(const std::vector<std::string>& problems);
