@@ -1,0 +1,25 @@
+# varnoth_game: the game on the engine. Each folder adds its files as one group below;
+# keep a short comment per group.
+set(game_sources "")
+
+# --- Utility: the sound manager and texture paths
+# --- ZorbelGame/Progress: settings and level progress
+# --- CommonClasses/Ferrox: actions, easing, buttons, touch layers, scrollers, labels
+# --- CommonClasses/Ferrox/effects: the effect runner and the button scale effect
+# --- CommonClasses/CorePlatform: sprites, time keeping, virtual screen
+# --- ZorbelGame/Gameplay: projection, gem box, depth order, board, icons, polygon drawer
+# --- ZorbelGame/Screens: scene flow and the screens
+
+if(game_sources)
+  add_library(varnoth_game ${game_sources})
+  target_include_directories(varnoth_game PUBLIC
+    ${CMAKE_CURRENT_SOURCE_DIR}
+    ${CMAKE_CURRENT_SOURCE_DIR}/Utility
+    ${CMAKE_CURRENT_SOURCE_DIR}/ZorbelGame/Progress
+    ${CMAKE_CURRENT_SOURCE_DIR}/ZorbelGame/Gameplay
+    ${CMAKE_CURRENT_SOURCE_DIR}/ZorbelGame/Screens
+    ${CMAKE_CURRENT_SOURCE_DIR}/CommonClasses/Ferrox
+    ${CMAKE_CURRENT_SOURCE_DIR}/CommonClasses/Ferrox/effects
+    ${CMAKE_CURRENT_SOURCE_DIR}/CommonClasses/CorePlatform)
+  target_link_libraries(varnoth_game PUBLIC varnoth_base eng PRIVATE varnoth_flags)
+endif()
