@@ -110,6 +110,12 @@ TEST(StoreCrashTest, EveryReturnedFlushSurvivesAKillAtARandomMoment) {
         }
         ::close(fds[1]);
         Reports reports(fds[0]);
+        // Most kills fall after the writer's first flush, however slow the disk is;
+        // every fourth may fall anywhere from its start, while it opens the file.
+        if (round % 4 != 0) {
+            while (reports.Count() == 0 && reports.Take()) {
+            }
+        }
         WaitOnChild(fds[0], reports, delayMicros(random));
         ::kill(pid, SIGKILL);
         while (reports.Take()) {
@@ -145,7 +151,7 @@ TEST(StoreCrashTest, EveryReturnedFlushSurvivesAKillAtARandomMoment) {
     EXPECT_EQ(torn, 0);
     EXPECT_EQ(ahead, 0);
     EXPECT_EQ(unsound, 0);
-    EXPECT_GT(flushesReported, rounds) << "the kills should mostly fall among flushes";
+    EXPECT_GE(flushesReported, rounds * 3 / 4) << "most kills fall among flushes";
     std::string all;
     for (const auto& l : logLines) all += l + "\n";
     EXPECT_TRUE(logLines.empty()) << "no open after a kill may find damage:\n" << all;
