@@ -197,6 +197,9 @@ TEST_F(StoreTest, BatchWritesAllItsKeysInOneCommit) {
         EXPECT_EQ(store.GetInt("a"), 1) << "a batch is invisible before its commit";
         EXPECT_FALSE(store.Has("b"));
         ASSERT_TRUE(batch.Commit()) << Lines();
+        batch.SetInt("d", 4);  // a committed batch starts empty again
+        ASSERT_TRUE(batch.Commit());
+        EXPECT_EQ(RawDb(path).Text("SELECT group_concat(key, ',') FROM (SELECT key FROM kv ORDER BY key)"), "a,b,c,d");
     }
     EXPECT_EQ(store.GetInt("a"), 10);
     EXPECT_EQ(store.GetFloat("b"), 2.5f);
@@ -265,7 +268,7 @@ TEST_F(StoreTest, ACommitThatCannotTakeTheWriteLockChangesNothing) {
         EXPECT_EQ(store.GetString("b"), "two");
         EXPECT_FALSE(store.Has("new"));
         ASSERT_TRUE(other.Exec("ROLLBACK")) << other.Error();
-        EXPECT_EQ(other.Text("SELECT group_concat(key || '=' || value, ',') FROM kv"), "a=1,b=two");
+        EXPECT_EQ(other.Text("SELECT group_concat(key || '=' || value, ',') FROM (SELECT * FROM kv ORDER BY key)"), "a=1,b=two");
 
         // Nothing is left half-done inside the store either: the next commit works.
         store.SetInt("a", 11);
@@ -416,6 +419,7 @@ TEST_F(StoreTest, WhatANewerVersionWroteSurvivesOurWrites) {
             "INSERT INTO kv VALUES ('future.text', 'hello', 'today');"
             "INSERT INTO kv VALUES ('future.blob', x'00ff10', 'today');"
             "INSERT INTO kv VALUES ('future.wide', 5000000000, 'today');"
+            "INSERT INTO kv VALUES ('future.huge', 1e300, 'today');"
             "INSERT INTO kv VALUES ('future.null', NULL, 'today');"))
             << raw.Error();
     }
@@ -426,6 +430,7 @@ TEST_F(StoreTest, WhatANewerVersionWroteSurvivesOurWrites) {
         EXPECT_EQ(store.GetString("future.text"), "hello");
         EXPECT_FALSE(store.Has("future.blob"));  // kinds we cannot hold are not offered
         EXPECT_FALSE(store.Has("future.wide"));
+        EXPECT_FALSE(store.Has("future.huge"));
         store.SetInt("level", 4);
         store.SetInt("points", 2);
         ASSERT_TRUE(store.Flush()) << Lines();
@@ -440,6 +445,7 @@ TEST_F(StoreTest, WhatANewerVersionWroteSurvivesOurWrites) {
         {"SELECT hex(value) || '/' || typeof(value) FROM kv WHERE key = 'future.blob'", "00FF10/blob"},
         {"SELECT value || '/' || typeof(value) FROM kv WHERE key = 'future.wide'", "5000000000/integer"},
         {"SELECT typeof(value) FROM kv WHERE key = 'future.null'", "null"},
+        {"SELECT value FROM kv WHERE key = 'future.huge'", "1.0e+300"},
         {"SELECT what FROM history WHERE at = 1", "bought"},
         {"PRAGMA user_version", "9"},
     };

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
+#include <limits>
 #include <cstring>
 
 #include "eng/files.h"
@@ -227,9 +229,14 @@ Store::OpenResult Store::Load(std::string& why) {
                 if (v >= INT32_MIN && v <= INT32_MAX) loaded[key] = static_cast<int32_t>(v);
                 break;
             }
-            case SQLITE_FLOAT:
-                loaded[key] = static_cast<float>(sqlite3_column_double(select, 1));
+            case SQLITE_FLOAT: {
+                double v = sqlite3_column_double(select, 1);
+                // Likewise a real beyond a float's range (narrowing it would be undefined).
+                if (std::isinf(v) || std::fabs(v) <= std::numeric_limits<float>::max()) {
+                    loaded[key] = static_cast<float>(v);
+                }
                 break;
+            }
             case SQLITE_TEXT: {
                 const char* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
                 loaded[key] = std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(select, 1)));
