@@ -6,6 +6,7 @@
 #include <cmath>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 
 #include "DebugLog.h"
 #include "StringHelper.h"
@@ -176,56 +177,51 @@ int LuaPlusHelper::ToInt(lua_State* state, int index) {
     return static_cast<int>(number);  // drops the fraction
 }
 
-int LuaPlusHelper::GetLuaObjectInt(lua_State* state, int table, const char* name, int defaultValue) {
+// The rule every typed getter shares: nil gives the default, a value of the expected
+// type gives what `convert` makes of it, anything else (or a value `convert` turns
+// down) logs "<name> has wrong type!" and gives the default.
+template <class T, class Convert>
+T ReadTypedField(lua_State* state, int table, const char* name, T defaultValue, int expectedType, Convert convert) {
     PushField(state, table, name);
-    int result = defaultValue;
+    T result = defaultValue;
     int type = lua_type(state, -1);
-    if (type == LUA_TNUMBER && !std::isnan(lua_tonumber(state, -1))) {
-        result = ToInt(state, -1);
-    } else if (type != LUA_TNIL) {
-        WrongType(name);
+    if (type != LUA_TNIL) {
+        std::optional<T> value;
+        if (type == expectedType) value = convert(state);
+        if (value) {
+            result = *value;
+        } else {
+            WrongType(name);
+        }
     }
     lua_pop(state, 1);
     return result;
+}
+
+int LuaPlusHelper::GetLuaObjectInt(lua_State* state, int table, const char* name, int defaultValue) {
+    return ReadTypedField(state, table, name, defaultValue, LUA_TNUMBER, [](lua_State* s) -> std::optional<int> {
+        if (std::isnan(lua_tonumber(s, -1))) return std::nullopt;
+        return ToInt(s, -1);
+    });
 }
 
 float LuaPlusHelper::GetLuaObjectFloat(lua_State* state, int table, const char* name, float defaultValue) {
-    PushField(state, table, name);
-    float result = defaultValue;
-    int type = lua_type(state, -1);
-    if (type == LUA_TNUMBER) {
-        result = static_cast<float>(lua_tonumber(state, -1));
-    } else if (type != LUA_TNIL) {
-        WrongType(name);
-    }
-    lua_pop(state, 1);
-    return result;
+    return ReadTypedField(state, table, name, defaultValue, LUA_TNUMBER, [](lua_State* s) -> std::optional<float> {
+        return static_cast<float>(lua_tonumber(s, -1));
+    });
 }
 
 bool LuaPlusHelper::GetLuaObjectBool(lua_State* state, int table, const char* name, bool defaultValue) {
-    PushField(state, table, name);
-    bool result = defaultValue;
-    int type = lua_type(state, -1);
-    if (type == LUA_TBOOLEAN) {
-        result = lua_toboolean(state, -1) != 0;
-    } else if (type != LUA_TNIL) {
-        WrongType(name);
-    }
-    lua_pop(state, 1);
-    return result;
+    return ReadTypedField(state, table, name, defaultValue, LUA_TBOOLEAN,
+                          [](lua_State* s) -> std::optional<bool> { return lua_toboolean(s, -1) != 0; });
 }
 
 void LuaPlusHelper::GetLuaObjectString(lua_State* state, int table, const char* name, std::string& value) {
-    PushField(state, table, name);
-    int type = lua_type(state, -1);
-    if (type == LUA_TSTRING) {
+    value = ReadTypedField(state, table, name, value, LUA_TSTRING, [](lua_State* s) -> std::optional<std::string> {
         size_t length = 0;
-        const char* text = lua_tolstring(state, -1, &length);
-        value.assign(text, length);
-    } else if (type != LUA_TNIL) {
-        WrongType(name);
-    }
-    lua_pop(state, 1);
+        const char* text = lua_tolstring(s, -1, &length);
+        return std::string(text, length);
+    });
 }
 
 bool LuaPlusHelper::GetLuaObjectArrayInt(lua_State* state, int table, const char* name, std::vector<int>& values) {

@@ -125,12 +125,18 @@ int LuaStateContext::PushCurrentObject() const {
     return lua_gettop(state_);
 }
 
-int LuaStateContext::GetPropertyInt(const std::string& name, int defaultValue) const {
-    if (!state_) return defaultValue;
+template <class Read>
+auto LuaStateContext::ReadInCurrentObject(Read read) const {
     int table = PushCurrentObject();
-    int result = LuaPlusHelper::GetLuaObjectInt(state_, table, name.c_str(), defaultValue);
+    auto result = read(table);
     lua_pop(state_, 1);
     return result;
+}
+
+int LuaStateContext::GetPropertyInt(const std::string& name, int defaultValue) const {
+    if (!state_) return defaultValue;
+    return ReadInCurrentObject(
+        [&](int table) { return LuaPlusHelper::GetLuaObjectInt(state_, table, name.c_str(), defaultValue); });
 }
 
 bool LuaStateContext::GetPropertyBool(const std::string& name, bool defaultValue) const {
@@ -139,10 +145,8 @@ bool LuaStateContext::GetPropertyBool(const std::string& name, bool defaultValue
 
 float LuaStateContext::GetPropertyFloat(const std::string& name, float defaultValue) const {
     if (!state_) return defaultValue;
-    int table = PushCurrentObject();
-    float result = LuaPlusHelper::GetLuaObjectFloat(state_, table, name.c_str(), defaultValue);
-    lua_pop(state_, 1);
-    return result;
+    return ReadInCurrentObject(
+        [&](int table) { return LuaPlusHelper::GetLuaObjectFloat(state_, table, name.c_str(), defaultValue); });
 }
 
 void LuaStateContext::GetPropertyString(const std::string& name, std::string& value) const {
@@ -154,20 +158,19 @@ void LuaStateContext::GetPropertyString(const std::string& name, std::string& va
 
 bool LuaStateContext::GetPropertyArrayInt(const std::string& name, std::vector<int>& values) const {
     if (!state_) return true;
-    int table = PushCurrentObject();
-    bool ok = LuaPlusHelper::GetLuaObjectArrayInt(state_, table, name.c_str(), values);
-    lua_pop(state_, 1);
-    return ok;
+    return ReadInCurrentObject(
+        [&](int table) { return LuaPlusHelper::GetLuaObjectArrayInt(state_, table, name.c_str(), values); });
 }
 
 LuaValueType LuaStateContext::GetPropertyType(const std::string& name) const {
     if (!state_) return LuaValueType::Nil;
-    int table = PushCurrentObject();
-    lua_pushstring(state_, name.c_str());
-    lua_rawget(state_, table);
-    LuaValueType type = TypeOf(state_, -1);
-    lua_pop(state_, 2);
-    return type;
+    return ReadInCurrentObject([&](int table) {
+        lua_pushstring(state_, name.c_str());
+        lua_rawget(state_, table);
+        LuaValueType type = TypeOf(state_, -1);
+        lua_pop(state_, 1);
+        return type;
+    });
 }
 
 int LuaStateContext::GetPropertyIntWithIndex(int index, int defaultValue) const {

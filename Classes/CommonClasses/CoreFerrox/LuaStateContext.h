@@ -80,6 +80,9 @@ private:
     // Pushes the current object (the globals when none is open) and returns its
     // absolute stack index; the caller pops it.
     int PushCurrentObject() const;
+    // Runs read(tableIndex) with the current object pushed, pops it, returns the result.
+    template <class Read>
+    auto ReadInCurrentObject(Read read) const;
     bool OpenChildOnStack(const std::string& what) const;
 
     std::string text_;

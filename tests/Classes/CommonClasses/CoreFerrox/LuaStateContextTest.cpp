@@ -5,10 +5,10 @@
 #include <functional>
 #include <lua.hpp>
 
+#include "../../../support/asset_root.h"
 #include "../../../support/log_capture.h"
 #include "../../../support/temp_dir.h"
 #include "LuaPlusHelper.h"
-#include "eng/files.h"
 
 using testsupport::Level;
 using testsupport::LogCapture;
@@ -233,19 +233,8 @@ TEST(LuaStateContextReader, ReadsBeforeAnyLoadGiveDefaults) {
 
 class LuaStateContextFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        savedPaths_ = eng::Files::Inst().SearchPaths();
-        savedRoot_ = eng::Files::Inst().ResourceRoot();
-        eng::Files::Inst().SetResourceRoot(dir.path());
-        eng::Files::Inst().SetSearchPaths({"assets"});
-    }
-    void TearDown() override {
-        eng::Files::Inst().SetSearchPaths(savedPaths_);
-        eng::Files::Inst().SetResourceRoot(savedRoot_);
-    }
     TempDir dir;
-    std::vector<std::string> savedPaths_;
-    std::string savedRoot_;
+    testsupport::ScopedAssetRoot assets{dir.path(), {"assets"}};
 };
 
 TEST_F(LuaStateContextFiles, MissingOrEmptyFilesFail) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <csignal>
+#include <sys/resource.h>
 
 #include "../../../support/log_capture.h"
 #include "../../../support/temp_dir.h"
@@ -67,6 +69,30 @@ TEST_F(FileHelperTest, FailedSaveReportsAndKeepsWhatWasThere) {
     std::vector<std::string> names;
     eng::Files::ListRegularFiles(dir.path(), names);
     EXPECT_EQ(names, std::vector<std::string>{"keep.lvl"}) << "no temporary file is left behind";
+}
+
+TEST_F(FileHelperTest, AFullDiskLeavesTheOldFile) {
+    // A file-size limit makes writes past 16 bytes fail as they do on a full disk.
+    std::string path = dir.Write("state.lua", "old state");
+    std::string big(4096, 'x');
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = saved;
+    tiny.rlim_cur = 16;
+    bool wrote = true;
+    LogCapture log;
+    if (::setrlimit(RLIMIT_FSIZE, &tiny) == 0) {
+        wrote = FileHelper::SaveContentToFile(path, big, true, false);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+    }
+    std::signal(SIGXFSZ, savedSignal);
+    EXPECT_FALSE(wrote);
+    EXPECT_TRUE(log.Has(Level::Error, "Error saved at '" + path + "' (cannot write")) << log.All();
+    EXPECT_EQ(TempDir::Read(path), "old state");
+    std::vector<std::string> names;
+    eng::Files::ListRegularFiles(dir.path(), names);
+    EXPECT_EQ(names, std::vector<std::string>{"state.lua"}) << "no temporary file is left behind";
 }
 
 TEST_F(FileHelperTest, ListsUserLevelsByPrefixAndPostfix) {

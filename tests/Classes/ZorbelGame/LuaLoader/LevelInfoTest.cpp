@@ -4,12 +4,12 @@
 
 #include <filesystem>
 
+#include "../../../support/asset_root.h"
 #include "../../../support/level_text.h"
 #include "../../../support/log_capture.h"
 #include "../../../support/temp_dir.h"
 #include "FileHelper.h"
 #include "LuaStateContext.h"
-#include "eng/files.h"
 
 using testsupport::Level;
 using testsupport::LogCapture;
@@ -39,18 +39,10 @@ LevelInfo FilledLevel(int layers, int side) {
 class LevelInfoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedPaths_ = eng::Files::Inst().SearchPaths();
-        savedRoot_ = eng::Files::Inst().ResourceRoot();
-        eng::Files::Inst().SetResourceRoot(dir.path());
-        eng::Files::Inst().SetSearchPaths({"assets"});
         FileHelper::SetWritablePath(dir / "writable/");
         std::filesystem::create_directories(dir / "writable");
     }
-    void TearDown() override {
-        eng::Files::Inst().SetSearchPaths(savedPaths_);
-        eng::Files::Inst().SetResourceRoot(savedRoot_);
-        FileHelper::SetWritablePath("");
-    }
+    void TearDown() override { FileHelper::SetWritablePath(""); }
     std::string WriteLevel(const std::string& name, const std::string& text) {
         return dir.Write("assets/levels/" + name, text);
     }
@@ -63,10 +55,7 @@ protected:
     }
 
     TempDir dir;
-
-private:
-    std::vector<std::string> savedPaths_;
-    std::string savedRoot_;
+    testsupport::ScopedAssetRoot assets{dir.path(), {"assets"}};
 };
 
 TEST(LevelInfoRecord, FreshRecordAndLevelNames) {
