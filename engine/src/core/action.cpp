@@ -128,7 +128,7 @@ void FadeTo::Update(float t) {
     Node* node = Target();
     if (!node) return;
     float value = static_cast<float>(start_) + (static_cast<float>(end_) - static_cast<float>(start_)) * t;
-    node->SetOpacity(static_cast<uint8_t>(std::clamp(value, 0.0f, 255.0f)));
+    node->SetOpacity(static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 255.0f))));
 }
 
 CallNode::CallNode(std::function<void(Node*)> fn) : TimedAction(0.0f), fn_(std::move(fn)) {}
