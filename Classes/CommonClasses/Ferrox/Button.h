@@ -1,0 +1,200 @@
+// ig_interface::Button: the image button of every screen, and the interface through
+// which it reports to its screen (IBtnDelegate).
+//
+// A press grabs the button (state 1) and shrinks it by the down scale; lifting the
+// finger inside clicks it (state 2) and springs it back; the click reaches the delegate
+// when that release animation ends (0.25 s by default), or at once with the
+// click-immediately flag. Only one button in the process is grabbed or clicking at a
+// time: while one is, no other can be grabbed. Dragging a held finger off the button
+// releases it without a click.
+//
+// A button listens for touches while it is registered (it registers when made) with the
+// priority of the scene graph: buttons drawn in front hear first, and the layer below
+// them hears the same touches afterwards. Its animations run on the effect runner.
+// Buttons are reference counted nodes: a new one lives on only while a parent holds it.
+// Depends on eng/node.h, eng/sprite.h, eng/label.h, eng/touch.h, eng/trace.h,
+// Ferrox/QFunction.h, Ferrox/EasingCurves.h and effects/ (CEffectManager,
+// NodeEffectButtonScale).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "EasingCurves.h"
+#include "IGameEffect.h"
+#include "QFunction.h"
+#include "eng/geometry.h"
+#include "eng/label.h"
+#include "eng/node.h"
+#include "eng/texture.h"
+#include "eng/touch.h"
+
+namespace ig_interface {
+
+enum ButtonStateEnum : int32_t {
+    BUTTON_STATE_RELEASED = 0,
+    BUTTON_STATE_GRABBED = 1,
+    BUTTON_STATE_CLICKED = 2,
+};
+
+// What a button tells its delegate about a touch on it.
+struct TouchEvent {
+    static constexpr int32_t kBegan = 1;
+    static constexpr int32_t kEnded = 2;
+    static constexpr int32_t kMoved = 3;
+
+    int32_t type = 0;
+    eng::Vec2 location;   // world coordinates (origin bottom left, y up)
+    eng::Vec2 location2;  // the same point
+};
+
+class Button;
+
+class IBtnDelegate {
+public:
+    virtual ~IBtnDelegate() = default;
+    // Every touch the button takes: began when it is grabbed, moved while it is held,
+    // ended when it is clicked. A screen plays its click sound on kBegan.
+    virtual void onTouch(Button* button, const TouchEvent& event) = 0;
+    virtual void onClickAction(Button* button) = 0;
+};
+
+class Button : public eng::Node, public IGameEffectNotifier {
+public:
+    // Tags of the scale animations: 0 press and spring-back, 3 the click's release.
+    static constexpr int32_t kPressEffectTag = 0;
+    static constexpr int32_t kClickEffectTag = 3;
+
+    // Each returns a new button handed to the frame-end release: add it to a parent.
+    // An empty pressed name (a null pressed frame or node) means no pressed image;
+    // an empty text means no labels.
+    static Button* MakeButtonWithTextures(const std::string& normalTexture, const std::string& pressedTexture,
+                                          IBtnDelegate* delegate, const std::string& text);
+    static Button* MakeButtonWithSpriteFrames(eng::Frame* normalFrame, eng::Frame* pressedFrame,
+                                              IBtnDelegate* delegate, const std::string& text);
+    static Button* MakeButtonWithNodes(eng::Node* normalNode, eng::Node* pressedNode, IBtnDelegate* delegate,
+                                       const std::string& text);
+
+    ~Button() override;
+
+    // --- settings ---
+    // The node's scale and the normal scale the press animation returns to. Set the
+    // scale of a button through this, not through eng::Node.
+    using eng::Node::SetScale;
+    void SetScale(float scale);
+    void SetButtonDownScale(float downScale) { m_downScale = downScale; }
+    // -1 selects the press curve; another type a curve of EasingCurves, with
+    // `parameter` as its overshoot when not 0.
+    void SetEasingType(MorvickGames::EasingCurveType type, float parameter);
+    void SetButtonEffectScaleDuration(float seconds) { m_effectDuration = seconds; }
+    // A disabled button ignores touches; `recolorLabels` also greys its labels out.
+    void setEnabled(bool enabled, bool recolorLabels);
+    void setText(const std::string& text);
+    void setOpactity(unsigned char opacity);
+    void SetHitByBoundingBox(bool on) { m_hitByBoundingBox = on; }
+    void SetClickImmediately(bool on) { m_clickImmediately = on; }
+    void SetKeepWidthWhenPressed(bool on) { m_keepWidthWhenPressed = on; }
+    void SetIgnoreBoundsWhileHeld(bool on) { m_ignoreBoundsWhileHeld = on; }
+    // Called before the delegate on every click.
+    void SetClickCallback(QFunction<void()> callback) { m_clickCallback = callback; }
+
+    // --- reading ---
+    int32_t GetId() const { return m_id; }
+    ButtonStateEnum GetState() const { return m_state; }
+    bool IsEnabled() const { return m_enabled; }
+    bool IsRegistered() const { return m_registered; }
+    float GetNormalScale() const { return m_normalScale; }
+    float GetButtonDownScale() const { return m_downScale; }
+    float GetWidth() const { return m_width; }
+    float GetHeight() const { return m_height; }
+    const std::string& GetText() const { return m_text; }
+    eng::Node* GetNormalImage() const { return m_normalImage; }
+    eng::Node* GetPressedImage() const { return m_pressedImage; }
+    eng::TextLabel* GetNormalLabel() const { return m_normalLabel; }
+    IGameEffect* GetCurrentScaleEffect() const { return m_currentScaleEffect; }
+
+    // --- touch dispatch ---
+    // Registering resumes the button's paused animations. Unregistering puts a held or
+    // clicking button back to released at once, at its normal scale, with no callback
+    // (a pending click is dropped), and pauses its animations.
+    void registerWithTouchDispatcher();
+    void unregisterWithTouchDispatcher();
+    // Registers or unregisters every existing button whose parent is `parent` (or that
+    // has no parent when `parent` is null), only the visible ones when `onlyVisible`.
+    static void RegisterWithTouchDispatcherAllButtonsWithParent(bool doRegister, eng::Node* parent,
+                                                                bool onlyVisible);
+    // Destroys every existing button that has no parent. Callers run it after detaching
+    // their buttons; a parentless button that is still held elsewhere is left alive
+    // with one log line, since taking its holder's reference would leave it dangling.
+    static void checkButtonsForAutoRelease();
+
+    // Whether a world point lies on the button: never when disabled or hidden.
+    bool isWithinBounds(eng::Vec2 world) const;
+
+    static Button* GetActiveButton() { return ms_activeButton; }
+    static const std::vector<Button*>& GetExistingButtons() { return ms_existingButtons; }
+
+    // --- effect notifier ---
+    void OnEffectStart(IGameEffect* effect) override;
+    void OnEffectFinish(IGameEffect* effect) override;
+
+protected:
+    Button();
+    // Takes the images (children at drawing order 0) and finishes the set-up.
+    void InitWithNodes(eng::Node* normalImage, eng::Node* pressedImage, IBtnDelegate* delegate,
+                       const std::string& text);
+
+    void onGrabbed() { setState(BUTTON_STATE_GRABBED); }
+    void onRelease() { setState(BUTTON_STATE_RELEASED); }
+    void onClicked() { setState(BUTTON_STATE_CLICKED); }
+    // The click: the click callback, then the delegate.
+    void onClickAction();
+    void setState(ButtonStateEnum state);
+    void AddScaleEffect(float scaleX, float scaleY, int32_t tag);
+
+private:
+    void OnTouchesBegan(const eng::TouchList& touches);
+    void OnTouchesMoved(const eng::TouchList& touches);
+    void OnTouchesEnded(const eng::TouchList& touches);
+    void OnTouchesCancelled(const eng::TouchList& touches);
+    void ShowPressedImage(bool pressed);
+    void Tell(int32_t type, eng::Vec2 location);
+    void UpdateLabels();
+    void Emit(const char* phase) const;
+
+    eng::Node* m_normalImage = nullptr;
+    eng::Node* m_pressedImage = nullptr;
+    eng::TextLabel* m_normalLabel = nullptr;
+    eng::TextLabel* m_pressedLabel = nullptr;
+    int32_t m_id = 0;
+    IBtnDelegate* m_delegate = nullptr;
+    bool m_hasDelegate = false;
+    ButtonStateEnum m_state = BUTTON_STATE_RELEASED;
+    float m_width = 0.0f;
+    float m_height = 0.0f;
+    bool m_enabled = true;
+    std::string m_text;
+    float m_normalScale = 1.0f;
+    float m_downScale = 0.85f;
+    MorvickGames::EasingCurveType m_easingType = MorvickGames::EASING_PRESS_CURVE;
+    float m_easingParameter = 0.0f;
+    float m_effectDuration = 0.25f;
+    bool m_registered = false;
+    bool m_hitByBoundingBox = false;
+    bool m_clickImmediately = false;
+    bool m_keepWidthWhenPressed = false;
+    bool m_ignoreBoundsWhileHeld = false;
+    QFunction<void()> m_clickCallback;
+    IGameEffect* m_currentScaleEffect = nullptr;
+    eng::TouchListener* m_listener = nullptr;
+    // The finger that grabbed the button: other fingers neither release nor click it.
+    int m_grabbingTouchId = 0;
+
+    static int32_t ms_lastButtonId;
+    static Button* ms_activeButton;
+    // Never destroyed: a button may die during the process's exit, after static data.
+    static std::vector<Button*>& ms_existingButtons;
+};
+
+}  // namespace ig_interface

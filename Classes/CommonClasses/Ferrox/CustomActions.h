@@ -1,0 +1,167 @@
+// The framework's own actions on the engine's action system (eng/action.h): delayed and
+// conditional calls of a QFunction, eased values, moves along a circle arc or an eased
+// path, an opacity change of another node, and a time-scaled wrapper.
+//
+// CCCallLambda is the one the screens use everywhere: it calls its callable once its
+// duration has elapsed. The engine reports t = 0 on an action's first step, so a 0.01 s
+// delay calls on the second frame after it was run. If the node it runs on is destroyed
+// (or cleaned up) first, the callable is never called.
+//
+//     node->RunAction(CCCallLambda::Create(0.01f, [this] { ... }));
+//
+// Every Create hands the creation reference to the frame-end release, like the engine's.
+// Depends on eng/action.h, eng/node.h, Ferrox/QFunction.h, Ferrox/EasingCurves.h.
+#pragma once
+
+#include <cstdint>
+
+#include "EasingCurves.h"
+#include "QFunction.h"
+#include "eng/action.h"
+#include "eng/geometry.h"
+#include "eng/node.h"
+#include "eng/object.h"
+
+// Calls the callable once, on the step at which the elapsed fraction reaches 1.
+class CCCallLambda : public eng::TimedAction {
+public:
+    static CCCallLambda* Create(float duration, QFunction<void()> callable);
+    explicit CCCallLambda(float duration);
+
+    void SetCallable(QFunction<void()> callable) { m_callable = callable; }
+    bool WasCalled() const { return m_called; }
+    void Update(float t) override;
+
+private:
+    QFunction<void()> m_callable;
+    bool m_called = false;
+};
+
+// An instant action: calls the callable when run; with clear-after-call (the default)
+// it forgets the callable afterwards, so running the action again calls nothing.
+class CCCallLambdaInstant : public eng::TimedAction {
+public:
+    static CCCallLambdaInstant* Create(QFunction<void()> callable, bool clearAfterCall = true);
+    CCCallLambdaInstant(QFunction<void()> callable, bool clearAfterCall);
+
+    void Update(float t) override;
+
+private:
+    QFunction<void()> m_callable;
+    bool m_clearAfterCall;
+};
+
+// Open-ended: waits until the condition holds (an absent condition never does), then
+// calls the callable once and is done. The first step only marks the start.
+class CCCallLambdaUpdate : public eng::Action {
+public:
+    static CCCallLambdaUpdate* Create(QFunction<bool()> condition, QFunction<void()> callable);
+    CCCallLambdaUpdate(QFunction<bool()> condition, QFunction<void()> callable);
+
+    void Start(eng::Node* target) override;
+    void Step(float dt) override;
+    bool Done() const override { return m_done; }
+
+private:
+    QFunction<bool()> m_condition;
+    QFunction<void()> m_callable;
+    bool m_started = false;
+    bool m_done = false;
+};
+
+// Calls the function with the value eased from `from` to `to` at each step.
+class CCCallLambdaEasingUpdate : public eng::TimedAction {
+public:
+    static CCCallLambdaEasingUpdate* Create(float duration, QFunction<void(float)> function, float from, float to);
+    CCCallLambdaEasingUpdate(float duration, QFunction<void(float)> function, float from, float to);
+
+    // Linear until set; `parameter`, when not 0, is the overshoot of the back curves.
+    void SetEasingType(MorvickGames::EasingCurveType type, float parameter);
+    void Update(float t) override;
+
+private:
+    QFunction<void(float)> m_function;
+    float m_from;
+    float m_to;
+    MorvickGames::EasingCurveType m_easingType = MorvickGames::EASING_LINEAR;
+    float m_easingParameter = 0.0f;
+};
+
+// Moves the node along an arc of a circle, angles in degrees, counter-clockwise from
+// the positive x axis for increasing angles.
+class CCMoveAlongCircleArcPath : public eng::TimedAction {
+public:
+    static CCMoveAlongCircleArcPath* Create(float duration, eng::Vec2 centre, float radius, float startAngle,
+                                            float endAngle);
+    CCMoveAlongCircleArcPath(float duration, eng::Vec2 centre, float radius, float startAngle, float endAngle);
+
+    void Update(float t) override;
+
+private:
+    eng::Vec2 m_centre;
+    float m_radius;
+    float m_startAngle;
+    float m_endAngle;
+};
+
+// Fades a node (the given one, or the node it runs on) from its opacity at the start to
+// a target. A given node is held while the action runs.
+class CCOpacityTo : public eng::TimedAction {
+public:
+    static CCOpacityTo* create(float duration, uint8_t targetOpacity, eng::Node* node);
+    CCOpacityTo(float duration, uint8_t targetOpacity, eng::Node* node);
+
+    void Start(eng::Node* target) override;
+    void Stop() override;
+    void Update(float t) override;
+
+private:
+    uint8_t m_target;
+    uint8_t m_start = 255;
+    eng::Held<eng::Node> m_givenNode;
+    eng::Node* m_node = nullptr;
+};
+
+// Runs another action on the same node with its time multiplied by a factor (2 plays
+// it twice as fast); done when the wrapped action is done. Holds the wrapped action.
+class CCTimeMultiplicate : public eng::Action {
+public:
+    static CCTimeMultiplicate* Create(eng::Action* action, float factor);
+    CCTimeMultiplicate(eng::Action* action, float factor);
+
+    void SetTimeMultiplication(float factor) { m_factor = factor; }
+    float GetTimeMultiplication() const { return m_factor; }
+    void Start(eng::Node* target) override;
+    void Step(float dt) override;
+    bool Done() const override;
+    void Stop() override;
+
+private:
+    eng::Held<eng::Action> m_action;
+    float m_factor;
+};
+
+// Moves a node (the one it runs on, or the one named with WithNode) from where it is at
+// the start to an end position along an easing curve.
+class MoveToWithEasing : public eng::TimedAction {
+public:
+    static MoveToWithEasing* create(float duration, eng::Vec2 end);
+    MoveToWithEasing(float duration, eng::Vec2 end);
+
+    // Linear until set; `parameter`, when not 0, is the overshoot of the back curves.
+    MoveToWithEasing* SetEasingType(MorvickGames::EasingCurveType type, float parameter);
+    // Moves `node` instead of the node the action runs on; the node is held meanwhile.
+    MoveToWithEasing* WithNode(eng::Node* node);
+
+    void Start(eng::Node* target) override;
+    void Stop() override;
+    void Update(float t) override;
+
+private:
+    eng::Vec2 m_end;
+    eng::Vec2 m_start;
+    MorvickGames::EasingCurveType m_easingType = MorvickGames::EASING_LINEAR;
+    float m_easingParameter = 0.0f;
+    eng::Held<eng::Node> m_otherNode;
+    eng::Node* m_node = nullptr;
+};
