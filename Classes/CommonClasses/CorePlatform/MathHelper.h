@@ -1,5 +1,9 @@
-// Plain numeric helpers shared by the game. Depends on nothing.
+// Plain numeric helpers shared by the game. Depends on the C library alone
+// (lrand48 and srand48 for RandomRange, time for its seed).
 #pragma once
+
+#include <cstdlib>
+#include <ctime>
 
 namespace Math {
 
@@ -9,6 +13,23 @@ inline int Clamp(int value, int low, int high) {
     if (value < low) return low;
     if (value > high) return high;
     return value;
+}
+
+// A whole number from lo to hi inclusive, from the C library's lrand48. The first call
+// in the process seeds that generator from the current time in seconds, so each run
+// varies; nothing seeds it again afterwards. lo == hi gives lo. With hi < lo the range
+// is empty and lo comes back.
+inline int RandomRange(int lo, int hi) {
+    static bool seeded = false;
+    if (!seeded) {
+        seeded = true;
+        srand48(static_cast<long>(std::time(nullptr)));
+    }
+    if (hi <= lo) return lo;
+    // In 64 bits: the span of the whole int range does not fit in an int.
+    long long span = static_cast<long long>(hi) - lo + 1;
+    long long r = lrand48();  // 0 .. 2^31 - 1
+    return static_cast<int>(lo + r % span);
 }
 
 }  // namespace Math

@@ -1,0 +1,44 @@
+#include "CurrentGameState.h"
+
+#include "FileHelper.h"
+#include "LuaStateContext.h"
+#include "eng/audio.h"
+#include "eng/files.h"
+
+CurrentGameState* CurrentGameState::Inst() {
+    static CurrentGameState instance;
+    return &instance;
+}
+
+std::string CurrentGameState::GetStateFilePath() { return FileHelper::GetWritablePath() + "orlivane_state.lua"; }
+
+void CurrentGameState::Init() { LoadFromPersistent(); }
+
+void CurrentGameState::LoadFromPersistent() {
+    musicOn_ = eng::Audio::Inst().MusicVolume() != 0.0f;
+    soundOn_ = eng::Audio::Inst().EffectsVolume() != 0.0f;
+
+    // No value is taken from the file yet; it is read so that a broken one shows in
+    // the log. A missing file is the normal first start and says nothing.
+    const std::string path = GetStateFilePath();
+    if (!eng::Files::Inst().Exists(path)) return;
+    LuaStateContext state;
+    state.LoadLuaStateFromFile(path, true);
+}
+
+void CurrentGameState::SaveInPersistent() {
+    LuaStateContext state;
+    FileHelper::SaveContentToFile(GetStateFilePath(), state.GetText(), true, false);
+}
+
+void CurrentGameState::Flush() { SaveInPersistent(); }
+
+void CurrentGameState::SetIsMusicOn(bool on) {
+    eng::Audio::Inst().SetMusicVolume(on ? 1.0f : 0.0f);
+    musicOn_ = on;
+}
+
+void CurrentGameState::SetIsSoundOn(bool on) {
+    eng::Audio::Inst().SetEffectsVolume(on ? 1.0f : 0.0f);
+    soundOn_ = on;
+}
