@@ -1,0 +1,32 @@
+// The seven gems: one layer of a column, drawn to fill the sprite box the gem box
+// computes (the bottom face's diamond plus 0.16 of its height above it). Each colour has
+// its own symbol engraved on the top facet so the gems can be told apart without colour.
+// Depends on canvas.h and geometry.h.
+#pragma once
+
+#include "canvas.h"
+
+#include <string>
+
+namespace assetgen {
+
+constexpr int kGemColors = 7;
+constexpr int kGemSetHeights[] = {25, 50, 88, 256};
+
+enum class GemSymbol { Heart, Triangle, Ring, Star, Square, Plus, Diamond };
+
+struct GemStyle {
+    const char* file;  // "pink.png" ...
+    Rgb base;
+    GemSymbol symbol;
+};
+const GemStyle& GemStyleFor(int colorIndex);  // 1..7
+
+// A gem image of the given set height (25, 50, 88 or 256 pixels); detail follows the
+// size: the smallest has a plain top, the largest a full crown of facets.
+Image DrawGem(int colorIndex, int height, bool gray);
+
+// The gem set folder of a height, e.g. "textures/gem50/".
+std::string GemFolder(int height);
+
+}  // namespace assetgen

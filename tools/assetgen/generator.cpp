@@ -1,0 +1,140 @@
+#include "generator.h"
+
+#include "boards.h"
+#include "fonts.h"
+#include "gems.h"
+#include "gui.h"
+#include "output.h"
+#include "preview.h"
+#include "sounds.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace assetgen {
+
+namespace {
+
+std::string PrintableAscii() {
+    std::string s;
+    for (int c = 32; c <= 126; ++c) s += static_cast<char>(c);
+    return s;
+}
+
+bool WriteFont(AssetWriter& out, const FontSpec& spec, const std::string& fntPath, BmFont& font) {
+    Image page;
+    std::string error;
+    if (!BuildFont(spec, font, page, error)) {
+        LogError(error);
+        return false;
+    }
+    const std::string folder = fntPath.substr(0, fntPath.rfind('/') + 1);
+    return out.Write(fntPath, WriteBmFont(font)) && out.WritePng(folder + spec.pageFile, page);
+}
+
+// Every regular file below the source folder, in a fixed order, copied byte for byte.
+bool CopySources(AssetWriter& out, const std::string& sourceDir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::vector<std::string> files;
+    for (fs::recursive_directory_iterator it(sourceDir, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec)) files.push_back(fs::relative(it->path(), sourceDir, ec).generic_string());
+    if (ec) {
+        LogError("cannot list the source assets in " + sourceDir + ": " + ec.message());
+        return false;
+    }
+    std::sort(files.begin(), files.end());
+    for (const std::string& rel : files) {
+        std::string bytes;
+        if (!ReadFile(sourceDir + "/" + rel, bytes)) {
+            LogError("cannot read the source asset " + sourceDir + "/" + rel);
+            return false;
+        }
+        if (!out.Write(rel, bytes)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Generate(const Options& options) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(options.sourceDir, ec)) {
+        LogError("the source asset folder " + options.sourceDir + " does not exist");
+        return false;
+    }
+    AssetWriter out(options.outDir);
+
+    // Fonts first: the wide buttons are sized for the labels the game writes on them.
+    FontSpec display{options.displayFont, "Comfortaa", 44, 3, true, "font_huggable.png", 512, PrintableAscii()};
+    FontSpec plain{options.plainFont, "DejaVu Sans", 20, 0, false, "font.png", 256, PrintableAscii()};
+    BmFont displayFont, plainFont;
+    if (!WriteFont(out, display, "fonts/font_huggable.fnt", displayFont)) return false;
+    if (!WriteFont(out, plain, "fonts/font.fnt", plainFont)) return false;
+    CairoFont words;
+    std::string error;
+    if (!words.Load(options.displayFont, error)) {
+        LogError(error);
+        return false;
+    }
+
+    for (int height : kGemSetHeights)
+        for (int color = 1; color <= kGemColors; ++color)
+            for (bool gray : {false, true})
+                out.WritePng(GemFolder(height) + (gray ? "gray/" : "") + GemStyleFor(color).file,
+                             DrawGem(color, height, gray));
+
+    for (int side = 4; side <= 10; ++side) {
+        out.WritePng(BoardPath(side, false), DrawBoard(side, kBoardFullHeight));
+        out.WritePng(BoardPath(side, true), DrawBoard(side, kBoardSmallHeight));
+    }
+
+    out.WritePng("textures/bg.png", DrawBackground());
+    out.WritePng("textures/gui/icons128.png", DrawIconSheet());
+    out.WritePng("textures/gui/back_menu.png", DrawRoundButton(RoundButton::Back, 112));
+    out.WritePng("textures/gui/reset.png", DrawRoundButton(RoundButton::Reset, 112));
+    out.WritePng("textures/gui/arrow_up.png", DrawRoundButton(RoundButton::TurnUp, 128));
+    out.WritePng("textures/gui/arrow_down.png", DrawRoundButton(RoundButton::TurnDown, 128));
+    out.WritePng("textures/gui/left.png", DrawRoundButton(RoundButton::PageLeft, 128));
+    out.WritePng("textures/gui/right.png", DrawRoundButton(RoundButton::PageRight, 128));
+    // Level selection writes "UNLOCK POINTS: %d" and "UNLOCK NEXT LEVEL" over these at
+    // 0.9 of the font; both get the width of the longer text so they match.
+    const std::string longest = "UNLOCK POINTS: 999";
+    out.WritePng("textures/gui/orange.png", DrawLabelButton(ui::kOrange, displayFont, longest, 0.9));
+    out.WritePng("textures/gui/green.png", DrawLabelButton(ui::kGreen, displayFont, longest, 0.9));
+    out.WritePng("textures/gui/lock.png", DrawLock());
+    out.WritePng("textures/gui/lc_1.png", DrawBanner());
+    out.WritePng("textures/gui/view_video_ad.png", DrawWordButton(ui::kCoral, "WATCH VIDEO", words, true));
+    out.WritePng("textures/gui/638x128_play.png", DrawWordButton(ui::kTeal, "PLAY", words, false));
+    out.WritePng("textures/gui/638x128_more_games.png", DrawWordButton(ui::kViolet, "MORE GAMES", words, false));
+    out.WritePng("textures/gui/638x128_rate_me.png", DrawWordButton(ui::kGold, "RATE ME", words, false));
+    out.WritePng("textures/gui/638x128_next_lvl.png", DrawWordButton(ui::kTeal, "NEXT LEVEL", words, false));
+    if (out.Failed()) return false;
+
+    for (const SoundAsset& sound : MakeSounds()) {
+        std::string bytes;
+        if (!EncodeVorbis(sound.pcm, SerialFor(sound.path), sound.quality, bytes, error)) {
+            LogError(sound.path + ": " + error);
+            return false;
+        }
+        if (!out.Write(sound.path, bytes)) return false;
+    }
+
+    if (!CopySources(out, options.sourceDir) || out.Failed()) return false;
+
+    if (!options.previewDir.empty() && !WritePreviews(options.outDir, options.previewDir)) return false;
+
+    if (!options.stampFile.empty()) {
+        std::string why;
+        if (!WriteFileAtomic(options.stampFile, "assets generated\n", why)) {
+            LogError("cannot write the stamp " + options.stampFile + ": " + why);
+            return false;
+        }
+    }
+    LogInfo(std::to_string(out.Written()) + " files written, " + std::to_string(out.Unchanged()) +
+            " unchanged, in " + options.outDir);
+    return true;
+}
+
+}  // namespace assetgen

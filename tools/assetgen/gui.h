@@ -1,0 +1,50 @@
+// The screens' images: background, round buttons, wide buttons, the level-complete
+// banner, the lock and the icon sheet, in one style: rounded shapes with a soft lip
+// and drop shadow, white glyphs, words in the rounded display font.
+// Depends on canvas.h, bmfont.h (to size buttons for their labels) and fonts.h.
+#pragma once
+
+#include "bmfont.h"
+#include "canvas.h"
+#include "fonts.h"
+
+#include <string>
+
+namespace assetgen {
+
+// Scaled to the screen height the background is 2.5 times as wide as high, and its last
+// column repeats its first: the tile scroller lays copies one point over each other.
+constexpr int kBackgroundWidth = 1601;
+constexpr int kBackgroundHeight = 640;
+Image DrawBackground();
+
+enum class RoundButton { Back, Reset, TurnUp, TurnDown, PageLeft, PageRight };
+Image DrawRoundButton(RoundButton kind, int size);
+
+// A wide button without words (the game writes its label over it), sized so the label
+// `longest` in `font` at the game's label scale fits with room to spare.
+Image DrawLabelButton(Rgb color, const BmFont& font, const std::string& longest, double labelScale);
+
+// A 638 by 128 button with its words drawn in (`icon` adds a play sign before them).
+Image DrawWordButton(Rgb color, const std::string& words, const CairoFont& font, bool icon, int height = 128);
+
+Image DrawBanner();  // the level-complete banner, behind two lines of text
+Image DrawLock();
+
+// 768 by 512: six cells of 128 to a row, four rows.
+Image DrawIconSheet();
+
+// The colours the buttons are drawn in.
+namespace ui {
+const Rgb kTeal = Hex(0x23A995);
+const Rgb kGreen = Hex(0x3DB85C);
+const Rgb kOrange = Hex(0xF0862E);
+const Rgb kViolet = Hex(0x7A68E8);
+const Rgb kGold = Hex(0xE9A92C);
+const Rgb kCoral = Hex(0xEE6A4E);
+const Rgb kSlate = Hex(0x7D879B);
+const Rgb kAzure = Hex(0x3A8EE6);
+const Rgb kIndigo = Hex(0x5A62D8);
+}  // namespace ui
+
+}  // namespace assetgen

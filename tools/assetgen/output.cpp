@@ -1,0 +1,84 @@
+#include "output.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace assetgen {
+
+void LogError(const std::string& message) { std::fprintf(stderr, "assetgen: ERROR - %s\n", message.c_str()); }
+void LogInfo(const std::string& message) { std::fprintf(stderr, "assetgen: INFO - %s\n", message.c_str()); }
+
+bool ReadFile(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error) {
+    // A build product can always be made again, so a rename is enough: a killed run
+    // leaves the old file or the new one, and the stamp that is written last makes the
+    // next build run the generator again.
+    const std::string temp = path + ".assetgen-tmp";
+    std::FILE* file = std::fopen(temp.c_str(), "wb");
+    if (!file) {
+        error = std::strerror(errno);
+        return false;
+    }
+    const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
+    const int writeErrno = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!wrote || !closed) {
+        error = std::strerror(wrote ? errno : writeErrno);
+        std::remove(temp.c_str());
+        return false;
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        error = std::strerror(errno);
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+AssetWriter::AssetWriter(std::string root) : root_(std::move(root)) {}
+
+bool AssetWriter::Fail(const std::string& message) {
+    // Only the first failure is logged: the rest of a run into a full disk or a
+    // read-only folder would repeat the same line for every file.
+    if (!failed_) LogError(message);
+    failed_ = true;
+    return false;
+}
+
+bool AssetWriter::Write(const std::string& relative, const std::string& bytes) {
+    if (relative.empty() || relative.front() == '/' || relative.find("..") != std::string::npos)
+        return Fail("refusing to write outside the asset tree: '" + relative + "'");
+    const std::string path = root_ + "/" + relative;
+    std::string existing;
+    if (ReadFile(path, existing) && existing == bytes) {
+        ++unchanged_;
+        return true;
+    }
+    const std::string dir = std::filesystem::path(path).parent_path().string();
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (!std::filesystem::is_directory(dir, ec)) return Fail("cannot create the folder " + dir);
+    std::string error;
+    if (!WriteFileAtomic(path, bytes, error)) return Fail("cannot write " + path + ": " + error);
+    ++written_;
+    return true;
+}
+
+bool AssetWriter::WritePng(const std::string& relative, const Image& image) {
+    if (!image.Valid()) return Fail("no image was drawn for " + relative);
+    std::string bytes, error;
+    if (!EncodePng(image, bytes, error)) return Fail(relative + ": " + error);
+    return Write(relative, bytes);
+}
+
+}  // namespace assetgen

@@ -1,0 +1,46 @@
+// Where the generator's files go: one asset tree, written file by file through a
+// temporary file and a rename, so that a killed run leaves each file old or new.
+// A failure is logged once (one line) and remembered; the run then reports failure.
+// Depends on png_io.h and the C++ library only: the generator is built before and
+// independently of the engine.
+#pragma once
+
+#include "png_io.h"
+
+#include <string>
+
+namespace assetgen {
+
+// One line on standard error: "assetgen: ERROR - ..." or "assetgen: INFO - ...".
+void LogError(const std::string& message);
+void LogInfo(const std::string& message);
+
+bool ReadFile(const std::string& path, std::string& bytes);
+// Writes a temporary file beside `path` and renames it over `path`; on any failure
+// (a full disk included) the temporary file is removed and `path` is left as it was.
+bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error);
+
+class AssetWriter {
+public:
+    explicit AssetWriter(std::string root);
+
+    const std::string& Root() const { return root_; }
+
+    // `relative` uses '/' and names a file below the root, e.g. "textures/bg.png".
+    // A file that already holds exactly these bytes is left alone.
+    bool Write(const std::string& relative, const std::string& bytes);
+    bool WritePng(const std::string& relative, const Image& image);
+
+    bool Failed() const { return failed_; }
+    int Written() const { return written_; }
+    int Unchanged() const { return unchanged_; }
+
+private:
+    bool Fail(const std::string& message);
+    std::string root_;
+    bool failed_ = false;
+    int written_ = 0;
+    int unchanged_ = 0;
+};
+
+}  // namespace assetgen
