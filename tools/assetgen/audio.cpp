@@ -19,8 +19,12 @@ float Sine(double phase) {
         for (int i = 0; i <= kSize; ++i) t[i] = static_cast<float>(std::sin(2 * M_PI * i / kSize));
         return t;
     }();
-    const double p = (phase - std::floor(phase)) * kSize;
-    const int i = static_cast<int>(p);
+    // The fractional part without std::floor, which is a library call on plain x86-64
+    // and was most of the music's synthesis time.
+    auto whole = static_cast<int64_t>(phase);
+    if (phase < static_cast<double>(whole)) --whole;
+    const double p = (phase - static_cast<double>(whole)) * kSize;
+    const int i = std::min(static_cast<int>(p), kSize - 1);
     const float f = static_cast<float>(p - i);
     return table[i] + (table[i + 1] - table[i]) * f;
 }

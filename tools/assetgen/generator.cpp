@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
+#include <utility>
 
 namespace assetgen {
 
@@ -19,6 +21,25 @@ std::string PrintableAscii() {
     std::string s;
     for (int c = 32; c <= 126; ++c) s += static_cast<char>(c);
     return s;
+}
+
+struct EncodedSound {
+    std::string path;
+    std::string bytes;
+    std::string error;  // empty when encoding worked
+};
+
+// Synthesis and encoding take as long as all the images together, so they run beside
+// them; this touches nothing but its own data, and the files are written afterwards.
+std::vector<EncodedSound> EncodeSounds() {
+    std::vector<EncodedSound> encoded;
+    for (const SoundAsset& sound : MakeSounds()) {
+        EncodedSound e{sound.path, "", ""};
+        if (!EncodeVorbis(sound.pcm, SerialFor(sound.path), sound.quality, e.bytes, e.error) && e.error.empty())
+            e.error = "encoding failed";
+        encoded.push_back(std::move(e));
+    }
+    return encoded;
 }
 
 bool WriteFont(AssetWriter& out, const FontSpec& spec, const std::string& fntPath, BmFont& font) {
@@ -78,6 +99,8 @@ bool Generate(const Options& options) {
         LogError(error);
         return false;
     }
+    // Started once the inputs are known to be good, so a bad input fails at once.
+    std::future<std::vector<EncodedSound>> sounds = std::async(std::launch::async, EncodeSounds);
 
     for (int height : kGemSetHeights)
         for (int color = 1; color <= kGemColors; ++color)
@@ -112,13 +135,12 @@ bool Generate(const Options& options) {
     out.WritePng("textures/gui/638x128_next_lvl.png", DrawWordButton(ui::kTeal, "NEXT LEVEL", words, false));
     if (out.Failed()) return false;
 
-    for (const SoundAsset& sound : MakeSounds()) {
-        std::string bytes;
-        if (!EncodeVorbis(sound.pcm, SerialFor(sound.path), sound.quality, bytes, error)) {
-            LogError(sound.path + ": " + error);
+    for (const EncodedSound& sound : sounds.get()) {
+        if (!sound.error.empty()) {
+            LogError(sound.path + ": " + sound.error);
             return false;
         }
-        if (!out.Write(sound.path, bytes)) return false;
+        if (!out.Write(sound.path, sound.bytes)) return false;
     }
 
     if (!CopySources(out, options.sourceDir) || out.Failed()) return false;

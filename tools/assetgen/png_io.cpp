@@ -45,25 +45,61 @@ Image ToImage(const RgbaImage& rgba) {
     return image;
 }
 
-bool EncodePng(const RgbaImage& rgba, std::string& bytes, std::string& error) {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(rgba.width);
-    png.height = static_cast<png_uint_32>(rgba.height);
-    png.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&png, nullptr, &size, 0, rgba.pixels.data(), 0, nullptr)) {
-        error = std::string("PNG encoding failed: ") + png.message;
-        return false;
-    }
-    bytes.resize(size);
-    if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, rgba.pixels.data(), 0, nullptr)) {
-        error = std::string("PNG encoding failed: ") + png.message;
-        return false;
-    }
-    bytes.resize(size);
+namespace {
+
+void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+void Flush(png_structp) {}
+
+void OnPngError(png_structp png, png_const_charp message) {
+    auto* error = static_cast<std::string*>(png_get_error_ptr(png));
+    *error = message;
+    png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+// Kept apart from everything with a destructor: libpng reports errors by jumping back
+// to the setjmp here.
+bool WriteRows(png_structp png, png_infop info, const RgbaImage& rgba, std::vector<png_bytep>& rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_IHDR(png, info, static_cast<png_uint_32>(rgba.width), static_cast<png_uint_32>(rgba.height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // One filter and a middle compression level: the soft art compresses nearly as well
+    // as with the slowest settings, in a fraction of the time.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_PAETH);
+    png_set_compression_level(png, 4);
+    png_write_info(png, info);
+    png_write_image(png, rows.data());
+    png_write_end(png, info);
     return true;
+}
+
+}  // namespace
+
+bool EncodePng(const RgbaImage& rgba, std::string& bytes, std::string& error) {
+    bytes.clear();
+    if (rgba.width <= 0 || rgba.height <= 0) {
+        error = "PNG encoding failed: an empty image";
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, OnPngError, OnPngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        error = "PNG encoding failed: out of memory";
+        return false;
+    }
+    png_set_write_fn(png, &bytes, AppendBytes, Flush);
+    std::vector<png_bytep> rows(static_cast<size_t>(rgba.height));
+    for (int y = 0; y < rgba.height; ++y)
+        rows[y] = const_cast<png_bytep>(&rgba.pixels[static_cast<size_t>(y) * rgba.width * 4]);
+    const bool ok = WriteRows(png, info, rgba, rows);
+    png_destroy_write_struct(&png, &info);
+    if (!ok) error = "PNG encoding failed: " + error;
+    return ok;
 }
 
 bool EncodePng(const Image& image, std::string& bytes, std::string& error) {
