@@ -71,7 +71,10 @@ struct Affine {
 
     constexpr Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     // (*this) after `inner`: first inner, then this.
-    Affine operator*(const Affine& inner) const;
+    constexpr Affine operator*(const Affine& in) const {
+        return {a * in.a + c * in.b, b * in.a + d * in.b, a * in.c + c * in.d,
+                b * in.c + d * in.d, a * in.tx + c * in.ty + tx, b * in.tx + d * in.ty + ty};
+    }
     Affine Inverse() const;
     // Axis-aligned box of the transformed rectangle.
     Rect ApplyToRect(const Rect& r) const;

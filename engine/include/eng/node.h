@@ -7,6 +7,9 @@
 // units with the origin at the bottom left and y up. Transforms are computed when asked
 // for and cached; changing a node marks its subtree stale.
 //
+// The transform from the node to its parent is cheap and computed when asked for; the
+// world transform is cached.
+//
 // Drawing order: children are kept sorted by z; equal z keep their order of arrival;
 // children with negative z are drawn before their parent, the others after it.
 //
@@ -52,8 +55,6 @@ public:
     int Z() const { return z_; }
     int Tag() const { return tag_; }
     void SetTag(int tag) { tag_ = tag; }
-    const std::string& Name() const { return name_; }
-    void SetName(const std::string& name) { name_ = name; }
 
     // --- placement ---
     Vec2 Position() const { return position_; }
@@ -73,8 +74,17 @@ public:
     void SetScaleY(float scaleY) { SetScale(scaleX_, scaleY); }
 
     // From this node's space to the parent's space, and to world space.
-    const Affine& LocalTransform() const;
-    const Affine& WorldTransform() const;
+    Affine LocalTransform() const {
+        // Scale around the anchor, then move the anchor to the position.
+        float ax = anchor_.x * contentSize_.width;
+        float ay = anchor_.y * contentSize_.height;
+        return Affine{scaleX_, 0.0f, 0.0f, scaleY_, position_.x - scaleX_ * ax, position_.y - scaleY_ * ay};
+    }
+    // Inline because the draw pass asks for it once per node and frame.
+    const Affine& WorldTransform() const {
+        if (worldStale_) RefreshWorld();
+        return world_;
+    }
     // Axis-aligned box of the transformed content rectangle, in the parent's space.
     Rect BoundingBox() const;
     Vec2 ToWorld(Vec2 local) const;
@@ -139,27 +149,26 @@ protected:
 
 private:
     void MarkWorldStale();
+    void RefreshWorld() const;
     void InsertChild(Node* child);
 
-    Node* parent_ = nullptr;
-    std::vector<Node*> children_;
+    // What the draw pass reads for every node comes first, in the node's first cache
+    // line together with the object header.
     int z_ = 0;
-    int tag_ = kNoTag;
-    std::string name_;
-
-    Vec2 position_;
-    Vec2 anchor_;
-    Size contentSize_;
-    float scaleX_ = 1.0f;
-    float scaleY_ = 1.0f;
-    mutable Affine local_;
-    mutable Affine world_;
-    mutable bool localStale_ = true;
     mutable bool worldStale_ = true;
-
     bool visible_ = true;
     uint8_t opacity_ = 255;
     Color3 color_;
+    std::vector<Node*> children_;
+    mutable Affine world_;
+    Size contentSize_;
+
+    Node* parent_ = nullptr;
+    Vec2 position_;
+    Vec2 anchor_;
+    float scaleX_ = 1.0f;
+    float scaleY_ = 1.0f;
+    int tag_ = kNoTag;
 
     bool inScene_ = false;
     bool paused_ = false;
@@ -169,11 +178,18 @@ private:
 };
 
 // The root of what the runtime shows. Its content size is the visible design size and
-// its anchor (0, 0), so its children are placed in world coordinates.
+// its anchor (0, 0), so its children are placed in world coordinates. Its name, if
+// given, is written to the trace when it becomes the running scene.
 class Scene : public Node {
 public:
     static Scene* Create();  // handed to the frame-end release
     Scene();
+
+    const std::string& Name() const { return name_; }
+    void SetName(const std::string& name) { name_ = name; }
+
+private:
+    std::string name_;
 };
 
 }  // namespace eng

@@ -20,11 +20,19 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
-    void Retain();
-    void Release();
+    void Retain() { ++refs_; }
+    void Release() {
+        if (refs_ <= 0) return ReportReleaseTooMany();
+        if (--refs_ == 0) delete this;
+    }
     // Returns the object itself so that a creation reads `return (new T)->...`.
     Object* ReleaseAtFrameEnd();
     int RefCount() const { return refs_; }
+
+    // Takes this object's creation reference back from the end-of-frame release when it
+    // is still waiting there; the caller then owns that reference (and usually releases
+    // it at once). False when nothing of this object is waiting.
+    bool TakeBackFrameEndRelease();
 
     // Drops every creation reference handed over since the last call. The runtime calls
     // it once at the end of each frame; tests without a frame loop may call it directly.
@@ -32,6 +40,7 @@ public:
     static std::size_t PendingCount();
 
 private:
+    static void ReportReleaseTooMany();
     int refs_ = 1;
 };
 

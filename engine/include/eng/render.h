@@ -17,6 +17,7 @@
 
 #include "eng/geometry.h"
 #include "eng/object.h"
+#include "eng/texture.h"
 
 namespace eng {
 
@@ -28,6 +29,14 @@ struct Quad {
     Rect source;                       // pixels of the texture's image, origin top left, y down
     Color4 color;                      // tint and opacity
 };
+
+// The four corners of a rectangle of a node's space, in world space.
+inline void SetCorners(Quad& quad, const Affine& world, const Rect& r) {
+    quad.corners[0] = world.Apply({r.MinX(), r.MinY()});
+    quad.corners[1] = world.Apply({r.MaxX(), r.MinY()});
+    quad.corners[2] = world.Apply({r.MaxX(), r.MaxY()});
+    quad.corners[3] = world.Apply({r.MinX(), r.MaxY()});
+}
 
 // What the renderer needs to map design units to pixels.
 struct View {
@@ -59,21 +68,38 @@ public:
     virtual Program* MakeProgram(int kind) = 0;
     // Writes the last presented frame as a PNG.
     virtual bool Screenshot(const std::string& path) = 0;
+
 };
 
 // Collects the quads of one frame and issues them in batches. Owned by the runtime;
 // its buffer keeps its capacity from frame to frame, so drawing does not allocate.
+// Without a renderer nobody reads the quads: a drawable then only names its texture
+// (CountQuad) so that the batches, and so the draw calls, are counted all the same.
 class DrawContext {
 public:
     void Begin(Renderer* renderer);
-    void AddQuad(const Quad& quad);
+    // Whether quads are wanted (a renderer is attached).
+    bool WantsQuads() const { return renderer_ != nullptr; }
+    // A quad of `texture` to fill in place (starts a new batch when the page changes).
+    // Only when WantsQuads().
+    Quad& NewQuad(const Texture* texture);
+    // Counts a quad of `texture` without building it.
+    void CountQuad(const Texture* texture) {
+        uint32_t page = PageOf(texture);
+        if (batchCount_ > 0 && page != batchPage_) Flush();
+        batchPage_ = page;
+        batchCount_ = 1;
+        ++quadCount_;
+    }
     void Flush();  // issues the pending batch, if any
     int DrawCalls() const { return drawCalls_; }
     int QuadCount() const { return quadCount_; }
 
 private:
     Renderer* renderer_ = nullptr;
-    std::vector<Quad> batch_;
+    std::vector<Quad> batch_;  // grown, never shrunk; the first batchCount_ are in use
+    std::size_t batchCount_ = 0;
+    static uint32_t PageOf(const Texture* texture) { return texture ? texture->Page() : 0; }
     uint32_t batchPage_ = 0;
     int drawCalls_ = 0;
     int quadCount_ = 0;

@@ -21,7 +21,7 @@ public:
     explicit Sprite(Frame* frame);
 
     Frame* GetFrame() const { return frame_.get(); }
-    Texture* GetTexture() const { return frame_ ? frame_->GetTexture() : nullptr; }
+    Texture* GetTexture() const { return texture_; }
     // Shows another frame; the content size follows it.
     void SetFrame(Frame* frame);
 
@@ -29,6 +29,9 @@ public:
 
 private:
     Held<Frame> frame_;
+    // Copied from the frame (which never changes), so drawing reads only the sprite.
+    Texture* texture_ = nullptr;
+    Rect source_;
 };
 
 }  // namespace eng

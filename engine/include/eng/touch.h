@@ -97,13 +97,14 @@ public:
     const Touch* Active(int id) const;  // null when that finger is not down
     std::size_t ActiveCount() const { return active_.size(); }
 
-    // Who may hear: the roots to rank node listeners under. Set by the runtime.
-    void SetRoots(std::vector<Node*> roots, bool fixedAllowed);
+    // Who may hear: node listeners under `root` (none when null) and, when allowed, the
+    // fixed ones. Set by the runtime before each event.
+    void SetRoot(Node* root, bool fixedAllowed);
 
 private:
     std::vector<TouchListener*> listeners_;
     std::vector<Touch*> active_;
-    std::vector<Node*> roots_;
+    Node* root_ = nullptr;
     bool fixedAllowed_ = true;
     unsigned nextOrder_ = 0;
 };

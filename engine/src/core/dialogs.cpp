@@ -53,7 +53,6 @@ void Dialogs::Open(Box box) {
     Vec2 origin = runtime.VisibleOrigin();
 
     Node* root = Node::Create();
-    root->SetName(box.isMessage ? "message" : "dialog");
     root->SetContentSize(visible);
     root->SetPosition(origin);
     overlay->AddChild(root, static_cast<int>(open_.size()));

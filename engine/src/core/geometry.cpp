@@ -7,17 +7,6 @@ namespace eng {
 
 float Vec2::Length() const { return std::sqrt(x * x + y * y); }
 
-Affine Affine::operator*(const Affine& in) const {
-    Affine r;
-    r.a = a * in.a + c * in.b;
-    r.b = b * in.a + d * in.b;
-    r.c = a * in.c + c * in.d;
-    r.d = b * in.c + d * in.d;
-    r.tx = a * in.tx + c * in.ty + tx;
-    r.ty = b * in.tx + d * in.ty + ty;
-    return r;
-}
-
 Affine Affine::Inverse() const {
     float det = a * d - b * c;
     if (det == 0.0f) return Affine{};  // a node scaled to 0 maps nothing back

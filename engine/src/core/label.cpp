@@ -309,16 +309,14 @@ void TextLabel::Draw(DrawContext& context) {
     const Affine& world = WorldTransform();
     Color4 color{Color().r, Color().g, Color().b, Opacity()};
     for (const GlyphQuad& glyph : glyphs_) {
-        Quad quad;
-        quad.texture = font_->Page(glyph.page);
-        const Rect& r = glyph.rect;
-        quad.corners[0] = world.Apply({r.MinX(), r.MinY()});
-        quad.corners[1] = world.Apply({r.MaxX(), r.MinY()});
-        quad.corners[2] = world.Apply({r.MaxX(), r.MaxY()});
-        quad.corners[3] = world.Apply({r.MinX(), r.MaxY()});
+        if (!context.WantsQuads()) {
+            context.CountQuad(font_->Page(glyph.page));
+            continue;
+        }
+        Quad& quad = context.NewQuad(font_->Page(glyph.page));
+        SetCorners(quad, world, glyph.rect);
         quad.source = glyph.source;
         quad.color = color;
-        context.AddQuad(quad);
     }
 }
 

@@ -43,15 +43,14 @@ SolidLayer::SolidLayer(Color4 color, Size size) {
 }
 
 void SolidLayer::Draw(DrawContext& context) {
-    Size size = ContentSize();
-    const Affine& world = WorldTransform();
-    Quad quad;
-    quad.corners[0] = world.Apply({0, 0});
-    quad.corners[1] = world.Apply({size.width, 0});
-    quad.corners[2] = world.Apply({size.width, size.height});
-    quad.corners[3] = world.Apply({0, size.height});
+    if (!context.WantsQuads()) {
+        context.CountQuad(nullptr);
+        return;
+    }
+    Quad& quad = context.NewQuad(nullptr);
+    SetCorners(quad, WorldTransform(), Rect(Vec2(), ContentSize()));
+    quad.source = Rect();
     quad.color = Color4{Color().r, Color().g, Color().b, Opacity()};
-    context.AddQuad(quad);
 }
 
 }  // namespace eng

@@ -123,10 +123,7 @@ void Node::SetScale(float scaleX, float scaleY) {
     MarkTransformStale();
 }
 
-void Node::MarkTransformStale() {
-    localStale_ = true;
-    MarkWorldStale();
-}
+void Node::MarkTransformStale() { MarkWorldStale(); }
 
 void Node::MarkWorldStale() {
     // A stale node's subtree is stale already (world transforms are refreshed from the
@@ -136,23 +133,9 @@ void Node::MarkWorldStale() {
     for (Node* child : children_) child->MarkWorldStale();
 }
 
-const Affine& Node::LocalTransform() const {
-    if (localStale_) {
-        // Scale around the anchor, then move the anchor to the position.
-        float ax = anchor_.x * contentSize_.width;
-        float ay = anchor_.y * contentSize_.height;
-        local_ = Affine{scaleX_, 0.0f, 0.0f, scaleY_, position_.x - scaleX_ * ax, position_.y - scaleY_ * ay};
-        localStale_ = false;
-    }
-    return local_;
-}
-
-const Affine& Node::WorldTransform() const {
-    if (worldStale_) {
-        world_ = parent_ ? parent_->WorldTransform() * LocalTransform() : LocalTransform();
-        worldStale_ = false;
-    }
-    return world_;
+void Node::RefreshWorld() const {
+    world_ = parent_ ? parent_->WorldTransform() * LocalTransform() : LocalTransform();
+    worldStale_ = false;
 }
 
 Rect Node::BoundingBox() const {

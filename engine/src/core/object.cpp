@@ -14,23 +14,37 @@ std::vector<Object*>& Pending() {
     return pending;
 }
 
+// While ReleasePending runs: the first entry not yet released. Entries before it may
+// point at destroyed objects and are never looked at again.
+std::size_t& FirstUnreleased() {
+    static std::size_t first = 0;
+    return first;
+}
+
 }  // namespace
 
 Object::~Object() = default;
 
-void Object::Retain() { ++refs_; }
-
-void Object::Release() {
-    if (refs_ <= 0) {
-        log::Console("Object::Release on an object with no reference left: a Release too many");
-        return;
-    }
-    if (--refs_ == 0) delete this;
+void Object::ReportReleaseTooMany() {
+    log::Console("Object::Release on an object with no reference left: a Release too many");
 }
 
 Object* Object::ReleaseAtFrameEnd() {
     Pending().push_back(this);
     return this;
+}
+
+bool Object::TakeBackFrameEndRelease() {
+    // The entry is emptied rather than erased, so that a ReleasePending in progress
+    // (whose releases may lead here) keeps its place in the list.
+    auto& pending = Pending();
+    for (std::size_t i = pending.size(); i > FirstUnreleased(); --i) {
+        if (pending[i - 1] == this) {
+            pending[i - 1] = nullptr;
+            return true;
+        }
+    }
+    return false;
 }
 
 void Object::ReleasePending() {
@@ -39,9 +53,11 @@ void Object::ReleasePending() {
     auto& pending = Pending();
     for (std::size_t i = 0; i < pending.size(); ++i) {
         Object* object = pending[i];
-        object->Release();
+        FirstUnreleased() = i + 1;
+        if (object) object->Release();
     }
     pending.clear();
+    FirstUnreleased() = 0;
 }
 
 std::size_t Object::PendingCount() { return Pending().size(); }

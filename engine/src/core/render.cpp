@@ -9,26 +9,31 @@ namespace eng {
 
 void DrawContext::Begin(Renderer* renderer) {
     renderer_ = renderer;
-    batch_.clear();
+    batchCount_ = 0;
     batchPage_ = 0;
     drawCalls_ = 0;
     quadCount_ = 0;
-    if (batch_.capacity() < 1024) batch_.reserve(1024);
+    if (renderer_ && batch_.size() < 1024) batch_.resize(1024);
 }
 
-void DrawContext::AddQuad(const Quad& quad) {
-    uint32_t page = quad.texture ? quad.texture->Page() : 0;
-    if (!batch_.empty() && page != batchPage_) Flush();
+Quad& DrawContext::NewQuad(const Texture* texture) {
+    uint32_t page = PageOf(texture);
+    if (batchCount_ > 0 && page != batchPage_) Flush();
     batchPage_ = page;
-    batch_.push_back(quad);
     ++quadCount_;
+    if (batchCount_ == batch_.size()) batch_.resize(batch_.size() * 2);
+    // Slots are reused as they are: the caller fills in every field but the colour's
+    // defaults, which it sets too.
+    Quad& quad = batch_[batchCount_++];
+    quad.texture = texture;
+    return quad;
 }
 
 void DrawContext::Flush() {
-    if (batch_.empty()) return;
-    if (renderer_) renderer_->DrawQuads(batch_.data(), static_cast<int>(batch_.size()));
+    if (batchCount_ == 0) return;
+    if (renderer_) renderer_->DrawQuads(batch_.data(), static_cast<int>(batchCount_));
     ++drawCalls_;
-    batch_.clear();
+    batchCount_ = 0;
 }
 
 // --- Program ---

@@ -191,11 +191,9 @@ void Runtime::FinishTransition(Scene* transition, Scene* in) {
 void Runtime::UpdateTouchRoots() {
     if (!dialogs_.Open()) {
         bool transitionRunning = dynamic_cast<Transition*>(running_) != nullptr;
-        std::vector<Node*> roots;
-        if (running_ && !transitionRunning) roots.push_back(running_);
-        touches_.SetRoots(roots, !transitionRunning);
+        touches_.SetRoot(transitionRunning ? nullptr : running_, !transitionRunning);
     } else {
-        touches_.SetRoots({Overlay()}, false);
+        touches_.SetRoot(Overlay(), false);
     }
 }
 
@@ -457,7 +455,6 @@ void Runtime::InjectKey(Key key) {
 Node* Runtime::Overlay() {
     if (!overlay_) {
         overlay_ = new Node;  // the runtime holds its creation reference
-        overlay_->SetName("overlay");
         overlay_->SetContentSize(VisibleSize());
         overlay_->OnJoinScene();  // always part of what runs
     }
@@ -471,11 +468,15 @@ void Runtime::AddDrawCalls(int count) {
     drawCallsTotal_ += static_cast<uint64_t>(count);
 }
 
+// A polygon drawn from a node's Draw lands between the quads before it and after it:
+// the quads already collected are issued first. Outside the draw pass there are none.
 void Runtime::DrawLineLoop(const Vec2* points, int count) {
+    draw_.Flush();
     if (Renderer* renderer = GetRenderer()) renderer->DrawLineLoop(points, count);
 }
 
 void Runtime::DrawTriangleFan(const Vec2* points, int count) {
+    draw_.Flush();
     if (Renderer* renderer = GetRenderer()) renderer->DrawTriangleFan(points, count);
 }
 

@@ -34,22 +34,22 @@ Sprite::Sprite(Frame* frame) {
 
 void Sprite::SetFrame(Frame* frame) {
     frame_ = Held<Frame>(frame);
+    texture_ = frame ? frame->GetTexture() : nullptr;
+    source_ = frame ? frame->PixelRect() : Rect();
     SetContentSize(frame ? frame->GetSize() : Size());
 }
 
 void Sprite::Draw(DrawContext& context) {
     if (!frame_) return;
-    Size size = ContentSize();
-    const Affine& world = WorldTransform();
-    Quad quad;
-    quad.texture = frame_->GetTexture();
-    quad.corners[0] = world.Apply({0, 0});
-    quad.corners[1] = world.Apply({size.width, 0});
-    quad.corners[2] = world.Apply({size.width, size.height});
-    quad.corners[3] = world.Apply({0, size.height});
-    quad.source = frame_->PixelRect();
-    quad.color = Color4{Color().r, Color().g, Color().b, Opacity()};
-    context.AddQuad(quad);
+    if (!context.WantsQuads()) {
+        context.CountQuad(texture_);
+        return;
+    }
+    Quad& quad = context.NewQuad(texture_);
+    SetCorners(quad, WorldTransform(), Rect(Vec2(), ContentSize()));
+    quad.source = source_;
+    Color3 tint = Color();
+    quad.color = Color4{tint.r, tint.g, tint.b, Opacity()};
 }
 
 }  // namespace eng

@@ -75,8 +75,8 @@ void TouchDispatch::Clear() {
     active_.clear();
 }
 
-void TouchDispatch::SetRoots(std::vector<Node*> roots, bool fixedAllowed) {
-    roots_ = std::move(roots);
+void TouchDispatch::SetRoot(Node* root, bool fixedAllowed) {
+    root_ = root;
     fixedAllowed_ = fixedAllowed;
 }
 
@@ -114,14 +114,12 @@ void TouchDispatch::Deliver(TouchPhase phase, const std::vector<Point>& points) 
         std::unordered_map<const Node*, int> drawn;
         bool anyNodeListener = std::any_of(listeners_.begin(), listeners_.end(),
                                            [](TouchListener* l) { return l->node_ != nullptr; });
-        if (anyNodeListener) {
+        if (anyNodeListener && root_) {
             int rank = 0;
-            for (Node* root : roots_) {
-                root->WalkVisible([&](Node* node) {
-                    if (node->ListenerCount() > 0) drawn[node] = rank;
-                    ++rank;
-                });
-            }
+            root_->WalkVisible([&](Node* node) {
+                if (node->ListenerCount() > 0) drawn[node] = rank;
+                ++rank;
+            });
         }
         struct Entry {
             TouchListener* listener;
