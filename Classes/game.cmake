@@ -5,7 +5,7 @@ set(game_sources "")
 # --- Utility: the sound manager and texture paths
 list(APPEND game_sources Utility/SoundManager.cpp)
 # --- ZorbelGame/Progress: settings and level progress
-list(APPEND game_sources ZorbelGame/Progress/CurrentGameState.cpp)
+list(APPEND game_sources ZorbelGame/Progress/CurrentGameState.cpp ZorbelGame/Progress/LevelProgress.cpp)
 # --- CommonClasses/Ferrox: actions, easing, buttons, touch layers, scrollers, labels
 # --- CommonClasses/Ferrox/effects: the effect runner and the button scale effect
 # --- CommonClasses/CorePlatform: sprites, time keeping, virtual screen

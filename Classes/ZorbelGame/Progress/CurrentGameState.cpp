@@ -1,6 +1,7 @@
 #include "CurrentGameState.h"
 
 #include "FileHelper.h"
+#include "LevelProgress.h"
 #include "LuaStateContext.h"
 #include "eng/audio.h"
 #include "eng/files.h"
@@ -42,3 +43,7 @@ void CurrentGameState::SetIsSoundOn(bool on) {
     eng::Audio::Inst().SetEffectsVolume(on ? 1.0f : 0.0f);
     soundOn_ = on;
 }
+
+bool CurrentGameState::IsLevelLocked(int levelIndex) const { return LevelProgress::Inst()->IsLevelLocked(levelIndex); }
+
+bool CurrentGameState::CompleteLevel(int levelIndex) { return LevelProgress::Inst()->CompleteLevel(levelIndex); }

@@ -6,7 +6,7 @@
 // at the next start. The settings state file "orlivane_state.lua" in the writable
 // folder carries no keys; it is read at start-up (after the include script) and
 // written only by Flush.
-// Depends on eng::Audio, eng::Files, FileHelper, LuaStateContext.
+// Depends on eng::Audio, eng::Files, FileHelper, LuaStateContext, LevelProgress.
 #pragma once
 
 #include <string>
@@ -30,6 +30,10 @@ public:
     void SetIsSoundOn(bool on);
     bool IsMusicOn() const { return musicOn_; }
     bool IsSoundOn() const { return soundOn_; }
+
+    // LevelProgress::IsLevelLocked and LevelProgress::CompleteLevel.
+    bool IsLevelLocked(int levelIndex) const;
+    bool CompleteLevel(int levelIndex);
 
     // GetWritablePath() + "orlivane_state.lua".
     static std::string GetStateFilePath();

@@ -1,0 +1,135 @@
+#include "LevelProgress.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "DebugLog.h"
+#include "EventLocator.h"
+#include "Events.h"
+#include "LevelInfo.h"
+#include "SoundManager.h"
+#include "eng/store.h"
+#include "eng/trace.h"
+
+namespace {
+
+// One value in its own durable commit.
+bool CommitInt(const char* key, int value) {
+    eng::Store::Batch batch(eng::Store::Inst());
+    batch.SetInt(key, value);
+    return batch.Commit();
+}
+
+}  // namespace
+
+LevelProgress* LevelProgress::Inst() {
+    static LevelProgress instance;
+    return &instance;
+}
+
+LevelProgress::LevelProgress() {
+    // Registration with the ads bridge for rewards goes here, before anything else:
+    //   sk::Ads::shared()->addObserver(this);
+    // (its onVideoRewardReceived forwards to OnVideoReward). It is never removed.
+    Reload();
+}
+
+void LevelProgress::Reload() {
+    eng::Store& store = eng::Store::Inst();
+    const int levelCount = LevelInfo::GetLevelCount();
+
+    int index = store.GetInt(kUnlockedLevelIndexKey, 0);
+    if (index < 0 || index > levelCount) {
+        MY_LOG_WARNING("Stored unlocked level index %d is outside 0..%d; using %d", index, levelCount,
+                       index < 0 ? 0 : levelCount);
+        index = index < 0 ? 0 : levelCount;
+    }
+    unlockedLevelIndex_ = index;
+    unlockPoints_ = store.GetInt(kUnlockPointsKey, 0);  // any balance is a possible one
+    totalScore_ = store.GetInt(kTotalScoreKey, 0);
+}
+
+bool LevelProgress::IsLevelLocked(int levelIndex) const {
+    if (levelIndex >= LevelInfo::GetLevelCount()) return true;
+    return levelIndex > unlockedLevelIndex_;
+}
+
+bool LevelProgress::CompleteLevel(int levelIndex) {
+    if (levelIndex >= LevelInfo::GetLevelCount()) return true;
+    if (levelIndex < unlockedLevelIndex_) return true;  // a replay
+
+    // The highest open level + 1, not the won level + 1: the two agree in play, and
+    // this way a stray index can never skip levels.
+    const int opened = unlockedLevelIndex_ + 1;
+    if (!CommitInt(kUnlockedLevelIndexKey, opened)) {
+        MY_LOG_ERROR("Level %d stays locked: the progress store did not take the change", opened);
+        return false;
+    }
+    unlockedLevelIndex_ = opened;
+    TraceValues();
+    return true;
+}
+
+bool LevelProgress::SpendPointsForNextLevel() {
+    if (unlockedLevelIndex_ + 1 >= LevelInfo::GetLevelCount()) return false;  // the last level is open
+    if (unlockPoints_ < PointsToUnlockLevel) return false;
+
+    // Both values in one commit: a process killed half way must neither lose the
+    // points without the level nor open the level for free.
+    const int points = unlockPoints_ - PointsToUnlockLevel;
+    const int opened = unlockedLevelIndex_ + 1;
+    eng::Store::Batch batch(eng::Store::Inst());
+    batch.SetInt(kUnlockPointsKey, points).SetInt(kUnlockedLevelIndexKey, opened);
+    if (!batch.Commit()) {
+        MY_LOG_ERROR("Level %d stays locked and the points are kept: the progress store did not take the change",
+                     opened);
+        return false;
+    }
+    unlockPoints_ = points;
+    unlockedLevelIndex_ = opened;
+    TraceValues();
+    EventLocator::Inst()->Notify<Event_UnlockPointsChanged>();
+    return true;
+}
+
+bool LevelProgress::AddUnlockPoints(int amount) {
+    // The amount may come from outside (a reward); the sum saturates rather than
+    // overflowing into a nonsense balance.
+    int64_t sum = static_cast<int64_t>(unlockPoints_) + amount;
+    if (sum > std::numeric_limits<int>::max()) sum = std::numeric_limits<int>::max();
+    if (sum < std::numeric_limits<int>::min()) sum = std::numeric_limits<int>::min();
+    const int points = static_cast<int>(sum);
+
+    if (!CommitInt(kUnlockPointsKey, points)) {
+        MY_LOG_ERROR("Unlock points stay at %d (%+d not kept): the progress store did not take the change",
+                     unlockPoints_, amount);
+        return false;
+    }
+    unlockPoints_ = points;
+    TraceValues();
+    EventLocator::Inst()->Notify<Event_UnlockPointsChanged>();
+    return true;
+}
+
+bool LevelProgress::SetTotalScore(int score) {
+    if (!CommitInt(kTotalScoreKey, score)) {
+        MY_LOG_ERROR("Total score stays at %d (%d not kept): the progress store did not take the change",
+                     totalScore_, score);
+        return false;
+    }
+    totalScore_ = score;
+    TraceValues();
+    return true;
+}
+
+void LevelProgress::OnVideoReward(unsigned amount) {
+    SoundManager::Inst()->PlayBuySound();
+    const unsigned most = static_cast<unsigned>(std::numeric_limits<int>::max());
+    AddUnlockPoints(static_cast<int>(amount > most ? most : amount));
+}
+
+void LevelProgress::TraceValues() const {
+    eng::Trace::Emit("progress", {{"unlock_points", unlockPoints_},
+                                  {"unlocked_level_index", unlockedLevelIndex_},
+                                  {"total_score", totalScore_}});
+}

@@ -1,0 +1,76 @@
+// The player's progress through the levels: the highest open level, the balance of
+// unlock points (earned by rewarded videos, spent to open the next level early) and
+// the total score. Each value sits under its own key in the engine's store, and every
+// change is committed to disk before the operation returns, so a killed process
+// keeps whatever an operation had returned for. Opening a level with points is one
+// commit of both values: it happens whole or not at all.
+//
+// Values read back from a damaged or edited store are brought into range with a
+// warning rather than trusted: a level index below 0 or above the level count would
+// otherwise lock the player out or send a screen past the last level.
+//
+// Each change writes one "progress" trace line with the three values; a balance
+// change raises Event_UnlockPointsChanged once, after its commit.
+// Depends on eng::Store, eng::Trace, LevelInfo (the level count), EventLocator,
+// SoundManager (the reward sound) and the game's log. Main thread only.
+#pragma once
+
+class LevelProgress {
+public:
+    // The price in unlock points of opening the next level early.
+    static constexpr int PointsToUnlockLevel = 3;
+
+    // Store keys. They name the value only, never the number of levels, so that a
+    // version with more levels reads these stores unchanged.
+    static constexpr const char* kUnlockPointsKey = "progress.unlock_points";
+    static constexpr const char* kUnlockedLevelIndexKey = "progress.unlocked_level_index";
+    static constexpr const char* kTotalScoreKey = "progress.total_score";
+
+    // The single instance; the first call constructs it and reads the store.
+    static LevelProgress* Inst();
+
+    // True for an index at or beyond the level count, else when it lies above the
+    // unlocked level index.
+    bool IsLevelLocked(int levelIndex) const;
+
+    // A won level: when it is the highest open one, the next one opens (the unlocked
+    // level index becomes its old value + 1; after the last level that is the level
+    // count). Replays and indices beyond the levels change nothing.
+    // The boolean results of the operations below are false only when the store
+    // refused the commit; nothing has changed then, and one line says so.
+    bool CompleteLevel(int levelIndex);
+
+    // Opens the next level for PointsToUnlockLevel points, in one commit. False when
+    // the last level is already open, the balance is too small, or the commit failed;
+    // nothing has changed then.
+    bool SpendPointsForNextLevel();
+
+    // Adds `amount` (may be negative) to the balance and raises
+    // Event_UnlockPointsChanged. The balance has no bounds of its own but stops at
+    // the limits of an int instead of overflowing.
+    bool AddUnlockPoints(int amount);
+
+    bool SetTotalScore(int score);
+
+    int GetUnlockedLevelIndex() const { return unlockedLevelIndex_; }
+    int GetUnlockPoints() const { return unlockPoints_; }
+    int GetTotalScore() const { return totalScore_; }
+
+    // A rewarded video has paid `amount`: the reward sound, then the points. The ads
+    // bridge's observer callback forwards here.
+    void OnVideoReward(unsigned amount);
+
+    // Reads the three values from the store again. For tests that reopen the store;
+    // the game only ever reads them once, at construction.
+    void Reload();
+
+private:
+    LevelProgress();
+
+    void TraceValues() const;
+
+    // In the order the game has always held them.
+    int unlockPoints_ = 0;
+    int unlockedLevelIndex_ = 0;
+    int totalScore_ = 0;
+};

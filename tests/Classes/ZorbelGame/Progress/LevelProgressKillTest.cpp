@@ -1,0 +1,188 @@
+// Kills a playing process at random moments and checks after each kill that the
+// progress it left behind is one the game could have reached: the unlocked level
+// never goes back, the balance never falls below what the spends took, and a spend
+// is never half done. The player's moves follow from the progress alone (Next()), so
+// the test knows after every report what the one operation that may have finished
+// unreported could have done.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "../../../support/kill_child.h"
+#include "../../../support/temp_dir.h"
+#include "LevelInfo.h"
+#include "LevelProgress.h"
+#include "eng/files.h"
+#include "eng/log.h"
+#include "eng/store.h"
+
+namespace {
+
+struct State {
+    int32_t points = 0, index = 0, score = 0;
+    bool operator==(const State&) const = default;
+};
+
+enum class Op { Reward, Win, Score, Spend };
+
+// What the player does next, from the progress alone: the gameplay screen's score
+// after every change of level, a spend whenever one is possible, else a win or a
+// reward of two points.
+Op Next(const State& s) {
+    if (s.score != s.index * 100) return Op::Score;
+    if (s.index + 1 < LevelInfo::GetLevelCount() && s.points >= LevelProgress::PointsToUnlockLevel) return Op::Spend;
+    if (s.index < LevelInfo::GetLevelCount() && s.index % 2 == 1) return Op::Win;
+    return Op::Reward;
+}
+
+State After(State s, Op op) {
+    switch (op) {
+        case Op::Reward: s.points += 2; break;
+        case Op::Win: s.index += 1; break;
+        case Op::Score: s.score = s.index * 100; break;
+        case Op::Spend:
+            s.points -= LevelProgress::PointsToUnlockLevel;
+            s.index += 1;
+            break;
+    }
+    return s;
+}
+
+State Current() {
+    LevelProgress& p = *LevelProgress::Inst();
+    return {p.GetUnlockPoints(), p.GetUnlockedLevelIndex(), p.GetTotalScore()};
+}
+
+// The child: plays until it is killed, and after each operation has returned sends
+// the progress it left.
+[[noreturn]] void RunPlayer(const std::string& path, int reportFd) {
+    if (!eng::Store::Inst().Open(path)) _exit(2);
+    LevelProgress& progress = *LevelProgress::Inst();
+    progress.Reload();
+    for (;;) {
+        State before = Current();
+        bool ok = false;
+        switch (Next(before)) {
+            case Op::Reward: ok = progress.AddUnlockPoints(2); break;
+            case Op::Win: ok = progress.CompleteLevel(before.index); break;
+            case Op::Score: ok = progress.SetTotalScore(before.index * 100); break;
+            case Op::Spend: ok = progress.SpendPointsForNextLevel(); break;
+        }
+        if (!ok) _exit(3);
+        State after = Current();
+        if (::write(reportFd, &after, sizeof after) != static_cast<ssize_t>(sizeof after)) _exit(4);
+    }
+}
+
+// What a new run of the game reads from the file.
+State ReadBack(const std::string& path) {
+    State s{-1, -1, -1};
+    if (!eng::Store::Inst().Open(path)) return s;
+    LevelProgress::Inst()->Reload();
+    s = Current();
+    eng::Store::Inst().Close();  // a forked child must not inherit an open connection
+    return s;
+}
+
+std::string Show(const State& s) {
+    return "(points " + std::to_string(s.points) + ", index " + std::to_string(s.index) + ", score " +
+           std::to_string(s.score) + ")";
+}
+
+TEST(LevelProgressKillTest, NoKillLosesALevelOrPointsOrLeavesASpendHalfDone) {
+    testsupport::TempDir dir;
+    eng::Files::Inst().SetWritablePath(dir.path());
+    eng::Store::Inst().Close();
+    std::vector<std::string> logLines;
+    eng::log::SetSink([&](eng::log::Channel, eng::log::Priority, const std::string&, const std::string& text) {
+        logLines.push_back(text);
+    });
+
+    const int rounds = 150;
+    std::mt19937 random(20250311);
+    std::uniform_int_distribution<int> delayMicros(0, 4000);
+
+    int kills = 0, reported = 0, spendsReported = 0, spendInFlight = 0, unreportedCommits = 0, campaigns = 1;
+    int indexDown = 0, pointsShort = 0, halfSpends = 0, unexpected = 0, reportsOffModel = 0;
+    std::vector<std::string> problems;
+
+    std::string path = dir / "store-1.db";
+    State last = ReadBack(path);  // a fresh store: all zero
+    ASSERT_EQ(last, State{});
+    for (int round = 0; round < rounds; ++round) {
+        // Most kills fall among the operations, however slow the disk; every fourth
+        // may fall anywhere, while the child still opens the store.
+        std::vector<State> reports;
+        std::string why;
+        ASSERT_TRUE(testsupport::KillChildAfter([&](int fd) { RunPlayer(path, fd); }, round % 4 != 0,
+                                                delayMicros(random), reports, why))
+            << "round " << round << ": " << why;
+        ++kills;
+
+        // Every report must be the model's step from the one before.
+        for (const State& s : reports) {
+            if (Next(last) == Op::Spend) ++spendsReported;
+            if (s != After(last, Next(last))) {
+                ++reportsOffModel;
+                problems.push_back("round " + std::to_string(round) + ": reported " + Show(s) + " after " +
+                                   Show(last));
+            }
+            last = s;
+            ++reported;
+        }
+
+        // The file holds the last reported progress, or that of the one operation
+        // that may have finished just before the kill, unreported.
+        const Op inFlight = Next(last);
+        const State next = After(last, inFlight);
+        const State stored = ReadBack(path);
+        if (inFlight == Op::Spend) ++spendInFlight;
+        if (stored == next) ++unreportedCommits;
+        if (stored.index < last.index) ++indexDown;
+        if (stored.points < next.points && stored.points < last.points) ++pointsShort;
+        if (inFlight == Op::Spend && ((stored.points == next.points && stored.index == last.index) ||
+                                      (stored.points == last.points && stored.index == next.index))) {
+            ++halfSpends;
+        }
+        if (stored != last && stored != next) {
+            ++unexpected;
+            problems.push_back("round " + std::to_string(round) + ": stored " + Show(stored) + ", last reported " +
+                               Show(last));
+        }
+
+        last = stored;
+        if (last.index == LevelInfo::GetLevelCount()) {  // all levels open: a new player
+            path = dir / ("store-" + std::to_string(++campaigns) + ".db");
+            last = ReadBack(path);
+        }
+    }
+    eng::log::SetSink({});
+
+    std::printf(
+        "level progress kill test: %d kills, %d operations reported (%d spends), %d kills with a spend in flight, "
+        "%d commits ahead of their report, %d players; violations: %d level index down, %d points short, "
+        "%d half spends, %d unexpected states, %d reports off the model\n",
+        kills, reported, spendsReported, spendInFlight, unreportedCommits, campaigns, indexDown, pointsShort,
+        halfSpends, unexpected, reportsOffModel);
+    RecordProperty("kills", kills);
+    RecordProperty("violations", indexDown + pointsShort + halfSpends + unexpected + reportsOffModel);
+    std::string all;
+    for (const auto& p : problems) all += p + "\n";
+    EXPECT_EQ(indexDown, 0) << all;
+    EXPECT_EQ(pointsShort, 0) << all;
+    EXPECT_EQ(halfSpends, 0) << all;
+    EXPECT_EQ(unexpected, 0) << all;
+    EXPECT_EQ(reportsOffModel, 0) << all;
+    EXPECT_GT(spendInFlight, 0) << "some kills fall while a spend may be under way";
+    EXPECT_GT(campaigns, 1) << "the players reach the last level";
+    all.clear();
+    for (const auto& l : logLines) all += l + "\n";
+    EXPECT_TRUE(logLines.empty()) << "nothing after a kill may find damage:\n" << all;
+}
+
+}  // namespace

@@ -1,0 +1,333 @@
+// Level progress on a real store file: opening levels by winning and with points,
+// the balance, the score, what survives a restart, a store that refuses commits, and
+// damaged values read back.
+#include "LevelProgress.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+#include "../../../engine/raw_sqlite.h"
+#include "../../../support/log_capture.h"
+#include "../../../support/temp_dir.h"
+#include "LevelInfo.h"
+#include "progress_fixture.h"
+
+namespace {
+
+using progresstest::ProgressTest;
+using testsupport::Level;
+using testsupport::LogCapture;
+
+LevelProgress& Progress() { return *LevelProgress::Inst(); }
+
+TEST_F(ProgressTest, FreshStoreOpensOnlyTheFirstLevel) {
+    EXPECT_EQ(Progress().GetUnlockedLevelIndex(), 0);
+    EXPECT_EQ(Progress().GetUnlockPoints(), 0);
+    EXPECT_EQ(Progress().GetTotalScore(), 0);
+    EXPECT_FALSE(Progress().IsLevelLocked(0));
+    for (int level = 1; level < LevelInfo::GetLevelCount(); ++level) {
+        EXPECT_TRUE(Progress().IsLevelLocked(level)) << level;
+    }
+    EXPECT_TRUE(Progress().IsLevelLocked(LevelInfo::GetLevelCount()));
+    EXPECT_TRUE(Progress().IsLevelLocked(std::numeric_limits<int>::max()));
+    // Reading wrote nothing.
+    EXPECT_EQ(testsupport::RawDb(StorePath()).Text("SELECT count(*) FROM kv WHERE key LIKE 'progress.%'"), "0");
+}
+
+TEST_F(ProgressTest, WinningTheHighestOpenLevelOpensTheNextAndReplaysChangeNothing) {
+    struct Step {
+        int won;
+        int expectedIndex;
+        bool changes;
+    };
+    const Step steps[] = {
+        {0, 1, true},   // fresh install
+        {0, 1, false},  // a replay
+        {1, 2, true},
+        {0, 2, false},
+        {20, 2, false},  // past the last level
+        {-1, 2, false},
+        {2, 3, true},
+    };
+    for (const Step& step : steps) {
+        ClearRecords();
+        EXPECT_TRUE(Progress().CompleteLevel(step.won)) << step.won;
+        EXPECT_EQ(Progress().GetUnlockedLevelIndex(), step.expectedIndex) << "after winning " << step.won;
+        EXPECT_EQ(TraceOf("progress").size(), step.changes ? 1u : 0u) << "after winning " << step.won;
+        EXPECT_EQ(events_, 0) << "winning does not touch the balance";
+    }
+    ASSERT_EQ(trace_.size(), 1u);
+    EXPECT_NE(trace_[0].find(ProgressFields(0, 3, 0)), std::string::npos) << trace_[0];
+
+    Restart();
+    EXPECT_EQ(Progress().GetUnlockedLevelIndex(), 3);
+    EXPECT_FALSE(Progress().IsLevelLocked(3));
+    EXPECT_TRUE(Progress().IsLevelLocked(4));
+}
+
+TEST_F(ProgressTest, WinningTheLastLevelGivesIndexTwenty) {
+    Seed(0, 19);
+    EXPECT_TRUE(Progress().CompleteLevel(19));
+    EXPECT_EQ(Progress().GetUnlockedLevelIndex(), 20);
+    for (int level = 0; level < 20; ++level) EXPECT_FALSE(Progress().IsLevelLocked(level)) << level;
+    EXPECT_TRUE(Progress().IsLevelLocked(20));
+
+    // Winning it again is a replay; the index does not run past the levels.
+    EXPECT_TRUE(Progress().CompleteLevel(19));
+    EXPECT_EQ(Progress().GetUnlockedLevelIndex(), 20);
+    Restart();
+    EXPECT_EQ(Progress().GetUnlockedLevelIndex(), 20);
+}
+
+TEST_F(ProgressTest, SpendingPointsOpensTheNextLevelAtThreePoints) {
+    struct Case {
+        int points, index;
+        bool opens;
+        int pointsAfter, indexAfter;
+    };
+    const Case cases[] = {
+        {2, 0, false, 2, 0},  {3, 0, true, 0, 1},    {7, 0, true, 4, 1},      {3, 18, true, 0, 19},
+        {5, 19, false, 5, 19}, {5, 20, false, 5, 20}, {-4, 5, false, -4, 5}, {100, 9, true, 97, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("balance " + std::to_string(c.points) + ", index " + std::to_string(c.index));
+        Seed(c.points, c.index, 700);
+        EXPECT_EQ(Progress().SpendPointsForNextLevel(), c.opens);
+        EXPECT_EQ(Progress().GetUnlockPoints(), c.pointsAfter);
+        EXPECT_EQ(Progress().GetUnlockedLevelIndex(), c.indexAfter);
+        EXPECT_EQ(Progress().GetTotalScore(), 700);
+        EXPECT_EQ(events_, c.opens ? 1 : 0);
+        std::vector<std::string> lines = TraceOf("progress");
+        ASSERT_EQ(lines.size(), c.opens ? 1u : 0u) << "one line for the whole spend";
+        if (c.opens) {
+            EXPECT_NE(lines[0].find(ProgressFields(c.pointsAfter, c.indexAfter, 700)), std::string::npos);
+        }
+
+        Restart();
+        EXPECT_EQ(Progress().GetUnlockPoints(), c.pointsAfter);
+        EXPECT_EQ(Progress().GetUnlockedLevelIndex(), c.indexAfter);
+    }
+}
+
+TEST_F(ProgressTest, TheSpendEventSeesBothNewValues) {
+    // A listener reading the progress during the notification must find the spend
+    // complete, not half of it.
+    struct Listener {
+        int points = -1, index = -1;
+        void OnChanged() {
+            points = LevelProgress::Inst()->GetUnlockPoints();
+            index = LevelProgress::Inst()->GetUnlockedLevelIndex();
+        }
+    } listener;
+    Seed(4, 2);
+    EventLocator::Inst()->RegisterCallback<Event_UnlockPointsChanged>(&listener, &Listener::OnChanged);
+    EXPECT_TRUE(Progress().SpendPointsForNextLevel());
+    EventLocator::Inst()->UnregisterAllCallbacks(&listener);
+    EXPECT_EQ(listener.points, 1);
+    EXPECT_EQ(listener.index, 3);
+}
+
+TEST_F(ProgressTest, AddingPointsChangesTheBalanceWithoutBoundsAndRaisesTheEventOnce) {
+    struct Step {
+        int amount, balance;
+    };
+    const int most = std::numeric_limits<int>::max(), least = std::numeric_limits<int>::min();
+    const Step steps[] = {
+        {5, 5}, {0, 5}, {-7, -2}, {4, 2},
+        {most, most}, {1, most},                  // stops at the top instead of wrapping
+        {least, -1}, {least, least}, {-1, least},  // and at the bottom
+    };
+    for (const Step& step : steps) {
+        ClearRecords();
+        EXPECT_TRUE(Progress().AddUnlockPoints(step.amount)) << step.amount;
+        EXPECT_EQ(Progress().GetUnlockPoints(), step.balance) << "after adding " << step.amount;
+        EXPECT_EQ(events_, 1) << "after adding " << step.amount;
+        EXPECT_EQ(TraceOf("progress").size(), 1u) << "after adding " << step.amount;
+    }
+    Restart();
+    EXPECT_EQ(Progress().GetUnlockPoints(), least);
+}
+
+TEST_F(ProgressTest, TheScoreIsStoredAsGiven) {
+    for (int score : {300, 0, 2000, -5}) {
+        ClearRecords();
+        EXPECT_TRUE(Progress().SetTotalScore(score));
+        EXPECT_EQ(Progress().GetTotalScore(), score);
+        ASSERT_EQ(TraceOf("progress").size(), 1u);
+        EXPECT_NE(trace_[0].find(ProgressFields(0, 0, score)), std::string::npos) << trace_[0];
+        EXPECT_EQ(events_, 0);
+        Restart();
+        EXPECT_EQ(Progress().GetTotalScore(), score);
+    }
+}
+
+TEST_F(ProgressTest, AWinAsTheGameplayScreenReportsItKeepsTheScore) {
+    // The screen wins through the settings object, then stores index * 100.
+    Seed(0, 4);
+    CurrentGameState::Inst()->CompleteLevel(4);
+    Progress().SetTotalScore(Progress().GetUnlockedLevelIndex() * 100);
+    Restart();
+    EXPECT_EQ(Progress().GetUnlockedLevelIndex(), 5);
+    EXPECT_EQ(Progress().GetTotalScore(), 500);
+    for (int level : {-1, 0, 4, 5, 6, 19, 20, 21}) {
+        EXPECT_EQ(CurrentGameState::Inst()->IsLevelLocked(level), Progress().IsLevelLocked(level)) << level;
+    }
+}
+
+TEST_F(ProgressTest, ARewardPlaysTheBuySoundThenAddsThePoints) {
+    dir_.Write("assets/sound/win.ogg", "OggS");
+    const std::string winPath = dir_ / "assets/sound/win.ogg";
+    struct Case {
+        unsigned amount;
+        bool soundOn;
+        int balanceAfter;
+    };
+    const Case cases[] = {{5, true, 5}, {0, true, 5}, {2, false, 7}, {4000000000u, true, std::numeric_limits<int>::max()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("reward " + std::to_string(c.amount));
+        CurrentGameState::Inst()->SetIsSoundOn(c.soundOn);
+        ClearRecords();
+        Progress().OnVideoReward(c.amount);
+        EXPECT_EQ(Progress().GetUnlockPoints(), c.balanceAfter);
+        EXPECT_EQ(events_, 1);
+        if (c.soundOn) {
+            ASSERT_EQ(audio_.Requests().size(), 1u);
+            EXPECT_EQ(audio_.Requests()[0].kind, "effect");
+            EXPECT_EQ(audio_.Requests()[0].path, winPath);
+            // The sound is asked for before the balance changes.
+            ASSERT_EQ(trace_.size(), 2u);
+            EXPECT_NE(trace_[0].find("\"type\":\"effect\""), std::string::npos) << trace_[0];
+            EXPECT_NE(trace_[1].find("\"type\":\"progress\""), std::string::npos) << trace_[1];
+        } else {
+            EXPECT_TRUE(audio_.Requests().empty());
+        }
+    }
+    Restart();
+    EXPECT_EQ(Progress().GetUnlockPoints(), std::numeric_limits<int>::max());
+}
+
+// Another connection holding the write lock makes every commit fail, as a full disk
+// or a broken file would: each operation must then change nothing, say so once and
+// report false.
+TEST_F(ProgressTest, ACommitThatFailsChangesNothingInMemoryOrOnDisk) {
+    struct Case {
+        const char* what;
+        bool (*run)();
+    };
+    const Case cases[] = {
+        {"spend", [] { return LevelProgress::Inst()->SpendPointsForNextLevel(); }},
+        {"win", [] { return LevelProgress::Inst()->CompleteLevel(3); }},
+        {"points", [] { return LevelProgress::Inst()->AddUnlockPoints(2); }},
+        {"score", [] { return LevelProgress::Inst()->SetTotalScore(900); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Seed(5, 3, 300);
+        testsupport::RawDb other(StorePath());
+        ASSERT_TRUE(other.Exec("BEGIN IMMEDIATE")) << other.Error();
+        {
+            LogCapture log;
+            EXPECT_FALSE(c.run());
+            EXPECT_EQ(log.Count(Level::Error, "the progress store did not take the change"), 1) << log.All();
+        }
+        EXPECT_EQ(Progress().GetUnlockPoints(), 5);
+        EXPECT_EQ(Progress().GetUnlockedLevelIndex(), 3);
+        EXPECT_EQ(Progress().GetTotalScore(), 300);
+        EXPECT_EQ(events_, 0);
+        EXPECT_TRUE(TraceOf("progress").empty());
+        ASSERT_TRUE(other.Exec("ROLLBACK")) << other.Error();
+
+        Restart();
+        EXPECT_EQ(Progress().GetUnlockPoints(), 5);
+        EXPECT_EQ(Progress().GetUnlockedLevelIndex(), 3);
+        EXPECT_EQ(Progress().GetTotalScore(), 300);
+        // With the lock gone the same operation goes through.
+        EXPECT_TRUE(c.run());
+    }
+}
+
+TEST_F(ProgressTest, ASpendWhoseCommitFailedCanBeRetried) {
+    Seed(3, 0);
+    testsupport::RawDb other(StorePath());
+    ASSERT_TRUE(other.Exec("BEGIN IMMEDIATE")) << other.Error();
+    {
+        LogCapture quiet;
+        EXPECT_FALSE(Progress().SpendPointsForNextLevel());
+    }
+    ASSERT_TRUE(other.Exec("ROLLBACK"));
+    EXPECT_TRUE(Progress().SpendPointsForNextLevel());
+    EXPECT_EQ(Progress().GetUnlockPoints(), 0);
+    EXPECT_EQ(Progress().GetUnlockedLevelIndex(), 1);
+    EXPECT_EQ(events_, 1);
+    Restart();
+    EXPECT_EQ(Progress().GetUnlockPoints(), 0);
+    EXPECT_EQ(Progress().GetUnlockedLevelIndex(), 1);
+}
+
+TEST_F(ProgressTest, DamagedValuesAreReadBackInRangeWithAWarning) {
+    const int most = std::numeric_limits<int>::max(), least = std::numeric_limits<int>::min();
+    struct Case {
+        int storedIndex, index;
+        int storedPoints;
+        bool warns;
+    };
+    const Case cases[] = {
+        {-1, 0, 0, true},    {least, 0, 0, true}, {21, 20, 0, true}, {most, 20, 4, true},
+        {20, 20, -3, false}, {0, 0, least, false}, {7, 7, most, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("stored index " + std::to_string(c.storedIndex));
+        LogCapture log;
+        Seed(c.storedPoints, c.storedIndex, 100);
+        EXPECT_EQ(Progress().GetUnlockedLevelIndex(), c.index);
+        EXPECT_EQ(Progress().GetUnlockPoints(), c.storedPoints) << "any balance is kept as stored";
+        EXPECT_EQ(Progress().GetTotalScore(), 100);
+        EXPECT_EQ(log.Count(Level::Warning, "Stored unlocked level index"), c.warns ? 1 : 0) << log.All();
+        EXPECT_FALSE(Progress().IsLevelLocked(0)) << "the first level is always open";
+    }
+}
+
+TEST_F(ProgressTest, APlayerBelowZeroCanPlayOn) {
+    Seed(3, -6);
+    EXPECT_TRUE(Progress().CompleteLevel(0));
+    EXPECT_EQ(Progress().GetUnlockedLevelIndex(), 1);
+    EXPECT_TRUE(Progress().SpendPointsForNextLevel());
+    EXPECT_EQ(Progress().GetUnlockedLevelIndex(), 2);
+    Restart();
+    EXPECT_EQ(Progress().GetUnlockedLevelIndex(), 2);
+}
+
+TEST_F(ProgressTest, ValuesOfTheWrongKindReadAsNothingStored) {
+    eng::Store::Inst().SetString(LevelProgress::kUnlockedLevelIndexKey, "nine");
+    eng::Store::Inst().SetFloat(LevelProgress::kUnlockPointsKey, 2.5f);
+    eng::Store::Inst().SetString(LevelProgress::kTotalScoreKey, "");
+    ASSERT_TRUE(eng::Store::Inst().Flush());
+    LogCapture log;
+    Restart();
+    EXPECT_EQ(Progress().GetUnlockedLevelIndex(), 0);
+    EXPECT_EQ(Progress().GetUnlockPoints(), 0);
+    EXPECT_EQ(Progress().GetTotalScore(), 0);
+    EXPECT_EQ(log.Count(Level::Error, "using the default"), 3) << log.All();
+    // The next change writes a proper value over the odd one.
+    EXPECT_TRUE(Progress().CompleteLevel(0));
+    Restart();
+    EXPECT_EQ(Progress().GetUnlockedLevelIndex(), 1);
+}
+
+TEST_F(ProgressTest, AStoreFileThatIsNotADatabaseStartsAFreshProgress) {
+    eng::Store::Inst().Close();
+    dir_.Write("store.db", std::string(4096, '\x5a'));
+    LogCapture log;
+    ASSERT_TRUE(eng::Store::Inst().Open(StorePath()));
+    LevelProgress::Inst()->Reload();
+    EXPECT_EQ(Progress().GetUnlockedLevelIndex(), 0);
+    EXPECT_EQ(Progress().GetUnlockPoints(), 0);
+    EXPECT_TRUE(log.Has(Level::Error, "damaged")) << log.All();
+    EXPECT_TRUE(Progress().CompleteLevel(0));
+    Restart();
+    EXPECT_EQ(Progress().GetUnlockedLevelIndex(), 1);
+}
+
+}  // namespace
