@@ -1,6 +1,7 @@
 // A clean engine for each test: the runtime, caches, trace and audio start empty, the
-// design resolution equals a 960x640 frame, files resolve in tests/engine/data, and
-// every log line is captured. Frames advance by the fixed step of 1/60 s.
+// design resolution equals a 960x640 frame, files resolve in tests/engine/data, the
+// writable folder and the key-value store are the test's own, and every log line is
+// captured. Frames advance by the fixed step of 1/60 s.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,9 +15,11 @@
 #include "eng/log.h"
 #include "eng/object.h"
 #include "eng/render.h"
+#include "eng/store.h"
 #include "eng/runtime.h"
 #include "eng/texture.h"
 #include "eng/trace.h"
+#include "../support/temp_dir.h"
 
 namespace enginetest {
 
@@ -28,6 +31,9 @@ protected:
         eng::log::SetSink([this](eng::log::Channel, eng::log::Priority, const std::string&, const std::string& text) {
             logLines.push_back(text);
         });
+        eng::Files::Inst().SetWritablePath(writable_.path());
+        eng::Store::Inst().Open(writable_ / "store.db");
+        eng::Audio::Inst().Reset();
         savedPaths_ = eng::Files::Inst().SearchPaths();
         eng::Files::Inst().SetSearchPaths({std::string(VARNOTH_SOURCE_DIR) + "/tests/engine/data"});
         eng::Runtime& runtime = eng::Runtime::Inst();
@@ -48,6 +54,7 @@ protected:
         eng::Programs::Clear();
         eng::Object::ReleasePending();
         eng::Files::Inst().SetSearchPaths(savedPaths_);
+        eng::Store::Inst().Close();
         eng::log::SetSink(nullptr);
     }
 
@@ -82,6 +89,7 @@ protected:
     std::vector<std::string> logLines;
 
 private:
+    testsupport::TempDir writable_;
     std::vector<std::string> savedPaths_;
 };
 

@@ -215,10 +215,6 @@ protected:
         eng::Audio::Inst().SetDevice(&device);
         device.Clear();
     }
-    void TearDown() override {
-        eng::Store::Inst().Close();
-        EngineTest::TearDown();
-    }
     testsupport::TempDir dir;
     eng::RecordingAudio device;
 };
