@@ -7,8 +7,13 @@ list(APPEND game_sources Utility/SoundManager.cpp)
 # --- ZorbelGame/Progress: settings and level progress
 list(APPEND game_sources ZorbelGame/Progress/CurrentGameState.cpp ZorbelGame/Progress/LevelProgress.cpp)
 # --- CommonClasses/Ferrox: actions, easing, buttons, touch layers, scrollers, labels
+list(APPEND game_sources CommonClasses/Ferrox/EasingCurves.cpp CommonClasses/Ferrox/CustomActions.cpp
+  CommonClasses/Ferrox/Button.cpp CommonClasses/Ferrox/TouchableLayerBase.cpp)
 # --- CommonClasses/Ferrox/effects: the effect runner and the button scale effect
+list(APPEND game_sources CommonClasses/Ferrox/effects/IGameEffect.cpp CommonClasses/Ferrox/effects/CEffectManager.cpp
+  CommonClasses/Ferrox/effects/NodeEffectButtonScale.cpp)
 # --- CommonClasses/CorePlatform: sprites, time keeping, virtual screen
+list(APPEND game_sources CommonClasses/CorePlatform/SpriteHelper.cpp)
 # --- ZorbelGame/Gameplay: projection, gem box, depth order, board, icons, polygon drawer
 # --- ZorbelGame/Screens: scene flow and the screens
 

@@ -157,6 +157,8 @@ private:
     void OnTouchesBegan(const eng::TouchList& touches);
     void OnTouchesMoved(const eng::TouchList& touches);
     void OnTouchesEnded(const eng::TouchList& touches);
+    // Moves and lifts of the grabbing finger.
+    void OnHeldTouches(const eng::TouchList& touches, bool ended);
     void OnTouchesCancelled(const eng::TouchList& touches);
     void ShowPressedImage(bool pressed);
     void Tell(int32_t type, eng::Vec2 location);

@@ -40,21 +40,26 @@ public:
     void PauseEffectsWithParent(eng::Node* node);
     void ResumeEffectsWithParent(eng::Node* node);
 
-    // Destroys every effect, the last first, finishing each first when `finish` is true.
-    // Called while updating, the effects are removed instead and destroyed at the next
-    // update, so that the effect being advanced stays alive.
+    // Destroys every effect: those that never ran at once, without callbacks; the running
+    // ones as RemoveEffect does (the last first, finished first when `finish` is true),
+    // destroyed at once, or at the next update when called while updating so that the
+    // effect being advanced stays alive.
     void clearAllEffects(bool finish);
 
-    // How many effects the runner holds (running, newly added, or waiting to be destroyed).
+    // Whether the runner still runs or is about to run `effect` (not removed, not
+    // destroyed). Only compares the pointer, so it is safe on a destroyed effect.
+    bool Holds(const IGameEffect* effect) const;
+    // How many effects the runner holds, those waiting to be destroyed included.
     std::size_t EffectCount() const { return m_active.size() + m_newlyAdded.size(); }
     bool IsUpdating() const { return m_updating; }
 
 private:
     void DestroyQueuedForRemoval();
+    // The effects of `node` in both lists, in order.
+    std::vector<IGameEffect*> EffectsOf(const eng::Node* node) const;
 
     std::vector<IGameEffect*> m_active;
     std::vector<IGameEffect*> m_newlyAdded;
     std::vector<IGameEffect*> m_toRemove;
-    std::vector<IGameEffect*> m_scratch;
     bool m_updating = false;
 };

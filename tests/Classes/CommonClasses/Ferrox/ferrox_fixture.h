@@ -1,0 +1,115 @@
+// A clean engine for the framework's scene tests: the runtime, caches and effect runner
+// start empty, the design resolution equals a 960x640 frame, a running scene is ready,
+// images resolve in a temporary folder, and every log and trace line is captured.
+// Frames advance by the fixed step of 1/60 s, and each frame first advances the effect
+// runner from a handler at priority -100, as the game's per-frame handler does.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Button.h"
+#include "CEffectManager.h"
+#include "EasingCurves.h"
+#include "eng/files.h"
+#include "eng/label.h"
+#include "eng/node.h"
+#include "eng/object.h"
+#include "eng/runtime.h"
+#include "eng/texture.h"
+#include "eng/trace.h"
+#include "../../../support/log_capture.h"
+#include "../../../support/temp_dir.h"
+
+namespace ferroxtest {
+
+constexpr float kStep = 1.0f / 60.0f;
+
+// The first bytes of a PNG of the given size: all the headless back end reads of one.
+inline std::string PngHeader(uint32_t width, uint32_t height) {
+    std::string bytes("\x89PNG\r\n\x1a\n", 8);
+    auto put32 = [&](uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<char>((value >> shift) & 0xff));
+    };
+    put32(13);
+    bytes += "IHDR";
+    put32(width);
+    put32(height);
+    bytes += std::string("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA, no interlace
+    put32(0);                                          // CRC, not checked by a header reader
+    return bytes;
+}
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedPaths_ = eng::Files::Inst().SearchPaths();
+        eng::Files::Inst().SetSearchPaths({images_.path()});
+        eng::Runtime& runtime = eng::Runtime::Inst();
+        runtime.Reset();
+        runtime.SetFrameSize({960, 640});
+        runtime.SetDesignResolution({960, 640});
+        CEffectManager::Inst()->clearAllEffects(false);
+        runtime.AddFrameHandler(-100, [](float dt) { CEffectManager::Inst()->update(dt); });
+        eng::Trace::SetSink([this](const std::string& line) { trace.push_back(line); });
+        scene = eng::Scene::Create();
+        runtime.RunWithScene(scene);
+    }
+
+    void TearDown() override {
+        eng::Runtime::Inst().Reset();
+        eng::Object::ReleasePending();
+        CEffectManager::Inst()->clearAllEffects(false);
+        // Every button died with the scene: a survivor would leak into the next test.
+        EXPECT_TRUE(ig_interface::Button::GetExistingButtons().empty());
+        EXPECT_EQ(ig_interface::Button::GetActiveButton(), nullptr);
+        eng::Trace::SetSink(nullptr);
+        eng::BitmapFont::ClearCache();
+        eng::Frames::Inst().Clear();
+        eng::Textures::Inst().Clear();
+        eng::Files::Inst().SetSearchPaths(savedPaths_);
+    }
+
+    // An image file of the given size in the search path; returns its name.
+    std::string Image(const std::string& name, uint32_t width, uint32_t height) {
+        images_.Write(name, PngHeader(width, height));
+        return name;
+    }
+
+    static void Frames(int count = 1) {
+        for (int i = 0; i < count; ++i) eng::Runtime::Inst().RunFrame(kStep);
+    }
+    static uint64_t FrameNumber() { return eng::Runtime::Inst().FrameNumber(); }
+
+    // Touches in world coordinates (bottom left, y up), delivered between frames, as a
+    // back end delivers them at the start of the next frame.
+    static void Touch(eng::TouchPhase phase, eng::Vec2 world, int id = 0) {
+        eng::Runtime& runtime = eng::Runtime::Inst();
+        runtime.InjectTouch(phase, id, runtime.WorldToView(world));
+    }
+    static void Down(eng::Vec2 world, int id = 0) { Touch(eng::TouchPhase::Began, world, id); }
+    static void Move(eng::Vec2 world, int id = 0) { Touch(eng::TouchPhase::Moved, world, id); }
+    static void Up(eng::Vec2 world, int id = 0) { Touch(eng::TouchPhase::Ended, world, id); }
+
+    // Trace lines of one type, in order.
+    std::vector<std::string> TraceOf(const std::string& type) const {
+        std::vector<std::string> found;
+        for (const std::string& line : trace) {
+            if (line.find("\"type\":\"" + type + "\"") != std::string::npos) found.push_back(line);
+        }
+        return found;
+    }
+
+    testsupport::LogCapture log;
+    std::vector<std::string> trace;
+    eng::Scene* scene = nullptr;
+
+private:
+    testsupport::TempDir images_;
+    std::vector<std::string> savedPaths_;
+};
+
+}  // namespace ferroxtest
