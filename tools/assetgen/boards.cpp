@@ -147,6 +147,7 @@ Image DrawBoard(int side, int height) {
     cairo_pattern_add_color_stop_rgba(sheen, 1, 0.1, 0.1, 0.25, 0.08);
     cairo_set_source(cr, sheen);
     cairo_fill(cr);
+    cairo_pattern_destroy(sheen);
     return image;
 }
 

@@ -291,16 +291,9 @@ Image DrawGem(int colorIndex, int height, bool gray) {
         cairo_pattern_add_color_stop_rgba(spark, 0, 1, 1, 1, 0.95);
         cairo_pattern_add_color_stop_rgba(spark, 1, 1, 1, 1, 0);
         cairo_set_source(cr, spark);
-        cairo_move_to(cr, c.x, c.y - r * 2);
-        cairo_line_to(cr, c.x + r * 0.35, c.y - r * 0.35);
-        cairo_line_to(cr, c.x + r * 2, c.y);
-        cairo_line_to(cr, c.x + r * 0.35, c.y + r * 0.35);
-        cairo_line_to(cr, c.x, c.y + r * 2);
-        cairo_line_to(cr, c.x - r * 0.35, c.y + r * 0.35);
-        cairo_line_to(cr, c.x - r * 2, c.y);
-        cairo_line_to(cr, c.x - r * 0.35, c.y - r * 0.35);
-        cairo_close_path(cr);
+        Polygon(cr, StarPoints(c.x, c.y, r * 2, r * 0.5, 4));
         cairo_fill(cr);
+        cairo_pattern_destroy(spark);
     }
 
     if (gray) WashOut(image);

@@ -1,5 +1,6 @@
 #include "preview.h"
 
+#include "audio.h"
 #include "bmfont.h"
 #include "boards.h"
 #include "canvas.h"
@@ -407,6 +408,62 @@ bool GuiSheets(Library& lib, const std::string& dir) {
     return out.WritePng("fonts.png", t.Picture());
 }
 
+// Every sound as a waveform (its peaks per column), so loudness, length, attack and the
+// music's loop point can be looked at. Effects share one time scale; the music has its own
+// row, with its first and last second enlarged side by side around the loop point.
+bool SoundSheet(Library& lib, const std::string& root, const std::string& dir) {
+    const auto* font = lib.GetFont("fonts/font.fnt");
+    const std::vector<std::string> names = {
+        "gem_select", "denied", "win", "gem_move/green_pink_cerulean/1", "gem_move/green_pink_cerulean/2",
+        "gem_move/green_pink_cerulean/3", "gem_move/green_pink_cerulean/4", "gem_move/green_pink_cerulean/5",
+        "gem_move/blue_orange/1", "gem_move/blue_orange/2", "gem_move/blue_orange/3", "gem_move/yellow",
+        "gem_move/white", "music"};
+    const int rowH = 60, width = 1400, left = 400;
+    Screen s(width, rowH * static_cast<int>(names.size() + 1) + 20);
+    cairo_t* cr = s.Picture().Cr();
+    auto wave = [&](const Pcm& pcm, double from, double seconds, double x0, double x1, double mid) {
+        const double perColumn = seconds * pcm.rate / (x1 - x0);
+        for (int x = static_cast<int>(x0); x < static_cast<int>(x1); ++x) {
+            const size_t a = static_cast<size_t>(from * pcm.rate + (x - x0) * perColumn);
+            const size_t b = std::min(pcm.Frames(), static_cast<size_t>(a + std::max(1.0, perColumn)));
+            float lo = 0, hi = 0;
+            for (size_t i = a; i < b; ++i) {
+                lo = std::min(lo, pcm.samples[i * pcm.channels]);
+                hi = std::max(hi, pcm.samples[i * pcm.channels]);
+            }
+            cairo_move_to(cr, x + 0.5, mid - hi * rowH * 0.9);
+            cairo_line_to(cr, x + 0.5, mid - lo * rowH * 0.9 + 0.5);
+        }
+        cairo_set_source_rgb(cr, 0.55, 0.85, 0.8);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+    };
+    for (size_t i = 0; i < names.size(); ++i) {
+        const double mid = 20 + rowH * (i + 0.5);
+        std::string bytes, error;
+        Pcm pcm;
+        if (!ReadFile(root + "/sound/" + names[i] + ".ogg", bytes) || !DecodeVorbis(bytes, pcm, error)) {
+            LogError("preview: sound/" + names[i] + ".ogg " + error);
+            return false;
+        }
+        char caption[96];
+        std::snprintf(caption, sizeof caption, "%s  %.2f s", names[i].c_str(), pcm.Seconds());
+        s.Label(font, caption, 200, s.H() - mid, 0.8);
+        if (names[i] == "music") {
+            wave(pcm, 0, pcm.Seconds(), left, width - 20, mid);
+            // The loop point: the last 20 ms, then the first 20 ms.
+            const double half = (width - left - 20) / 2.0;
+            wave(pcm, pcm.Seconds() - 0.02, 0.02, left, left + half, mid + rowH);
+            wave(pcm, 0, 0.02, left + half, width - 20, mid + rowH);
+            s.Label(font, "loop point (last and first 20 ms)", 200, s.H() - mid - rowH, 0.8);
+        } else {
+            wave(pcm, 0, std::min(pcm.Seconds(), 2.4), left, left + (width - left - 20) * std::min(1.0, pcm.Seconds() / 2.4), mid);
+        }
+    }
+    AssetWriter out(dir);
+    return out.WritePng("sounds.png", s.Picture());
+}
+
 }  // namespace
 
 bool WritePreviews(const std::string& assetRoot, const std::string& previewDir) {
@@ -414,6 +471,7 @@ bool WritePreviews(const std::string& assetRoot, const std::string& previewDir) 
     bool ok = GemSheet(lib, previewDir, {25, 50}, "gems_small.png") && GemSheet(lib, previewDir, {88}, "gems_88.png") &&
               GemSheet(lib, previewDir, {256}, "gems_256.png") && GuiSheets(lib, previewDir);
     for (int side : {4, 10}) ok = ok && Alignment(lib, previewDir, side);
+    ok = ok && SoundSheet(lib, assetRoot, previewDir);
     for (int side : {4, 7, 10})
         for (bool gray : {false, true}) ok = ok && Gameplay(lib, previewDir, side, 1136, gray);
     ok = ok && Gameplay(lib, previewDir, 6, 853, false);
