@@ -333,3 +333,92 @@ TEST_F(RuntimeTest, ThePolygonProgramRecordsItsUniformColourWithoutARenderer) {
 }
 
 }  // namespace
+
+namespace {
+
+// A renderer that keeps what it was given.
+class RecordingRenderer : public eng::Renderer {
+public:
+    void BeginFrame(const eng::View& v) override { view = v; }
+    void DrawQuads(const eng::Quad* quads, int count) override { batches.emplace_back(quads, quads + count); }
+    void DrawLineLoop(const eng::Vec2*, int count) override { lineLoops.push_back(count); }
+    void DrawTriangleFan(const eng::Vec2*, int) override {}
+    void EndFrame() override { ++frames; }
+    bool LoadPixels(eng::Texture& texture) override {
+        loaded.push_back(texture.Path());
+        texture.SetHandle(42);
+        return true;
+    }
+    void FreePixels(eng::Texture& texture) override { freed.push_back(texture.Path()); }
+    eng::Program* MakeProgram(int) override { return nullptr; }
+    bool Screenshot(const std::string&) override { return false; }
+
+    eng::View view;
+    std::vector<std::vector<eng::Quad>> batches;
+    std::vector<int> lineLoops;
+    std::vector<std::string> loaded, freed;
+    int frames = 0;
+};
+
+class RendererBackend : public eng::Backend {
+public:
+    explicit RendererBackend(int frames) : frames_(frames) {}
+    bool NextFrame(Runtime&, float& dt) override {
+        dt = enginetest::kStep;
+        return frames_-- > 0;
+    }
+    void PollInput(Runtime&) override {}
+    eng::Renderer* GetRenderer() override { return &renderer; }
+    RecordingRenderer renderer;
+
+private:
+    int frames_;
+};
+
+TEST_F(RuntimeTest, ARendererGetsPixelsToLoadAndQuadsInWorldSpace) {
+    Runtime& runtime = Runtime::Inst();
+    runtime.SetFrameSize({1920, 1280});
+    Scene* scene = RunScene();
+    eng::Sprite* sprite = eng::Sprite::Create("box.png");  // 40 x 20, loaded before the renderer
+    sprite->SetPosition(100, 50);
+    sprite->SetScale(2.0f);
+    sprite->SetColor({255, 150, 150});
+    sprite->SetOpacity(128);
+    scene->AddChild(sprite);
+    eng::Frame* cell = eng::Frame::Create(eng::Textures::Inst().Get("sheet.png"), eng::Rect(64, 0, 32, 16));
+    eng::Sprite* second = eng::Sprite::Create(cell);
+    second->SetAnchor({0, 0});
+    scene->AddChild(second, 1);
+    auto* solid = eng::SolidLayer::Create({0, 0, 0, 255}, {10, 10});
+    scene->AddChild(solid, 2);
+
+    // Direct polygons reach the renderer while it is attached.
+    eng::Vec2 points[3] = {{0, 0}, {1, 0}, {0, 1}};
+    runtime.AddFrameHandler(0, [&](float) { runtime.DrawLineLoop(points, 3); });
+
+    RendererBackend backend(2);
+    runtime.Run(backend);
+    RecordingRenderer& r = backend.renderer;
+    EXPECT_EQ(r.lineLoops, (std::vector<int>{3, 3}));
+    EXPECT_EQ(r.frames, 2);
+    EXPECT_EQ(r.view.scale, 2.0f);
+    EXPECT_EQ(r.view.design, eng::Size(960, 640));
+    // Every cached texture was handed over when the renderer came, and freed when it went.
+    EXPECT_EQ(r.loaded.size(), 2u);
+    EXPECT_EQ(r.freed.size(), 2u);
+    // One frame: three textures (box, sheet, none), so three batches.
+    ASSERT_EQ(r.batches.size(), 6u);
+    const eng::Quad& q = r.batches[0][0];
+    EXPECT_EQ(q.corners[0], eng::Vec2(60, 30));   // centred, twice 40 x 20
+    EXPECT_EQ(q.corners[2], eng::Vec2(140, 70));
+    EXPECT_EQ(q.source, eng::Rect(0, 0, 40, 20));
+    EXPECT_EQ(q.color, (eng::Color4{255, 150, 150, 128}));
+    EXPECT_EQ(r.batches[1][0].source, eng::Rect(64, 0, 32, 16));
+    EXPECT_EQ(r.batches[1][0].corners[2], eng::Vec2(32, 16));
+    EXPECT_EQ(r.batches[2][0].texture, nullptr);
+    EXPECT_EQ(runtime.DrawCallsLastFrame(), 3);
+    runtime.DrawLineLoop(points, 3);  // the run is over: no renderer, nothing drawn
+    EXPECT_EQ(r.lineLoops.size(), 2u);
+}
+
+}  // namespace

@@ -192,6 +192,20 @@ TEST_F(TraceTest, ValuesAreWrittenAsJson) {
     EXPECT_EQ(lines.size(), 1u);
 }
 
+TEST_F(TraceTest, EveryLineIsOnDiskAsSoonAsItIsEmitted) {
+    // What a killed process leaves: whole lines, up to the last one emitted.
+    testsupport::TempDir dir;
+    ASSERT_TRUE(eng::Trace::Open(dir / "t.jsonl"));
+    eng::Trace::Emit("one", {{"n", 1}});
+    eng::Trace::Emit("two");
+    EXPECT_EQ(testsupport::TempDir::Read(dir / "t.jsonl"),
+              "{\"frame\":0,\"type\":\"one\",\"n\":1}\n{\"frame\":0,\"type\":\"two\"}\n");
+    // Opening again starts a new file.
+    ASSERT_TRUE(eng::Trace::Open(dir / "t.jsonl"));
+    eng::Trace::Emit("three");
+    EXPECT_EQ(testsupport::TempDir::Read(dir / "t.jsonl"), "{\"frame\":0,\"type\":\"three\"}\n");
+}
+
 TEST_F(TraceTest, AFileThatCannotBeWrittenStopsTracingWithOneLogLine) {
     EXPECT_FALSE(eng::Trace::Open("/no/such/folder/trace.jsonl"));
     EXPECT_EQ(logLines.size(), 1u);
