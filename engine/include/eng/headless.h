@@ -21,10 +21,13 @@ namespace eng {
 class RecordingAudio : public AudioDevice {
 public:
     struct Request {
-        std::string kind;  // "music", "stop_music", "music_volume", "effect", "stop_effect", "effects_volume"
-        std::string path;
-        bool loop = false;
-        float pitch = 1.0f, pan = 0.0f, gain = 1.0f, volume = 0.0f;
+        std::string kind{};  // "music", "stop_music", "music_volume", "effect", "stop_effect", "effects_volume"
+        std::string path{};
+        bool loop = false;  // for "stop_music": whether the music was released
+        float pitch = 1.0f;
+        float pan = 0.0f;
+        float gain = 1.0f;
+        float volume = 0.0f;
         int id = 0;
     };
     void PlayMusic(const std::string& path, bool loop) override;

@@ -4,11 +4,9 @@
 // Placement: a node's content rectangle is (0, 0, width, height) in its own space; the
 // anchor point (normalised, 0..1) of that rectangle sits at the node's position in the
 // parent's space, scaled by scale x and y around the anchor. World space is design
-// units with the origin at the bottom left and y up. Transforms are computed when asked
-// for and cached; changing a node marks its subtree stale.
-//
-// The transform from the node to its parent is cheap and computed when asked for; the
-// world transform is cached.
+// units with the origin at the bottom left and y up. The transform to the parent is
+// computed when asked for; the world transform is cached, and changing a node marks
+// its subtree's cached transforms stale, so a frame recomputes only what moved.
 //
 // Drawing order: children are kept sorted by z; equal z keep their order of arrival;
 // children with negative z are drawn before their parent, the others after it.

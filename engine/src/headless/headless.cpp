@@ -7,51 +7,24 @@ namespace eng {
 // --- RecordingAudio ---
 
 void RecordingAudio::PlayMusic(const std::string& path, bool loop) {
-    Request r;
-    r.kind = "music";
-    r.path = path;
-    r.loop = loop;
-    requests_.push_back(r);
+    requests_.push_back({.kind = "music", .path = path, .loop = loop});
 }
 
-void RecordingAudio::StopMusic(bool release) {
-    Request r;
-    r.kind = "stop_music";
-    r.loop = release;
-    requests_.push_back(r);
-}
+void RecordingAudio::StopMusic(bool release) { requests_.push_back({.kind = "stop_music", .loop = release}); }
 
 void RecordingAudio::SetMusicVolume(float volume) {
-    Request r;
-    r.kind = "music_volume";
-    r.volume = volume;
-    requests_.push_back(r);
+    requests_.push_back({.kind = "music_volume", .volume = volume});
 }
 
 void RecordingAudio::PlayEffect(int id, const std::string& path, bool loop, float pitch, float pan, float gain) {
-    Request r;
-    r.kind = "effect";
-    r.id = id;
-    r.path = path;
-    r.loop = loop;
-    r.pitch = pitch;
-    r.pan = pan;
-    r.gain = gain;
-    requests_.push_back(r);
+    requests_.push_back(
+        {.kind = "effect", .path = path, .loop = loop, .pitch = pitch, .pan = pan, .gain = gain, .id = id});
 }
 
-void RecordingAudio::StopEffect(int id) {
-    Request r;
-    r.kind = "stop_effect";
-    r.id = id;
-    requests_.push_back(r);
-}
+void RecordingAudio::StopEffect(int id) { requests_.push_back({.kind = "stop_effect", .id = id}); }
 
 void RecordingAudio::SetEffectsVolume(float volume) {
-    Request r;
-    r.kind = "effects_volume";
-    r.volume = volume;
-    requests_.push_back(r);
+    requests_.push_back({.kind = "effects_volume", .volume = volume});
 }
 
 // --- HeadlessBackend ---
