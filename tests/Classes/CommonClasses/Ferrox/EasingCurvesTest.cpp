@@ -123,7 +123,18 @@ INSTANTIATE_TEST_SUITE_P(
                       CurvePoint{EASING_ELASTIC_IN, 0.5f, 0.13397460f},
                       CurvePoint{EASING_BOUNCE_OUT, 0.5f, 0.86602540f},
                       CurvePoint{EASING_BACK_IN, 0.5f, -0.0876975f},  // 0.25 (2.70158 * 0.5 - 1.70158)
-                      CurvePoint{EASING_BACK_OUT, 0.5f, 1.0876975f}));
+                      CurvePoint{EASING_BACK_OUT, 0.5f, 1.0876975f},
+                      // in-out and out-in inside their halves: each is the other's mirror
+                      CurvePoint{EASING_CUBIC_IN_OUT, 0.25f, 0.0625f}, CurvePoint{EASING_CUBIC_OUT_IN, 0.25f, 0.4375f},
+                      CurvePoint{EASING_QUART_IN_OUT, 0.25f, 0.03125f}, CurvePoint{EASING_QUART_OUT_IN, 0.75f, 0.53125f},
+                      CurvePoint{EASING_QUINT_OUT_IN, 0.25f, 0.484375f},
+                      CurvePoint{EASING_SINE_OUT_IN, 0.25f, 0.35355339f},
+                      CurvePoint{EASING_EXPO_OUT_IN, 0.25f, 0.484859375f},
+                      CurvePoint{EASING_CIRC_IN_OUT, 0.25f, 0.0669873f}, CurvePoint{EASING_CIRC_OUT_IN, 0.75f, 0.5669873f},
+                      CurvePoint{EASING_ELASTIC_OUT_IN, 0.75f, 0.5669873f},
+                      CurvePoint{EASING_BOUNCE_IN_OUT, 0.25f, 0.0669873f},
+                      CurvePoint{EASING_BACK_IN_OUT, 0.25f, -0.0996818f},  // s' = 1.525 * 1.70158
+                      CurvePoint{EASING_BACK_OUT_IN, 0.25f, 0.5438488f}));
 
 TEST(EasingCurves, TypesOutsideTheTableAreLinear) {
     for (EasingCurveType type : {EASING_LINEAR, EASING_PRESS_CURVE, EASING_TYPE_COUNT,
