@@ -67,9 +67,11 @@ std::vector<V3> Footprint(double inset, double chamfer, double z) {
             {b - c, b, z}, {a + c, b, z}, {a, b - c, z}, {a, a + c, z}};
 }
 
+enum class FaceKind { Wall, Crown, Table };
+
 struct Face {
     std::vector<V3> points;
-    int kind;  // 0 wall, 1 crown facet, 2 table
+    FaceKind kind;
 };
 
 // Brightness of a face for a light from the upper left of the screen, -1..1.
@@ -175,10 +177,10 @@ Image DrawGem(int colorIndex, int height, bool gray) {
     const size_t n = ground.size();
     for (size_t i = 0; i < n; ++i) {
         const size_t j = (i + 1) % n;
-        faces.push_back({{ground[i], ground[j], girdle[j], girdle[i]}, 0});
-        faces.push_back({{girdle[i], girdle[j], table[j], table[i]}, 1});
+        faces.push_back({{ground[i], ground[j], girdle[j], girdle[i]}, FaceKind::Wall});
+        faces.push_back({{girdle[i], girdle[j], table[j], table[i]}, FaceKind::Crown});
     }
-    faces.push_back({table, 2});
+    faces.push_back({table, FaceKind::Table});
 
     const V3 toViewer{1, 1, 1};
     Pt tableTop = space(table[0]);
@@ -211,7 +213,7 @@ Image DrawGem(int colorIndex, int height, bool gray) {
         const V3 normal = Cross(Sub(face.points[1], face.points[0]), Sub(face.points[2], face.points[0]));
         const double lit = Lit(normal);
         Rgb color = Shade(base, lit);
-        if (face.kind == 2) color = Lighten(base, 0.18);
+        if (face.kind == FaceKind::Table) color = Lighten(base, 0.18);
 
         PathOf(cr, space, face.points);
         SetColor(cr, color);
@@ -223,9 +225,9 @@ Image DrawGem(int colorIndex, int height, bool gray) {
             const Pt s = space(p);
             top = std::min(top, s.y), bottom = std::max(bottom, s.y);
         }
-        FillVertical(cr, top, bottom, Rgb{1, 1, 1}, Rgb{1, 1, 1}, face.kind == 0 ? 0.16 : 0.22, 0);
+        FillVertical(cr, top, bottom, Rgb{1, 1, 1}, Rgb{1, 1, 1}, face.kind == FaceKind::Wall ? 0.16 : 0.22, 0);
 
-        if (cut.starFacets && face.kind == 1) {
+        if (cut.starFacets && face.kind == FaceKind::Crown) {
             // Split the crown facet into a triangle towards the table's middle and two
             // beside it, shaded apart: the sparkle of a brilliant cut.
             const V3 mid{(face.points[2].x + face.points[3].x) / 2, (face.points[2].y + face.points[3].y) / 2,
