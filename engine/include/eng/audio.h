@@ -5,7 +5,8 @@
 //
 // Audio is the front every module calls; it writes each request to the trace and hands
 // it to the back end's AudioDevice (the desktop mixer, or the headless recorder). With
-// no device the requests are only traced.
+// no device the requests are only traced. The store is read when a device is attached
+// or a volume is asked for, not for playing: the device already has the volumes.
 // Depends on trace.h, store.h.
 #pragma once
 

@@ -38,7 +38,6 @@ void Audio::Reset() {
 }
 
 void Audio::PlayMusic(const std::string& path, bool loop) {
-    LoadVolumes();
     musicPlaying_ = true;
     musicPath_ = path;
     Trace::Emit("music", {{"action", "play"}, {"path", path}, {"loop", loop}});
@@ -79,7 +78,6 @@ void Audio::SetEffectsVolume(float volume) {
 }
 
 int Audio::PlayEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
-    LoadVolumes();
     int id = nextEffect_++;
     Trace::Emit("effect", {{"path", path}, {"id", id}, {"loop", loop}, {"pitch", pitch}, {"pan", pan}, {"gain", gain}});
     if (device_) device_->PlayEffect(id, path, loop, pitch, pan, gain);
