@@ -220,9 +220,14 @@ TEST_F(ButtonTest, DraggingOffReleasesWithoutClickAndDraggingBackDoesNotGrabAgai
     Down(a);
     Move(a + eng::Vec2(10, 5));  // still inside: the delegate hears the move
     EXPECT_EQ(delegate.TypesOf(1), (std::vector<int>{TouchEvent::kBegan, TouchEvent::kMoved}));
+    Frames(1);  // just pressed, still well above the pressed size
+    ASSERT_GT(button->ScaleY(), 0.77f);
     Move(a + eng::Vec2(100, 0));
     EXPECT_EQ(button->GetState(), BUTTON_STATE_RELEASED);
     EXPECT_EQ(Button::GetActiveButton(), nullptr);
+    // The spring-back starts from the pressed size, wherever the press had got to.
+    EXPECT_FLOAT_EQ(button->ScaleX(), 0.76f);
+    EXPECT_FLOAT_EQ(button->ScaleY(), 0.76f);
     Move(a);
     EXPECT_EQ(button->GetState(), BUTTON_STATE_RELEASED);
     Up(a);
