@@ -75,7 +75,11 @@ protected:
 
     // An image file of the given size in the search path; returns its name.
     std::string Image(const std::string& name, uint32_t width, uint32_t height) {
-        images_.Write(name, PngHeader(width, height));
+        return WriteFile(name, PngHeader(width, height));
+    }
+    // Any file in the search path; returns its name.
+    std::string WriteFile(const std::string& name, const std::string& content) {
+        images_.Write(name, content);
         return name;
     }
 
