@@ -9,9 +9,17 @@
 // The commands, one entry each; each is defined in its own cmd_<name>.cpp.
 extern const Command kCheckCommand;
 extern const Command kFormatCommand;
+extern const Command kSolveCommand;
+extern const Command kShuffleCommand;
+extern const Command kStatsCommand;
+extern const Command kGenerateCommand;
 const Command* const kCommands[] = {
     &kCheckCommand,
     &kFormatCommand,
+    &kSolveCommand,
+    &kShuffleCommand,
+    &kStatsCommand,
+    &kGenerateCommand,
 };
 
 namespace {

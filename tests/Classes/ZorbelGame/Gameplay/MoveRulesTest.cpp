@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../../../support/grid_columns.h"
+
 #include <algorithm>
 #include <random>
 #include <string>
@@ -10,18 +12,7 @@
 
 namespace {
 
-struct Column {
-    int x, y;
-    std::vector<int> gems;  // bottom to top
-};
-
-LevelArray3D MakeGrid(int layers, int side, const std::vector<Column>& columns) {
-    LevelArray3D grid;
-    grid.Init(layers, side);
-    for (const Column& c : columns)
-        for (size_t l = 0; l < c.gems.size(); ++l) grid.Set(static_cast<int>(l), c.x, c.y, c.gems[l]);
-    return grid;
-}
+using testsupport::GridOfColumns;
 
 // M = 3 on a side of 3:
 //   (0,0) 1 2 3   full, its top on layer M - 1
@@ -30,7 +21,7 @@ LevelArray3D MakeGrid(int layers, int side, const std::vector<Column>& columns) 
 //   (0,1) 2
 //   every other cell empty
 constexpr int kM = 3;
-LevelArray3D Fixture() { return MakeGrid(kM, 3, {{0, 0, {1, 2, 3}}, {1, 0, {4}}, {2, 0, {5, 6}}, {0, 1, {2}}}); }
+LevelArray3D Fixture() { return GridOfColumns(kM, 3, {{0, 0, "123"}, {1, 0, "4"}, {2, 0, "56"}, {0, 1, "2"}}); }
 
 GridCell Gem(int x, int y, int l) { return {x, y, l}; }
 GridCell Floor(int x, int y) { return {x, y, kFloorLayer}; }
@@ -49,7 +40,7 @@ const char* Name(TapOutcome o) {
 
 TEST(MoveRules, IsExistsBoxWithGridPosition) {
     // A grid with one layer more than M: the value on layer M is not a gem of the board.
-    LevelArray3D grid = MakeGrid(kM + 1, 3, {{0, 0, {1, 2, 3, 4}}, {1, 1, {5}}});
+    LevelArray3D grid = GridOfColumns(kM + 1, 3, {{0, 0, "1234"}, {1, 1, "5"}});
     struct Case { int x, y, layer; bool exists; } cases[] = {
         {0, 0, 0, true},  {0, 0, 2, true},  {1, 1, 0, true},
         {1, 1, 1, false},  // empty cell above a gem
@@ -110,7 +101,7 @@ TEST(MoveRules, OneTapDecisions) {
 TEST(MoveRules, GridWithFewerLayersThanTheLimitRefusesTheMissingLayer) {
     // The loader may hand over a grid of fewer layers than M; landing there is refused
     // like landing on layer M.
-    const LevelArray3D grid = MakeGrid(1, 2, {{0, 0, {1}}, {1, 1, {2}}});
+    const LevelArray3D grid = GridOfColumns(1, 2, {{0, 0, "1"}, {1, 1, "2"}});
     EXPECT_EQ(DecideTap(grid, 2, Gem(0, 0, 0), Gem(1, 1, 0)).outcome, TapOutcome::DeniedKeepSelection);
     EXPECT_EQ(DecideTap(grid, 2, Gem(0, 0, 0), Floor(0, 1)).outcome, TapOutcome::MakeMove);
 }

@@ -1,0 +1,295 @@
+// Runs the built varnoth-levels binary's solve, shuffle, stats and generate commands on
+// small levels and on broken files, and checks what they print through the game's own
+// loader and move rules.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+
+#include "../../support/grid_columns.h"
+#include "../../support/tool_run.h"
+#include "LevelInfo.h"
+#include "MoveRules.h"
+
+using testsupport::GridOfColumns;
+using testsupport::TempDir;
+using testsupport::ToolRun;
+
+namespace {
+
+std::string LevelText(int layers, int side, const std::vector<testsupport::GridColumn>& start,
+                      const std::vector<testsupport::GridColumn>& target) {
+    LevelInfo level;
+    level.maxLayerCount = layers;
+    level.sideSize = side;
+    level.startGrid = GridOfColumns(layers, side, start);
+    level.targetGrid = GridOfColumns(layers, side, target);
+    return level.ToText();
+}
+
+LevelInfo Load(const std::string& path) {
+    LevelInfo level;
+    EXPECT_TRUE(level.LoadFromPath(path, "test.lvl", -1)) << path;
+    return level;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+size_t LineCount(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+// Reads the moves after "solved N" and plays them through the rules from the file's
+// start grid; true when all are legal and the target is reached.
+::testing::AssertionResult ReplaysToTarget(const std::string& path, const std::string& out) {
+    const std::vector<std::string> lines = Lines(out);
+    LevelInfo level = Load(path);
+    for (size_t i = 1; i < lines.size(); ++i) {
+        Move m;
+        std::istringstream in(lines[i]);
+        if (!(in >> m.x1 >> m.y1 >> m.x2 >> m.y2)) return ::testing::AssertionFailure() << "bad line " << lines[i];
+        if (!ApplyMove(level.startGrid, level.maxLayerCount, m))
+            return ::testing::AssertionFailure() << "illegal move " << lines[i];
+    }
+    if (!IsWinSituation(level.startGrid, level.targetGrid)) return ::testing::AssertionFailure() << "not solved";
+    return ::testing::AssertionSuccess();
+}
+
+class SolveCommandsTest : public ::testing::Test {
+protected:
+    ToolRun Tool(const std::vector<std::string>& args) { return testsupport::RunTool(VARNOTH_LEVELS_TOOL, args, dir); }
+    TempDir dir;
+};
+
+// The first level of the game: blue must step aside for green and come back, 3 moves.
+const std::string kBlueGreen = LevelText(2, 4, {{1, 1, "3"}, {2, 2, "2"}}, {{1, 1, "23"}});
+// A column upside down: both gems leave and come back, 4 moves.
+const std::string kUpsideDown = LevelText(2, 2, {{0, 0, "21"}}, {{0, 0, "12"}});
+// Every column full, two gems wrong: no legal move at all.
+const std::string kFullBoard = LevelText(2, 2, {{0, 0, "12"}, {0, 1, "21"}, {1, 0, "33"}, {1, 1, "44"}},
+                                         {{0, 0, "11"}, {0, 1, "22"}, {1, 0, "33"}, {1, 1, "44"}});
+// Two towers to rebuild with some room: needs a real search.
+const std::string kTowers = LevelText(3, 4, {{1, 1, "342"}, {1, 2, "1"}, {2, 1, "24"}, {2, 2, "213"}},
+                                      {{1, 1, "234"}, {1, 2, "12"}, {2, 1, "4"}, {2, 2, "321"}});
+
+TEST_F(SolveCommandsTest, SolvePrintsAShortestSolutionThatReplays) {
+    struct Case { const char* name; std::string text; size_t moves; } cases[] = {
+        {"bluegreen.lvl", kBlueGreen, 3},
+        {"upsidedown.lvl", kUpsideDown, 4},
+        {"solved.lvl", LevelText(2, 2, {{0, 0, "12"}}, {{0, 0, "12"}}), 0},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.Write(c.name, c.text);
+        const ToolRun run = Tool({"solve", path});
+        EXPECT_EQ(run.status, 0) << c.name << run.err;
+        EXPECT_EQ(Lines(run.out).at(0), "solved " + std::to_string(c.moves)) << c.name;
+        EXPECT_EQ(LineCount(run.out), c.moves + 1) << c.name;
+        EXPECT_TRUE(ReplaysToTarget(path, run.out)) << c.name;
+        EXPECT_EQ(run.err, "") << c.name;
+    }
+}
+
+TEST_F(SolveCommandsTest, SolveSaysUnsolvableOrUnknown) {
+    struct Case { const char* what; std::string text; std::vector<std::string> extra; int status; const char* out; } cases[] = {
+        {"full board", kFullBoard, {}, 1, "unsolvable\n"},
+        {"other colours", LevelText(2, 2, {{0, 0, "1"}}, {{0, 0, "2"}}), {}, 1, "unsolvable\n"},
+        {"tiny budget", kTowers, {"--max-states", "3"}, 3, "unknown\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"solve", dir.Write("level.lvl", c.text)};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const ToolRun run = Tool(args);
+        EXPECT_EQ(run.status, c.status) << c.what;
+        EXPECT_EQ(run.out, c.out) << c.what;
+    }
+    // The budget that ran out is enough without the limit.
+    const ToolRun run = Tool({"solve", dir.Write("towers.lvl", kTowers)});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(ReplaysToTarget(dir / "towers.lvl", run.out));
+}
+
+TEST_F(SolveCommandsTest, RefusedFilesGetOneLineAndExitOne) {
+    struct Case { const char* name; std::string text; const char* reason; } cases[] = {
+        {"syntax.lvl", "MaxLayerCount = = 2", "unexpected symbol"},
+        {"loop.lvl", "while true do end", "instruction limit"},
+        {"empty.lvl", "", "Can't find"},
+        {"value.lvl", "MaxLayerCount = 1\nSideSize = 2\nL0_0 = { 9 }", "L0_0 holds 9"},
+        {"floating.lvl", LevelText(2, 2, {{0, 0, "1"}}, {{0, 0, "1"}}) + "S1_1 = { 0, 2, }\n",
+         "start grid has a floating gem at (1, 1, 1)"},
+        {"floating-target.lvl", "MaxLayerCount = 2\nSideSize = 2\nL1_0 = { 3, 0 }\nS0_0 = { 3, 0 }\n",
+         "target grid has a floating gem at (0, 0, 1)"},
+    };
+    for (const char* command : {"solve", "shuffle", "stats"}) {
+        for (const Case& c : cases) {
+            const std::string path = dir.Write(c.name, c.text);
+            std::vector<std::string> args{command, path};
+            if (std::string(command) == "shuffle") args.insert(args.end(), {"--moves", "3", "--seed", "1"});
+            const ToolRun run = Tool(args);
+            EXPECT_EQ(run.status, 1) << command << " " << c.name;
+            // stats reports the file in its table; the others say why on standard error.
+            const std::string& said = std::string(command) == "stats" ? run.out : run.err;
+            const size_t at = said.find(path);
+            ASSERT_NE(at, std::string::npos) << command << " " << c.name << "\n" << said;
+            const std::string line = said.substr(at, said.find('\n', at) - at);
+            EXPECT_NE(line.find("refused: "), std::string::npos) << line;
+            EXPECT_NE(line.find(c.reason), std::string::npos) << command << ": " << line;
+            if (std::string(command) != "stats") {
+                EXPECT_EQ(run.out, "") << command << " " << c.name;
+                EXPECT_EQ(LineCount(run.err), 1u) << command << " " << c.name << "\n" << run.err;
+            }
+        }
+        std::vector<std::string> args{command, dir / "missing.lvl"};
+        if (std::string(command) == "shuffle") args.insert(args.end(), {"--moves", "1", "--seed", "1"});
+        const ToolRun missing = Tool(args);
+        EXPECT_EQ(missing.status, 1) << command;
+        EXPECT_NE((missing.out + missing.err).find("Can't find"), std::string::npos) << command;
+    }
+}
+
+TEST_F(SolveCommandsTest, BadArgumentsExitTwo) {
+    const std::string good = dir.Write("good.lvl", kBlueGreen);
+    struct Case { std::vector<std::string> args; const char* message; } cases[] = {
+        {{"solve"}, "solve: give exactly one FILE"},
+        {{"solve", good, good}, "solve: give exactly one FILE"},
+        {{"solve", good, "--max-states"}, "--max-states needs a number from 1"},
+        {{"solve", good, "--max-states", "0"}, "--max-states needs a number from 1"},
+        {{"solve", good, "--max-states", "-5"}, "--max-states needs a number"},
+        {{"solve", good, "--fast"}, "unknown option --fast"},
+        {{"shuffle", good, "--moves", "3"}, "give --moves N and --seed S"},
+        {{"shuffle", good, "--moves", "x", "--seed", "1"}, "--moves needs a number"},
+        {{"shuffle", good, "--moves", "3", "--seed", "4294967296"}, "--seed needs a number from 0 to 4294967295"},
+        {{"stats"}, "stats: no FILE given"},
+        {{"generate", good}, "generate: give --seed S"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = Tool(c.args);
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_EQ(run.out, "") << c.message;
+        EXPECT_EQ(LineCount(run.err), 1u) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(SolveCommandsTest, SolveHelpSaysWhyTheAnswerIsShortest) {
+    const ToolRun run = Tool({"solve", "--help"});
+    EXPECT_EQ(run.status, 0);
+    for (const char* words : {"A*", "lower bound", "never", "exceeds", "'unknown'", "3 unknown"})
+        EXPECT_NE(run.out.find(words), std::string::npos) << words << "\n" << run.out;
+    const ToolRun help = Tool({"--help"});
+    for (const char* usage : {"solve FILE [--max-states N]", "shuffle FILE --moves N --seed S", "stats FILE..."})
+        EXPECT_NE(help.out.find(usage), std::string::npos) << usage;
+}
+
+TEST_F(SolveCommandsTest, ShuffleIsReproducibleCanonicalAndSolvable) {
+    const std::string path = dir.Write("towers.lvl", kTowers);
+    const LevelInfo original = Load(path);
+    std::set<std::string> outputs;
+    for (const char* seed : {"0", "1", "7", "123456", "4294967295"}) {
+        const ToolRun run = Tool({"shuffle", path, "--moves", "12", "--seed", seed});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(Tool({"shuffle", path, "--moves", "12", "--seed", seed}).out, run.out) << "seed " << seed;
+        outputs.insert(run.out);
+
+        const std::string shuffled = dir.Write(std::string("shuffled") + seed + ".lvl", run.out);
+        EXPECT_EQ(Tool({"format", shuffled}).out, run.out) << "the output is in the canonical text";
+        const LevelInfo level = Load(shuffled);
+        EXPECT_TRUE(level.targetGrid.IsEqualTo(original.targetGrid));
+        EXPECT_EQ(level.maxLayerCount, original.maxLayerCount);
+
+        const ToolRun solved = Tool({"solve", shuffled});
+        ASSERT_EQ(solved.status, 0) << "seed " << seed << ": " << solved.out;
+        EXPECT_LE(LineCount(solved.out) - 1, 12u) << "never longer than the shuffle";
+        EXPECT_TRUE(ReplaysToTarget(shuffled, solved.out));
+    }
+    EXPECT_GE(outputs.size(), 4u) << "seeds give different levels";
+}
+
+TEST_F(SolveCommandsTest, ShuffleNeverUndoesTheMoveItJustMade) {
+    // Three gems and one hole on a flat board: after the first move the hole is where
+    // that gem came from, and only putting the same gem back would restore the target.
+    const std::string path = dir.Write("flat.lvl", LevelText(1, 2, {}, {{0, 0, "1"}, {0, 1, "2"}, {1, 0, "4"}}));
+    for (int seed = 0; seed < 24; ++seed) {
+        const ToolRun run = Tool({"shuffle", path, "--moves", "2", "--seed", std::to_string(seed)});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const LevelInfo level = Load(dir.Write("out.lvl", run.out));
+        EXPECT_FALSE(level.startGrid.IsEqualTo(level.targetGrid)) << "seed " << seed;
+    }
+}
+
+TEST_F(SolveCommandsTest, ShuffleOfABoardWithoutMoves) {
+    const std::string path = dir.Write("full.lvl", kFullBoard);
+    const ToolRun none = Tool({"shuffle", path, "--moves", "0", "--seed", "3"});
+    EXPECT_EQ(none.status, 0);
+    EXPECT_TRUE(Load(dir.Write("none.lvl", none.out)).startGrid.IsEqualTo(Load(path).targetGrid));
+    const ToolRun stuck = Tool({"shuffle", path, "--moves", "1", "--seed", "3"});
+    EXPECT_EQ(stuck.status, 1);
+    EXPECT_EQ(stuck.out, "");
+    EXPECT_NE(stuck.err.find("no legal move"), std::string::npos) << stuck.err;
+}
+
+TEST_F(SolveCommandsTest, StatsTabulatesEveryFile) {
+    const std::string a = dir.Write("a.lvl", kBlueGreen);
+    const std::string b = dir.Write("b.lvl", kUpsideDown);
+    const ToolRun run = Tool({"stats", a, b});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 3u) << run.out;
+    auto words = [](const std::string& line) {
+        std::vector<std::string> w;
+        std::istringstream in(line);
+        for (std::string s; in >> s;) w.push_back(s);
+        return w;
+    };
+    EXPECT_EQ(words(lines[0]), (std::vector<std::string>{"file", "side", "layers", "gems", "free", "moves", "expanded"}));
+    // 4 x 4 x 2 places hold 2 gems; 2 x 2 x 2 places hold 2.
+    std::vector<std::string> rowA = words(lines[1]);
+    std::vector<std::string> rowB = words(lines[2]);
+    ASSERT_EQ(rowA.size(), 7u);
+    ASSERT_EQ(rowB.size(), 7u);
+    EXPECT_EQ(std::vector<std::string>(rowA.begin(), rowA.end() - 1),
+              (std::vector<std::string>{a, "4", "2", "2", "30", "3"}));
+    EXPECT_EQ(std::vector<std::string>(rowB.begin(), rowB.end() - 1),
+              (std::vector<std::string>{b, "2", "2", "2", "6", "4"}));
+    EXPECT_GE(std::stoi(rowA[6]), 1);
+
+    const ToolRun mixed = Tool({"stats", a, dir.Write("full.lvl", kFullBoard)});
+    EXPECT_EQ(mixed.status, 1);
+    EXPECT_NE(mixed.out.find("unsolvable"), std::string::npos) << mixed.out;
+    const ToolRun budget = Tool({"stats", a, dir.Write("towers.lvl", kTowers), "--max-states", "20"});
+    EXPECT_EQ(budget.status, 3) << budget.out;
+    EXPECT_NE(budget.out.find("unknown"), std::string::npos) << budget.out;
+}
+
+TEST_F(SolveCommandsTest, GenerateKeepsTheTargetAndFindsAPlannedStart) {
+    const std::string path = dir.Write("towers.lvl", kTowers);
+    const std::vector<std::string> args{"generate", path, "--seed", "5", "--tries", "6", "--on-target-cells",
+                                        "--min-moves", "6", "--max-moves", "14"};
+    const ToolRun run = Tool(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Tool(args).out, run.out) << "the same seed gives the same level";
+    const std::string made = dir.Write("made.lvl", run.out);
+    const LevelInfo level = Load(made);
+    EXPECT_TRUE(level.targetGrid.IsEqualTo(Load(path).targetGrid));
+    const ToolRun solved = Tool({"solve", made});
+    ASSERT_EQ(solved.status, 0);
+    const size_t moves = LineCount(solved.out) - 1;
+    EXPECT_GE(moves, 6u);
+    EXPECT_LE(moves, 14u);
+    EXPECT_NE(run.err.find("shortest solution " + std::to_string(moves) + " moves"), std::string::npos) << run.err;
+    // The start uses only the cells the target uses.
+    for (int x = 0; x < level.sideSize; ++x)
+        for (int y = 0; y < level.sideSize; ++y)
+            if (level.targetGrid.Get(0, x, y) == 0) {
+                EXPECT_EQ(level.startGrid.Get(0, x, y), 0) << x << "," << y;
+            }
+
+    const ToolRun impossible = Tool({"generate", path, "--seed", "5", "--tries", "3", "--min-moves", "900"});
+    EXPECT_EQ(impossible.status, 1);
+    EXPECT_NE(impossible.err.find("no try of 3"), std::string::npos) << impossible.err;
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#include "level_solving.h"
+
+#include "commands.h"
+
+SolvableLevel LoadSolvableLevel(const std::string& path) {
+    SolvableLevel result;
+    LoadedLevel loaded = LoadLevelFile(path);
+    if (!loaded.ok) {
+        result.reason = JoinProblems(loaded.problems);
+        return result;
+    }
+    const LevelInfo& level = loaded.level;
+    for (const auto& [grid, what] : {std::pair{&level.startGrid, "start"}, std::pair{&level.targetGrid, "target"}}) {
+        result.reason = CheckGridForSolver(*grid, level.maxLayerCount, level.sideSize, what);
+        if (!result.reason.empty()) return result;
+    }
+    result.level = level;
+    result.ok = true;
+    return result;
+}
+
+namespace {
+
+// Reads a whole decimal number from 0 to `max`; false for anything else.
+bool ParseNumber(const std::string& text, std::uint64_t max, std::uint64_t& value) {
+    if (text.empty() || text.size() > 19) return false;
+    std::uint64_t parsed = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        parsed = parsed * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (parsed > max) return false;
+    value = parsed;
+    return true;
+}
+
+}  // namespace
+
+std::string ParseArguments(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+                           std::vector<std::string>& positional) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const OptionSpec* spec = nullptr;
+        for (const OptionSpec& s : specs)
+            if (args[i] == s.name) spec = &s;
+        if (!spec) {
+            if (args[i].rfind("--", 0) == 0) return "unknown option " + args[i];
+            positional.push_back(args[i]);
+            continue;
+        }
+        if (spec->given) *spec->given = true;
+        if (!spec->number) continue;
+        std::uint64_t value = 0;
+        if (i + 1 >= args.size() || !ParseNumber(args[i + 1], spec->max, value) || value < spec->min)
+            return std::string(spec->name) + " needs a number from " + std::to_string(spec->min) + " to " +
+                   std::to_string(spec->max);
+        *spec->number = value;
+        ++i;
+    }
+    return {};
+}
+
+std::uint32_t RandomBelow(std::mt19937& random, std::uint32_t n) {
+    const std::uint64_t range = std::uint64_t{1} << 32;
+    const std::uint64_t limit = range - range % n;
+    std::uint64_t value = 0;
+    do value = random(); while (value >= limit);
+    return static_cast<std::uint32_t>(value % n);
+}
+
+SolveResult SolveLoadedLevel(const LevelInfo& level, const SolveOptions& options) {
+    return SolveLevel(level.startGrid, level.targetGrid, level.maxLayerCount, level.sideSize, options);
+}

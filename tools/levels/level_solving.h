@@ -1,0 +1,45 @@
+// What the commands that search a level (solve, shuffle, stats, generate) share: loading a
+// file exactly as `check` does and then checking that its grids suit the solver, and
+// reading the numbers of their options. Depends on the tool's loader and the solver.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "LevelInfo.h"
+#include "Solver.h"
+
+struct SolvableLevel {
+    bool ok = false;
+    LevelInfo level;
+    std::string reason;  // when refused: one line
+};
+
+// Loads `path` as the game does; refuses what the game refuses and, beyond that, grids
+// the solver cannot search (a gem above an empty cell, for example).
+SolvableLevel LoadSolvableLevel(const std::string& path);
+
+// One option of a command: "--name N" with N a whole number from `min` to `max` stored
+// in `number`, or a flag without a value when `number` is null. `given` (if not null)
+// is set when the option appears.
+struct OptionSpec {
+    const char* name;
+    std::uint64_t* number;
+    std::uint64_t min = 0;
+    std::uint64_t max = 0;
+    bool* given = nullptr;
+};
+
+// Reads the options in `specs` and collects every other argument in `positional`.
+// Returns an empty string, or what is wrong ("--seed needs a number from 0 to ...").
+std::string ParseArguments(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+                           std::vector<std::string>& positional);
+
+// A uniform number below `n` (n > 0) from the generator's raw 32-bit output, by
+// rejection: std::mt19937's output is fixed by the standard, while the library's
+// distributions may differ between versions, so a seed gives the same level everywhere.
+std::uint32_t RandomBelow(std::mt19937& random, std::uint32_t n);
+
+// Solves the level's start grid towards its target grid.
+SolveResult SolveLoadedLevel(const LevelInfo& level, const SolveOptions& options);
