@@ -14,6 +14,9 @@ list(APPEND game_sources CommonClasses/Ferrox/effects/IGameEffect.cpp CommonClas
   CommonClasses/Ferrox/effects/NodeEffectButtonScale.cpp)
 # --- CommonClasses/CorePlatform: sprites, time keeping, virtual screen
 list(APPEND game_sources CommonClasses/CorePlatform/SpriteHelper.cpp)
+list(APPEND game_sources CommonClasses/CorePlatform/TotalTimeCounter.cpp CommonClasses/CorePlatform/GlobalUpdater.cpp
+  CommonClasses/CorePlatform/InputHelper.cpp CommonClasses/CorePlatform/ScreenViewHelper.cpp
+  CommonClasses/CorePlatform/CommonProperties.cpp)
 # --- ZorbelGame/Gameplay: projection, gem box, depth order, board, icons, polygon drawer
 # --- ZorbelGame/Screens: scene flow and the screens
 

@@ -1,0 +1,5 @@
+#include "CommonProperties.h"
+
+bool CommonProperties::ms_loadHDImages = false;
+float CommonProperties::ms_nodeScale = 1.0f;
+bool CommonProperties::ms_smallImages = false;
