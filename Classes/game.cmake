@@ -9,6 +9,8 @@ list(APPEND game_sources ZorbelGame/Progress/CurrentGameState.cpp ZorbelGame/Pro
 # --- CommonClasses/Ferrox: actions, easing, buttons, touch layers, scrollers, labels
 list(APPEND game_sources CommonClasses/Ferrox/EasingCurves.cpp CommonClasses/Ferrox/CustomActions.cpp
   CommonClasses/Ferrox/Button.cpp CommonClasses/Ferrox/TouchableLayerBase.cpp)
+list(APPEND game_sources CommonClasses/Ferrox/CCTileScroller.cpp CommonClasses/Ferrox/SlideScrollLayer.cpp
+  CommonClasses/Ferrox/CCLabelHelper.cpp)
 # --- CommonClasses/Ferrox/effects: the effect runner and the button scale effect
 list(APPEND game_sources CommonClasses/Ferrox/effects/IGameEffect.cpp CommonClasses/Ferrox/effects/CEffectManager.cpp
   CommonClasses/Ferrox/effects/NodeEffectButtonScale.cpp)

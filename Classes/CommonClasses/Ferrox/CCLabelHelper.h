@@ -1,0 +1,61 @@
+// CCLabelHelper: the text elements of the level editor and its save/load panel, all in
+// one bitmap font named by a process-wide setting ("fonts/font.fnt" until changed):
+// captions, tappable menu labels, and a value regulator (a caption with a "[-]" and a
+// "[+]" button whose tags, -1 and +1, are the step the handler applies).
+// Labels are centred, without a width limit. The player-facing screens make their own
+// labels and do not use these.
+// Depends on eng/label.h, eng/menu.h, eng/node.h, DebugLog.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "eng/geometry.h"
+#include "eng/label.h"
+#include "eng/menu.h"
+#include "eng/node.h"
+
+class CCLabelHelper {
+public:
+    CCLabelHelper() = delete;
+
+    // A menu handler: a member function of the target that takes the pressed item.
+    template <class Target>
+    using Handler = void (Target::*)(eng::MenuItem* sender);
+
+    // Every label made afterwards uses this font; labels made before keep theirs.
+    static void SetFontName(const std::string& fontFile);
+    static const std::string& GetFontName();
+
+    // A label of the text at 0.8 scale, at `position`, added to `parent` at z-order 5
+    // (not added anywhere when `parent` is null). Handed to the frame-end release.
+    static eng::TextLabel* CreateLabel(eng::Node* parent, const std::string& text, const eng::Vec2& position);
+
+    // An unscaled label wrapped in a menu item that calls `handler` on `target` when
+    // tapped, at `position` with `tag`. Not added anywhere: the caller puts it in a menu.
+    template <class Target>
+    static eng::MenuLabel* CreateMenuLabel(const std::string& text, int tag, const eng::Vec2& position,
+                                           Target* target, Handler<Target> handler) {
+        return CreateMenuLabel(text, tag, position, Bind(target, handler));
+    }
+    static eng::MenuLabel* CreateMenuLabel(const std::string& text, int tag, const eng::Vec2& position,
+                                           eng::MenuItem::Handler handler);
+
+    // A value regulator at p: "[-]" (tag -1) at p + (offset, 0) and "[+]" (tag +1) at
+    // p + (offset + 40 x scale, 0), both in `menu` (minus first) at `scale` and calling
+    // `handler` on `parent`; returns the value label, empty, made by CreateLabel on
+    // `parent` at p. The caller writes the value into it.
+    template <class Target>
+    static eng::TextLabel* CreateLabelRegulator(Target* parent, eng::Menu* menu, const eng::Vec2& position,
+                                                float offset, Handler<Target> handler, float scale) {
+        return CreateLabelRegulator(parent, menu, position, offset, Bind(parent, handler), scale);
+    }
+    static eng::TextLabel* CreateLabelRegulator(eng::Node* parent, eng::Menu* menu, const eng::Vec2& position,
+                                                float offset, eng::MenuItem::Handler handler, float scale);
+
+private:
+    template <class Target>
+    static eng::MenuItem::Handler Bind(Target* target, Handler<Target> handler) {
+        return [target, handler](eng::MenuItem* sender) { (target->*handler)(sender); };
+    }
+};
