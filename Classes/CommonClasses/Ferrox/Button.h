@@ -6,7 +6,12 @@
 // when that release animation ends (0.25 s by default), or at once with the
 // click-immediately flag. Only one button in the process is grabbed or clicking at a
 // time: while one is, no other can be grabbed. Dragging a held finger off the button
-// releases it without a click.
+// releases it without a click. A held button follows the finger that grabbed it alone:
+// other fingers neither release nor click it, and a cancelled finger releases it.
+//
+// Each step is written to the trace as a "button" line with its phase, tag and id:
+// "grabbed" (finger down), "released" (finger lifted or dragged off), "clicked" (the
+// click reaches the click callback and the delegate).
 //
 // A button listens for touches while it is registered (it registers when made) with the
 // priority of the scene graph: buttons drawn in front hear first, and the layer below
