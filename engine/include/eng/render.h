@@ -69,6 +69,13 @@ public:
     // Writes the last presented frame as a PNG.
     virtual bool Screenshot(const std::string& path) = 0;
 
+    // One line of text in a vector font, `pixels` high, white on clear so that a quad's
+    // colour tints it: what a text field shows. The renderer owns the texture, which
+    // stays valid until the end of the next frame. Null for empty text, or when the
+    // renderer draws no vector fonts.
+    virtual const Texture* TextTexture(const std::string& font, int pixels, const std::string& utf8) {
+        return nullptr;
+    }
 };
 
 // Collects the quads of one frame and issues them in batches. Owned by the runtime;

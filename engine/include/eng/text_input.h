@@ -3,7 +3,9 @@
 // editing (the field detaches), BackSpace deletes the last UTF-8 character. The
 // delegate hears when editing ends, however it ends.
 // Drawing the glyphs is the desktop renderer's (FreeType); the core keeps the text,
-// placeholder, font name and size.
+// placeholder, font name and size, and draws the renderer's line of text centred on
+// the field's anchor point (the placeholder dimmed while the text is empty) with a
+// caret after it while the field is attached. Without a renderer nothing is drawn.
 // Depends on node.h.
 #pragma once
 
@@ -48,6 +50,8 @@ public:
     // What the back end routes to the attached field.
     void InsertText(const std::string& utf8);
     void PressKey(Key key);
+
+    void Draw(DrawContext& context) override;
 
 private:
     std::string placeholder_;
