@@ -1,0 +1,99 @@
+// The desktop back end: an SDL2 window with an OpenGL ES 2.0 context, the GL renderer,
+// SDL2_mixer audio, mouse, touch and keyboard input, and scripted replay.
+//
+// With no display at all (no X server, no Wayland) SDL's offscreen driver renders into
+// an EGL pbuffer, so drawing and screenshots work in CI. With a display the same code
+// opens a real, resizable window whose pixel size is the device frame.
+//
+// Timing: interactive runs wait for each frame's time and pass the real frame time
+// (paced). With a script, frames advance by the runtime's fixed interval and run back to
+// back unless SetPaced(true) asks to watch them; the script plays exactly as on the
+// headless back end (its commands, its end, the frame limit), and the user's own
+// mouse, touches and keys are ignored so the run stays reproducible. Closing the
+// window ends the run either way.
+//
+// Use: Init (before Runtime::Run, which attaches the renderer and the audio), then
+// Run, then Shutdown (or let the destructor do it). One instance at a time.
+// Depends on backend.h, script.h, geometry.h; the implementation on SDL2, SDL2_mixer,
+// GLESv2, libpng and FreeType.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "eng/backend.h"
+#include "eng/geometry.h"
+#include "eng/script.h"
+
+namespace eng {
+
+namespace sdl {
+class GlRenderer;
+class MixerAudio;
+}  // namespace sdl
+
+struct SdlOptions {
+    Size frame{1136, 640};  // window size in pixels: the device frame
+    std::string title = "Varnoth";
+    bool audio = true;      // false: no mixer at all; requests are only traced
+};
+
+class SdlBackend : public Backend {
+public:
+    SdlBackend();
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    // Opens the window, the GL context, the renderer and (if asked) the mixer, and sets
+    // the runtime's frame size. False with one log line when there is no window or GL;
+    // a machine without sound is not a failure: it runs silent.
+    bool Init(const SdlOptions& options);
+    void Shutdown();
+    bool Ready() const;
+
+    void SetScript(Script script);
+    void SetMaxFrames(long frames);  // < 0: no limit
+    void SetPaced(bool paced);
+    // Keep a copy of each frame so that a screenshot shows the last presented one. On
+    // by itself when the script takes screenshots.
+    void SetKeepFrames(bool keep);
+    long FramesRun() const;
+    long FramesPresented() const { return presented_; }
+    const std::string& VideoDriver() const;
+
+    bool Open(Runtime& runtime) override;
+    void Close(Runtime& runtime) override;
+    bool NextFrame(Runtime& runtime, float& dt) override;
+    void PollInput(Runtime& runtime) override;
+    void Present() override;
+    Renderer* GetRenderer() override;
+    AudioDevice* GetAudio() override;
+    bool Screenshot(const std::string& path) override;
+    void SetTextInputActive(bool active) override;
+    bool TextInputActive() const { return textInput_; }
+
+    // The parts, for tests and benchmarks.
+    sdl::GlRenderer* Gl();
+    sdl::MixerAudio* Mixer();
+
+private:
+    struct Parts;
+    void PumpEvents(Runtime& runtime);
+    void UpdateFrameSize(Runtime& runtime);
+    void WaitForFrame(Runtime& runtime, float& dt);
+
+    std::unique_ptr<Parts> parts_;
+    bool scripted_ = false;
+    bool paced_ = true;
+    bool pacedSet_ = false;
+    bool keepFrames_ = false;
+    bool textInput_ = false;
+    bool closed_ = false;
+    long maxFrames_ = -1;
+    long framesRun_ = 0;
+    long presented_ = 0;
+    uint64_t lastFrame_ = 0;  // performance counter at the start of the last frame
+};
+
+}  // namespace eng

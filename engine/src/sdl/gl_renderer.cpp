@@ -1,0 +1,587 @@
+#include "gl_renderer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "eng/files.h"
+#include "eng/log.h"
+#include "eng/runtime.h"
+
+namespace eng::sdl {
+namespace {
+
+// Attribute slots, bound before linking so that every program agrees.
+constexpr GLuint kPosition = 0;
+constexpr GLuint kTexCoord = 1;
+constexpr GLuint kColor = 2;
+
+// Text textures kept for reuse; one typed character makes a new one.
+constexpr std::size_t kTextCacheSize = 32;
+
+const char* const kSpriteVertex = R"(
+attribute vec2 a_position;
+attribute vec2 a_texcoord;
+attribute vec4 a_color;
+uniform vec4 u_transform;
+varying highp vec2 v_texcoord;
+varying lowp vec4 v_color;
+void main() {
+    gl_Position = vec4(a_position * u_transform.xy + u_transform.zw, 0.0, 1.0);
+    v_texcoord = a_texcoord;
+    v_color = a_color;
+}
+)";
+
+// Texture coordinates into a 2048 page need more than mediump's ten bits.
+const char* const kSpriteFragment = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+uniform sampler2D u_texture;
+varying vec2 v_texcoord;
+varying lowp vec4 v_color;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texcoord) * v_color;
+}
+)";
+
+const char* const kColorVertex = R"(
+attribute vec2 a_position;
+uniform vec4 u_transform;
+void main() {
+    gl_Position = vec4(a_position * u_transform.xy + u_transform.zw, 0.0, 1.0);
+}
+)";
+
+// The colour arrives straight, as the game gives it; the blend wants it premultiplied.
+const char* const kColorFragment = R"(
+precision mediump float;
+uniform vec4 u_color;
+void main() {
+    gl_FragColor = vec4(u_color.rgb * u_color.a, u_color.a);
+}
+)";
+
+GLuint Compile(GLenum type, const char* source, std::string& error) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok) return shader;
+    char text[512] = {};
+    glGetShaderInfoLog(shader, sizeof text, nullptr, text);
+    error = text;
+    glDeleteShader(shader);
+    return 0;
+}
+
+// A linked program, or 0 with the compiler's words in `error`.
+GLuint Link(const char* vertexSource, const char* fragmentSource, std::string& error) {
+    GLuint vertex = Compile(GL_VERTEX_SHADER, vertexSource, error);
+    if (!vertex) return 0;
+    GLuint fragment = Compile(GL_FRAGMENT_SHADER, fragmentSource, error);
+    if (!fragment) {
+        glDeleteShader(vertex);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glBindAttribLocation(program, kPosition, "a_position");
+    glBindAttribLocation(program, kTexCoord, "a_texcoord");
+    glBindAttribLocation(program, kColor, "a_color");
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok) return program;
+    char text[512] = {};
+    glGetProgramInfoLog(program, sizeof text, nullptr, text);
+    error = text;
+    glDeleteProgram(program);
+    return 0;
+}
+
+std::string OneLine(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+void SetSampling(GLuint texture) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Non-power-of-two textures in ES 2.0 need clamping.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+// The built-in program for positions with a uniform colour. It outlives nothing: once
+// the renderer is gone (`alive` false) it keeps recording uniforms and touches no GL.
+class GlProgram : public Program {
+public:
+    GlProgram(GLuint id, std::shared_ptr<bool> alive, GlRenderer* renderer)
+        : Program({"u_color"}), id_(id), alive_(std::move(alive)), renderer_(renderer) {
+        color_ = glGetUniformLocation(id_, "u_color");
+        transform_ = glGetUniformLocation(id_, "u_transform");
+    }
+    ~GlProgram() override {
+        if (!*alive_) return;
+        renderer_->ForgetProgram(id_);
+        glDeleteProgram(id_);
+    }
+
+    void Use() override {
+        if (!*alive_) return;
+        glUseProgram(id_);
+        renderer_->SetPolygonProgram(id_);
+    }
+    void SetBuiltinUniforms() override {
+        if (!*alive_) return;
+        Use();
+        glUniform4fv(transform_, 1, renderer_->Transform());
+    }
+
+protected:
+    void OnUniform4f(int location, const std::array<float, 4>& value) override {
+        if (!*alive_ || location != 0) return;
+        Use();
+        glUniform4f(color_, value[0], value[1], value[2], value[3]);
+    }
+
+private:
+    GLuint id_;
+    std::shared_ptr<bool> alive_;
+    GlRenderer* renderer_;
+    GLint color_ = -1;
+    GLint transform_ = -1;
+};
+
+}  // namespace
+
+GlRenderer::GlRenderer() : alive_(std::make_shared<bool>(true)) {}
+
+GlRenderer::~GlRenderer() {
+    for (std::size_t i = textCache_.size(); i-- > 0;) DropText(i);
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].live && entries_[i].atlasPage < 0) glDeleteTextures(1, &entries_[i].texture);
+    }
+    if (!pages_.empty()) glDeleteTextures(static_cast<GLsizei>(pages_.size()), pages_.data());
+    if (white_) glDeleteTextures(1, &white_);
+    GLuint buffers[3] = {quadBuffer_, indexBuffer_, pointBuffer_};
+    glDeleteBuffers(3, buffers);
+    if (spriteProgram_) glDeleteProgram(spriteProgram_);
+    *alive_ = false;
+}
+
+bool GlRenderer::Init() {
+    std::string error;
+    spriteProgram_ = Link(kSpriteVertex, kSpriteFragment, error);
+    if (!spriteProgram_) {
+        log::Console("GlRenderer: the sprite program does not build: " + OneLine(error));
+        return false;
+    }
+    spriteTransform_ = glGetUniformLocation(spriteProgram_, "u_transform");
+    spriteSampler_ = glGetUniformLocation(spriteProgram_, "u_texture");
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
+    if (maxTextureSize_ < kPageSize) {
+        log::Console("GlRenderer: textures of " + std::to_string(kPageSize) + " pixels are needed, this GL allows " +
+                     std::to_string(maxTextureSize_));
+        return false;
+    }
+
+    // Two triangles per quad, the same for every batch.
+    std::vector<uint16_t> indices(static_cast<std::size_t>(kMaxQuadsPerDraw) * 6);
+    for (int q = 0; q < kMaxQuadsPerDraw; ++q) {
+        auto base = static_cast<uint16_t>(q * 4);
+        uint16_t* at = &indices[static_cast<std::size_t>(q) * 6];
+        at[0] = base;
+        at[1] = static_cast<uint16_t>(base + 1);
+        at[2] = static_cast<uint16_t>(base + 2);
+        at[3] = base;
+        at[4] = static_cast<uint16_t>(base + 2);
+        at[5] = static_cast<uint16_t>(base + 3);
+    }
+    GLuint buffers[3];
+    glGenBuffers(3, buffers);
+    quadBuffer_ = buffers[0];
+    indexBuffer_ = buffers[1];
+    pointBuffer_ = buffers[2];
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
+                 GL_STATIC_DRAW);
+
+    // Plain colour quads sample one white texel.
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    SetSampling(white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+
+    vertices_.reserve(4096);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    GLenum status = glGetError();
+    if (status != GL_NO_ERROR) {
+        log::Console("GlRenderer: GL error " + std::to_string(status) + " while starting");
+        return false;
+    }
+    return true;
+}
+
+// --- frames ---
+
+void GlRenderer::BeginFrame(const View& view) {
+    ++frame_;
+    view_ = view;
+    // Design units to clip space: pixel = offset + world · scale, clip = pixel / frame · 2 − 1.
+    transform_[0] = 2.0f * view.scale / view.frame.width;
+    transform_[1] = 2.0f * view.scale / view.frame.height;
+    transform_[2] = 2.0f * view.offset.x / view.frame.width - 1.0f;
+    transform_[3] = 2.0f * view.offset.y / view.frame.height - 1.0f;
+    glViewport(0, 0, static_cast<GLsizei>(view.frame.width), static_cast<GLsizei>(view.frame.height));
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void GlRenderer::EndFrame() {
+    if (keepFrames_) {
+        keptWidth_ = static_cast<int>(view_.frame.width);
+        keptHeight_ = static_cast<int>(view_.frame.height);
+        kept_.resize(static_cast<std::size_t>(keptWidth_) * static_cast<std::size_t>(keptHeight_) * 4);
+        glReadPixels(0, 0, keptWidth_, keptHeight_, GL_RGBA, GL_UNSIGNED_BYTE, kept_.data());
+        haveKept_ = true;
+    }
+}
+
+void GlRenderer::SetKeepFrames(bool keep) {
+    keepFrames_ = keep;
+    if (!keep) {
+        haveKept_ = false;
+        kept_.clear();
+        kept_.shrink_to_fit();
+    }
+}
+
+// --- quads ---
+
+void GlRenderer::DrawQuads(const Quad* quads, int count) {
+    if (count <= 0) return;
+    GLuint texture = 0;
+    vertices_.clear();
+    int drawn = 0;
+    for (int i = 0; i < count; ++i) {
+        const Quad& quad = quads[i];
+        float u0 = 0.5f, v0 = 0.5f, u1 = 0.5f, v1 = 0.5f;  // the white texel
+        if (quad.texture) {
+            uintptr_t handle = quad.texture->Handle();
+            // An image whose pixels never loaded draws nothing (its load was logged).
+            if (handle == 0 || handle > entries_.size()) continue;
+            const Entry& entry = entries_[handle - 1];
+            if (!entry.live) continue;
+            texture = entry.texture;
+            u0 = (static_cast<float>(entry.originX) + quad.source.MinX()) * entry.invWidth;
+            u1 = (static_cast<float>(entry.originX) + quad.source.MaxX()) * entry.invWidth;
+            v0 = (static_cast<float>(entry.originY) + quad.source.MinY()) * entry.invHeight;  // image top
+            v1 = (static_cast<float>(entry.originY) + quad.source.MaxY()) * entry.invHeight;
+        } else {
+            texture = white_;
+        }
+        unsigned a = quad.color.a;
+        auto r = static_cast<uint8_t>((quad.color.r * a + 127) / 255);
+        auto g = static_cast<uint8_t>((quad.color.g * a + 127) / 255);
+        auto b = static_cast<uint8_t>((quad.color.b * a + 127) / 255);
+        auto alpha = static_cast<uint8_t>(a);
+        // Corners: bottom left, bottom right, top right, top left; image rows run down.
+        vertices_.push_back({quad.corners[0].x, quad.corners[0].y, u0, v1, r, g, b, alpha});
+        vertices_.push_back({quad.corners[1].x, quad.corners[1].y, u1, v1, r, g, b, alpha});
+        vertices_.push_back({quad.corners[2].x, quad.corners[2].y, u1, v0, r, g, b, alpha});
+        vertices_.push_back({quad.corners[3].x, quad.corners[3].y, u0, v0, r, g, b, alpha});
+        ++drawn;
+    }
+    if (drawn == 0) return;
+    DrawVertices(texture, drawn);
+}
+
+void GlRenderer::DrawVertices(GLuint texture, int quads) {
+    glUseProgram(spriteProgram_);
+    glUniform4fv(spriteTransform_, 1, transform_);
+    glUniform1i(spriteSampler_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glEnableVertexAttribArray(kPosition);
+    glEnableVertexAttribArray(kTexCoord);
+    glEnableVertexAttribArray(kColor);
+    for (int first = 0; first < quads; first += kMaxQuadsPerDraw) {
+        int n = std::min(kMaxQuadsPerDraw, quads - first);
+        const Vertex* data = vertices_.data() + static_cast<std::size_t>(first) * 4;
+        // A fresh store each time, so the driver never waits for the last draw to finish.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(static_cast<std::size_t>(n) * 4 * sizeof(Vertex)), data,
+                     GL_STREAM_DRAW);
+        glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(offsetof(Vertex, x)));
+        glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(offsetof(Vertex, u)));
+        glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(offsetof(Vertex, r)));
+        glDrawElements(GL_TRIANGLES, n * 6, GL_UNSIGNED_SHORT, nullptr);
+        // The core counted this batch as one call; a batch too big for one draw is more.
+        if (first > 0) Runtime::Inst().AddDrawCalls(1);
+    }
+}
+
+// --- polygons, with the program the caller put in use ---
+
+void GlRenderer::DrawPoints(GLenum mode, const Vec2* points, int count) {
+    if (!points || count < 2 || !polygonProgram_) return;
+    glUseProgram(polygonProgram_);
+    glBindBuffer(GL_ARRAY_BUFFER, pointBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(static_cast<std::size_t>(count) * sizeof(Vec2)), points,
+                 GL_STREAM_DRAW);
+    glEnableVertexAttribArray(kPosition);
+    glDisableVertexAttribArray(kTexCoord);
+    glDisableVertexAttribArray(kColor);
+    glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vec2), nullptr);
+    glDrawArrays(mode, 0, count);
+}
+
+void GlRenderer::DrawLineLoop(const Vec2* points, int count) { DrawPoints(GL_LINE_LOOP, points, count); }
+
+void GlRenderer::DrawTriangleFan(const Vec2* points, int count) {
+    if (count >= 3) DrawPoints(GL_TRIANGLE_FAN, points, count);
+}
+
+// --- textures ---
+
+GLuint GlRenderer::PageTexture(int page) {
+    while (static_cast<int>(pages_.size()) <= page) {
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        SetSampling(texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kPageSize, kPageSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        pages_.push_back(texture);
+    }
+    return pages_[static_cast<std::size_t>(page)];
+}
+
+int GlRenderer::NewEntry() {
+    if (!freeEntries_.empty()) {
+        int index = freeEntries_.back();
+        freeEntries_.pop_back();
+        return index;
+    }
+    entries_.emplace_back();
+    return static_cast<int>(entries_.size()) - 1;
+}
+
+void GlRenderer::FreeEntry(int index) {
+    Entry& entry = entries_[static_cast<std::size_t>(index)];
+    if (!entry.live) return;
+    if (entry.atlasPage >= 0) {
+        atlas_.Free(entry.place);
+    } else {
+        glDeleteTextures(1, &entry.texture);
+    }
+    entry = Entry();
+    freeEntries_.push_back(index);
+}
+
+bool GlRenderer::LoadPixels(Texture& texture) {
+    if (texture.Handle() != 0) return true;
+    std::string bytes;
+    if (!Files::Inst().ReadAll(texture.Path(), bytes)) {
+        log::Console("GlRenderer: cannot read image " + texture.Path());
+        return false;
+    }
+    Image image;
+    std::string error;
+    if (!DecodePng(bytes, image, error)) {
+        log::Console("GlRenderer: cannot decode image " + texture.Path() + ": " + error);
+        return false;
+    }
+    Premultiply(image);
+    return Upload(texture, image);
+}
+
+bool GlRenderer::Upload(Texture& texture, const Image& image, bool allowAtlas) {
+    if (texture.Handle() != 0) FreePixels(texture);
+    const int w = image.width, h = image.height;
+    if (w <= 0 || h <= 0 || image.rgba.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) {
+        log::Console("GlRenderer: no pixels for " + texture.Path());
+        return false;
+    }
+    int index = NewEntry();
+    Entry& entry = entries_[static_cast<std::size_t>(index)];
+
+    AtlasPlace place;
+    if (allowAtlas && w <= kMaxAtlasImage && h <= kMaxAtlasImage) place = atlas_.Allocate(w + 2 * kExtrude, h + 2 * kExtrude);
+    if (place.Valid()) {
+        // The image with its edge rows and columns repeated kExtrude times around it.
+        const int pw = place.width, ph = place.height;
+        scratch_.resize(static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph) * 4);
+        for (int y = 0; y < ph; ++y) {
+            int sy = std::clamp(y - kExtrude, 0, h - 1);
+            for (int x = 0; x < pw; ++x) {
+                int sx = std::clamp(x - kExtrude, 0, w - 1);
+                std::memcpy(&scratch_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(pw) + static_cast<std::size_t>(x)) * 4],
+                            &image.rgba[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) + static_cast<std::size_t>(sx)) * 4], 4);
+            }
+        }
+        glBindTexture(GL_TEXTURE_2D, PageTexture(place.page));
+        glTexSubImage2D(GL_TEXTURE_2D, 0, place.x, place.y, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE, scratch_.data());
+        entry.texture = pages_[static_cast<std::size_t>(place.page)];
+        entry.atlasPage = place.page;
+        entry.place = place;
+        entry.originX = place.x + kExtrude;
+        entry.originY = place.y + kExtrude;
+        entry.invWidth = entry.invHeight = 1.0f / static_cast<float>(kPageSize);
+        texture.SetPage(kAtlasPageBase + static_cast<uint32_t>(place.page));
+    } else {
+        if (w > maxTextureSize_ || h > maxTextureSize_) {
+            log::Console("GlRenderer: image " + texture.Path() + " of " + std::to_string(w) + "x" + std::to_string(h) +
+                         " is bigger than this GL's textures (" + std::to_string(maxTextureSize_) + ")");
+            freeEntries_.push_back(index);
+            return false;
+        }
+        glGenTextures(1, &entry.texture);
+        SetSampling(entry.texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+        entry.atlasPage = -1;
+        entry.invWidth = 1.0f / static_cast<float>(w);
+        entry.invHeight = 1.0f / static_cast<float>(h);
+        texture.SetPage(kOwnPageBase + static_cast<uint32_t>(index));
+    }
+    GLenum status = glGetError();
+    if (status != GL_NO_ERROR) {
+        log::Console("GlRenderer: GL error " + std::to_string(status) + " uploading " + texture.Path());
+        entry.live = true;
+        FreeEntry(index);
+        return false;
+    }
+    entry.live = true;
+    texture.SetHandle(static_cast<uintptr_t>(index) + 1);
+    return true;
+}
+
+void GlRenderer::FreePixels(Texture& texture) {
+    uintptr_t handle = texture.Handle();
+    if (handle == 0 || handle > entries_.size()) return;
+    FreeEntry(static_cast<int>(handle - 1));
+    texture.SetHandle(0);
+}
+
+Program* GlRenderer::MakeProgram(int kind) {
+    if (kind != Programs::PositionUniformColor) return nullptr;
+    std::string error;
+    GLuint id = Link(kColorVertex, kColorFragment, error);
+    if (!id) {
+        log::Console("GlRenderer: the polygon program does not build: " + OneLine(error));
+        return nullptr;
+    }
+    return new GlProgram(id, alive_, this);
+}
+
+// --- text ---
+
+void GlRenderer::DropText(std::size_t index) {
+    Texture* texture = textCache_[index].texture;
+    FreePixels(*texture);  // before the release, so the texture asks nobody to free it
+    texture->Release();
+    textCache_.erase(textCache_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+const Texture* GlRenderer::TextTexture(const std::string& font, int pixels, const std::string& utf8) {
+    if (utf8.empty()) return nullptr;
+    std::string key = font + '\n' + std::to_string(pixels) + '\n' + utf8;
+    for (TextEntry& entry : textCache_) {
+        if (entry.key == key) {
+            entry.lastUsed = frame_;
+            return entry.texture;
+        }
+    }
+    Coverage coverage;
+    if (!text_.Render(font, pixels, utf8, coverage) || coverage.width == 0) return nullptr;
+    Image image;
+    image.width = coverage.width;
+    image.height = coverage.height;
+    image.rgba.resize(coverage.alpha.size() * 4);
+    for (std::size_t i = 0; i < coverage.alpha.size(); ++i) std::memset(&image.rgba[i * 4], coverage.alpha[i], 4);
+    auto* texture = new Texture("text:" + font, Size(static_cast<float>(image.width), static_cast<float>(image.height)));
+    // Own textures: text changes with every key and would riddle the pages with holes.
+    if (!Upload(*texture, image, false)) {
+        texture->Release();
+        return nullptr;
+    }
+    // Make room, oldest first, keeping what this frame and the last one drew.
+    while (textCache_.size() >= kTextCacheSize) {
+        std::size_t oldest = 0;
+        for (std::size_t i = 1; i < textCache_.size(); ++i) {
+            if (textCache_[i].lastUsed < textCache_[oldest].lastUsed) oldest = i;
+        }
+        if (textCache_[oldest].lastUsed + 1 >= frame_) break;
+        DropText(oldest);
+    }
+    textCache_.push_back({key, texture, frame_});
+    return texture;
+}
+
+// --- screenshots ---
+
+bool GlRenderer::ReadFrame(int& width, int& height, std::vector<uint8_t>& rgba) {
+    const uint8_t* bottomUp = nullptr;
+    std::vector<uint8_t> read;
+    if (keepFrames_) {
+        if (!haveKept_) return false;
+        width = keptWidth_;
+        height = keptHeight_;
+        bottomUp = kept_.data();
+    } else {
+        GLint viewport[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        width = viewport[2];
+        height = viewport[3];
+        if (width <= 0 || height <= 0) return false;
+        read.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, read.data());
+        bottomUp = read.data();
+    }
+    // GL reads the bottom row first; images start at the top.
+    std::size_t row = static_cast<std::size_t>(width) * 4;
+    rgba.resize(row * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&rgba[static_cast<std::size_t>(y) * row], bottomUp + static_cast<std::size_t>(height - 1 - y) * row, row);
+    return true;
+}
+
+bool GlRenderer::Screenshot(const std::string& path) {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    if (!ReadFrame(width, height, rgba)) {
+        log::Console("GlRenderer: screenshot " + path + " not written: no frame has been drawn yet");
+        return false;
+    }
+    // The frame is opaque: keep colour only.
+    std::vector<uint8_t> rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    for (std::size_t i = 0, j = 0; i < rgb.size(); i += 3, j += 4) std::memcpy(&rgb[i], &rgba[j], 3);
+    std::string png, error;
+    if (!EncodePng(width, height, 3, rgb.data(), png, error)) {
+        log::Console("GlRenderer: screenshot " + path + " not written: " + error);
+        return false;
+    }
+    if (!Files::WriteAtomic(path, png, &error)) {
+        log::Console("GlRenderer: screenshot " + path + " not written: " + error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace eng::sdl

@@ -1,0 +1,142 @@
+// The OpenGL ES 2.0 renderer: textured quads with tint and opacity in scene order, one
+// draw call per batch the core hands over; images packed into shared atlas pages;
+// the built-in program for polygons in one colour; text textures from FreeType for the
+// text field; screenshots read back with glReadPixels.
+//
+// Blending is premultiplied: images are premultiplied when they are uploaded, a quad's
+// colour is premultiplied by its opacity, and the blend is (ONE, ONE_MINUS_SRC_ALPHA).
+// Atlas pages extrude every image's edge pixels into a border around it, so that
+// filtering at an image's edge never reads its neighbour.
+//
+// Needs a current GL ES 2.0 context for its whole life (the window's); it knows
+// nothing of the window system. Depends on GLESv2, atlas.h, png_io.h, text_raster.h,
+// render.h, texture.h.
+#pragma once
+
+#include <GLES2/gl2.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "atlas.h"
+#include "eng/render.h"
+#include "eng/texture.h"
+#include "png_io.h"
+#include "text_raster.h"
+
+namespace eng::sdl {
+
+class GlRenderer : public Renderer {
+public:
+    static constexpr int kPageSize = 2048;
+    // Images up to this size on both sides share atlas pages; larger ones get a
+    // texture of their own.
+    static constexpr int kMaxAtlasImage = 1024;
+    static constexpr int kExtrude = 2;
+    // Quads per glDrawElements: 16-bit indices address 65536 vertices.
+    static constexpr int kMaxQuadsPerDraw = 16384;
+    // Page numbers that the core's own numbering (counting up from 1) never reaches.
+    static constexpr uint32_t kAtlasPageBase = 0x80000000u;
+    static constexpr uint32_t kOwnPageBase = 0xC0000000u;
+
+    GlRenderer();
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Compiles the programs and makes the buffers. False with one log line.
+    bool Init();
+
+    void BeginFrame(const View& view) override;
+    void DrawQuads(const Quad* quads, int count) override;
+    void DrawLineLoop(const Vec2* points, int count) override;
+    void DrawTriangleFan(const Vec2* points, int count) override;
+    void EndFrame() override;
+
+    bool LoadPixels(Texture& texture) override;
+    void FreePixels(Texture& texture) override;
+    Program* MakeProgram(int kind) override;
+    bool Screenshot(const std::string& path) override;
+    const Texture* TextTexture(const std::string& font, int pixels, const std::string& utf8) override;
+
+    // Keeps a copy of every finished frame, so that a screenshot taken at any time
+    // shows the last presented frame (after a swap the window's buffer may be gone).
+    void SetKeepFrames(bool keep);
+    bool KeepFrames() const { return keepFrames_; }
+    // The frame as RGBA, top row first: the kept copy, else read from the framebuffer.
+    bool ReadFrame(int& width, int& height, std::vector<uint8_t>& rgba);
+
+    // Uploads decoded, premultiplied pixels for a texture (what LoadPixels does after
+    // decoding). `allowAtlas` false gives the image a texture of its own.
+    bool Upload(Texture& texture, const Image& image, bool allowAtlas = true);
+
+    const Atlas& GetAtlas() const { return atlas_; }
+    TextRaster& Text() { return text_; }
+    // Clip-space transform of the current view: x' = x·t[0] + t[2], y' = y·t[1] + t[3].
+    const float* Transform() const { return transform_; }
+    // The program the game put in use for polygons. Quads drawn in between (the core
+    // issues the quads collected before a polygon first) switch programs, so polygons
+    // put this one back in use.
+    void SetPolygonProgram(GLuint program) { polygonProgram_ = program; }
+    void ForgetProgram(GLuint program) {
+        if (polygonProgram_ == program) polygonProgram_ = 0;
+    }
+
+private:
+    struct Entry {
+        GLuint texture = 0;
+        int atlasPage = -1;  // -1: a texture of its own
+        AtlasPlace place;
+        int originX = 0, originY = 0;  // the image's top left in the GL texture
+        float invWidth = 0, invHeight = 0;
+        bool live = false;
+    };
+    struct TextEntry {
+        std::string key;
+        Texture* texture;
+        uint64_t lastUsed;
+    };
+    struct Vertex {
+        float x, y, u, v;
+        uint8_t r, g, b, a;
+    };
+
+    GLuint PageTexture(int page);
+    int NewEntry();
+    void FreeEntry(int index);
+    void DrawVertices(GLuint texture, int quads);
+    void DrawPoints(GLenum mode, const Vec2* points, int count);
+    void DropText(std::size_t index);
+
+    std::shared_ptr<bool> alive_;  // programs handed out check it before touching GL
+    GLuint spriteProgram_ = 0;
+    GLuint polygonProgram_ = 0;
+    GLint spriteTransform_ = -1;
+    GLint spriteSampler_ = -1;
+    GLuint quadBuffer_ = 0, indexBuffer_ = 0, pointBuffer_ = 0;
+    GLuint white_ = 0;
+    GLint maxTextureSize_ = 0;
+
+    Atlas atlas_{kPageSize};
+    std::vector<GLuint> pages_;
+    std::vector<Entry> entries_;
+    std::vector<int> freeEntries_;
+    std::vector<uint8_t> scratch_;
+    std::vector<Vertex> vertices_;
+
+    View view_;
+    float transform_[4] = {1, 1, 0, 0};
+    uint64_t frame_ = 0;
+
+    bool keepFrames_ = false;
+    bool haveKept_ = false;
+    int keptWidth_ = 0, keptHeight_ = 0;
+    std::vector<uint8_t> kept_;  // bottom row first, as GL reads
+
+    TextRaster text_;
+    std::vector<TextEntry> textCache_;
+};
+
+}  // namespace eng::sdl

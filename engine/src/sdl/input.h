@@ -1,0 +1,54 @@
+// Input from SDL to the runtime: the left mouse button as touch 0 (down, drag, up),
+// touch-screen fingers as touches 1, 2, ... (an id stays with its finger from down to
+// up and is then free again), typed text and the Return, BackSpace and Escape keys for
+// the attached text field. Positions go from window units to pixels to design units
+// with the runtime's design-resolution scale.
+// Depends on SDL2, runtime.h.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "eng/geometry.h"
+
+namespace eng {
+class Runtime;
+}
+
+namespace eng::sdl {
+
+// Window units (what mouse events report) to drawable pixels; they differ on screens
+// that scale windows.
+Vec2 WindowToPixel(Vec2 point, Size window, Size drawable);
+
+class Input {
+public:
+    // Whether the event is one this class delivers (to queue it for the input step).
+    static bool IsInput(const SDL_Event& event);
+
+    // Delivers one input event. `window` and `drawable` are the window's sizes now.
+    void Deliver(const SDL_Event& event, Runtime& runtime, Size window, Size drawable);
+    // Ends every touch that is down (focus lost): they are cancelled.
+    void CancelAll(Runtime& runtime);
+
+    bool MouseDown() const { return mouseDown_; }
+    std::size_t FingersDown() const { return fingers_.size(); }
+
+private:
+    int FingerId(SDL_FingerID finger) const;  // -1 when that finger is not down
+    int NewFingerId(SDL_FingerID finger);
+    void ReleaseFinger(SDL_FingerID finger);
+
+    bool mouseDown_ = false;
+    Vec2 mouseView_;
+    struct Finger {
+        SDL_FingerID finger;
+        int id;
+        Vec2 view;
+    };
+    std::vector<Finger> fingers_;
+};
+
+}  // namespace eng::sdl

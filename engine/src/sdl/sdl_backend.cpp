@@ -1,0 +1,259 @@
+#include "eng/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "eng/headless.h"
+#include "eng/log.h"
+#include "eng/runtime.h"
+#include "eng/texture.h"
+#include "eng/trace.h"
+#include "gl_renderer.h"
+#include "input.h"
+#include "mixer_audio.h"
+#include "window.h"
+
+namespace eng {
+namespace {
+
+// Plays a script exactly as the headless back end does; its screenshots come to us.
+class ScriptPlayer : public HeadlessBackend {
+public:
+    explicit ScriptPlayer(Backend& owner) : owner_(owner) {}
+    bool Screenshot(const std::string& path) override { return owner_.Screenshot(path); }
+
+private:
+    Backend& owner_;
+};
+
+bool TakesScreenshots(const Script& script) {
+    return std::any_of(script.Commands().begin(), script.Commands().end(),
+                       [](const ScriptCommand& c) { return c.kind == ScriptCommand::Kind::Screenshot; });
+}
+
+// A frame that took longer than this (a debugger stop, a dragged window) counts as this
+// long, so that nothing jumps.
+constexpr double kLongestFrame = 0.25;
+
+}  // namespace
+
+struct SdlBackend::Parts {
+    explicit Parts(Backend& owner) : script(owner) {}
+    sdl::Window window;
+    std::unique_ptr<sdl::GlRenderer> renderer;
+    sdl::MixerAudio mixer;
+    bool audio = false;
+    sdl::Input input;
+    ScriptPlayer script;
+    std::vector<SDL_Event> pending;  // input events waiting for the frame's input step
+};
+
+SdlBackend::SdlBackend() : parts_(std::make_unique<Parts>(*this)) { parts_->pending.reserve(64); }
+
+SdlBackend::~SdlBackend() { Shutdown(); }
+
+bool SdlBackend::Init(const SdlOptions& options) {
+    if (Ready()) return true;
+    int width = static_cast<int>(options.frame.width), height = static_cast<int>(options.frame.height);
+    if (width <= 0 || height <= 0) {
+        log::Console("SdlBackend: a window needs a positive size, not " + std::to_string(width) + "x" +
+                     std::to_string(height));
+        return false;
+    }
+    if (!parts_->window.Open(options.title, width, height)) return false;  // it said why
+    auto renderer = std::make_unique<sdl::GlRenderer>();
+    if (!renderer->Init()) {
+        renderer.reset();
+        parts_->window.Close();
+        return false;
+    }
+    parts_->renderer = std::move(renderer);
+    // Text input is on by default on the desktop; only an attached text field wants it.
+    SDL_StopTextInput();
+    textInput_ = false;
+    parts_->audio = options.audio;
+    if (options.audio) parts_->mixer.Open();  // without a device it logs and stays silent
+    closed_ = false;
+    UpdateFrameSize(Runtime::Inst());
+    return true;
+}
+
+void SdlBackend::Shutdown() {
+    if (!parts_->renderer && !parts_->window.IsOpen()) return;
+    // Nothing may keep pixels or programs of a context that is going away.
+    if (Textures::Inst().AttachedRenderer() == parts_->renderer.get()) Textures::Inst().AttachRenderer(nullptr);
+    Programs::Clear();
+    parts_->renderer.reset();
+    parts_->mixer.Close();
+    parts_->window.Close();
+    parts_->pending.clear();
+    SDL_Quit();
+}
+
+bool SdlBackend::Ready() const { return parts_->renderer != nullptr; }
+
+void SdlBackend::SetScript(Script script) {
+    keepFrames_ = keepFrames_ || TakesScreenshots(script);
+    parts_->script.SetScript(std::move(script));
+    scripted_ = true;
+    if (!pacedSet_) paced_ = false;
+}
+
+void SdlBackend::SetMaxFrames(long frames) {
+    maxFrames_ = frames;
+    parts_->script.SetMaxFrames(frames);
+}
+
+void SdlBackend::SetPaced(bool paced) {
+    paced_ = paced;
+    pacedSet_ = true;
+}
+
+void SdlBackend::SetKeepFrames(bool keep) {
+    keepFrames_ = keep;
+    if (parts_->renderer) parts_->renderer->SetKeepFrames(keep);
+}
+
+long SdlBackend::FramesRun() const { return scripted_ ? parts_->script.FramesRun() : framesRun_; }
+
+const std::string& SdlBackend::VideoDriver() const { return parts_->window.Driver(); }
+
+sdl::GlRenderer* SdlBackend::Gl() { return parts_->renderer.get(); }
+
+sdl::MixerAudio* SdlBackend::Mixer() { return parts_->audio ? &parts_->mixer : nullptr; }
+
+Renderer* SdlBackend::GetRenderer() { return parts_->renderer.get(); }
+
+AudioDevice* SdlBackend::GetAudio() { return parts_->audio ? &parts_->mixer : nullptr; }
+
+void SdlBackend::UpdateFrameSize(Runtime& runtime) {
+    int width = 0, height = 0;
+    parts_->window.DrawableSize(width, height);
+    if (width > 0 && height > 0) runtime.SetFrameSize(Size(static_cast<float>(width), static_cast<float>(height)));
+}
+
+bool SdlBackend::Open(Runtime& runtime) {
+    if (!Ready()) {
+        log::Console("SdlBackend: Init did not succeed; nothing to run on");
+        return false;
+    }
+    closed_ = false;
+    framesRun_ = 0;
+    presented_ = 0;
+    parts_->pending.clear();
+    parts_->renderer->SetKeepFrames(keepFrames_);
+    parts_->window.SetVsync(paced_);
+    UpdateFrameSize(runtime);
+    if (scripted_) parts_->script.Open(runtime);
+    // A field may still be attached from an earlier run.
+    SetTextInputActive(runtime.KeyboardTarget() != nullptr);
+    lastFrame_ = SDL_GetPerformanceCounter();
+    return true;
+}
+
+void SdlBackend::Close(Runtime& runtime) {
+    if (scripted_) parts_->script.Close(runtime);
+    if (textInput_) SetTextInputActive(false);
+}
+
+void SdlBackend::PumpEvents(Runtime& runtime) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT:
+                closed_ = true;
+                runtime.Quit();
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateFrameSize(runtime);
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                    closed_ = true;
+                    runtime.Quit();
+                }
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !scripted_) parts_->input.CancelAll(runtime);
+                break;
+            default:
+                // A scripted run hears only its script.
+                if (!scripted_ && sdl::Input::IsInput(event)) parts_->pending.push_back(event);
+                break;
+        }
+    }
+}
+
+void SdlBackend::WaitForFrame(Runtime& runtime, float& dt) {
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double interval = runtime.FrameInterval();
+    uint64_t now = SDL_GetPerformanceCounter();
+    double elapsed = static_cast<double>(now - lastFrame_) / frequency;
+    if (elapsed < interval) {
+        SDL_Delay(static_cast<Uint32>((interval - elapsed) * 1000.0));
+        now = SDL_GetPerformanceCounter();
+        elapsed = static_cast<double>(now - lastFrame_) / frequency;
+    }
+    lastFrame_ = now;
+    dt = static_cast<float>(std::min(elapsed, kLongestFrame));
+}
+
+bool SdlBackend::NextFrame(Runtime& runtime, float& dt) {
+    // Events are read here too, so that a run stopped in the background still sees the
+    // window close.
+    PumpEvents(runtime);
+    if (closed_) return false;
+    if (scripted_) {
+        if (!parts_->script.NextFrame(runtime, dt)) return false;  // fixed dt, the script's end
+        if (paced_) {
+            float real = 0.0f;
+            WaitForFrame(runtime, real);
+        }
+        return true;
+    }
+    if (maxFrames_ >= 0 && framesRun_ >= maxFrames_) return false;
+    ++framesRun_;
+    if (paced_) {
+        WaitForFrame(runtime, dt);
+    } else {
+        dt = static_cast<float>(runtime.FrameInterval());
+    }
+    return true;
+}
+
+void SdlBackend::PollInput(Runtime& runtime) {
+    PumpEvents(runtime);
+    Size window, drawable;
+    {
+        int w = 0, h = 0;
+        parts_->window.WindowSize(w, h);
+        window = Size(static_cast<float>(w), static_cast<float>(h));
+        parts_->window.DrawableSize(w, h);
+        drawable = Size(static_cast<float>(w), static_cast<float>(h));
+    }
+    for (const SDL_Event& event : parts_->pending) parts_->input.Deliver(event, runtime, window, drawable);
+    parts_->pending.clear();
+    if (scripted_) parts_->script.PollInput(runtime);
+}
+
+void SdlBackend::Present() {
+    parts_->window.Swap();
+    ++presented_;
+}
+
+bool SdlBackend::Screenshot(const std::string& path) {
+    bool written = parts_->renderer && parts_->renderer->Screenshot(path);  // the renderer logs why not
+    if (!parts_->renderer) log::Console("SdlBackend: screenshot " + path + " not written: no renderer");
+    Trace::Emit("screenshot", {{"path", path}, {"written", written}});
+    return written;
+}
+
+void SdlBackend::SetTextInputActive(bool active) {
+    if (!parts_->window.IsOpen()) return;
+    if (active) {
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+    }
+    textInput_ = active;
+}
+
+}  // namespace eng

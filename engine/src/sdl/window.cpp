@@ -1,0 +1,85 @@
+#include "window.h"
+
+#include <SDL.h>
+
+#include "eng/log.h"
+
+namespace eng::sdl {
+
+Window::~Window() { Close(); }
+
+bool Window::TryOpen(const std::string& title, int width, int height, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+    if (window_) context_ = SDL_GL_CreateContext(window_);
+    if (!window_ || !context_) {
+        error = SDL_GetError();
+        Close();
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    driver_ = driver ? driver : "";
+    return true;
+}
+
+bool Window::Open(const std::string& title, int width, int height) {
+    if (window_) return true;
+    // Touches are touches and the mouse is the mouse: no events made up from the other.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    std::string error;
+    if (TryOpen(title, width, height, error)) return true;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (!asked || std::string(asked) != "offscreen") {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        std::string second;
+        if (TryOpen(title, width, height, second)) return true;
+        error += "; offscreen: " + second;
+    }
+    log::Console("Window: no window with an OpenGL ES 2.0 context (" + error + ")");
+    return false;
+}
+
+void Window::Close() {
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    context_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    driver_.clear();
+}
+
+void Window::Swap() {
+    if (window_) SDL_GL_SwapWindow(window_);
+}
+
+bool Window::SetVsync(bool on) { return window_ && SDL_GL_SetSwapInterval(on ? 1 : 0) == 0; }
+
+void Window::DrawableSize(int& width, int& height) const {
+    width = height = 0;
+    if (window_) SDL_GL_GetDrawableSize(window_, &width, &height);
+}
+
+void Window::WindowSize(int& width, int& height) const {
+    width = height = 0;
+    if (window_) SDL_GetWindowSize(window_, &width, &height);
+}
+
+uint32_t Window::Id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
+
+}  // namespace eng::sdl

@@ -1,0 +1,43 @@
+// The SDL window and its GL context: OpenGL ES 2.0 with 8 bits each of red, green, blue
+// and alpha, a 24-bit depth and an 8-bit stencil buffer, resizable. With no display
+// SDL picks its offscreen driver, which draws into an EGL pbuffer on Mesa; when the
+// driver it picked cannot make a GL window, the offscreen driver is tried once more.
+// Knows nothing of the renderer. Depends on SDL2.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct SDL_Window;
+
+namespace eng::sdl {
+
+class Window {
+public:
+    Window() = default;
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // False with one log line when no window with a GL ES 2.0 context can be made.
+    bool Open(const std::string& title, int width, int height);
+    void Close();
+    bool IsOpen() const { return window_ != nullptr; }
+
+    void Swap();
+    // Waits for the display between swaps (true) or not; false when it cannot.
+    bool SetVsync(bool on);
+    void DrawableSize(int& width, int& height) const;  // pixels
+    void WindowSize(int& width, int& height) const;    // the units mouse events use
+    uint32_t Id() const;
+    const std::string& Driver() const { return driver_; }
+
+private:
+    bool TryOpen(const std::string& title, int width, int height, std::string& error);
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    std::string driver_;
+};
+
+}  // namespace eng::sdl

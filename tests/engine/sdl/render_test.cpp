@@ -1,0 +1,367 @@
+// The GL renderer on the SDL back end, with no display: sprites, tint and opacity,
+// blending, drawing order, the design-resolution scale, atlas pages and batching,
+// bitmap-font labels, polygons, and images that cannot be decoded.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "eng/label.h"
+#include "eng/layer.h"
+#include "eng/render.h"
+#include "eng/runtime.h"
+#include "eng/sprite.h"
+#include "sdl_fixture.h"
+
+namespace {
+
+using eng::Color4;
+using eng::Runtime;
+using eng::Sprite;
+using eng::Vec2;
+using sdltest::kBlack;
+using sdltest::kBlue;
+using sdltest::kGreen;
+using sdltest::kRed;
+using sdltest::kWhite;
+using sdltest::Near;
+using sdltest::Pixels;
+using sdltest::Solid;
+
+class RenderTest : public sdltest::SdlTest {
+protected:
+    // The pixel whose square holds the world point (x, y) at one pixel per unit.
+    static Color4 AtWorld(const Pixels& shot, float x, float y) {
+        return shot.At(static_cast<int>(x), kHeight - 1 - static_cast<int>(y));
+    }
+
+    Sprite* Place(eng::Node* parent, const std::string& image, Vec2 at, int z = 0) {
+        Sprite* sprite = Sprite::Create(image);
+        EXPECT_NE(sprite, nullptr) << image;
+        if (!sprite) return nullptr;
+        sprite->SetPosition(at);
+        parent->AddChild(sprite, z);
+        return sprite;
+    }
+};
+
+TEST_F(RenderTest, SpritesShowTheirImagesWhereTheSceneGraphPutsThem) {
+    eng::Scene* scene = RunScene();
+    Image("red.png", Solid(8, 8, kRed));
+    Image("blue.png", Solid(8, 8, kBlue));
+    Place(scene, "red.png", {16, 24});                     // x 12..20, y 20..28
+    Place(scene, "blue.png", {44, 24})->SetScale(2.0f);    // x 36..52, y 16..32
+    Pixels shot = Render();
+    ASSERT_EQ(shot.width, kWidth);
+    ASSERT_EQ(shot.height, kHeight);
+
+    EXPECT_TRUE(Near(AtWorld(shot, 16, 24), kRed));
+    EXPECT_TRUE(Near(AtWorld(shot, 12, 20), kRed));   // the corners are the image's
+    EXPECT_TRUE(Near(AtWorld(shot, 19, 27), kRed));
+    EXPECT_TRUE(Near(AtWorld(shot, 11, 24), kBlack));  // just outside
+    EXPECT_TRUE(Near(AtWorld(shot, 20, 24), kBlack));
+    EXPECT_TRUE(Near(AtWorld(shot, 16, 28), kBlack));
+    EXPECT_TRUE(Near(AtWorld(shot, 36, 16), kBlue));
+    EXPECT_TRUE(Near(AtWorld(shot, 51, 31), kBlue));
+    EXPECT_TRUE(Near(AtWorld(shot, 35, 24), kBlack));
+    EXPECT_TRUE(Near(AtWorld(shot, 52, 24), kBlack));
+}
+
+TEST_F(RenderTest, TintOpacityAndImageAlphaBlendOverWhatIsBehind) {
+    eng::Scene* scene = RunScene();
+    Image("white.png", Solid(6, 6, kWhite));
+    Image("red.png", Solid(6, 6, kRed));
+    Image("half_green.png", Solid(6, 6, Color4{0, 255, 0, 128}));  // straight alpha in the file
+    // Behind everything: the left half blue, the right half red.
+    auto* blue = eng::SolidLayer::Create(kBlue, eng::Size(kWidth / 2, kHeight));
+    scene->AddChild(blue, -10);
+    auto* red = eng::SolidLayer::Create(kRed, eng::Size(kWidth / 2, kHeight));
+    red->SetPosition(kWidth / 2, 0);
+    scene->AddChild(red, -10);
+
+    struct Case {
+        const char* image;
+        eng::Color3 tint;
+        uint8_t opacity;
+        Vec2 at;
+        Color4 expected;
+    };
+    const Case cases[] = {
+        // The gem selection tint on a white image over blue.
+        {"white.png", {255, 150, 150}, 255, {8, 8}, {255, 150, 150, 255}},
+        // Half-opaque red over blue.
+        {"red.png", {255, 255, 255}, 128, {8, 24}, {128, 0, 127, 255}},
+        // Tint and opacity together: white tinted cyan at a quarter over blue.
+        {"white.png", {0, 255, 255}, 64, {8, 40}, {0, 64, 255, 255}},
+        // Half-transparent pixels of the image itself over red: no dark fringe, no
+        // doubled alpha (the image is premultiplied once, on upload).
+        {"half_green.png", {255, 255, 255}, 255, {40, 8}, {127, 128, 0, 255}},
+        // The image's alpha and the node's opacity multiply.
+        {"half_green.png", {255, 255, 255}, 128, {40, 24}, {191, 64, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        Sprite* sprite = Place(scene, c.image, c.at);
+        sprite->SetColor(c.tint);
+        sprite->SetOpacity(c.opacity);
+    }
+    Pixels shot = Render();
+    for (const Case& c : cases) {
+        EXPECT_TRUE(Near(AtWorld(shot, c.at.x, c.at.y), c.expected))
+            << c.image << " at " << c.at.x << "," << c.at.y;
+    }
+}
+
+TEST_F(RenderTest, LaterDrawingOrderPaintsOverEarlierAndNegativeChildrenGoBehindTheirParent) {
+    eng::Scene* scene = RunScene();
+    Image("red.png", Solid(10, 10, kRed));
+    Image("green.png", Solid(10, 10, kGreen));
+    Image("blue.png", Solid(10, 10, kBlue));
+    // Added in the opposite order to the z they get.
+    Place(scene, "green.png", {24, 24}, 2);
+    Place(scene, "red.png", {20, 20}, 1);
+    // A child at z -1 is drawn before its parent; a child at 1 after it.
+    Sprite* parent = Place(scene, "blue.png", {44, 24}, 3);
+    Place(parent, "red.png", {9, 5}, -1);   // to the right of the parent, under it
+    Place(parent, "green.png", {1, 5}, 1);  // to the left, over it
+    Pixels shot = Render();
+    EXPECT_TRUE(Near(AtWorld(shot, 16, 16), kRed));    // red alone
+    EXPECT_TRUE(Near(AtWorld(shot, 22, 22), kGreen));  // the overlap: green (z 2) wins
+    EXPECT_TRUE(Near(AtWorld(shot, 28, 28), kGreen));
+    // Parent spans x 39..49; its children are centred at parent-local 9 and 1.
+    EXPECT_TRUE(Near(AtWorld(shot, 47, 24), kBlue));   // the parent over the red child
+    EXPECT_TRUE(Near(AtWorld(shot, 51, 24), kRed));    // the red child where the parent is not
+    EXPECT_TRUE(Near(AtWorld(shot, 40, 24), kGreen));  // the green child over the parent
+}
+
+TEST_F(RenderTest, DesignUnitsScaleUniformlyToCoverTheFrame) {
+    Image("red.png", Solid(4, 4, kRed));
+    struct Case {
+        eng::Size design;
+        Vec2 at;            // design units
+        int pixelX, pixelY; // expected centre, PNG pixels from the top left
+        int halfPixels;     // half the drawn side in pixels
+    };
+    // The frame is 64 x 48 pixels. Design 32 x 24: scale 2. Design 64 x 24: scale 2 as
+    // well (the larger ratio), with the design area 128 wide centred, so its x 16..48
+    // is what shows.
+    const Case cases[] = {
+        {{32, 24}, {8, 8}, 16, 48 - 16, 4},
+        {{64, 24}, {32, 12}, 32, 24, 4},
+        {{64, 24}, {20, 12}, 8, 24, 4},
+    };
+    for (const Case& c : cases) {
+        Runtime::Inst().Reset();
+        Runtime::Inst().SetFrameSize({kWidth, kHeight});
+        Runtime::Inst().SetDesignResolution(c.design);
+        eng::Scene* scene = RunScene();
+        Place(scene, "red.png", c.at);
+        Pixels shot = Render();
+        SCOPED_TRACE(testing::Message() << "design " << c.design.width << "x" << c.design.height);
+        EXPECT_TRUE(Near(shot.At(c.pixelX, c.pixelY), kRed));
+        EXPECT_TRUE(Near(shot.At(c.pixelX - c.halfPixels, c.pixelY - c.halfPixels), kRed));
+        EXPECT_TRUE(Near(shot.At(c.pixelX + c.halfPixels - 1, c.pixelY + c.halfPixels - 1), kRed));
+        EXPECT_TRUE(Near(shot.At(c.pixelX - c.halfPixels - 1, c.pixelY), kBlack));
+        EXPECT_TRUE(Near(shot.At(c.pixelX + c.halfPixels, c.pixelY), kBlack));
+    }
+}
+
+TEST_F(RenderTest, SmallImagesShareAnAtlasPageAndBatchWhileABigOneBreaksTheRun) {
+    eng::Scene* scene = RunScene();
+    Image("a.png", Solid(4, 4, kRed));
+    Image("b.png", Solid(4, 4, kGreen));
+    // Too wide for an atlas page slot: a texture of its own.
+    Image("wide.png", Solid(eng::sdl::GlRenderer::kMaxAtlasImage + 8, 4, kBlue));
+    Pixels ignored = Render();  // loads nothing yet; the scene is empty
+    (void)ignored;
+
+    struct Case {
+        const char* name;
+        std::vector<const char*> images;
+        int drawCalls;
+    };
+    const Case cases[] = {
+        {"two files interleaved", {"a.png", "b.png", "a.png", "b.png", "a.png"}, 1},
+        {"a big image between them", {"a.png", "wide.png", "b.png", "wide.png"}, 4},
+        {"the big one in a run of its own", {"a.png", "b.png", "wide.png", "wide.png"}, 2},
+    };
+    for (const Case& c : cases) {
+        scene->RemoveAllChildren();
+        float x = 2;
+        for (const char* image : c.images) {
+            // The wide image spans the frame: it goes on a row of its own.
+            float y = std::string(image) == "wide.png" ? 30 : 10;
+            Place(scene, image, {x, y}, static_cast<int>(x));
+            x += 5;
+        }
+        Pixels shot = Render();
+        EXPECT_EQ(Runtime::Inst().DrawCallsLastFrame(), c.drawCalls) << c.name;
+        // Every sprite drew its own image, wherever it sits in the pages.
+        EXPECT_TRUE(Near(AtWorld(shot, 2, 10), kRed)) << c.name;
+    }
+    eng::Texture* a = eng::Textures::Inst().Get("a.png");
+    eng::Texture* b = eng::Textures::Inst().Get("b.png");
+    eng::Texture* wide = eng::Textures::Inst().Get("wide.png");
+    Render();  // pixels are loaded while the renderer is attached, as in every run
+    EXPECT_EQ(a->Page(), b->Page());
+    EXPECT_NE(a->Page(), wide->Page());
+}
+
+TEST_F(RenderTest, ImagesOnAPageDoNotBleedIntoTheirNeighboursWhenScaled) {
+    eng::Scene* scene = RunScene();
+    // Loaded one after the other, they sit side by side on the same shelf.
+    Image("red.png", Solid(4, 4, kRed));
+    Image("green.png", Solid(4, 4, kGreen));
+    Image("white.png", Solid(4, 4, kWhite));
+    Sprite* red = Place(scene, "red.png", {16, 24});
+    red->SetScale(7.0f);  // 28 pixels of 4 texels: filtering reads past every edge
+    Sprite* green = Place(scene, "green.png", {46, 24});
+    green->SetScale(7.0f);
+    Place(scene, "white.png", {100, 100});  // off screen, but on the page beside them
+    Pixels shot = Render();
+    ASSERT_EQ(red->GetTexture()->Page(), green->GetTexture()->Page());
+    for (int x = 2; x < 30; ++x) {
+        for (int y = 10; y < 38; ++y) {
+            Color4 c = AtWorld(shot, static_cast<float>(x), static_cast<float>(y));
+            ASSERT_TRUE(Near(c, kRed, 1)) << "red sprite at " << x << "," << y;
+        }
+    }
+    for (int x = 32; x < 60; ++x) {
+        Color4 c = AtWorld(shot, static_cast<float>(x), 24);
+        ASSERT_TRUE(Near(c, kGreen, 1)) << "green sprite at " << x;
+    }
+}
+
+TEST_F(RenderTest, ImagesDecodeFromEveryPngColourType) {
+    eng::Scene* scene = RunScene();
+    Pixels gray = Solid(4, 4, Color4{100, 100, 100, 255});
+    struct Case {
+        const char* name;
+        png_uint_32 format;
+        Pixels pixels;
+        Color4 expected;
+    };
+    const Case cases[] = {
+        {"rgb.png", PNG_FORMAT_RGB, Solid(4, 4, Color4{200, 100, 50, 255}), {200, 100, 50, 255}},
+        {"gray.png", PNG_FORMAT_GRAY, gray, {100, 100, 100, 255}},
+        // Gray at half alpha over black: half as bright.
+        {"gray_alpha.png", PNG_FORMAT_GA, Solid(4, 4, Color4{200, 200, 200, 128}), {100, 100, 100, 255}},
+    };
+    float x = 4;
+    for (const Case& c : cases) {
+        Image(c.name, c.pixels, c.format);
+        Place(scene, c.name, {x, 8});
+        x += 8;
+    }
+    Pixels shot = Render();
+    x = 4;
+    for (const Case& c : cases) {
+        EXPECT_TRUE(Near(AtWorld(shot, x, 8), c.expected)) << c.name;
+        x += 8;
+    }
+}
+
+TEST_F(RenderTest, AnImageWhosePixelsCannotBeDecodedDrawsNothingAndTheRestStill) {
+    eng::Scene* scene = RunScene();
+    Image("red.png", Solid(8, 8, kRed));
+    // An intact header (so the size is known and the texture exists) over damaged data.
+    std::string good = testsupport::TempDir::Read(dir / "red.png");
+    std::string broken = good.substr(0, 33) + std::string(40, '\x5a');
+    dir.Write("broken.png", broken);
+    Place(scene, "broken.png", {16, 24});
+    Place(scene, "red.png", {40, 24});
+    logLines.clear();
+    Pixels shot = Render();
+    EXPECT_TRUE(Near(AtWorld(shot, 16, 24), kBlack));
+    EXPECT_TRUE(Near(AtWorld(shot, 40, 24), kRed));
+    int lines = 0;
+    for (const std::string& line : logLines) lines += line.find("broken.png") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+}
+
+// Bitmap-font page: glyph 'A' a white block, 'B' a half-gray one, side by side.
+class LabelRenderTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        Pixels page = Solid(16, 8, Color4{0, 0, 0, 0});
+        sdltest::Fill(page, 0, 0, 4, 6, kWhite);
+        sdltest::Fill(page, 8, 0, 4, 6, Color4{128, 128, 128, 255});
+        Image("blocks.png", page);
+        dir.Write("blocks.fnt",
+                  "info face=\"blocks\" size=8\n"
+                  "common lineHeight=8 base=6 scaleW=16 scaleH=8 pages=1\n"
+                  "page id=0 file=\"blocks.png\"\n"
+                  "chars count=2\n"
+                  "char id=65 x=0 y=0 width=4 height=6 xoffset=0 yoffset=1 xadvance=6 page=0\n"
+                  "char id=66 x=8 y=0 width=4 height=6 xoffset=0 yoffset=1 xadvance=6 page=0\n");
+    }
+};
+
+TEST_F(LabelRenderTest, ALabelDrawsEachGlyphFromItsPlaceOnThePageTintedByTheLabel) {
+    eng::Scene* scene = RunScene();
+    eng::TextLabel* label = eng::TextLabel::Create("ABA", "blocks.fnt");
+    ASSERT_EQ(label->Glyphs().size(), 3u);
+    label->SetPosition(10, 20);
+    label->SetColor({0, 255, 0});
+    scene->AddChild(label);
+    Pixels shot = Render();
+    const Color4 expected[3] = {kGreen, {0, 128, 0, 255}, kGreen};
+    for (int i = 0; i < 3; ++i) {
+        const eng::Rect& r = label->Glyphs()[static_cast<std::size_t>(i)].rect;
+        Vec2 centre = label->ToWorld(Vec2(r.MidX(), r.MidY()));
+        EXPECT_TRUE(Near(AtWorld(shot, centre.x, centre.y), expected[i])) << "glyph " << i;
+        // The glyph's edges are its own, and the gap after it is empty.
+        Vec2 low = label->ToWorld(Vec2(r.MinX(), r.MinY()));
+        EXPECT_TRUE(Near(AtWorld(shot, low.x, low.y), expected[i])) << "glyph " << i;
+        Vec2 gap = label->ToWorld(Vec2(r.MaxX() + 1, r.MidY()));
+        EXPECT_TRUE(Near(AtWorld(shot, gap.x, gap.y), kBlack)) << "after glyph " << i;
+    }
+    // One page, one draw call for the whole label.
+    EXPECT_EQ(Runtime::Inst().DrawCallsLastFrame(), 1);
+}
+
+// A node that draws a filled, outlined polygon the way the game's debug drawer does.
+class PolygonNode : public eng::Node {
+public:
+    std::vector<Vec2> points;
+    Color4 fill, outline;
+
+    void Draw(eng::DrawContext& context) override {
+        eng::Program* program = eng::Programs::Get(eng::Programs::PositionUniformColor);
+        ASSERT_NE(program, nullptr);
+        int color = program->UniformLocation("u_color");
+        program->Use();
+        program->SetBuiltinUniforms();
+        auto set = [&](Color4 c) { program->SetUniform4f(color, c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f); };
+        set(fill);
+        Runtime::Inst().DrawTriangleFan(points.data(), static_cast<int>(points.size()));
+        set(outline);
+        Runtime::Inst().DrawLineLoop(points.data(), static_cast<int>(points.size()));
+        Runtime::Inst().AddDrawCalls(2);
+    }
+};
+
+TEST_F(RenderTest, APolygonIsFilledOutlinedAndDrawnInItsPlaceAmongTheQuads) {
+    eng::Scene* scene = RunScene();
+    Image("red.png", Solid(8, 8, kRed));
+    Image("blue.png", Solid(8, 8, kBlue));
+    Place(scene, "red.png", {12, 24}, 0);   // under the polygon: x 8..16
+    auto* polygon = new PolygonNode;
+    // A square in world units, its edges on pixel centres so the outline is exact.
+    polygon->points = {{10.5f, 10.5f}, {40.5f, 10.5f}, {40.5f, 38.5f}, {10.5f, 38.5f}};
+    polygon->fill = Color4{0, 255, 0, 128};  // half green
+    polygon->outline = kWhite;
+    scene->AddChild(polygon, 1);
+    polygon->Release();
+    Place(scene, "blue.png", {36, 24}, 2);  // over the polygon: x 32..40
+    Pixels shot = Render();
+    EXPECT_TRUE(Near(AtWorld(shot, 24, 20), Color4{0, 128, 0, 255}));   // fill over black
+    EXPECT_TRUE(Near(AtWorld(shot, 14, 20), Color4{127, 128, 0, 255})); // fill over the red sprite
+    EXPECT_TRUE(Near(AtWorld(shot, 36, 24), kBlue));                    // the later sprite on top
+    EXPECT_TRUE(Near(AtWorld(shot, 24, 10), kWhite));                   // the outline, over the fill
+    EXPECT_TRUE(Near(AtWorld(shot, 10, 30), kWhite));
+    EXPECT_TRUE(Near(AtWorld(shot, 24, 44), kBlack));                   // outside
+    // The red and blue sprites share a page but are two runs: the polygon sits between.
+    EXPECT_EQ(Runtime::Inst().DrawCallsLastFrame(), 4);
+}
+
+}  // namespace
