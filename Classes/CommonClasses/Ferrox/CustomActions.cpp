@@ -109,6 +109,22 @@ void CCMoveAlongCircleArcPath::Update(float t) {
     node->SetPosition(m_centre + eng::Vec2(std::cos(radians), std::sin(radians)) * m_radius);
 }
 
+// --- CCTimedActionOnNode ---
+
+CCTimedActionOnNode::CCTimedActionOnNode(float duration, eng::Node* otherNode)
+    : eng::TimedAction(duration), m_otherNode(otherNode) {}
+
+void CCTimedActionOnNode::Start(eng::Node* target) {
+    eng::TimedAction::Start(target);
+    m_subject = m_otherNode ? m_otherNode.get() : target;
+}
+
+void CCTimedActionOnNode::Stop() {
+    m_subject = nullptr;
+    m_otherNode = eng::Held<eng::Node>();
+    eng::TimedAction::Stop();
+}
+
 // --- CCOpacityTo ---
 
 CCOpacityTo* CCOpacityTo::create(float duration, uint8_t targetOpacity, eng::Node* node) {
@@ -116,24 +132,17 @@ CCOpacityTo* CCOpacityTo::create(float duration, uint8_t targetOpacity, eng::Nod
 }
 
 CCOpacityTo::CCOpacityTo(float duration, uint8_t targetOpacity, eng::Node* node)
-    : eng::TimedAction(duration), m_target(targetOpacity), m_givenNode(node) {}
+    : CCTimedActionOnNode(duration, node), m_target(targetOpacity) {}
 
 void CCOpacityTo::Start(eng::Node* target) {
-    eng::TimedAction::Start(target);
-    m_node = m_givenNode ? m_givenNode.get() : target;
-    if (m_node) m_start = m_node->Opacity();
-}
-
-void CCOpacityTo::Stop() {
-    m_node = nullptr;
-    m_givenNode = eng::Held<eng::Node>();
-    eng::TimedAction::Stop();
+    CCTimedActionOnNode::Start(target);
+    if (Subject()) m_start = Subject()->Opacity();
 }
 
 void CCOpacityTo::Update(float t) {
-    if (!m_node) return;
+    if (!Subject()) return;
     float value = static_cast<float>(m_start) + (static_cast<float>(m_target) - static_cast<float>(m_start)) * t;
-    m_node->SetOpacity(static_cast<uint8_t>(std::clamp(static_cast<int>(value), 0, 255)));
+    Subject()->SetOpacity(static_cast<uint8_t>(std::clamp(static_cast<int>(value), 0, 255)));
 }
 
 // --- CCTimeMultiplicate ---
@@ -166,7 +175,7 @@ MoveToWithEasing* MoveToWithEasing::create(float duration, eng::Vec2 end) {
     return eng::MakeAtFrameEnd<MoveToWithEasing>(duration, end);
 }
 
-MoveToWithEasing::MoveToWithEasing(float duration, eng::Vec2 end) : eng::TimedAction(duration), m_end(end) {}
+MoveToWithEasing::MoveToWithEasing(float duration, eng::Vec2 end) : CCTimedActionOnNode(duration, nullptr), m_end(end) {}
 
 MoveToWithEasing* MoveToWithEasing::SetEasingType(EasingCurveType type, float parameter) {
     m_easingType = type;
@@ -175,24 +184,17 @@ MoveToWithEasing* MoveToWithEasing::SetEasingType(EasingCurveType type, float pa
 }
 
 MoveToWithEasing* MoveToWithEasing::WithNode(eng::Node* node) {
-    m_otherNode = eng::Held<eng::Node>(node);
+    SetOtherNode(node);
     return this;
 }
 
 void MoveToWithEasing::Start(eng::Node* target) {
-    eng::TimedAction::Start(target);
-    m_node = m_otherNode ? m_otherNode.get() : target;
-    if (m_node) m_start = m_node->Position();
-}
-
-void MoveToWithEasing::Stop() {
-    m_node = nullptr;
-    m_otherNode = eng::Held<eng::Node>();
-    eng::TimedAction::Stop();
+    CCTimedActionOnNode::Start(target);
+    if (Subject()) m_start = Subject()->Position();
 }
 
 void MoveToWithEasing::Update(float t) {
-    if (!m_node) return;
+    if (!Subject()) return;
     float eased = EasingCurves::EvalWithParameter(std::min(t, 1.0f), m_easingType, m_easingParameter);
-    m_node->SetPosition(m_start + (m_end - m_start) * eased);
+    Subject()->SetPosition(m_start + (m_end - m_start) * eased);
 }

@@ -104,22 +104,37 @@ private:
     float m_endAngle;
 };
 
+// A timed action that changes another node than the one it runs on, when one is named,
+// or else the node it runs on. A named node is held until the action stops.
+class CCTimedActionOnNode : public eng::TimedAction {
+public:
+    void Start(eng::Node* target) override;
+    void Stop() override;
+
+protected:
+    CCTimedActionOnNode(float duration, eng::Node* otherNode);
+    void SetOtherNode(eng::Node* node) { m_otherNode = eng::Held<eng::Node>(node); }
+    // The node to change; null before the start and after the stop.
+    eng::Node* Subject() const { return m_subject; }
+
+private:
+    eng::Held<eng::Node> m_otherNode;
+    eng::Node* m_subject = nullptr;
+};
+
 // Fades a node (the given one, or the node it runs on) from its opacity at the start to
-// a target. A given node is held while the action runs.
-class CCOpacityTo : public eng::TimedAction {
+// a target.
+class CCOpacityTo : public CCTimedActionOnNode {
 public:
     static CCOpacityTo* create(float duration, uint8_t targetOpacity, eng::Node* node);
     CCOpacityTo(float duration, uint8_t targetOpacity, eng::Node* node);
 
     void Start(eng::Node* target) override;
-    void Stop() override;
     void Update(float t) override;
 
 private:
     uint8_t m_target;
     uint8_t m_start = 255;
-    eng::Held<eng::Node> m_givenNode;
-    eng::Node* m_node = nullptr;
 };
 
 // Runs another action on the same node with its time multiplied by a factor (2 plays
@@ -143,18 +158,17 @@ private:
 
 // Moves a node (the one it runs on, or the one named with WithNode) from where it is at
 // the start to an end position along an easing curve.
-class MoveToWithEasing : public eng::TimedAction {
+class MoveToWithEasing : public CCTimedActionOnNode {
 public:
     static MoveToWithEasing* create(float duration, eng::Vec2 end);
     MoveToWithEasing(float duration, eng::Vec2 end);
 
     // Linear until set; `parameter`, when not 0, is the overshoot of the back curves.
     MoveToWithEasing* SetEasingType(MorvickGames::EasingCurveType type, float parameter);
-    // Moves `node` instead of the node the action runs on; the node is held meanwhile.
+    // Moves `node` instead of the node the action runs on.
     MoveToWithEasing* WithNode(eng::Node* node);
 
     void Start(eng::Node* target) override;
-    void Stop() override;
     void Update(float t) override;
 
 private:
@@ -162,6 +176,4 @@ private:
     eng::Vec2 m_start;
     MorvickGames::EasingCurveType m_easingType = MorvickGames::EASING_LINEAR;
     float m_easingParameter = 0.0f;
-    eng::Held<eng::Node> m_otherNode;
-    eng::Node* m_node = nullptr;
 };
