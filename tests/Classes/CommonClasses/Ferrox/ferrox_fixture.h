@@ -1,8 +1,8 @@
 // A clean engine for the framework's scene tests: the runtime, caches and effect runner
 // start empty, the design resolution equals a 960x640 frame, a running scene is ready,
 // images resolve in a temporary folder, and every log and trace line is captured.
-// Frames advance by the fixed step of 1/60 s, and each frame first advances the effect
-// runner from a handler at priority -100, as the game's per-frame handler does.
+// Frames advance by the fixed step of 1/60 s; each frame starts with the game's own
+// per-frame handler (GlobalUpdater), which advances the effect runner.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "Button.h"
 #include "CEffectManager.h"
 #include "EasingCurves.h"
+#include "GlobalUpdater.h"
 #include "eng/files.h"
 #include "eng/label.h"
 #include "eng/node.h"
@@ -53,7 +54,7 @@ protected:
         runtime.SetFrameSize({960, 640});
         runtime.SetDesignResolution({960, 640});
         CEffectManager::Inst()->clearAllEffects(false);
-        runtime.AddFrameHandler(-100, [](float dt) { CEffectManager::Inst()->update(dt); });
+        GlobalUpdater::Inst()->Reinstall();  // the reset dropped its handler
         eng::Trace::SetSink([this](const std::string& line) { trace.push_back(line); });
         scene = eng::Scene::Create();
         runtime.RunWithScene(scene);
