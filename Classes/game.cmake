@@ -21,6 +21,9 @@ list(APPEND game_sources CommonClasses/CorePlatform/TotalTimeCounter.cpp CommonC
   CommonClasses/CorePlatform/CommonProperties.cpp)
 # --- ZorbelGame/Gameplay: projection, gem box, depth order, board, icons, polygon drawer
 # --- ZorbelGame/Screens: scene flow and the screens
+list(APPEND game_sources ZorbelGame/Screens/SceneBase.cpp ZorbelGame/Screens/SceneBaseWithToucheableLayers.cpp
+  ZorbelGame/Screens/CCTransitionFadeChild.cpp ZorbelGame/Screens/SceneManagerBase.cpp
+  ZorbelGame/Screens/SceneManager.cpp)
 
 if(game_sources)
   add_library(varnoth_game ${game_sources})

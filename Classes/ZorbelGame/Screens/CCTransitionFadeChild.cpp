@@ -1,0 +1,70 @@
+#include "CCTransitionFadeChild.h"
+
+#include "eng/action.h"
+#include "eng/runtime.h"
+#include "eng/trace.h"
+
+namespace {
+
+void TracePhase(const char* phase) { eng::Trace::Emit("transition", {{"phase", phase}}); }
+
+}  // namespace
+
+CCTransitionFadeChild* CCTransitionFadeChild::Create(float duration, SceneBase* inScene,
+                                                     IScenesHideOutShowIn* observer) {
+    return new CCTransitionFadeChild(duration, inScene, observer);
+}
+
+CCTransitionFadeChild::CCTransitionFadeChild(float duration, SceneBase* inScene, IScenesHideOutShowIn* observer)
+    : eng::Transition(duration, inScene), m_observer(observer) {}
+
+void CCTransitionFadeChild::OnJoinScene() {
+    eng::Transition::OnJoinScene();
+    if (m_started) return;
+    m_started = true;
+
+    if (InScene()) InScene()->SetVisible(false);
+    eng::Runtime& runtime = eng::Runtime::Inst();
+    m_fadeLayer = eng::SolidLayer::Create(eng::Color4{0, 0, 0, 0}, runtime.VisibleSize());
+    m_fadeLayer->SetPosition(runtime.VisibleOrigin());
+    AddChild(m_fadeLayer, kFadeLayerZOrder);
+
+    TracePhase("fade_in");
+    const float half = Duration() * 0.5f;
+    m_fadeLayer->RunAction(eng::Sequence::Create({
+        eng::FadeTo::Create(half, 255),
+        eng::CallNode::Create([this](eng::Node*) { HideOutShowIn(); }),
+        eng::Delay::Create(kStepDelay),
+        eng::CallNode::Create([this](eng::Node*) { PerformOnLeaveAndOnEnter(); }),
+        eng::Delay::Create(kStepDelay),
+        eng::CallNode::Create([this](eng::Node*) { RunFadeOut(); }),
+    }));
+}
+
+void CCTransitionFadeChild::HideOutShowIn() {
+    TracePhase("black");
+    if (InScene()) InScene()->SetVisible(true);
+    if (OutScene()) OutScene()->SetVisible(false);
+    if (m_observer) m_observer->OnScenesHideOutShowIn(OutScene(), InScene());
+}
+
+void CCTransitionFadeChild::PerformOnLeaveAndOnEnter() {
+    // Scenes that are not screens of the game (a plain engine scene) have no steps.
+    if (auto* outgoing = dynamic_cast<SceneBase*>(OutScene())) outgoing->Leave();
+    if (auto* incoming = dynamic_cast<SceneBase*>(InScene())) incoming->Enter();
+}
+
+void CCTransitionFadeChild::RunFadeOut() {
+    if (!m_fadeLayer) return;
+    TracePhase("fade_out");
+    m_fadeLayer->RunAction(eng::Sequence::Create({
+        eng::FadeTo::Create(Duration() * 0.5f, 0),
+        eng::CallNode::Create([this](eng::Node*) { FinishFade(); }),
+    }));
+}
+
+void CCTransitionFadeChild::FinishFade() {
+    TracePhase("finish");
+    // May destroy this transition: nothing of it is touched afterwards.
+    Finish();
+}

@@ -1,0 +1,53 @@
+// CCTransitionFadeChild: the fade through black with which one screen replaces another.
+// Its timeline, once the engine starts it (the frame after the request):
+//   1. the incoming scene is hidden; a black layer over both scenes (drawing order 2)
+//      fades in over half the duration;
+//   2. fully black: the scenes swap (incoming shown, outgoing hidden) and the observer,
+//      if any, is told;
+//   3. 0.01 s later, PerformOnLeaveAndOnEnter: the outgoing screen's OnLeave, then the
+//      incoming screen's OnEnter, while the screen is black;
+//   4. 0.01 s after that, RunFadeOut: the black layer fades out over half the duration;
+//   5. the transition finishes and the incoming scene runs on its own.
+// Each phase writes a "transition" line to the trace: fade_in, black, fade_out, finish.
+//
+// A replacement asked for while a fade runs cuts it short (the engine finishes it at
+// once); if that happens before step 3, the cut fade's screens are not told to leave
+// or enter.
+// Depends on eng/transition.h, eng/layer.h, eng/action.h, eng/trace.h, SceneBase,
+// IScenesHideOutShowIn.
+#pragma once
+
+#include "IScenesHideOutShowIn.h"
+#include "SceneBase.h"
+#include "eng/layer.h"
+#include "eng/transition.h"
+
+class CCTransitionFadeChild : public eng::Transition {
+public:
+    static constexpr int kFadeLayerZOrder = 2;
+    // The pause between the swap and the screens' steps, and between those and the fade out.
+    static constexpr float kStepDelay = 0.01f;
+
+    // A fade of `duration` seconds towards `inScene` (retained). Returned with its one
+    // creation reference, which the caller drops once the engine has it. `observer` may
+    // be null.
+    static CCTransitionFadeChild* Create(float duration, SceneBase* inScene, IScenesHideOutShowIn* observer = nullptr);
+
+    // Starts the timeline when the engine makes the transition the running scene.
+    void OnJoinScene() override;
+
+    void HideOutShowIn();
+    void PerformOnLeaveAndOnEnter();
+    void RunFadeOut();
+
+    // The black layer, null until the timeline starts.
+    eng::SolidLayer* GetFadeLayer() const { return m_fadeLayer; }
+
+private:
+    CCTransitionFadeChild(float duration, SceneBase* inScene, IScenesHideOutShowIn* observer);
+    void FinishFade();
+
+    IScenesHideOutShowIn* m_observer;
+    eng::SolidLayer* m_fadeLayer = nullptr;  // a child of the transition
+    bool m_started = false;
+};

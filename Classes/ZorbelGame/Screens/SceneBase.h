@@ -1,0 +1,31 @@
+// SceneBase: the engine scene of one screen of the game. Besides the engine's own
+// joining and leaving of the running scene, a screen has the game's enter and leave
+// steps: the scene manager calls OnEnter when the screen is to build its content and
+// OnLeave when it is to tear it down (with the fade, both while the screen is black).
+// The scene manager and the fade call Enter and Leave, which also write
+// "scene_enter" / "scene_leave" with the scene's name to the trace.
+// Depends on eng/node.h, eng/trace.h.
+#pragma once
+
+#include <cstdint>
+
+#include "eng/node.h"
+
+class SceneBase : public eng::Scene {
+public:
+    // Every screen of the game passes -1.
+    explicit SceneBase(int32_t sceneType) : m_sceneType(sceneType) {}
+
+    int32_t GetSceneType() const { return m_sceneType; }
+
+    virtual void OnLeave() {}
+    virtual void OnEnter() {}
+    virtual void OnSchedule() {}
+
+    // Trace, then the step.
+    void Enter();
+    void Leave();
+
+private:
+    int32_t m_sceneType;
+};

@@ -1,0 +1,28 @@
+#include "SceneManager.h"
+
+#include "CEffectManager.h"
+#include "CurrentGameState.h"
+#include "GlobalUpdater.h"
+#include "LevelProgress.h"
+
+SceneManager* SceneManager::Inst() {
+    static SceneManager instance;
+    return &instance;
+}
+
+// The order matters: the effect runner exists before the per-frame handler advances
+// it, and the progress keeper has read the store before the settings are loaded and
+// before the first screen reads either.
+//   1. CEffectManager: the per-frame runner of the buttons' effects;
+//   2. GlobalUpdater::Inst(): the per-frame time keeping starts;
+//   3. IconsHolder::Inst()->Init(): the GUI icon frames               -- not yet available;
+//   4. LevelProgress::Inst(): the progress keeper reads the store;
+//   5. CurrentGameState::Inst()->Init(): the settings;
+//   6. RunFirstScene(ZorbelMainMenuLayer::GetScene()), without a fade -- not yet available.
+// Until step 6 exists the caller runs its first scene itself with RunFirstScene.
+void SceneManager::RunAtFirst() {
+    CEffectManager::Inst();
+    GlobalUpdater::Inst();
+    LevelProgress::Inst();
+    CurrentGameState::Inst()->Init();
+}

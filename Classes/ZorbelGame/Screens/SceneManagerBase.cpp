@@ -1,0 +1,104 @@
+#include "SceneManagerBase.h"
+
+#include "CCTransitionFadeChild.h"
+#include "DebugLog.h"
+#include "eng/runtime.h"
+
+SceneManagerBase* SceneManagerBase::ms_instance = nullptr;
+
+SceneManagerBase::SceneManagerBase() {
+    MY_ASSERT(ms_instance == nullptr, "a second scene manager was made; use SceneManager::Inst()");
+    ms_instance = this;
+}
+
+SceneManagerBase::~SceneManagerBase() {
+    if (ms_instance == this) ms_instance = nullptr;
+}
+
+void SceneManagerBase::ReplaceSceneInternal(SceneBase* scene, bool withTransition, IScenesHideOutShowIn* observer) {
+    if (!scene) {
+        MY_LOG_ERROR("ReplaceSceneInternal: no scene given");
+        return;
+    }
+    eng::Runtime& runtime = eng::Runtime::Inst();
+    if (withTransition) {
+        CCTransitionFadeChild* fade = CCTransitionFadeChild::Create(kDefaultTransitionDuration, scene, observer);
+        runtime.ReplaceScene(fade);
+        fade->Release();
+    } else {
+        runtime.ReplaceScene(scene);
+    }
+    scene->Release();
+}
+
+void SceneManagerBase::Destroy() {
+    while (!m_scenes.empty()) {
+        SceneBase* scene = m_scenes.back();
+        m_scenes.pop_back();
+        scene->Release();
+    }
+}
+
+void SceneManagerBase::Exit() {
+    if (SceneBase* current = GetCurrentScene()) current->Leave();
+    eng::Runtime::Inst().Quit();
+}
+
+void SceneManagerBase::RunFirstScene(SceneBase* scene) {
+    if (!scene) {
+        MY_LOG_ERROR("RunFirstScene: no scene given");
+        return;
+    }
+    eng::Runtime::Inst().RunWithScene(scene);
+    m_scenes.push_back(scene);
+    scene->Enter();
+}
+
+void SceneManagerBase::ReplaceSceneWithNoTransition(SceneBase* next) {
+    if (!next) {
+        MY_LOG_ERROR("ReplaceSceneWithNoTransition: no scene given");
+        return;
+    }
+    if (m_enteringWithoutTransition) {
+        MY_LOG_ERROR("ReplaceSceneWithNoTransition: refused during a screen's OnEnter; defer the change with a CCCallLambda");
+        next->Release();
+        return;
+    }
+    SceneBase* old = GetCurrentScene();
+    if (old) {
+        old->Leave();
+        old->Release();  // the engine keeps it until it has switched
+    }
+    eng::Runtime::Inst().ReplaceScene(next);
+    m_enteringWithoutTransition = true;
+    next->Enter();
+    m_enteringWithoutTransition = false;
+    SwapTop(old, next);
+}
+
+void SceneManagerBase::ReplaceSceneWithDefaultTransition(SceneBase* next) {
+    if (!next) {
+        MY_LOG_ERROR("ReplaceSceneWithDefaultTransition: no scene given");
+        return;
+    }
+    if (m_enteringWithoutTransition) {
+        MY_LOG_ERROR(
+            "ReplaceSceneWithDefaultTransition: refused during a screen's OnEnter; defer the change with a CCCallLambda");
+        next->Release();
+        return;
+    }
+    SceneBase* old = GetCurrentScene();
+    // The engine (or the fade running now) keeps the old scene alive until the new
+    // fade has let it go; its OnLeave comes in the fade's black middle.
+    if (old) old->Release();
+    CCTransitionFadeChild* fade = CCTransitionFadeChild::Create(kDefaultTransitionDuration, next);
+    eng::Runtime::Inst().ReplaceScene(fade);
+    fade->Release();
+    SwapTop(old, next);
+}
+
+void SceneManagerBase::SwapTop(SceneBase* old, SceneBase* next) {
+    // Compared by address only: the stack no longer holds `old`, which may be gone.
+    if (!m_scenes.empty() && m_scenes.back() == old) m_scenes.pop_back();
+    m_scenes.push_back(next);
+}

@@ -1,0 +1,69 @@
+// SceneManagerBase: keeps the stack of the game's scenes and swaps them, telling each
+// screen when to build its content (OnEnter) and when to tear it down (OnLeave).
+//
+//   RunFirstScene(s)                      s runs at once, then s->OnEnter().
+//   ReplaceSceneWithNoTransition(s)       old->OnLeave(), the engine switches to s at
+//                                         its next frame, s->OnEnter(); during that
+//                                         OnEnter the stack still ends with the old scene.
+//   ReplaceSceneWithDefaultTransition(s)  a 1 s fade through black (CCTransitionFadeChild):
+//                                         old->OnLeave() then s->OnEnter() run in the
+//                                         black middle, never earlier than 0.51 s after
+//                                         the request.
+//
+// The stack's last entry is the current scene. The stack owns each scene's creation
+// reference: hand a scene from GetSceneWithLayer straight to one of the calls above and
+// do not release it yourself. A scene change asked for from inside a screen's OnEnter
+// during a change without transition is refused with one log line (defer it with a
+// CCCallLambda, as the screens do).
+// One manager per process: the constructor records the instance.
+// Depends on eng/runtime.h, SceneBase, CCTransitionFadeChild, IScenesHideOutShowIn, DebugLog.
+#pragma once
+
+#include <vector>
+
+#include "IScenesHideOutShowIn.h"
+#include "SceneBase.h"
+
+class SceneManagerBase {
+public:
+    static constexpr float kDefaultTransitionDuration = 1.0f;
+
+    SceneManagerBase();
+    virtual ~SceneManagerBase();
+    SceneManagerBase(const SceneManagerBase&) = delete;
+    SceneManagerBase& operator=(const SceneManagerBase&) = delete;
+
+    // Hands the scene to the engine directly or, with `withTransition`, through the
+    // fade, which tells `observer` (may be null) when the scenes swap. The stack is left
+    // as it is and the scene's creation reference is dropped. The game does not use it.
+    virtual void ReplaceSceneInternal(SceneBase* scene, bool withTransition, IScenesHideOutShowIn* observer);
+    // Drops the stack's reference to every scene, the last first, and empties it.
+    virtual void Destroy();
+    // The current scene's OnLeave, then the engine's run ends.
+    virtual void Exit();
+    virtual void ReplaceSceneWithDefaultTransition(SceneBase* next);
+    virtual void OnFocusedOn() {}
+    virtual void OnFocusedOff() {}
+    virtual void OnEnterForeground() {}
+    virtual void OnEnterBackground() {}
+
+    void RunFirstScene(SceneBase* scene);
+    void ReplaceSceneWithNoTransition(SceneBase* next);
+
+    // The last stack entry, or null.
+    SceneBase* GetCurrentScene() const { return m_scenes.empty() ? nullptr : m_scenes.back(); }
+    const std::vector<SceneBase*>& GetScenes() const { return m_scenes; }
+
+    // The manager of this process, or null before one is made.
+    static SceneManagerBase* GetInstance() { return ms_instance; }
+
+protected:
+    // Pops `old` when it is still the last entry, then pushes `next`.
+    void SwapTop(SceneBase* old, SceneBase* next);
+
+    std::vector<SceneBase*> m_scenes;
+
+private:
+    bool m_enteringWithoutTransition = false;
+    static SceneManagerBase* ms_instance;
+};
