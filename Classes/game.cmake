@@ -4,6 +4,7 @@ set(game_sources "")
 
 # --- Utility: the sound manager and texture paths
 list(APPEND game_sources Utility/SoundManager.cpp)
+list(APPEND game_sources Utility/TextureHelper.cpp)
 # --- ZorbelGame/Progress: settings and level progress
 list(APPEND game_sources ZorbelGame/Progress/CurrentGameState.cpp ZorbelGame/Progress/LevelProgress.cpp)
 # --- CommonClasses/Ferrox: actions, easing, buttons, touch layers, scrollers, labels
@@ -20,6 +21,9 @@ list(APPEND game_sources CommonClasses/CorePlatform/TotalTimeCounter.cpp CommonC
   CommonClasses/CorePlatform/InputHelper.cpp CommonClasses/CorePlatform/ScreenViewHelper.cpp
   CommonClasses/CorePlatform/CommonProperties.cpp)
 # --- ZorbelGame/Gameplay: projection, gem box, depth order, board, icons, polygon drawer
+list(APPEND game_sources ZorbelGame/Gameplay/MathIsometric.cpp ZorbelGame/Gameplay/BoxIsometric.cpp
+  ZorbelGame/Gameplay/BoxSorter.cpp ZorbelGame/Gameplay/BoxController.cpp ZorbelGame/Gameplay/IconsHolder.cpp
+  ZorbelGame/Gameplay/GLPrimitiveDraw.cpp)
 # --- ZorbelGame/Screens: scene flow and the screens
 list(APPEND game_sources ZorbelGame/Screens/SceneBase.cpp ZorbelGame/Screens/SceneBaseWithToucheableLayers.cpp
   ZorbelGame/Screens/CCTransitionFadeChild.cpp ZorbelGame/Screens/SceneManagerBase.cpp

@@ -1,0 +1,48 @@
+#include "TextureHelper.h"
+
+#include "DebugLog.h"
+
+namespace {
+
+// Indexed by colour 1 to 7; 0 is the empty cell and has no image.
+const char* const kGemImageNames[] = {
+    nullptr, "pink.png", "green.png", "blue.png", "yellow.png", "orange.png", "cerulean.png", "white.png",
+};
+constexpr int kLastColour = 7;
+
+// The set for a gem drawn `size` pixels high, compared as a whole number of pixels.
+// For a whole number n, "n <= 25" is the same as "size < 26" for the size it was
+// truncated from; comparing the float keeps a huge or not-a-number size from being
+// converted to an int it does not fit.
+const char* GemFolder(float size) {
+    if (size < 26.0f) return "textures/gem25/";
+    if (size < 51.0f) return "textures/gem50/";
+    if (size < 89.0f) return "textures/gem88/";
+    return "textures/gem256/";
+}
+
+}  // namespace
+
+TextureHelper* TextureHelper::Inst() {
+    static TextureHelper instance;
+    return &instance;
+}
+
+std::string TextureHelper::GetBoxImagePath(int colorIndex, float size, bool isGray) const {
+    if (colorIndex < 1 || colorIndex > kLastColour) {
+        MY_ASSERT(false, "GetBoxImagePath: colour " + std::to_string(colorIndex) +
+                             " has no gem image; only 1 to 7 are gems");
+        return "";
+    }
+    std::string path = GemFolder(size);
+    if (isGray) path += "gray/";
+    return path + kGemImageNames[colorIndex];
+}
+
+std::string TextureHelper::GetBoardImagePath(int sideSize, float size) const {
+    if (sideSize < 4 || sideSize > 10) return "";
+    const std::string side = std::to_string(sideSize);
+    std::string path = "textures/field/" + side + "x" + side;
+    if (size <= 200.0f) path += "_200";
+    return path + ".png";
+}

@@ -1,0 +1,458 @@
+#include "BoxController.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "BoxSorter.h"
+#include "DebugLog.h"
+#include "EventLocator.h"
+#include "Events.h"
+#include "InputHelper.h"
+#include "MoveRules.h"
+#include "SoundManager.h"
+#include "SpriteHelper.h"
+#include "TextureHelper.h"
+#include "eng/trace.h"
+
+namespace {
+
+// A board of side S is S · 1.28 cells across its board size; a layer is 0.22 of a
+// cell high and a tile 0.97 of a cell wide, which leaves a gap of 0.03 between tiles.
+constexpr double kCellsPerSide = 1.28;
+constexpr double kLayerHeightPerCell = 0.22;
+constexpr double kTileSidePerCell = 0.97;
+// The projection origin lies this share of the board size below the board's centre.
+constexpr double kOriginBelowCentre = 0.51;
+
+// The smallest positive float: where the search for the largest tile edge starts.
+constexpr float kSmallestPositive = 1.1754944e-38f;
+
+// Gem values that have an image.
+constexpr int kFirstColour = 1;
+constexpr int kLastColour = 7;
+
+// The board image reaches beyond the tiles by these multiples of the cell size, for
+// board sides 4 to 10: below, above, left, right.
+struct BoardMargins {
+    double below, above, left, right;
+};
+constexpr int kFirstImageSide = 4;
+constexpr int kLastImageSide = 10;
+constexpr BoardMargins kBoardMargins[] = {
+    {0.27, 0.14, 0.32, 0.35},  // 4
+    {0.32, 0.13, 0.30, 0.35},  // 5
+    {0.38, 0.17, 0.32, 0.37},  // 6
+    {0.44, 0.20, 0.66, 0.70},  // 7
+    {0.50, 0.23, 0.65, 0.71},  // 8
+    {0.57, 0.25, 0.65, 0.71},  // 9
+    {0.64, 0.27, 0.65, 0.71},  // 10
+};
+
+constexpr int kBoardImageZ = -1;
+
+GridCell CellOf(const BoxIsometric& box) {
+    return {box.GetGridPosition().x, box.GetGridPosition().y, box.GetZLayer()};
+}
+
+void EmitCell(const char* type, const BoxIsometric& box) {
+    eng::Trace::Emit(
+        type, {{"x", box.GetGridPosition().x}, {"y", box.GetGridPosition().y}, {"layer", box.GetZLayer()}});
+}
+
+void EmitDenied(const char* reason, const BoxIsometric& box) {
+    eng::Trace::Emit("denied", {{"reason", reason},
+                                {"x", box.GetGridPosition().x},
+                                {"y", box.GetGridPosition().y},
+                                {"layer", box.GetZLayer()}});
+}
+
+}  // namespace
+
+BoxController* BoxController::Create(GLPrimitiveDraw* drawer, bool isGray) {
+    auto* board = new BoxController(drawer, isGray);
+    board->ReleaseAtFrameEnd();
+    return board;
+}
+
+BoxController::BoxController(GLPrimitiveDraw* drawer, bool gray) : polygonDrawer(drawer), isGray(gray) {}
+
+BoxController::~BoxController() {
+    RemoveBoxes();
+    if (boardSprite) boardSprite->RemoveFromParent(true);
+}
+
+// --- building -----------------------------------------------------------------------
+
+void BoxController::Init() {
+    const eng::Size window = InputHelper::GetUnscaledWindowSize();
+    SetCenterPoint({window.width / 2, window.height / 2}, window.height);
+    auto level = MemoryManagement::make_shared<LevelInfo>();
+    level->maxLayerCount = kDefaultLayerCount;
+    level->sideSize = kDefaultSideSize;
+    level->targetGrid.Init(kDefaultLayerCount, kDefaultSideSize);
+    level->workingGrid = LevelInfo::WorkingGrid::Target;
+    levelInfo = level;
+    Reset();
+}
+
+void BoxController::SetCenterPoint(eng::Vec2 point, float size) {
+    const float h = InputHelper::GetUnscaledWindowSize().height;
+    projectionOrigin = {point.x, static_cast<float>((h - point.y) + size * kOriginBelowCentre)};
+    boardSize = size;
+}
+
+void BoxController::SetLevelInfo(const MemoryManagement::shared_ptr<LevelInfo>& level) {
+    levelInfo = level;
+}
+
+LevelArray3D* BoxController::WorkingGrid() const {
+    return levelInfo ? levelInfo->GetWorkingGrid() : nullptr;
+}
+
+int BoxController::LayerLimit() const {
+    return levelInfo ? std::max(0, levelInfo->maxLayerCount) : 0;
+}
+
+int BoxController::SideSize() const {
+    return levelInfo ? std::max(0, levelInfo->sideSize) : 0;
+}
+
+void BoxController::Reset() {
+    RemoveBoxes();
+    LevelArray3D* grid = WorkingGrid();
+    if (!grid) {
+        MY_LOG_ERROR(
+            "BoxController::Reset: the board has no level or the level no working grid; the board "
+            "stays empty");
+        if (boardSprite) boardSprite->RemoveFromParent(true);
+        boardSprite = eng::Held<eng::Sprite>();
+        return;
+    }
+    const int side = SideSize();
+    const int layers = LayerLimit();
+    const float h = InputHelper::GetUnscaledWindowSize().height;
+
+    cellSize = side > 0 ? static_cast<float>(boardSize / (side * kCellsPerSide)) : 0.0f;
+    layerHeight = static_cast<float>(cellSize * kLayerHeightPerCell);
+    const float tileSide = static_cast<float>(cellSize * kTileSidePerCell);
+
+    floorTiles.assign(static_cast<size_t>(side),
+                      std::vector<BoxIsometric*>(static_cast<size_t>(side), nullptr));
+    for (int x = 0; x < side; ++x) {
+        for (int y = 0; y < side; ++y) {
+            auto* tile = new BoxIsometric(this, {x, y}, kFloorLayer, 0.0f, 0, isGray);
+            floorTiles[static_cast<size_t>(x)][static_cast<size_t>(y)] = tile;
+            tile->UpdateProjection(h, {0.0f, 0.0f},
+                                   eng::Rect(static_cast<float>(x) * cellSize,
+                                             static_cast<float>(y) * cellSize, tileSide, tileSide));
+        }
+    }
+
+    // From here on the grid has exactly `layers` layers of side by side values.
+    grid->Init(layers, side);
+    int withoutImage = 0;
+    for (int layer = 0; layer < layers; ++layer) {
+        for (int x = 0; x < side; ++x) {
+            for (int y = 0; y < side; ++y) {
+                const int value = grid->Get(layer, x, y);
+                if (value == 0) continue;
+                if (value < kFirstColour || value > kLastColour) {
+                    // One line per build, naming the first such cell.
+                    if (withoutImage++ == 0) {
+                        MY_LOG_ERROR(
+                            "BoxController::Reset: cell (%d, %d) of layer %d holds %d, which is no gem "
+                            "colour (1 to 7); such cells show no gem",
+                            x, y, layer, value);
+                    }
+                    continue;
+                }
+                allGems.push_back(new BoxIsometric(this, {x, y}, layer, layerHeight, value, isGray));
+            }
+        }
+    }
+
+    layerBoxes.assign(static_cast<size_t>(layers), {});
+    for (BoxIsometric* gem : allGems) layerBoxes[static_cast<size_t>(gem->GetZLayer())].push_back(gem);
+
+    // Four quarter turns leave the rotation index as it is and lay the tiles out in
+    // their final rectangles; they also project and sort everything.
+    RotateBoxField(4);
+    CreateBoardImage();
+}
+
+void BoxController::ResetWithSameRotation(bool keepRotation) {
+    const int turns = rotateIndex;
+    rotateIndex = 0;
+    Reset();
+    if (keepRotation) RotateBoxField(turns);
+}
+
+void BoxController::RemoveBoxes() {
+    selectedBox = nullptr;
+    for (BoxIsometric* gem : allGems) delete gem;
+    allGems.clear();
+    for (auto& column : floorTiles)
+        for (BoxIsometric* tile : column) delete tile;
+    floorTiles.clear();
+    layerBoxes.clear();
+}
+
+void BoxController::CreateBoardImage() {
+    const int side = SideSize();
+    float xMin = 0.0f, xMax = 0.0f, yMin = 0.0f, yMax = 0.0f;
+    bool first = true;
+    for (const auto& column : floorTiles) {
+        for (const BoxIsometric* tile : column) {
+            for (int i = 0; i < 4; ++i) {
+                const eng::Vec2 p = tile->GetBottomFace()[i];
+                if (first) {
+                    xMin = xMax = p.x;
+                    yMin = yMax = p.y;
+                    first = false;
+                }
+                xMin = std::min(xMin, p.x);
+                xMax = std::max(xMax, p.x);
+                yMin = std::min(yMin, p.y);
+                yMax = std::max(yMax, p.y);
+            }
+        }
+    }
+    if (side >= kFirstImageSide && side <= kLastImageSide) {
+        const BoardMargins& margins = kBoardMargins[side - kFirstImageSide];
+        yMin = static_cast<float>(yMin - margins.below * cellSize);
+        yMax = static_cast<float>(yMax + margins.above * cellSize);
+        xMin = static_cast<float>(xMin - margins.left * cellSize);
+        xMax = static_cast<float>(xMax + margins.right * cellSize);
+    }
+
+    if (boardSprite) boardSprite->RemoveFromParent(true);
+    boardSprite = eng::Held<eng::Sprite>();
+
+    const float height = yMax - yMin;
+    const std::string path = TextureHelper::Inst()->GetBoardImagePath(side, height);
+    if (path.empty()) return;  // no image for this side
+    eng::Sprite* sprite =
+        SpriteHelper::CreateSpriteWithTextureName(this, kBoardImageZ, path, eng::Vec2(0.5f, 0.5f));
+    if (!sprite) return;  // the helper has said which file is missing
+    sprite->SetPosition(static_cast<float>((xMin + xMax) * 0.5), static_cast<float>((yMin + yMax) * 0.5));
+    sprite->SetScale(height / sprite->ContentSize().height);
+    boardSprite = eng::Held<eng::Sprite>(sprite);
+}
+
+// --- turning and projecting ---------------------------------------------------------
+
+void BoxController::RotateBoxField(int quarterTurns) {
+    // The smallest number of turns >= 0 that ends in the same place as a negative one.
+    if (quarterTurns < 0) quarterTurns = (quarterTurns % 4 + 4) % 4;
+    rotateIndex = (rotateIndex + quarterTurns) % 4;
+
+    for (int turn = 0; turn < quarterTurns; ++turn) {
+        float maxRight = kSmallestPositive;
+        float maxTop = kSmallestPositive;
+        for (auto& column : floorTiles) {
+            for (BoxIsometric* tile : column) {
+                eng::Rect& rect = tile->GetRect();
+                rect.origin = eng::Vec2(rect.origin.y, -rect.origin.x);
+                maxRight = std::max(maxRight, rect.MaxX());
+                maxTop = std::max(maxTop, rect.MaxY());
+            }
+        }
+        for (auto& column : floorTiles)
+            for (BoxIsometric* tile : column)
+                tile->GetRect().origin = tile->GetRect().origin - eng::Vec2(maxRight, maxTop);
+    }
+
+    UpdateProjectionsOnly();
+    SortByLayers();
+}
+
+void BoxController::UpdateProjectionsOnly() {
+    const float h = InputHelper::GetUnscaledWindowSize().height;
+    for (auto& column : floorTiles)
+        for (BoxIsometric* tile : column) tile->UpdateProjection(h, projectionOrigin, tile->GetRect());
+    for (auto& layer : layerBoxes)
+        for (BoxIsometric* gem : layer)
+            gem->UpdateProjection(h, projectionOrigin, GetRectByGridPosition(gem->GetGridPosition()));
+}
+
+eng::Rect BoxController::GetRectByGridPosition(const IntPoint& cell) const {
+    const BoxIsometric* tile = GetFloorTile(cell);
+    MY_ASSERT(tile != nullptr, "GetRectByGridPosition: the cell lies outside the board");
+    return tile ? tile->GetRect() : eng::Rect();
+}
+
+BoxIsometric* BoxController::GetFloorTile(const IntPoint& cell) const {
+    if (cell.x < 0 || cell.y < 0 || cell.x >= static_cast<int>(floorTiles.size())) return nullptr;
+    const auto& column = floorTiles[static_cast<size_t>(cell.x)];
+    if (cell.y >= static_cast<int>(column.size())) return nullptr;
+    return column[static_cast<size_t>(cell.y)];
+}
+
+const std::vector<BoxIsometric*>& BoxController::GetLayerBoxes(int layer) const {
+    static const std::vector<BoxIsometric*> kNone;
+    if (layer < 0 || layer >= static_cast<int>(layerBoxes.size())) return kNone;
+    return layerBoxes[static_cast<size_t>(layer)];
+}
+
+// --- depth order --------------------------------------------------------------------
+
+void BoxController::SortByLayers() {
+    BoxSorter sorter;
+    for (auto& list : layerBoxes) {
+        for (BoxIsometric* box : list) box->BoxesInFront().clear();
+        for (size_t a = 0; a < list.size(); ++a)
+            for (size_t b = a + 1; b < list.size(); ++b) BoxSorter::UpdateLinks(list[a], list[b]);
+        sorter.VisitAll(list);
+        list = sorter.Result();
+    }
+    UpdateBoxesZPositionAfterSorting();
+}
+
+void BoxController::UpdateBoxesZPositionAfterSorting() {
+    int z = 0;
+    for (auto& list : layerBoxes)
+        for (BoxIsometric* box : list) {
+            ++z;
+            // Every gem gets its own number, so a sprite already at its number is
+            // already in its place among its siblings.
+            if (box->GetSprite() && box->GetSprite()->Z() == z) continue;
+            box->UpdateSpriteZPosition(z);
+        }
+}
+
+void BoxController::SortLayerAfterMove(BoxIsometric* gem, int fromLayer) {
+    gem->BoxesInFront().clear();
+    for (BoxIsometric* box : layerBoxes[static_cast<size_t>(fromLayer)]) {
+        auto& links = box->BoxesInFront();
+        links.erase(std::remove(links.begin(), links.end(), gem), links.end());
+    }
+    // The pairs in the order a full sort makes them: the earlier box of the list first.
+    std::vector<BoxIsometric*>& list = layerBoxes[static_cast<size_t>(gem->GetZLayer())];
+    bool pastGem = false;
+    for (BoxIsometric* other : list) {
+        if (other == gem) {
+            pastGem = true;
+            continue;
+        }
+        if (pastGem)
+            BoxSorter::UpdateLinks(gem, other);
+        else
+            BoxSorter::UpdateLinks(other, gem);
+    }
+    BoxSorter sorter;
+    sorter.VisitAll(list);
+    list = sorter.Result();
+    UpdateBoxesZPositionAfterSorting();
+}
+
+// --- picking and the move rules -----------------------------------------------------
+
+BoxIsometric* BoxController::GetBoxByTouchPointThroughProjection(eng::Vec2 point) const {
+    for (auto layer = layerBoxes.rbegin(); layer != layerBoxes.rend(); ++layer)
+        for (auto gem = layer->rbegin(); gem != layer->rend(); ++gem)
+            if ((*gem)->IsContainsPointByProjection(point)) return *gem;
+    for (const auto& column : floorTiles)
+        for (auto tile = column.rbegin(); tile != column.rend(); ++tile)
+            if ((*tile)->IsContainsPointByProjection(point)) return *tile;
+    return nullptr;
+}
+
+void BoxController::OnTouchBegin(eng::Vec2 point) {
+    OnTouchEndGameplay(point);
+}
+
+void BoxController::OnTouchEnd(eng::Vec2 point) {}
+
+void BoxController::OnTouchEndGameplay(eng::Vec2 point) {
+    LevelArray3D* grid = WorkingGrid();
+    if (!grid) return;
+    BoxIsometric* hit = GetBoxByTouchPointThroughProjection(point);
+    std::optional<GridCell> hitCell;
+    std::optional<GridCell> selectedCell;
+    if (hit) hitCell = CellOf(*hit);
+    if (selectedBox) selectedCell = CellOf(*selectedBox);
+
+    const TapDecision decision = DecideTap(*grid, LayerLimit(), selectedCell, hitCell);
+    switch (decision.outcome) {
+        case TapOutcome::Nothing:
+            break;
+        case TapOutcome::Select:
+            EmitCell("select", *hit);
+            SetNewSelectedBox(hit);
+            break;
+        case TapOutcome::Deselect:
+            if (selectedBox) EmitCell("deselect", *selectedBox);
+            SetNewSelectedBox(nullptr);
+            break;
+        case TapOutcome::DeniedKeepSelection:
+            EmitDenied("layer limit", *hit);
+            SoundManager::Inst()->PlaySoundEffect("denied");
+            break;
+        case TapOutcome::DeniedClearSelection:
+            EmitDenied("covered", *hit);
+            SetNewSelectedBox(nullptr);
+            SoundManager::Inst()->PlaySoundEffect("denied");
+            break;
+        case TapOutcome::MakeMove:
+            MakeMove(selectedBox, {decision.landing.x, decision.landing.y}, decision.landing.layer);
+            break;
+    }
+}
+
+void BoxController::MakeMove(BoxIsometric* gem, const IntPoint& cell, int layer) {
+    LevelArray3D* grid = WorkingGrid();
+    if (!gem || !grid || layer < 0 || layer >= static_cast<int>(layerBoxes.size()) || !GetFloorTile(cell)) {
+        MY_ASSERT(false, "MakeMove: the rules allowed a move the board cannot show");
+        return;
+    }
+    // A listener of the event may take the board off the screen; it lives until the
+    // move is finished.
+    eng::Held<BoxController> keepAlive(this);
+
+    const GridCell from = CellOf(*gem);
+    const int colour = gem->GetColorIndex();
+
+    gem->UpdateGridPositionAndZ(cell, layer);
+    gem->UpdateProjection(InputHelper::GetUnscaledWindowSize().height, projectionOrigin,
+                          GetRectByGridPosition(cell));
+
+    if (from.layer != layer) {
+        auto& oldList = layerBoxes[static_cast<size_t>(from.layer)];
+        oldList.erase(std::remove(oldList.begin(), oldList.end(), gem), oldList.end());
+        layerBoxes[static_cast<size_t>(layer)].push_back(gem);
+    }
+
+    const bool applied = ApplyMoveToGrid(*grid, LayerLimit(), from, {cell.x, cell.y, layer});
+    MY_ASSERT(applied, "MakeMove: the grid refused a move the rules allowed");
+
+    SortLayerAfterMove(gem, from.layer);
+
+    eng::Trace::Emit("move", {{"from_x", from.x},
+                              {"from_y", from.y},
+                              {"from_layer", from.layer},
+                              {"to_x", cell.x},
+                              {"to_y", cell.y},
+                              {"to_layer", layer},
+                              {"colour", colour}});
+    EventLocator::Inst()->Notify<Event_GameplayBlockMoved>();
+    SoundManager::Inst()->PlayMoveBlock(colour);
+    SetNewSelectedBox(nullptr);
+}
+
+void BoxController::SetNewSelectedBox(BoxIsometric* box) {
+    if (selectedBox) selectedBox->SetIsSelected(false);
+    selectedBox = box;
+    if (box) {
+        box->SetIsSelected(true);
+        SoundManager::Inst()->PlaySoundEffect("gem_select");
+    }
+}
+
+bool BoxController::IsExistsBoxWithGridPosition(const IntPoint& cell, int layer) const {
+    const LevelArray3D* grid = WorkingGrid();
+    return grid && ::IsExistsBoxWithGridPosition(*grid, LayerLimit(), cell.x, cell.y, layer);
+}
+
+bool BoxController::IsWinSituation() const {
+    return levelInfo && ::IsWinSituation(levelInfo->startGrid, levelInfo->targetGrid);
+}

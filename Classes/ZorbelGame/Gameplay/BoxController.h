@@ -1,0 +1,145 @@
+// One isometric board on the screen: a floor tile per cell and a gem box per gem of
+// the level's working grid, laid out in world units from the board size, projected
+// around the board's origin, with the board image under them. It turns in quarter
+// turns, finds the box under a touch and plays the move rules on it: each tap goes
+// to the engine-free rules (MoveRules.h) for one decision, which the board then
+// carries out on its boxes, its depth order, the grid, the event bus and the sounds.
+//
+// A board is a scene node; gem sprites (drawing orders from 1) and the board image
+// (drawing order -1) are its children. Projections use the height H of the game's
+// virtual window (InputHelper::GetUnscaledWindowSize), and the origin is kept in
+// window coordinates (y down from the top edge).
+//
+// Trace lines for scripted runs: "select" and "deselect" (x, y, layer), "move"
+// (from_x, from_y, from_layer, to_x, to_y, to_layer, colour), "denied" (reason
+// "layer limit" or "covered", and the tapped box's x, y, layer).
+//
+// Depends on BoxIsometric, BoxSorter, MathIsometric, MoveRules, LevelInfo,
+// TextureHelper, SpriteHelper, SoundManager, InputHelper, EventLocator
+// (Event_GameplayBlockMoved), the engine's Node, Sprite and Trace, and the game's log.
+#pragma once
+
+#include <vector>
+
+#include "BoxIsometric.h"
+#include "IntPoint.h"
+#include "LevelInfo.h"
+#include "SharedPtr.h"
+#include "eng/geometry.h"
+#include "eng/node.h"
+#include "eng/sprite.h"
+
+class GLPrimitiveDraw;
+
+class BoxController : public eng::Node {
+public:
+    // The default level of Init: an empty board of 5 layers, side 10.
+    static constexpr int kDefaultLayerCount = 5;
+    static constexpr int kDefaultSideSize = 10;
+
+    // A board with no level, no boxes, origin (0, 0), all sizes 0 and no selection,
+    // handed to the frame-end release: the screen that adds it as a child keeps it.
+    // `drawer` is the screen's polygon drawer (not owned, never drawn with); isGray
+    // shows every gem with the gray image set.
+    static BoxController* Create(GLPrimitiveDraw* drawer, bool isGray);
+    ~BoxController() override;
+
+    // Centres the board in the window with the window's height as its size, gives it
+    // an empty default level (its target grid as working grid) and builds it.
+    void Init();
+    // Origin of the projection for a board centred at `point` (world coordinates) of
+    // `size`; neither rebuilds nor re-projects.
+    void SetCenterPoint(eng::Vec2 point, float size);
+    // Shares `level` as the board's level; rebuild with Reset or ResetWithSameRotation.
+    void SetLevelInfo(const MemoryManagement::shared_ptr<LevelInfo>& level);
+    const MemoryManagement::shared_ptr<LevelInfo>& GetLevelInfo() const { return levelInfo; }
+
+    // Rebuilds every box from the level's working grid (resized to the level's layer
+    // count and side) in the unturned layout, projects and sorts them and places the
+    // board image. Leaves the rotation index alone: call it on an unturned board.
+    // Values of the grid outside 1 to 7 show no gem (one log line per rebuild).
+    void Reset();
+    // Rebuilds unturned, then turns back to the earlier rotation when keepRotation.
+    void ResetWithSameRotation(bool keepRotation);
+    // Turns the board by quarter turns, counter-clockwise on the screen for positive
+    // numbers; negative numbers turn back. Re-projects and re-sorts even when the
+    // number is a multiple of 4. The grid and the gems' cells never change.
+    void RotateBoxField(int quarterTurns);
+    int GetRotateIndex() const { return rotateIndex; }
+    eng::Sprite* GetSpriteField() const { return boardSprite.get(); }
+    // Re-projects every box with the current origin (after SetCenterPoint); no sort.
+    void UpdateProjectionsOnly();
+    // The rectangle of the floor tile of `cell`; an empty rectangle (and the assertion)
+    // for a cell outside the board.
+    eng::Rect GetRectByGridPosition(const IntPoint& cell) const;
+    // The box under a screen point: gems from the top layer down, front to back within
+    // a layer, then the floor tiles; null when nothing is hit.
+    BoxIsometric* GetBoxByTouchPointThroughProjection(eng::Vec2 point) const;
+    // Destroys every gem and floor tile (their sprites leave the scene); no selection.
+    void RemoveBoxes();
+
+    // The move rules for a touch that went down at `point` (world coordinates): the only
+    // entry that changes the grid. OnTouchEnd does nothing.
+    void OnTouchBegin(eng::Vec2 point);
+    void OnTouchEnd(eng::Vec2 point);
+    // Makes `box` the selection (null clears it): the old one loses its tint, a new one
+    // gets it and "gem_select" plays. Clearing plays nothing.
+    void SetNewSelectedBox(BoxIsometric* box);
+    // Whether the working grid holds a gem at cell on `layer` below the layer limit.
+    bool IsExistsBoxWithGridPosition(const IntPoint& cell, int layer) const;
+    // Whether the level's start grid equals its target grid, whichever grid the board
+    // works on.
+    bool IsWinSituation() const;
+
+    // Rebuilds the links of every layer, sorts each layer back to front and renumbers
+    // the sprites' drawing orders.
+    void SortByLayers();
+    // Drawing orders 1, 2, ... layer by layer from layer 0, each layer in sorted order.
+    void UpdateBoxesZPositionAfterSorting();
+
+    // What the board shows, for screens, the editor and tests.
+    BoxIsometric* GetSelectedBox() const { return selectedBox; }
+    // The floor tile of a cell; null outside the board.
+    BoxIsometric* GetFloorTile(const IntPoint& cell) const;
+    int GetLayerListCount() const { return static_cast<int>(layerBoxes.size()); }
+    // The gems of a layer, back to front; an empty list for a layer the board lacks.
+    const std::vector<BoxIsometric*>& GetLayerBoxes(int layer) const;
+    const std::vector<BoxIsometric*>& GetAllGems() const { return allGems; }
+    eng::Vec2 GetProjectionOrigin() const { return projectionOrigin; }
+    float GetBoardSize() const { return boardSize; }
+    float GetCellSize() const { return cellSize; }
+    float GetLayerHeight() const { return layerHeight; }
+    GLPrimitiveDraw* GetPolygonDrawer() const { return polygonDrawer; }
+    bool IsGray() const { return isGray; }
+
+private:
+    BoxController(GLPrimitiveDraw* drawer, bool gray);
+
+    void OnTouchEndGameplay(eng::Vec2 point);
+    // The steps of a made move, in order: the box, the layer lists, the grid, the
+    // depth order, the event, the move sound, the selection.
+    void MakeMove(BoxIsometric* gem, const IntPoint& cell, int layer);
+    // After `gem` moved from layer `fromLayer`: relinks it within its new layer, sorts
+    // that layer again and renumbers the drawing orders.
+    void SortLayerAfterMove(BoxIsometric* gem, int fromLayer);
+    // The board image under the tiles, sized to their screen extent plus margins.
+    void CreateBoardImage();
+    // The working grid of the level, or null (with a log line) when there is none.
+    LevelArray3D* WorkingGrid() const;
+    int LayerLimit() const;  // the level's maxLayerCount, 0 without a level
+    int SideSize() const;    // the level's sideSize, 0 without a level
+
+    std::vector<BoxIsometric*> allGems;                  // owned
+    std::vector<std::vector<BoxIsometric*>> floorTiles;  // owned, [x][y]
+    std::vector<std::vector<BoxIsometric*>> layerBoxes;  // per layer, back to front
+    BoxIsometric* selectedBox = nullptr;
+    eng::Vec2 projectionOrigin;
+    float boardSize = 0.0f;
+    float layerHeight = 0.0f;
+    int rotateIndex = 0;
+    MemoryManagement::shared_ptr<LevelInfo> levelInfo;
+    float cellSize = 0.0f;
+    eng::Held<eng::Sprite> boardSprite;
+    GLPrimitiveDraw* polygonDrawer = nullptr;
+    bool isGray = false;
+};

@@ -1,0 +1,162 @@
+#include "BoxIsometric.h"
+
+#include <cmath>
+
+#include "DebugLog.h"
+#include "SpriteHelper.h"
+#include "TextureHelper.h"
+
+namespace {
+
+// The float epsilon: a box at most this high is flat (a floor tile).
+constexpr float kFlatHeight = 1.1920929e-7f;
+
+// The tint of the selected gem, and no tint.
+constexpr eng::Color3 kSelectedTint{255, 150, 150};
+constexpr eng::Color3 kNoTint{255, 255, 255};
+
+// Sprites are drawn above the board image (-1); the depth sort renumbers them from 1.
+constexpr int kFirstSpriteZ = 10;
+
+}  // namespace
+
+BoxIsometric::BoxIsometric(eng::Node* parent, const IntPoint& cell, int zLayer_, float layerHeight_,
+                           int colorIndex_, bool isGray_)
+    : layerHeight(layerHeight_),
+      parentNode(parent),
+      colorIndex(colorIndex_),
+      zLayer(zLayer_),
+      isGray(isGray_),
+      gridPosition(cell) {}
+
+BoxIsometric::~BoxIsometric() {
+    if (sprite) sprite->RemoveFromParent(true);
+}
+
+float BoxIsometric::Bottom() const {
+    return static_cast<float>(zLayer) * layerHeight;
+}
+
+float BoxIsometric::Z() const {
+    return static_cast<float>(zLayer + 1) * layerHeight;
+}
+
+Point3 BoxIsometric::XYz() const {
+    return {tileRect.MaxX(), tileRect.MaxY(), Bottom()};
+}
+
+Point3 BoxIsometric::XYZ() const {
+    return {tileRect.MaxX(), tileRect.MaxY(), Z()};
+}
+
+void BoxIsometric::UpdateGridPositionAndZ(const IntPoint& cell, int newZLayer) {
+    gridPosition = cell;
+    zLayer = newZLayer;
+}
+
+void BoxIsometric::UpdateProjection(float h, eng::Vec2 origin, const eng::Rect& rect) {
+    tileRect = rect;
+    const float x0 = tileRect.MinX();
+    const float x1 = tileRect.MaxX();
+    const float y0 = tileRect.MinY();
+    const float y1 = tileRect.MaxY();
+    const float zb = Bottom();
+    const float zt = Z();
+
+    const Point3 top[4] = {{x0, y0, zt}, {x1, y0, zt}, {x1, y1, zt}, {x0, y1, zt}};
+    const Point3 maxX[4] = {{x1, y0, zb}, {x1, y1, zb}, {x1, y1, zt}, {x1, y0, zt}};
+    const Point3 maxY[4] = {{x0, y1, zb}, {x1, y1, zb}, {x1, y1, zt}, {x0, y1, zt}};
+    const Point3 bottom[4] = {{x0, y0, zb}, {x1, y0, zb}, {x1, y1, zb}, {x0, y1, zb}};
+    MathIsometric::ConvertToProjection2D(h, origin, top, 4, topFace);
+    MathIsometric::ConvertToProjection2D(h, origin, maxX, 4, faceMaxX);
+    MathIsometric::ConvertToProjection2D(h, origin, maxY, 4, faceMaxY);
+    MathIsometric::ConvertToProjection2D(h, origin, bottom, 4, bottomFace);
+
+    // Leftmost (x0, y1), lowest (x1, y1, bottom), rightmost (x1, y0) and highest
+    // (x0, y0, top) corners of the projection.
+    const eng::Vec2 lowLeft(faceMaxY[0].x, faceMaxY[1].y);
+    const eng::Vec2 highRight(topFace[1].x, topFace[0].y);
+    screenBounds = eng::Rect(lowLeft, eng::Size(highRight.x - lowLeft.x, highRight.y - lowLeft.y));
+
+    UpdateSpriteBox();
+}
+
+bool BoxIsometric::IsContainsPointByProjection(eng::Vec2 point) const {
+    if (!screenBounds.Contains(point)) return false;
+    if (std::fabs(layerHeight) <= kFlatHeight)
+        return MathIsometric::IsPolygonContainsPoint(4, topFace, point);
+    return MathIsometric::IsPolygonContainsPoint(4, topFace, point) ||
+           MathIsometric::IsPolygonContainsPoint(4, faceMaxY, point) ||
+           MathIsometric::IsPolygonContainsPoint(4, faceMaxX, point);
+}
+
+bool BoxIsometric::IsProjectionOverlap(const BoxIsometric& other) const {
+    const eng::Rect& a = tileRect;
+    const eng::Rect& b = other.tileRect;
+    // x − y
+    if (!MathIsometric::IsInvervalsOverlap(a.MinX() - a.MaxY(), a.MaxX() - a.MinY(), b.MinX() - b.MaxY(),
+                                           b.MaxX() - b.MinY()))
+        return false;
+    // x − z
+    if (!MathIsometric::IsInvervalsOverlap(a.MinX() - Z(), a.MaxX() - Bottom(), b.MinX() - other.Z(),
+                                           b.MaxX() - other.Bottom()))
+        return false;
+    // z − y
+    return MathIsometric::IsInvervalsOverlap(Bottom() - a.MaxY(), Z() - a.MinY(), other.Bottom() - b.MaxY(),
+                                             other.Z() - b.MinY());
+}
+
+bool BoxIsometric::IsBehind(const BoxIsometric& other) const {
+    MY_ASSERT(IsProjectionOverlap(other),
+              "IsBehind: the two boxes do not overlap on the screen; "
+              "only overlapping boxes need an order");
+    const eng::Rect& a = tileRect;
+    const eng::Rect& b = other.tileRect;
+    if (a.MaxX() <= b.MinX()) return false;
+    if (b.MaxX() <= a.MinX()) return true;
+    if (a.MaxY() <= b.MinY()) return false;
+    if (b.MaxY() <= a.MinY()) return true;
+    if (Z() <= other.Bottom()) return false;
+    if (other.Z() <= Bottom()) return true;
+    MY_ASSERT(false, "IsBehind: the two boxes intersect in space; two gems share a cell");
+    return false;
+}
+
+void BoxIsometric::SetIsSelected(bool selected) {
+    if (sprite) sprite->SetColor(selected ? kSelectedTint : kNoTint);
+}
+
+void BoxIsometric::UpdateSpriteZPosition(int z) {
+    if (sprite && sprite->Parent()) sprite->Parent()->ReorderChild(sprite.get(), z);
+}
+
+void BoxIsometric::CreateSpriteBox(int size) {
+    const std::string path =
+        TextureHelper::Inst()->GetBoxImagePath(colorIndex, static_cast<float>(size), isGray);
+    if (path.empty()) return;  // no image for this colour; TextureHelper has said so
+    // A missing image is reported by the helper; the gem then shows nothing and is
+    // asked again at its next projection.
+    sprite = eng::Held<eng::Sprite>(
+        SpriteHelper::CreateSpriteWithTextureName(parentNode, kFirstSpriteZ, path, eng::Vec2(0.5f, 0.5f)));
+}
+
+void BoxIsometric::UpdateSpriteBox() {
+    if (colorIndex == 0) return;
+    float yMin = bottomFace[0].y;
+    float yMax = bottomFace[0].y;
+    for (const eng::Vec2& corner : bottomFace) {
+        if (corner.y < yMin) yMin = corner.y;
+        if (corner.y > yMax) yMax = corner.y;
+    }
+    const float top = static_cast<float>(yMax + (yMax - yMin) * 0.16);
+    const float size = top - yMin;
+    if (!sprite) {
+        // A size no screen has stands in for one that does not fit an int.
+        CreateSpriteBox(size < 1.0e6f ? static_cast<int>(size) : 1000000);
+        if (!sprite) return;
+    }
+    const eng::Vec2 mean = MathIsometric::GetMeanPoint(bottomFace, 4);
+    sprite->SetPosition(mean.x, static_cast<float>(yMin + size * 0.5));
+    const float imageHeight = sprite->ContentSize().height;
+    if (imageHeight > 0.0f) sprite->SetScale(size / imageHeight);
+}
