@@ -1,0 +1,95 @@
+// Levels and boards for the board tests: a level from a list of columns, a board
+// built from it the way the screens build theirs, and the points a player taps (the
+// centre of a box's face, computed from the projected faces).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "BoxController.h"
+#include "BoxIsometric.h"
+#include "LevelInfo.h"
+#include "MathIsometric.h"
+#include "SharedPtr.h"
+#include "eng/object.h"
+
+namespace gameplaytest {
+
+// The gems of one cell, bottom to top.
+struct Column {
+    int x, y;
+    std::vector<int> gems;
+};
+
+inline void FillGrid(LevelArray3D& grid, int layers, int side, const std::vector<Column>& columns) {
+    grid.Init(layers, side);
+    for (const Column& column : columns)
+        for (size_t layer = 0; layer < column.gems.size(); ++layer)
+            grid.Set(static_cast<int>(layer), column.x, column.y, column.gems[layer]);
+}
+
+inline MemoryManagement::shared_ptr<LevelInfo> MakeLevel(
+    int layers, int side, const std::vector<Column>& start, const std::vector<Column>& target,
+    LevelInfo::WorkingGrid working = LevelInfo::WorkingGrid::Start) {
+    auto level = MemoryManagement::make_shared<LevelInfo>();
+    level->maxLayerCount = layers;
+    level->sideSize = side;
+    FillGrid(level->startGrid, layers, side, start);
+    FillGrid(level->targetGrid, layers, side, target);
+    level->workingGrid = working;
+    return level;
+}
+
+// Built as the screens build a board: Create, Init, centre and size, the level, then
+// a rebuild that keeps the (zero) rotation. Held by the caller.
+inline eng::Held<BoxController> MakeBoard(const MemoryManagement::shared_ptr<LevelInfo>& level,
+                                          eng::Vec2 centre, float size, bool gray = false) {
+    eng::Held<BoxController> board(BoxController::Create(nullptr, gray));
+    board->Init();
+    board->SetCenterPoint(centre, size);
+    board->SetLevelInfo(level);
+    board->ResetWithSameRotation(true);
+    return board;
+}
+
+// The gem of cell (x, y) on `layer`, or null.
+inline BoxIsometric* GemAt(const BoxController& board, int x, int y, int layer) {
+    for (BoxIsometric* gem : board.GetLayerBoxes(layer))
+        if (gem->GetGridPosition() == IntPoint(x, y)) return gem;
+    return nullptr;
+}
+
+inline eng::Vec2 TopCentre(const BoxIsometric& box) {
+    return MathIsometric::GetMeanPoint(box.GetTopFace(), 4);
+}
+inline eng::Vec2 FaceMaxXCentre(const BoxIsometric& box) {
+    return MathIsometric::GetMeanPoint(box.GetFaceMaxX(), 4);
+}
+
+// Every sprite of a gem has the drawing order it should: layer by layer from 1, and
+// within a layer every gem after the overlapping gems behind it.
+inline void ExpectConsistentDrawingOrder(const BoxController& board) {
+    int highestBelow = 0;
+    for (int layer = 0; layer < board.GetLayerListCount(); ++layer) {
+        const auto& gems = board.GetLayerBoxes(layer);
+        int highest = highestBelow;
+        for (BoxIsometric* gem : gems) {
+            ASSERT_NE(gem->GetSprite(), nullptr);
+            EXPECT_GT(gem->GetSprite()->Z(), highestBelow) << "layer " << layer;
+            highest = std::max(highest, gem->GetSprite()->Z());
+            EXPECT_EQ(gem->GetZLayer(), layer);
+        }
+        for (BoxIsometric* a : gems)
+            for (BoxIsometric* b : gems) {
+                if (a != b && a->IsProjectionOverlap(*b) && a->IsBehind(*b)) {
+                    EXPECT_LT(b->GetSprite()->Z(), a->GetSprite()->Z())
+                        << "(" << b->GetGridPosition().x << "," << b->GetGridPosition().y << ") is behind ("
+                        << a->GetGridPosition().x << "," << a->GetGridPosition().y << ") on layer " << layer;
+                }
+            }
+        highestBelow = highest;
+    }
+}
+
+}  // namespace gameplaytest
