@@ -55,15 +55,7 @@ void SceneManagerBase::RunFirstScene(SceneBase* scene) {
 }
 
 void SceneManagerBase::ReplaceSceneWithNoTransition(SceneBase* next) {
-    if (!next) {
-        MY_LOG_ERROR("ReplaceSceneWithNoTransition: no scene given");
-        return;
-    }
-    if (m_enteringWithoutTransition) {
-        MY_LOG_ERROR("ReplaceSceneWithNoTransition: refused during a screen's OnEnter; defer the change with a CCCallLambda");
-        next->Release();
-        return;
-    }
+    if (!MayReplace("ReplaceSceneWithNoTransition", next)) return;
     SceneBase* old = GetCurrentScene();
     if (old) {
         old->Leave();
@@ -77,16 +69,7 @@ void SceneManagerBase::ReplaceSceneWithNoTransition(SceneBase* next) {
 }
 
 void SceneManagerBase::ReplaceSceneWithDefaultTransition(SceneBase* next) {
-    if (!next) {
-        MY_LOG_ERROR("ReplaceSceneWithDefaultTransition: no scene given");
-        return;
-    }
-    if (m_enteringWithoutTransition) {
-        MY_LOG_ERROR(
-            "ReplaceSceneWithDefaultTransition: refused during a screen's OnEnter; defer the change with a CCCallLambda");
-        next->Release();
-        return;
-    }
+    if (!MayReplace("ReplaceSceneWithDefaultTransition", next)) return;
     SceneBase* old = GetCurrentScene();
     // The engine (or the fade running now) keeps the old scene alive until the new
     // fade has let it go; its OnLeave comes in the fade's black middle.
@@ -95,6 +78,20 @@ void SceneManagerBase::ReplaceSceneWithDefaultTransition(SceneBase* next) {
     eng::Runtime::Inst().ReplaceScene(fade);
     fade->Release();
     SwapTop(old, next);
+}
+
+bool SceneManagerBase::MayReplace(const char* operation, SceneBase* next) {
+    if (!next) {
+        MY_LOG_ERROR("%s: no scene given", operation);
+        return false;
+    }
+    if (m_enteringWithoutTransition) {
+        // The stack still ends with a scene whose reference is already gone.
+        MY_LOG_ERROR("%s: refused during a screen's OnEnter; defer the change with a CCCallLambda", operation);
+        next->Release();
+        return false;
+    }
+    return true;
 }
 
 void SceneManagerBase::SwapTop(SceneBase* old, SceneBase* next) {

@@ -58,6 +58,9 @@ public:
     static SceneManagerBase* GetInstance() { return ms_instance; }
 
 protected:
+    // False, with one log line, for a null scene or during a change without transition
+    // (the refused scene is released then).
+    bool MayReplace(const char* operation, SceneBase* next);
     // Pops `old` when it is still the last entry, then pushes `next`.
     void SwapTop(SceneBase* old, SceneBase* next);
 

@@ -13,24 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "game_images.h"
 #include "temp_dir.h"
 
 namespace {
-
-// The first bytes of a PNG: all the headless back end reads of an image.
-std::string PngHeader(uint32_t width, uint32_t height) {
-    std::string bytes("\x89PNG\r\n\x1a\n", 8);
-    auto put32 = [&](uint32_t value) {
-        for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<char>((value >> shift) & 0xff));
-    };
-    put32(13);
-    bytes += "IHDR";
-    put32(width);
-    put32(height);
-    bytes += std::string("\x08\x06\x00\x00\x00", 5);
-    put32(0);
-    return bytes;
-}
 
 // One trace line: its frame, its type and the raw text of its other fields.
 struct Line {
@@ -51,7 +37,7 @@ struct Line {
 class SceneFlowRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_.Write("assets/button.png", PngHeader(200, 80));
+        dir_.Write("assets/button.png", testsupport::PngHeader(200, 80));
         dir_.Write("assets/sound/gem_move/green_pink_cerulean/2.ogg", "OggS");
         std::filesystem::create_directories(dir_ / "data");
     }
