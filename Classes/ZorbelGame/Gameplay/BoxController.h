@@ -111,6 +111,9 @@ public:
     float GetLayerHeight() const { return layerHeight; }
     GLPrimitiveDraw* GetPolygonDrawer() const { return polygonDrawer; }
     bool IsGray() const { return isGray; }
+    // Switches the image set; the gems show it after the next Reset (level selection
+    // turns a preview to colour when its level is unlocked).
+    void SetGray(bool gray) { isGray = gray; }
 
 private:
     BoxController(GLPrimitiveDraw* drawer, bool gray);
