@@ -77,17 +77,20 @@ Groups MakeGroups(const std::vector<Column>& targetByCell) {
     return g;
 }
 
-void SortGroup(std::vector<Column>& slots, int begin, int end) {
-    // Insertion sort: after a move at most two values of a group are out of place.
-    for (int i = begin + 1; i < end; ++i) {
-        const Column v = slots[static_cast<size_t>(i)];
-        int j = i;
-        while (j > begin && slots[static_cast<size_t>(j - 1)] < v) {
-            slots[static_cast<size_t>(j)] = slots[static_cast<size_t>(j - 1)];
-            --j;
-        }
-        slots[static_cast<size_t>(j)] = v;
+// Gives the slot `i`, whose value has just changed, its place in its group, which is
+// sorted apart from it; returns where it went. Equal values are never passed over.
+size_t Reseat(std::vector<Column>& slots, size_t i, size_t begin, size_t end) {
+    const Column v = slots[i];
+    while (i > begin && slots[i - 1] < v) {
+        slots[i] = slots[i - 1];
+        --i;
     }
+    while (i + 1 < end && slots[i + 1] > v) {
+        slots[i] = slots[i + 1];
+        ++i;
+    }
+    slots[i] = v;
+    return i;
 }
 
 // Whether a gem of `colour` put on `column` lands in an open slot: the column holds only
@@ -102,7 +105,7 @@ std::vector<Column> ToSlots(const Groups& g, const std::vector<Column>& byCell) 
     for (size_t group = 0; group < g.cells.size(); ++group) {
         int slot = g.groupBegin[group];
         for (int cell : g.cells[group]) slots[static_cast<size_t>(slot++)] = byCell[static_cast<size_t>(cell)];
-        SortGroup(slots, g.groupBegin[group], g.groupEnd[group]);
+        std::sort(slots.begin() + g.groupBegin[group], slots.begin() + g.groupEnd[group], std::greater<>());
     }
     return slots;
 }
@@ -412,6 +415,152 @@ std::vector<Move> MovesAlongPath(const Level& level, const Groups& groups, const
     return moves;
 }
 
+// ---- The search ------------------------------------------------------------------------
+
+class Search {
+public:
+    Search(const Level& level, const SolveOptions& options)
+        : level_(level),
+          options_(options),
+          groups_(MakeGroups(level.targetByCell)),
+          codec_(static_cast<int>(level.startByCell.size()), level.gems),
+          useBound_(options.method == SearchMethod::AStar),
+          table_(codec_.Words()),
+          key_(codec_.Words()),
+          goalKey_(codec_.Words()) {
+        // With at least as many cells whose target is empty as there are gems, a gem that
+        // does not land in an open slot can always go to such an empty cell instead.
+        const auto emptyTargets = std::count(level.targetByCell.begin(), level.targetByCell.end(), Column{0});
+        parkOnEmptyCellsOnly_ = emptyTargets >= level.gems;
+        codec_.Encode(ToSlots(groups_, level.targetByCell), goalKey_.data());
+    }
+
+    // Searches until the target is taken off the queue (its node is returned), the queue
+    // runs dry or the budget runs out (kNoNode).
+    std::uint32_t Run() {
+        board_ = ToSlots(groups_, level_.startByCell);
+        codec_.Encode(board_, key_.data());
+        const int h = useBound_ ? bound_(groups_, board_) : 0;
+        queue_.Push(h, 0, table_.Add(key_.data(), {kNoNode, 0, static_cast<std::uint32_t>(h), false}));
+        while (!queue_.Empty() && !outOfBudget_) {
+            int g = 0;
+            const std::uint32_t id = queue_.Pop(g);
+            Node& node = table_.At(id);
+            if (node.closed || static_cast<int>(node.g) != g) continue;  // reached more cheaply since
+            node.closed = true;
+            ++expanded_;
+            if (std::equal(goalKey_.begin(), goalKey_.end(), table_.Key(id))) return id;
+            Expand(id, g);
+        }
+        return kNoNode;
+    }
+
+    std::vector<std::uint32_t> PathTo(std::uint32_t goal) {
+        std::vector<std::uint32_t> path;
+        for (std::uint32_t id = goal; id != kNoNode; id = table_.At(id).parent) path.push_back(id);
+        std::reverse(path.begin(), path.end());
+        return path;
+    }
+
+    std::uint64_t Expanded() const { return expanded_; }
+    std::uint64_t Stored() const { return table_.Count(); }
+    bool OutOfBudget() const { return outOfBudget_; }
+    size_t Bytes() const { return table_.Bytes() + queue_.Bytes(); }
+    const Groups& GetGroups() const { return groups_; }
+    const KeyCodec& Codec() const { return codec_; }
+    const BoardTable& Table() const { return table_; }
+
+private:
+    bool SameAsPrevious(size_t slot) const {
+        return slot > 0 && groups_.groupOf[slot - 1] == groups_.groupOf[slot] && board_[slot - 1] == board_[slot];
+    }
+
+    void Expand(std::uint32_t id, int g) {
+        codec_.Decode(table_.Key(id), board_);
+        // Equal columns of one group give the same boards, so each run of them is tried
+        // once as a source and once as a target.
+        targets_.clear();
+        for (size_t to = 0; to < board_.size(); ++to)
+            if (Height(board_[to]) < level_.limit && !SameAsPrevious(to)) targets_.push_back(to);
+        for (size_t from = 0; from < board_.size() && !outOfBudget_; ++from) {
+            if (board_[from] == 0 || SameAsPrevious(from)) continue;
+            for (size_t to : targets_) {
+                if (to == from) {
+                    // Onto another column of its own run, if the run has one.
+                    if (to + 1 >= board_.size() || groups_.groupOf[to + 1] != groups_.groupOf[to] ||
+                        board_[to + 1] != board_[to])
+                        continue;
+                    to = to + 1;
+                }
+                const int colour = Top(board_[from]);
+                if (parkOnEmptyCellsOnly_ && !(board_[to] == 0 && groups_.target[to] == 0) &&
+                    !LandsInOpenSlot(board_[to], groups_.target[to], colour))
+                    continue;
+                AddChild(id, g + 1, from, to);
+                if (outOfBudget_) break;
+            }
+        }
+    }
+
+    // The board after moving the top gem of slot `from` onto slot `to`, in its sorted form.
+    void MakeChild(size_t from, size_t to) {
+        child_ = board_;
+        const int colour = Top(child_[from]);
+        const size_t fromGroup = static_cast<size_t>(groups_.groupOf[from]);
+        const size_t toGroup = static_cast<size_t>(groups_.groupOf[to]);
+        child_[from] = Pop(child_[from]);
+        const size_t movedTo =
+            Reseat(child_, from, static_cast<size_t>(groups_.groupBegin[fromGroup]),
+                   static_cast<size_t>(groups_.groupEnd[fromGroup]));
+        // The reseat shifted the slots it passed by one.
+        if (fromGroup == toGroup) {
+            if (movedTo < from && to >= movedTo && to < from) ++to;
+            if (movedTo > from && to > from && to <= movedTo) --to;
+        }
+        child_[to] = Push(child_[to], colour);
+        Reseat(child_, to, static_cast<size_t>(groups_.groupBegin[toGroup]),
+               static_cast<size_t>(groups_.groupEnd[toGroup]));
+    }
+
+    void AddChild(std::uint32_t parent, int g, size_t from, size_t to) {
+        MakeChild(from, to);
+        codec_.Encode(child_, key_.data());
+        std::uint32_t id = table_.Find(key_.data());
+        if (id == kNoNode) {
+            if (table_.Count() >= options_.maxStates) {
+                outOfBudget_ = true;
+                return;
+            }
+            const int h = useBound_ ? bound_(groups_, child_) : 0;
+            id = table_.Add(key_.data(), {parent, static_cast<std::uint32_t>(g), static_cast<std::uint32_t>(h), false});
+        } else {
+            Node& seen = table_.At(id);
+            if (static_cast<int>(seen.g) <= g) return;
+            seen.g = static_cast<std::uint32_t>(g);
+            seen.parent = parent;
+            seen.closed = false;  // reached more cheaply: expand it again
+        }
+        queue_.Push(g + static_cast<int>(table_.At(id).h), g, id);
+    }
+
+    const Level& level_;
+    const SolveOptions& options_;
+    const Groups groups_;
+    const KeyCodec codec_;
+    const bool useBound_;
+    bool parkOnEmptyCellsOnly_ = false;
+    BoardTable table_;
+    Queue queue_;
+    BoundCalculator bound_;
+    std::vector<Column> board_;
+    std::vector<Column> child_;
+    std::vector<size_t> targets_;
+    std::vector<std::uint64_t> key_;
+    std::vector<std::uint64_t> goalKey_;
+    std::uint64_t expanded_ = 0;
+    bool outOfBudget_ = false;
+};
+
 }  // namespace
 
 std::string CheckGridForSolver(const LevelArray3D& grid, int maxLayerCount, int side, const std::string& what) {
@@ -465,97 +614,17 @@ SolveResult SolveLevel(const LevelArray3D& start, const LevelArray3D& target, in
     // Columns taller than 20 gems do not fit a key; they need more than 20 gems of the board.
     level.limit = std::min(level.limit, kSolverMaxColumn);
 
-    const Groups groups = MakeGroups(level.targetByCell);
-    const KeyCodec codec(static_cast<int>(level.startByCell.size()), level.gems);
-    const bool useBound = options.method == SearchMethod::AStar;
-    BoardTable table(codec.Words());
-    Queue queue;
-
-    std::vector<Column> board = ToSlots(groups, level.startByCell);
-    std::vector<std::uint64_t> key(codec.Words());
-    codec.Encode(board, key.data());
-    std::vector<std::uint64_t> goalKey(codec.Words());
-    codec.Encode(ToSlots(groups, level.targetByCell), goalKey.data());
-    BoundCalculator lowerBound;
-    const int startH = useBound ? lowerBound(groups, board) : 0;
-    queue.Push(startH, 0, table.Add(key.data(), {kNoNode, 0, static_cast<std::uint32_t>(startH), false}));
-
-    const size_t slotCount = board.size();
-    // With at least as many cells whose target is empty as there are gems, a gem that does
-    // not land in an open slot can always go to such an empty cell instead (see Solver.h).
-    const bool parkOnEmptyCellsOnly =
-        static_cast<int>(std::count(level.targetByCell.begin(), level.targetByCell.end(), Column{0})) >= level.gems;
-    std::vector<Column> child(slotCount);
-    std::uint32_t goal = kNoNode;
-    bool outOfBudget = false;
-    while (!queue.Empty() && goal == kNoNode && !outOfBudget) {
-        int g = 0;
-        const std::uint32_t id = queue.Pop(g);
-        Node& node = table.At(id);
-        if (node.closed || static_cast<int>(node.g) != g) continue;  // a stale entry: the board was reached more cheaply
-        node.closed = true;
-        ++result.expanded;
-        if (std::equal(goalKey.begin(), goalKey.end(), table.Key(id))) {
-            goal = id;
-            break;
-        }
-        codec.Decode(table.Key(id), board);
-        for (size_t from = 0; from < slotCount && !outOfBudget; ++from) {
-            const Column source = board[from];
-            if (source == 0) continue;
-            // Equal columns of one group give the same boards: use the first of them.
-            if (from > 0 && groups.groupOf[from - 1] == groups.groupOf[from] && board[from - 1] == source) continue;
-            for (size_t to = 0; to < slotCount; ++to) {
-                if (to == from || Height(board[to]) >= level.limit) continue;
-                if (to > 0 && groups.groupOf[to - 1] == groups.groupOf[to] && board[to - 1] == board[to] &&
-                    to - 1 != from)
-                    continue;
-                if (parkOnEmptyCellsOnly && !(board[to] == 0 && groups.target[to] == 0) &&
-                    !LandsInOpenSlot(board[to], groups.target[to], Top(source)))
-                    continue;
-                child = board;
-                child[to] = Push(child[to], Top(source));
-                child[from] = Pop(source);
-                const int fromGroup = groups.groupOf[from];
-                const int toGroup = groups.groupOf[to];
-                SortGroup(child, groups.groupBegin[static_cast<size_t>(fromGroup)],
-                          groups.groupEnd[static_cast<size_t>(fromGroup)]);
-                if (toGroup != fromGroup)
-                    SortGroup(child, groups.groupBegin[static_cast<size_t>(toGroup)],
-                              groups.groupEnd[static_cast<size_t>(toGroup)]);
-                codec.Encode(child, key.data());
-                const int childG = g + 1;
-                std::uint32_t childId = table.Find(key.data());
-                if (childId == kNoNode) {
-                    if (table.Count() >= options.maxStates) {
-                        outOfBudget = true;
-                        break;
-                    }
-                    const int h = useBound ? lowerBound(groups, child) : 0;
-                    childId = table.Add(key.data(), {id, static_cast<std::uint32_t>(childG),
-                                                     static_cast<std::uint32_t>(h), false});
-                } else {
-                    Node& seen = table.At(childId);
-                    if (static_cast<int>(seen.g) <= childG) continue;
-                    seen.g = static_cast<std::uint32_t>(childG);
-                    seen.parent = id;
-                    seen.closed = false;  // reached more cheaply: expand it again
-                }
-                const Node& added = table.At(childId);
-                queue.Push(childG + added.h, childG, childId);
-            }
-        }
-    }
-    result.stored = table.Count();
-    result.peakBytes = table.Bytes() + queue.Bytes();
+    Search search(level, options);
+    const std::uint32_t goal = search.Run();
+    result.expanded = search.Expanded();
+    result.stored = search.Stored();
+    result.peakBytes = search.Bytes();
     if (goal == kNoNode) {
-        result.status = outOfBudget ? SolveStatus::Unknown : SolveStatus::Unsolvable;
+        result.status = search.OutOfBudget() ? SolveStatus::Unknown : SolveStatus::Unsolvable;
         return result;
     }
-    std::vector<std::uint32_t> path;
-    for (std::uint32_t id = goal; id != kNoNode; id = table.At(id).parent) path.push_back(id);
-    std::reverse(path.begin(), path.end());
-    result.moves = MovesAlongPath(level, groups, codec, path, table);
+    const std::vector<std::uint32_t> path = search.PathTo(goal);
+    result.moves = MovesAlongPath(level, search.GetGroups(), search.Codec(), path, search.Table());
     if (result.moves.size() + 1 != path.size()) {
         result.moves.clear();
         result.reason = "internal error: the path found does not replay";

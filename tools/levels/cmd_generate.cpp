@@ -1,6 +1,7 @@
 // varnoth-levels generate FILE --seed S [options]: keeps the file's target grid and
 // looks for a start grid that makes a good puzzle of it. Each try spreads the target's
-// gems at random over a few columns and solves the result; the try kept is the one
+// gems at random over a few columns (or walks away from the target by random legal
+// moves, which keeps a tight board solvable) and solves the result; the try kept is the one
 // whose shortest solution needs the most moves beyond one per misplaced gem (the moves
 // that planning around the free space and the layer limit costs), then the longest
 // solution, then the cheapest search. Prints the level in the canonical text.
@@ -22,10 +23,12 @@ struct Options {
     std::uint64_t maxMoves = 1000;
     std::uint64_t maxStates = 200'000;
     bool onTargetCells = false;  // the start uses exactly the cells the target uses
+    bool fill = false;           // each start column is filled to the layer limit before the next
+    std::uint64_t walk = 0;      // > 0: the start is the target after this many random moves
 };
 
-const char* kGenerateUsage = "generate FILE --seed S [--tries N] [--columns K | --on-target-cells] "
-                             "[--min-moves A] [--max-moves B] [--max-states N]";
+const char* kGenerateUsage = "generate FILE --seed S [--tries N] [--columns K | --on-target-cells] [--fill] "
+                             "[--walk N] [--min-moves A] [--max-moves B] [--max-states N]";
 
 // Reads the options; returns an empty string or what is wrong with them.
 std::string ParseOptions(const CommandArgs& args, Options& o) {
@@ -35,6 +38,8 @@ std::string ParseOptions(const CommandArgs& args, Options& o) {
                                                 {"--tries", &o.tries, 1, 100'000},
                                                 {"--columns", &o.columns, 1, 100},
                                                 {"--on-target-cells", nullptr, 0, 0, &o.onTargetCells},
+                                                {"--fill", nullptr, 0, 0, &o.fill},
+                                                {"--walk", &o.walk, 1, 10'000},
                                                 {"--min-moves", &o.minMoves, 0, 1000},
                                                 {"--max-moves", &o.maxMoves, 0, 1000},
                                                 {"--max-states", &o.maxStates, 1, 4'000'000'000u}},
@@ -46,9 +51,15 @@ std::string ParseOptions(const CommandArgs& args, Options& o) {
     return {};
 }
 
-// The target's gems, spread in a random order over `columns` random cells (or over the
-// target's own cells), each gem on a random one of them that still has room.
-LevelArray3D RandomStart(const LevelInfo& level, int columns, bool onTargetCells, std::mt19937& random) {
+void Shuffle(std::vector<int>& values, std::mt19937& random) {
+    for (size_t i = values.size(); i > 1; --i)
+        std::swap(values[i - 1], values[RandomBelow(random, static_cast<std::uint32_t>(i))]);
+}
+
+// The target's gems in a random order, over `columns` random cells (or over the
+// target's own cells): each gem on a random one of them that still has room, or, to
+// fill, each column to the layer limit before the next.
+LevelArray3D RandomStart(const LevelInfo& level, int columns, const Options& o, std::mt19937& random) {
     std::vector<int> gems;
     for (const auto& layer : level.targetGrid.layers)
         for (const auto& row : layer)
@@ -56,12 +67,12 @@ LevelArray3D RandomStart(const LevelInfo& level, int columns, bool onTargetCells
                 if (v != 0) gems.push_back(v);
     std::vector<int> cells;
     for (int cell = 0; cell < level.sideSize * level.sideSize; ++cell) cells.push_back(cell);
-    if (onTargetCells)
+    if (o.onTargetCells)
         std::erase_if(cells, [&](int cell) {
             return level.targetGrid.Get(0, cell / level.sideSize, cell % level.sideSize) == 0;
         });
-    for (size_t i = cells.size(); i > 1; --i) std::swap(cells[i - 1], cells[RandomBelow(random, static_cast<std::uint32_t>(i))]);
-    for (size_t i = gems.size(); i > 1; --i) std::swap(gems[i - 1], gems[RandomBelow(random, static_cast<std::uint32_t>(i))]);
+    Shuffle(cells, random);
+    Shuffle(gems, random);
     cells.resize(static_cast<size_t>(columns));
     std::vector<int> heights(cells.size(), 0);
     LevelArray3D start;
@@ -70,7 +81,7 @@ LevelArray3D RandomStart(const LevelInfo& level, int columns, bool onTargetCells
         std::vector<size_t> open;
         for (size_t c = 0; c < cells.size(); ++c)
             if (heights[c] < level.maxLayerCount) open.push_back(c);
-        const size_t c = open[RandomBelow(random, static_cast<std::uint32_t>(open.size()))];
+        const size_t c = o.fill ? open[0] : open[RandomBelow(random, static_cast<std::uint32_t>(open.size()))];
         start.Set(heights[c]++, cells[c] / level.sideSize, cells[c] % level.sideSize, gem);
     }
     return start;
@@ -106,7 +117,11 @@ int RunGenerate(const CommandArgs& args) {
     int bestBeyond = -1, bestMoves = 0, bestTry = 0;
     std::uint64_t bestExpanded = 0;
     for (std::uint64_t attempt = 1; attempt <= o.tries; ++attempt) {
-        LevelArray3D start = RandomStart(level, columns, o.onTargetCells, random);
+        LevelArray3D start = level.targetGrid;
+        if (o.walk > 0)
+            RandomWalk(start, level.maxLayerCount, o.walk, random);
+        else
+            start = RandomStart(level, columns, o, random);
         const SolveResult r = SolveLevel(start, level.targetGrid, level.maxLayerCount, level.sideSize, solveOptions);
         if (r.status != SolveStatus::Solved) continue;
         const int moves = static_cast<int>(r.moves.size());

@@ -8,10 +8,6 @@
 
 namespace {
 
-bool IsUndoOf(const Move& move, const Move& previous) {
-    return move.x1 == previous.x2 && move.y1 == previous.y2 && move.x2 == previous.x1 && move.y2 == previous.y1;
-}
-
 int RunShuffle(const CommandArgs& args) {
     std::uint64_t moves = 0;
     std::uint64_t seed = 0;
@@ -35,20 +31,9 @@ int RunShuffle(const CommandArgs& args) {
     LevelInfo& level = loaded.level;
     level.startGrid = level.targetGrid;
     std::mt19937 random(static_cast<std::uint32_t>(seed));
-    Move previous{-1, -1, -1, -1};
-    for (std::uint64_t made = 0; made < moves; ++made) {
-        std::vector<Move> legal = LegalMoves(level.startGrid, level.maxLayerCount);
-        if (legal.empty()) {
-            std::fprintf(stderr, "%s: refused: no legal move: every column is empty or full\n", file.c_str());
-            return kExitFailed;
-        }
-        // Undoing the last move only wastes it; keep it when it is the only move there is.
-        std::vector<Move> forward;
-        for (const Move& m : legal)
-            if (!IsUndoOf(m, previous)) forward.push_back(m);
-        const std::vector<Move>& choices = forward.empty() ? legal : forward;
-        previous = choices[RandomBelow(random, static_cast<std::uint32_t>(choices.size()))];
-        ApplyMove(level.startGrid, level.maxLayerCount, previous);
+    if (!RandomWalk(level.startGrid, level.maxLayerCount, moves, random)) {
+        std::fprintf(stderr, "%s: refused: no legal move: every column is empty or full\n", file.c_str());
+        return kExitFailed;
     }
     const std::string text = level.ToText();
     std::fwrite(text.data(), 1, text.size(), stdout);

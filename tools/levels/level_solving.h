@@ -41,5 +41,9 @@ std::string ParseArguments(const std::vector<std::string>& args, const std::vect
 // distributions may differ between versions, so a seed gives the same level everywhere.
 std::uint32_t RandomBelow(std::mt19937& random, std::uint32_t n);
 
+// Makes `moves` random legal moves on `grid`, never undoing the move just made unless
+// nothing else is legal. Returns false when the grid has no legal move at all.
+bool RandomWalk(LevelArray3D& grid, int maxLayerCount, std::uint64_t moves, std::mt19937& random);
+
 // Solves the level's start grid towards its target grid.
 SolveResult SolveLoadedLevel(const LevelInfo& level, const SolveOptions& options);

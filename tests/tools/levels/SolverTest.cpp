@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <deque>
-#include <map>
+#include <unordered_map>
 #include <random>
 
 #include "../../support/grid_columns.h"
@@ -46,21 +46,40 @@ SolveResult Solve(const Level& level, SolveOptions options = {}) {
     return ::testing::AssertionSuccess();
 }
 
+// The values of a grid in one string, layer by layer.
+std::string GridKey(const LevelArray3D& grid) {
+    std::string key;
+    for (const auto& layer : grid.layers)
+        for (const auto& row : layer)
+            for (int v : row) key += static_cast<char>('0' + v);
+    return key;
+}
+
+void SetFromKey(LevelArray3D& grid, const std::string& key) {
+    size_t i = 0;
+    for (auto& layer : grid.layers)
+        for (auto& row : layer)
+            for (int& v : row) v = key[i++] - '0';
+}
+
 // Breadth-first search over whole grids with the game's LegalMoves and ApplyMove: no
 // bound, no symmetry, nothing shared with the solver. Gives the shortest length, -1
 // when no path exists, or -2 when more than `cap` grids are reached.
 int ReferenceShortest(const Level& level, size_t cap) {
-    std::map<std::vector<LevelArray3D::Layer>, int> distance{{level.start.layers, 0}};
-    std::deque<LevelArray3D> queue{level.start};
+    const std::string goal = GridKey(level.target);
+    std::unordered_map<std::string, int> distance{{GridKey(level.start), 0}};
+    std::deque<std::string> queue{GridKey(level.start)};
+    LevelArray3D grid = level.start;
     while (!queue.empty()) {
-        const LevelArray3D grid = queue.front();
+        const std::string key = queue.front();
         queue.pop_front();
-        const int d = distance[grid.layers];
-        if (grid.IsEqualTo(level.target)) return d;
+        const int d = distance[key];
+        if (key == goal) return d;
+        SetFromKey(grid, key);
         for (const Move& m : LegalMoves(grid, level.layers)) {
-            LevelArray3D next = grid;
-            ApplyMove(next, level.layers, m);
-            if (distance.emplace(next.layers, d + 1).second) queue.push_back(next);
+            ApplyMove(grid, level.layers, m);
+            if (distance.emplace(GridKey(grid), d + 1).second) queue.push_back(GridKey(grid));
+            SetFromKey(grid, key);
         }
         if (distance.size() > cap) return -2;
     }
@@ -176,7 +195,7 @@ TEST(Solver, AgreesWithPlainBreadthFirstSearchOnSmallBoards) {
                 grid->Set(height[cell]++, static_cast<int>(cell) / side, static_cast<int>(cell) % side, c);
             }
         }
-        const int reference = ReferenceShortest(level, 20000);
+        const int reference = ReferenceShortest(level, 4000);
         if (reference == -2) continue;
         ++compared;
         int emptyTargets = 0;
@@ -201,20 +220,19 @@ TEST(Solver, AgreesWithPlainBreadthFirstSearchOnSmallBoards) {
         EXPECT_EQ(static_cast<int>(b.moves.size()), reference) << "round " << round;
     }
     // The rounds must reach both kinds of board, or the comparison proves little.
-    EXPECT_GT(compared, 120);
-    EXPECT_GT(roomy, 20);
-    EXPECT_GT(compared - roomy, 20);
+    EXPECT_GT(compared, 140);
+    EXPECT_GT(roomy, 40);
+    EXPECT_GT(compared - roomy, 30);
 }
 
 TEST(Solver, MovesNameTheRealColumnsOfInterchangeableOnes) {
-    // Three columns share an empty target and two share the target "12"; the search
+    // Seven columns share an empty target and two share the target "12"; the search
     // treats each group as one, yet the printed moves must name real cells.
-    const Level level = MakeLevel(2, 3, {{0, 0, "21"}, {0, 1, "21"}, {2, 2, "3"}},
-                                  {{0, 0, "12"}, {0, 1, "12"}, {1, 1, "3"}});
+    const Level level = MakeLevel(2, 3, {{0, 0, "21"}, {0, 1, "21"}}, {{0, 0, "12"}, {0, 1, "12"}});
     const SolveResult r = Solve(level);
     ASSERT_EQ(r.status, SolveStatus::Solved);
     EXPECT_TRUE(ReplaysToTarget(level, r.moves));
-    EXPECT_EQ(static_cast<int>(r.moves.size()), ReferenceShortest(level, 200000));
+    EXPECT_EQ(static_cast<int>(r.moves.size()), ReferenceShortest(level, 100000));
 }
 
 TEST(Solver, TheBoundLetsAStarExpandFarFewerBoardsThanBreadthFirst) {

@@ -1,0 +1,121 @@
+// The twenty levels the game ships (assets/levels/level1.lvl to level20.lvl): the level
+// tool's stats must find every one solvable, with shortest solutions that grow across
+// the set, and each file must be a playable, distinct puzzle in the canonical text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <set>
+#include <sstream>
+
+#include "../../support/tool_run.h"
+#include "LevelInfo.h"
+#include "MoveRules.h"
+#include "Solver.h"
+
+using testsupport::TempDir;
+
+namespace {
+
+constexpr int kLevels = 20;
+
+std::string LevelPath(int number) {
+    return std::string(VARNOTH_SOURCE_DIR) + "/assets/levels/level" + std::to_string(number) + ".lvl";
+}
+
+struct Row {
+    std::string file;
+    int side = 0, layers = 0, gems = 0, free = 0;
+    std::string moves;
+    long long expanded = 0;
+};
+
+TEST(ShippedLevels, StatsSolvesEveryLevelAndTheSolutionsGrow) {
+    TempDir dir;
+    std::vector<std::string> args{"stats"};
+    for (int n = 1; n <= kLevels; ++n) args.push_back(LevelPath(n));
+    const testsupport::ToolRun run = testsupport::RunTool(VARNOTH_LEVELS_TOOL, args, dir);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+
+    std::istringstream in(run.out);
+    std::string header;
+    std::getline(in, header);
+    std::vector<Row> rows;
+    for (std::string line; std::getline(in, line);) {
+        Row r;
+        std::istringstream words(line);
+        words >> r.file >> r.side >> r.layers >> r.gems >> r.free >> r.moves >> r.expanded;
+        rows.push_back(r);
+    }
+    ASSERT_EQ(rows.size(), static_cast<size_t>(kLevels)) << run.out;
+
+    std::vector<int> moves;
+    for (int n = 1; n <= kLevels; ++n) {
+        const Row& r = rows[static_cast<size_t>(n - 1)];
+        EXPECT_EQ(r.file, LevelPath(n));
+        ASSERT_TRUE(!r.moves.empty() && std::isdigit(static_cast<unsigned char>(r.moves[0])))
+            << "level " << n << " is " << r.moves;
+        moves.push_back(std::stoi(r.moves));
+    }
+    EXPECT_GE(moves[0], 2) << "level 1 shows the rule in two or three moves";
+    EXPECT_LE(moves[0], 3) << "level 1 shows the rule in two or three moves";
+    for (size_t i = 3; i < moves.size(); ++i)
+        EXPECT_GE(moves[i], moves[i - 3]) << "level " << i + 1 << " is shorter than level " << i - 2;
+    for (size_t i = moves.size() - 3; i < moves.size(); ++i)
+        EXPECT_GE(moves[i], 30) << "level " << i + 1 << " is one of the last";
+}
+
+TEST(ShippedLevels, EachIsADistinctPlayablePuzzleInCanonicalText) {
+    std::set<std::string> texts;
+    std::array<bool, 8> colourUsed{};
+    int previousSide = 0;
+    for (int n = 1; n <= kLevels; ++n) {
+        const std::string path = LevelPath(n);
+        const std::string text = TempDir::Read(path);
+        LevelInfo level;
+        ASSERT_TRUE(level.LoadFromPath(path, "level" + std::to_string(n) + ".lvl", n - 1)) << path;
+        EXPECT_EQ(level.ToText(), text) << path << " is not what `format` prints";
+        EXPECT_TRUE(texts.insert(text).second) << path << " repeats an earlier level";
+
+        // Boards from 4 to 10, never smaller than the level before.
+        EXPECT_GE(level.sideSize, std::max(4, previousSide)) << path;
+        EXPECT_LE(level.sideSize, 10) << path;
+        previousSide = level.sideSize;
+
+        // The gems by colour (the start holds the same ones, or stats would not solve it).
+        std::array<int, 8> count{};
+        for (const auto& layer : level.targetGrid.layers)
+            for (const auto& row : layer)
+                for (int v : row)
+                    if (v > 0) ++count[static_cast<size_t>(v)];
+        int gems = 0;
+        for (int c = 1; c <= 7; ++c) {
+            gems += count[static_cast<size_t>(c)];
+            colourUsed[static_cast<size_t>(c)] = colourUsed[static_cast<size_t>(c)] || count[static_cast<size_t>(c)] > 0;
+        }
+        EXPECT_LE(gems, 40) << path << ": too many gems to play on a phone";
+        // Pink beside orange and blue beside cerulean are hard to tell apart on small boards.
+        if (level.sideSize <= 7) {
+            EXPECT_FALSE(count[1] > 0 && count[5] > 0) << path << " puts pink with orange";
+            EXPECT_FALSE(count[3] > 0 && count[6] > 0) << path << " puts blue with cerulean";
+        }
+        EXPECT_FALSE(level.startGrid.IsEqualTo(level.targetGrid)) << path << " starts solved";
+    }
+    EXPECT_EQ(previousSide, 10) << "the last levels use the largest board";
+    for (int c = 1; c <= 7; ++c) EXPECT_TRUE(colourUsed[static_cast<size_t>(c)]) << "colour " << c << " is never used";
+}
+
+TEST(ShippedLevels, ShortestSolutionsReplayThroughTheGameRules) {
+    for (int n = 1; n <= kLevels; ++n) {
+        LevelInfo level;
+        ASSERT_TRUE(level.LoadFromPath(LevelPath(n), "level.lvl", n - 1));
+        const SolveResult r = SolveLevel(level.startGrid, level.targetGrid, level.maxLayerCount, level.sideSize);
+        ASSERT_EQ(r.status, SolveStatus::Solved) << "level " << n;
+        LevelArray3D grid = level.startGrid;
+        for (const Move& m : r.moves) ASSERT_TRUE(ApplyMove(grid, level.maxLayerCount, m)) << "level " << n;
+        EXPECT_TRUE(IsWinSituation(grid, level.targetGrid)) << "level " << n;
+    }
+}
+
+}  // namespace
