@@ -127,6 +127,10 @@ public:
     // --- dialogs: an overlay drawn over the running scene, hearing touches first ---
     Node* Overlay();
     Dialogs& GetDialogs() { return dialogs_; }
+    // A host's full-screen view on the overlay (a stand-in for a native window, such as
+    // a video) takes every touch while it is shown, as an open dialog does.
+    void SetOverlayModal(bool modal) { overlayModal_ = modal; }
+    bool OverlayModal() const { return overlayModal_; }
 
     // --- drawing ---
     void AddDrawCalls(int count);
@@ -193,6 +197,7 @@ private:
 
     Node* overlay_ = nullptr;
     Dialogs dialogs_;
+    bool overlayModal_ = false;
 
     DrawContext draw_;
     int drawCallsThisFrame_ = 0;

@@ -28,6 +28,7 @@ Runtime::~Runtime() = default;
 
 void Runtime::Reset() {
     dialogs_.CloseAll();
+    overlayModal_ = false;
     if (overlay_) {
         overlay_->OnLeaveScene();
         overlay_->Cleanup();
@@ -189,7 +190,7 @@ void Runtime::FinishTransition(Scene* transition, Scene* in) {
 }
 
 void Runtime::UpdateTouchRoots() {
-    if (!dialogs_.Open()) {
+    if (!dialogs_.Open() && !overlayModal_) {
         bool transitionRunning = dynamic_cast<Transition*>(running_) != nullptr;
         touches_.SetRoot(transitionRunning ? nullptr : running_, !transitionRunning);
     } else {
