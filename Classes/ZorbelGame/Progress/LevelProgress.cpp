@@ -28,9 +28,8 @@ LevelProgress* LevelProgress::Inst() {
 }
 
 LevelProgress::LevelProgress() {
-    // Registration with the ads bridge for rewards goes here, before anything else:
-    //   sk::Ads::shared()->addObserver(this);
-    // (its onVideoRewardReceived forwards to OnVideoReward). It is never removed.
+    // First of all, so that no reward can arrive unheard; it is never removed.
+    sk::Ads::shared()->addObserver(this);
     Reload();
 }
 
@@ -126,6 +125,10 @@ void LevelProgress::OnVideoReward(unsigned amount) {
     SoundManager::Inst()->PlayBuySound();
     const unsigned most = static_cast<unsigned>(std::numeric_limits<int>::max());
     AddUnlockPoints(static_cast<int>(amount > most ? most : amount));
+}
+
+void LevelProgress::onVideoRewardReceived(sk::RewardedVideoNetworks /*network*/, unsigned int amount) {
+    OnVideoReward(amount);
 }
 
 void LevelProgress::TraceValues() const {

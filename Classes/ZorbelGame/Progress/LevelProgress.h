@@ -11,11 +11,16 @@
 //
 // Each change writes one "progress" trace line with the three values; a balance
 // change raises Event_UnlockPointsChanged once, after its commit.
+// It observes the ads bridge from its construction to the end of the process: a
+// rewarded video's amount becomes unlock points (the bridge delivers on the main
+// thread).
 // Depends on eng::Store, eng::Trace, LevelInfo (the level count), EventLocator,
-// SoundManager (the reward sound) and the game's log. Main thread only.
+// SoundManager (the reward sound), sk::Ads and the game's log. Main thread only.
 #pragma once
 
-class LevelProgress {
+#include "Ads.h"
+
+class LevelProgress : public sk::AdsObserver {
 public:
     // The price in unlock points of opening the next level early.
     static constexpr int PointsToUnlockLevel = 3;
@@ -59,6 +64,9 @@ public:
     // A rewarded video has paid `amount`: the reward sound, then the points. The ads
     // bridge's observer callback forwards here.
     void OnVideoReward(unsigned amount);
+
+    // The ads bridge's reward notification; whichever network paid, the amount counts.
+    void onVideoRewardReceived(sk::RewardedVideoNetworks network, unsigned int amount) override;
 
     // Reads the three values from the store again. For tests that reopen the store;
     // the game only ever reads them once, at construction.

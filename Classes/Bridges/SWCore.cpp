@@ -1,0 +1,47 @@
+#include "SWCore.h"
+
+#include "ServiceLog.h"
+
+namespace sk {
+namespace {
+SWCore* g_core = nullptr;
+}
+
+SWCore* SWCore::shared() {
+    if (!g_core) g_core = new SWCore;
+    return g_core;
+}
+
+void SWCore::releaseShared() {
+    if (!g_core) return;
+    SWCore* core = g_core;
+    g_core = nullptr;
+    core->Release();
+}
+
+SWCore::~SWCore() {
+    if (registeredWith_) registeredWith_->RemoveCoreHandler(this);
+}
+
+void SWCore::init(const std::string& customSecret, const std::string& title) {
+    ServicesPackage& package = ServicesPackage::Current();
+    if (registeredWith_) registeredWith_->RemoveCoreHandler(this);
+    package.AddCoreHandler(this);
+    registeredWith_ = &package;
+    package.SetCommonParams({{"customSecret", customSecret}});
+    package.SetValue(package.ReferrerKey(), std::string("Morvick") + " - " + title + " " + "[Android]");
+}
+
+void SWCore::onRewardGiven(const std::string& rewardName) {
+    ServiceLog("%s Reward %s was given", "SWCore:", rewardName.c_str());
+}
+
+void SWCore::onRewardTaken(const std::string& rewardName) {
+    ServiceLog("%s Reward %s was taken", "SWCore:", rewardName.c_str());
+}
+
+void SWCore::onCustomEvent(const std::string& name) {
+    ServiceLog("%s Custom event arrived %s", "SWCore:", name.c_str());
+}
+
+}  // namespace sk

@@ -1,0 +1,125 @@
+#include "VideoStandIn.h"
+
+#include <cmath>
+#include <string>
+
+#include "eng/label.h"
+#include "eng/layer.h"
+#include "eng/menu.h"
+#include "eng/runtime.h"
+#include "eng/trace.h"
+
+namespace host {
+namespace {
+
+std::string CountdownFor(int seconds) {
+    return seconds == 1 ? "Your reward in 1 second" : "Your reward in " + std::to_string(seconds) + " seconds";
+}
+
+}  // namespace
+
+VideoStandIn* VideoStandIn::Show(int network, float seconds, Finished finished) {
+    auto* video = new VideoStandIn(network, seconds > 0.0f ? seconds : kDefaultSeconds, std::move(finished));
+    video->ReleaseAtFrameEnd();
+    eng::Runtime& runtime = eng::Runtime::Inst();
+    // Above every dialog, as a native full-screen view would be.
+    runtime.Overlay()->AddChild(video, 1000);
+    runtime.SetOverlayModal(true);
+    video->Build();
+    video->ScheduleUpdate();
+    eng::Trace::Emit("video", {{"event", "shown"}, {"network", network}, {"seconds", video->seconds_}});
+    return video;
+}
+
+VideoStandIn::VideoStandIn(int network, float seconds, Finished finished)
+    : network_(network), seconds_(seconds), finished_(std::move(finished)) {}
+
+void VideoStandIn::Build() {
+    eng::Runtime& runtime = eng::Runtime::Inst();
+    const eng::Size visible = runtime.VisibleSize();
+    const std::string font = runtime.GetDialogs().Font();
+    SetContentSize(visible);
+    SetPosition(runtime.VisibleOrigin());
+
+    AddChild(eng::SolidLayer::Create(eng::Color4{8, 10, 18, 245}, visible), 0);
+
+    // The "film": a screen-sized frame with a bar that runs across it as the video plays.
+    const eng::Size film(visible.width * 0.7f, visible.height * 0.45f);
+    auto* screen = eng::SolidLayer::Create(eng::Color4{32, 44, 72, 255}, film);
+    screen->SetAnchor({0.5f, 0.5f});
+    screen->SetPosition(visible.width * 0.5f, visible.height * 0.58f);
+    AddChild(screen, 1);
+    barWidth_ = film.width;
+    bar_ = eng::SolidLayer::Create(eng::Color4{236, 178, 64, 255}, eng::Size(0.0f, 10.0f));
+    bar_->SetPosition(0.0f, 0.0f);
+    screen->AddChild(bar_, 1);
+
+    auto* title = eng::TextLabel::Create("Rewarded video", font, eng::TextAlign::Center);
+    title->SetAnchor({0.5f, 0.5f});
+    title->SetPosition(film.width * 0.5f, film.height * 0.5f);
+    screen->AddChild(title, 2);
+
+    countdown_ = eng::TextLabel::Create(CountdownFor(SecondsLeft()), font, eng::TextAlign::Center);
+    countdown_->SetAnchor({0.5f, 0.5f});
+    countdown_->SetPosition(visible.width * 0.5f, visible.height * 0.24f);
+    AddChild(countdown_, 2);
+
+    // Close, top right, where a player looks for it.
+    auto* menu = eng::Menu::Create();
+    AddChild(menu, 3);
+    close_ = eng::MenuLabel::Create(eng::TextLabel::Create("Close", font, eng::TextAlign::Center),
+                                    [this](eng::MenuItem*) { Close(); });
+    close_->SetMinimumSize(eng::Size(140.0f, 60.0f));
+    close_->SetAnchor({0.5f, 0.5f});
+    close_->SetPosition(visible.width - 90.0f, visible.height - 50.0f);
+    menu->AddItem(close_);
+}
+
+int VideoStandIn::SecondsLeft() const {
+    float left = seconds_ - elapsed_;
+    return left <= 0.0f ? 0 : static_cast<int>(std::ceil(left - 1e-4f));
+}
+
+const std::string& VideoStandIn::CountdownText() const {
+    static const std::string none;
+    return countdown_ ? countdown_->Text() : none;
+}
+
+eng::Vec2 VideoStandIn::CloseButtonLocation() const {
+    if (!close_) return {};
+    const eng::Size size = close_->ContentSize();
+    return close_->ToWorld(eng::Vec2(size.width * 0.5f, size.height * 0.5f));
+}
+
+void VideoStandIn::Update(float dt) {
+    if (done_) return;
+    elapsed_ += dt;
+    if (bar_) bar_->SetContentSize(eng::Size(barWidth_ * std::fmin(elapsed_ / seconds_, 1.0f), 10.0f));
+    if (elapsed_ + 1e-4f >= seconds_) {
+        Finish(true);
+        return;
+    }
+    const std::string text = CountdownFor(SecondsLeft());
+    if (countdown_ && countdown_->Text() != text) countdown_->SetText(text);
+}
+
+void VideoStandIn::Close() {
+    if (!done_) Finish(false);
+}
+
+void VideoStandIn::Finish(bool watched) {
+    done_ = true;
+    UnscheduleUpdate();
+    eng::Trace::Emit("video", {{"event", watched ? "watched" : "closed"}, {"network", network_},
+                               {"seconds_watched", elapsed_}});
+    // Kept alive through the report: the overlay held the only reference.
+    Retain();
+    RemoveFromParent(true);
+    eng::Runtime::Inst().SetOverlayModal(false);
+    Finished finished = std::move(finished_);
+    finished_ = nullptr;
+    if (finished) finished(watched);
+    Release();
+}
+
+}  // namespace host
