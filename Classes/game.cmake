@@ -20,6 +20,8 @@ list(APPEND game_sources CommonClasses/CorePlatform/SpriteHelper.cpp)
 list(APPEND game_sources CommonClasses/CorePlatform/TotalTimeCounter.cpp CommonClasses/CorePlatform/GlobalUpdater.cpp
   CommonClasses/CorePlatform/InputHelper.cpp CommonClasses/CorePlatform/ScreenViewHelper.cpp
   CommonClasses/CorePlatform/CommonProperties.cpp)
+# --- CommonClasses/CoreFerrox/UI: the level editor's save/load panel and its yes/no alert
+list(APPEND game_sources CommonClasses/CoreFerrox/UI/SaveLoadLevelUI.cpp CommonClasses/CoreFerrox/UI/UIDebugAlert.cpp)
 # --- ZorbelGame/Gameplay: projection, gem box, depth order, board, icons, polygon drawer
 list(APPEND game_sources ZorbelGame/Gameplay/MathIsometric.cpp ZorbelGame/Gameplay/BoxIsometric.cpp
   ZorbelGame/Gameplay/BoxSorter.cpp ZorbelGame/Gameplay/BoxController.cpp ZorbelGame/Gameplay/IconsHolder.cpp
@@ -39,6 +41,7 @@ if(game_sources)
     ${CMAKE_CURRENT_SOURCE_DIR}/ZorbelGame/Screens
     ${CMAKE_CURRENT_SOURCE_DIR}/CommonClasses/Ferrox
     ${CMAKE_CURRENT_SOURCE_DIR}/CommonClasses/Ferrox/effects
-    ${CMAKE_CURRENT_SOURCE_DIR}/CommonClasses/CorePlatform)
+    ${CMAKE_CURRENT_SOURCE_DIR}/CommonClasses/CorePlatform
+    ${CMAKE_CURRENT_SOURCE_DIR}/CommonClasses/CoreFerrox/UI)
   target_link_libraries(varnoth_game PUBLIC varnoth_base eng PRIVATE varnoth_flags)
 endif()

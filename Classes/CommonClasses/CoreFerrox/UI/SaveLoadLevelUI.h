@@ -1,0 +1,100 @@
+// SaveLoadLevelUI: the level editor's panel for naming, saving, listing and loading
+// level files. It owns no file format: it collects a file name and hands it to the two
+// handlers its host sets (the editor saves and loads its level with them).
+//
+// SAVE shows a one-line name field proposing the last saved or loaded name; when
+// editing ends (Return or Escape) the typed name plus the extension goes to the save
+// handler. LOAD shows a paged menu of the files in the writable folder that end in the
+// extension, ten a page with PREV, NEXT and EXIT; choosing one calls the load handler.
+//
+// A typed name becomes a path in the writable folder, so it is refused before the save
+// handler hears of it ("Error saving file <name>", nothing written) when it could leave
+// the folder or name something else: empty after trimming, a "/" or "\", "..", a
+// leading ".", or a NUL or other control character. A listed name with a path
+// separator is refused the same way on loading.
+//
+// The menu and the field are children of the host (drawing orders 100 and 60); the
+// panel itself is never in the scene graph. The host creates it with new and deletes it.
+// Depends on CCLabelHelper, CCCallLambda, QFunction, FileHelper (the listing),
+// StringHelper, InputHelper, DebugLog and the engine's Menu, TextInput and trace.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "QFunction.h"
+#include "eng/menu.h"
+#include "eng/node.h"
+#include "eng/text_input.h"
+
+class SaveLoadLevelUI : public eng::Node, public eng::TextInputDelegate {
+public:
+    static constexpr int kEntryTag = 0;
+    static constexpr int kExitTag = -1;
+    static constexpr int kPrevTag = -2;
+    static constexpr int kNextTag = -3;
+    static constexpr int kMenuZOrder = 100;
+    static constexpr int kFieldZOrder = 60;
+
+    using FileHandler = QFunction<bool(const std::string&)>;
+
+    explicit SaveLoadLevelUI(eng::Node* host);
+    ~SaveLoadLevelUI() override;
+
+    // Builds the (hidden) file menu and name field on the host.
+    void Init();
+    void SetFileExtension(const std::string& extension) { m_extension = extension; }
+    const std::string& GetFileExtension() const { return m_extension; }
+
+    // Called with the file name including the extension; true when saved. Unset: fails.
+    void SetSaveHandler(FileHandler handler) { m_saveHandler = handler; }
+    // Called with the name as listed; true when loaded. Unset: fails.
+    void SetLoadHandler(FileHandler handler) { m_loadHandler = handler; }
+
+    // True while the name field or the file list is shown: the host leaves its own
+    // board alone then.
+    bool IsMenuVisible() const { return m_open; }
+
+    // The host's SAVE and LOAD items; the sender is ignored.
+    void ButSaveLevelClick(eng::MenuItem* sender);
+    void ButLoadLevelClick(eng::MenuItem* sender);
+    // PREV (tag -2) and NEXT (tag -3) turn the page; anything else, or null, keeps it.
+    // The list is rebuilt 0.01 s later, outside the menu's own click handling.
+    void ButShowNextLevelsClicked(eng::MenuItem* sender);
+    // Fills the file menu with the current page and shows it.
+    void BuildMenuLevels();
+    // A file entry or EXIT: closes the list and loads the chosen file.
+    void ButChooseLevelClicked(eng::MenuItem* sender);
+    // Hides `menu`; the chosen name, or an empty one for EXIT (or no item).
+    std::string GetMenuLevelSelectedItem(eng::Menu* menu, eng::MenuItem* item);
+
+    // The name field gave up the keyboard: save under the typed name.
+    void OnEditingEnded(eng::TextInput* field) override;
+
+    // Whether a typed name may become a file in the writable folder (see the top).
+    static bool IsSafeFileName(const std::string& name);
+
+    // What the panel shows and holds, for the host and for tests.
+    eng::Menu* GetFileMenu() const { return m_fileMenu; }
+    eng::TextInput* GetNameField() const { return m_nameField; }
+    const std::vector<std::string>& GetFileNames() const { return m_fileNames; }
+    int GetPage() const { return m_page; }
+    const std::string& GetCurrentName() const { return m_currentName; }
+
+private:
+    // The one failure path of saving and loading: an ERROR line and the assertion.
+    static void ReportFailure(const std::string& message);
+    int LastPage() const;
+
+    eng::Node* m_host;
+    eng::Menu* m_fileMenu = nullptr;
+    std::vector<std::string> m_fileNames;
+    int m_page = 0;
+    eng::TextInput* m_nameField = nullptr;
+    std::string m_currentName;
+    int m_entriesPerPage = 10;
+    std::string m_extension;
+    bool m_open = false;
+    FileHandler m_saveHandler;
+    FileHandler m_loadHandler;
+};

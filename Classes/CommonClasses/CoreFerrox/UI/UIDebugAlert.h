@@ -1,0 +1,59 @@
+// UIDebugAlert: a small yes/no question laid over a developer screen (the level editor
+// asks with it before it throws away a prepared shuffle). It shows one line of text
+// above a "YES" and a "NO" button, calls the answer callback once with the choice and
+// then takes itself off the screen.
+//
+// It blocks nothing by itself: the host decides what its other controls do while the
+// question is open. Only the first answer counts; the buttons stop listening as soon
+// as one is pressed.
+// Depends on CCLabelHelper (text and buttons), CCCallLambda (the delayed removal),
+// QFunction, InputHelper (the virtual screen) and the engine's Node, Menu and trace.
+#pragma once
+
+#include <string>
+
+#include "QFunction.h"
+#include "eng/menu.h"
+#include "eng/node.h"
+
+class UIDebugAlert : public eng::Node {
+public:
+    static constexpr int kYesTag = 1001;
+    static constexpr int kNoTag = 1002;
+    // Above everything the editor shows, its save/load panel included.
+    static constexpr int kZOrder = 100;
+
+    // Shows the question on `host` (at drawing order 100) and returns the alert, which
+    // the host keeps as its child until the alert removes itself. Null, with one log
+    // line, without a host.
+    static UIDebugAlert* ShowAlert(eng::Node* host, const std::string& text, QFunction<void(bool)> answer);
+
+    // The same with a member handler of `target` that takes the answer.
+    template <class Target>
+    static UIDebugAlert* ShowAlert(eng::Node* host, const std::string& text, Target* target,
+                                   void (Target::*handler)(bool)) {
+        return ShowAlert(host, text, QFunction<void(bool)>([target, handler](bool yes) { (target->*handler)(yes); }));
+    }
+
+    // The handler of both buttons: YES answers true, NO false; 0.01 s later the alert
+    // leaves its parent.
+    void OnAlertButtonClick(eng::MenuItem* sender);
+
+    // What the alert shows, for the host and for tests.
+    eng::Menu* GetMenu() const { return m_menu; }
+    eng::MenuLabel* GetYesItem() const { return m_yes; }
+    eng::MenuLabel* GetNoItem() const { return m_no; }
+    eng::TextLabel* GetTextLabel() const { return m_text; }
+    bool IsAnswered() const { return m_answered; }
+
+private:
+    UIDebugAlert() = default;
+    void Build(const std::string& text);
+
+    QFunction<void(bool)> m_answerCallback;
+    eng::Menu* m_menu = nullptr;
+    eng::MenuLabel* m_yes = nullptr;
+    eng::MenuLabel* m_no = nullptr;
+    eng::TextLabel* m_text = nullptr;
+    bool m_answered = false;
+};

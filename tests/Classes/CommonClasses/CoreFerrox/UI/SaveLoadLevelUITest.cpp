@@ -1,0 +1,416 @@
+// The editor's save/load panel on the headless engine: the name field and what it
+// saves, the paged file list and what it loads, the names it refuses, and the log
+// lines each outcome leaves.
+#include "SaveLoadLevelUI.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FileHelper.h"
+#include "LevelInfo.h"
+#include "editor_fixture.h"
+#include "eng/node.h"
+#include "eng/runtime.h"
+
+namespace {
+
+using testsupport::Level;
+
+class SaveLoadLevelUITest : public editortest::EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        scene = eng::Scene::Create();
+        eng::Runtime::Inst().RunWithScene(scene);
+        host = eng::Node::Create();
+        scene->AddChild(host);
+        panel = new SaveLoadLevelUI(host);
+        panel->Init();
+        // The editor's handlers, on a small level: saving writes a real file into the
+        // writable folder, so a refused name can be seen to have written nothing.
+        level.maxLayerCount = 1;
+        level.sideSize = 3;
+        level.targetGrid.Init(1, 3);
+        level.targetGrid.Set(0, 1, 1, 4);
+        panel->SetSaveHandler([this](const std::string& name) {
+            saved.push_back(name);
+            return level.SaveTo(name);
+        });
+        panel->SetLoadHandler([this](const std::string& name) {
+            loaded.push_back(name);
+            return loadResult;
+        });
+        log.Clear();
+        trace.clear();
+    }
+    void TearDown() override {
+        delete panel;
+        EditorTest::TearDown();
+    }
+
+    void MakeLevelFiles(int count) {
+        for (int i = 1; i <= count; ++i) dir.Write("data/lvl" + std::to_string(i) + ".lvl", "MaxLayerCount = 1\n");
+    }
+    void OpenList() {
+        panel->ButLoadLevelClick(nullptr);
+        Frames(2);
+    }
+    // Types `name` into the field opened by SAVE and confirms it with Return.
+    void SaveAs(const std::string& name) {
+        panel->ButSaveLevelClick(nullptr);
+        panel->GetNameField()->SetText("");
+        Type(name);
+        Press(eng::Key::Return);
+    }
+    std::vector<std::string> Shown() const { return ItemTexts(panel->GetFileMenu()); }
+
+    eng::Scene* scene = nullptr;
+    eng::Node* host = nullptr;
+    SaveLoadLevelUI* panel = nullptr;
+    LevelInfo level;
+    std::vector<std::string> saved;
+    std::vector<std::string> loaded;
+    bool loadResult = true;
+};
+
+TEST_F(SaveLoadLevelUITest, InitPutsAHiddenMenuAndNameFieldOnTheHost) {
+    const eng::Vec2 centre(0.5f * editortest::kWindowWidth, 0.5f * editortest::kWindowHeight);
+    eng::Menu* menu = panel->GetFileMenu();
+    eng::TextInput* field = panel->GetNameField();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(menu->Parent(), host);
+    EXPECT_EQ(menu->Z(), 100);
+    EXPECT_EQ(menu->Position(), centre);
+    EXPECT_FALSE(menu->Visible());
+    EXPECT_EQ(field->Parent(), host);
+    EXPECT_EQ(field->Z(), 60);
+    EXPECT_EQ(field->Position(), centre);
+    EXPECT_FALSE(field->Visible());
+    EXPECT_EQ(field->Placeholder(), "<input file name>");
+    EXPECT_EQ(field->FontName(), "Thonburi");
+    EXPECT_EQ(field->FontSize(), 46.0f);
+    EXPECT_EQ(panel->GetFileExtension(), ".lvl");
+    EXPECT_FALSE(panel->IsMenuVisible());
+    EXPECT_EQ(panel->Parent(), nullptr);
+}
+
+// --- saving ---
+
+TEST_F(SaveLoadLevelUITest, TheFirstSaveProposesAnEmptyNameAndOpensTheField) {
+    panel->ButSaveLevelClick(nullptr);
+    eng::TextInput* field = panel->GetNameField();
+    EXPECT_TRUE(panel->IsMenuVisible());
+    EXPECT_TRUE(field->Visible());
+    EXPECT_TRUE(field->Attached());
+    EXPECT_EQ(field->Text(), "");
+}
+
+TEST_F(SaveLoadLevelUITest, ReturnSavesTheTypedNameWithTheExtensionAndClosesTheField) {
+    SaveAs("castle");
+    EXPECT_EQ(saved, std::vector<std::string>{"castle.lvl"});
+    EXPECT_FALSE(panel->IsMenuVisible());
+    EXPECT_FALSE(panel->GetNameField()->Visible());
+    EXPECT_FALSE(panel->GetNameField()->Attached());
+    EXPECT_EQ(testsupport::TempDir::Read(dir / "data/castle.lvl"), level.ToText());
+    EXPECT_TRUE(log.Has(Level::Info, "Success saving file castle")) << log.All();
+    EXPECT_EQ(log.Count(Level::Error), 0) << log.All();
+    // The next SAVE proposes the name just used.
+    panel->ButSaveLevelClick(nullptr);
+    EXPECT_EQ(panel->GetNameField()->Text(), "castle");
+}
+
+TEST_F(SaveLoadLevelUITest, EscapeEndsEditingAndSavesToo) {
+    panel->ButSaveLevelClick(nullptr);
+    Type("tower");
+    Press(eng::Key::Escape);
+    EXPECT_EQ(saved, std::vector<std::string>{"tower.lvl"});
+}
+
+TEST_F(SaveLoadLevelUITest, AFailedOrMissingSaveHandlerLogsTheErrorAndKeepsTheTypedName) {
+    panel->SetSaveHandler([](const std::string&) { return false; });
+    SaveAs("first");
+    EXPECT_TRUE(log.Has(Level::Error, "Error saving file first")) << log.All();
+    EXPECT_FALSE(log.Has(Level::Info, "Success saving file")) << log.All();
+    EXPECT_FALSE(panel->IsMenuVisible());
+
+    log.Clear();
+    panel->SetSaveHandler(SaveLoadLevelUI::FileHandler());
+    SaveAs("second");
+    EXPECT_TRUE(log.Has(Level::Error, "Error saving file second")) << log.All();
+    // The typed name stays proposed, so the designer can try again.
+    panel->ButSaveLevelClick(nullptr);
+    EXPECT_EQ(panel->GetNameField()->Text(), "second");
+}
+
+TEST_F(SaveLoadLevelUITest, ASaveThatCannotWriteReportsIt) {
+    eng::Files::Inst().SetWritablePath(dir / "data");
+    FileHelper::SetWritablePath(dir / "no/such/folder/");
+    SaveAs("lost");
+    FileHelper::SetWritablePath("");
+    EXPECT_EQ(saved, std::vector<std::string>{"lost.lvl"});
+    EXPECT_TRUE(log.Has(Level::Error, "Error saving file lost")) << log.All();
+}
+
+// Names that would leave the writable folder, hide a file or name nothing. The save
+// handler never hears of them and nothing anywhere is written; the log line shows a
+// control character as \xNN, so the name cannot break the line.
+struct RefusedName {
+    std::string name;
+    std::string shown;  // as the log line writes it
+};
+
+class SaveLoadLevelUIRefusedNameTest : public SaveLoadLevelUITest,
+                                       public ::testing::WithParamInterface<RefusedName> {};
+
+TEST_P(SaveLoadLevelUIRefusedNameTest, IsRefusedWithOneErrorAndNothingWritten) {
+    const std::string& name = GetParam().name;
+    const std::vector<std::string> before = AllPaths();
+    panel->ButSaveLevelClick(nullptr);
+    panel->GetNameField()->SetText(name);  // as typed, control characters included
+    Press(eng::Key::Return);
+
+    EXPECT_TRUE(saved.empty());
+    EXPECT_EQ(AllPaths(), before);
+    const std::string line = "Error saving file " + GetParam().shown;
+    bool exact = false;
+    for (const auto& logged : log.Lines()) {
+        const std::string& text = logged.text;
+        if (logged.priority == eng::log::Priority::Error && text.size() >= line.size() &&
+            text.compare(text.size() - line.size(), line.size(), line) == 0)
+            exact = true;
+    }
+    EXPECT_TRUE(exact) << log.All();
+    EXPECT_FALSE(log.Has(Level::Info, "Success saving file")) << log.All();
+    EXPECT_FALSE(panel->IsMenuVisible());
+    EXPECT_FALSE(SaveLoadLevelUI::IsSafeFileName(name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SaveLoadLevelUIRefusedNameTest,
+    ::testing::Values(RefusedName{"../x", "../x"}, RefusedName{"a/b", "a/b"}, RefusedName{"/etc/passwd", "/etc/passwd"},
+                      RefusedName{"a\\b", "a\\b"}, RefusedName{"..", ".."}, RefusedName{"x..y", "x..y"},
+                      RefusedName{".hidden", ".hidden"}, RefusedName{".", "."}, RefusedName{"\x01", "\\x01"},
+                      RefusedName{"tab\there", "tab\\x09here"}, RefusedName{"line\nbreak", "line\\x0Abreak"},
+                      RefusedName{std::string("nul\0in", 6), "nul\\x00in"}, RefusedName{"del\x7f", "del\\x7F"},
+                      RefusedName{"", ""}, RefusedName{"   ", "   "}));
+
+TEST_F(SaveLoadLevelUITest, OrdinaryNamesAreAcceptedAsTyped) {
+    const std::vector<std::string> names = {"level3", "my level", "v1.2", "x.", " padded ", "\xc3\xa9t\xc3\xa9",
+                                            "a-b_c"};
+    for (const std::string& name : names) {
+        EXPECT_TRUE(SaveLoadLevelUI::IsSafeFileName(name)) << name;
+        SaveAs(name);
+        EXPECT_TRUE(std::filesystem::exists(dir / ("data/" + name + ".lvl"))) << name;
+    }
+    EXPECT_EQ(saved.size(), names.size());
+    EXPECT_EQ(log.Count(Level::Error), 0) << log.All();
+}
+
+// --- listing ---
+
+struct PagingCase {
+    int files;
+    // Per page: how many entries, and whether PREV and NEXT are offered.
+    struct Page {
+        int entries;
+        bool prev;
+        bool next;
+    };
+    std::vector<Page> pages;
+};
+
+class SaveLoadLevelUIPagingTest : public SaveLoadLevelUITest, public ::testing::WithParamInterface<PagingCase> {};
+
+TEST_P(SaveLoadLevelUIPagingTest, PagesHoldTenEntriesWithPrevNextAndExitLast) {
+    const PagingCase& paging = GetParam();
+    MakeLevelFiles(paging.files);
+    // Files the list must never show: another extension, and a name that is only the
+    // extension.
+    dir.Write("data/notes.txt", "x");
+    dir.Write("data/.lvl", "x");
+    dir.Write("data/old.lvl.bak", "x");
+    OpenList();
+
+    const std::vector<std::string>& names = panel->GetFileNames();
+    ASSERT_EQ(static_cast<int>(names.size()), paging.files);
+    EXPECT_TRUE(panel->IsMenuVisible());
+    EXPECT_TRUE(panel->GetFileMenu()->Visible());
+
+    // Forwards with NEXT, then back with PREV: each page shows its slice of the
+    // listing in order, then its paging items, then EXIT.
+    auto expectPage = [&](int index) {
+        const PagingCase::Page& page = paging.pages[static_cast<std::size_t>(index)];
+        std::vector<std::string> expected(names.begin() + index * 10, names.begin() + index * 10 + page.entries);
+        if (page.prev) expected.push_back("-----PREV-----");
+        if (page.next) expected.push_back("-----NEXT-----");
+        expected.push_back("-----EXIT-----");
+        EXPECT_EQ(Shown(), expected) << "page " << index;
+        EXPECT_EQ(panel->GetPage(), index);
+    };
+    const int last = static_cast<int>(paging.pages.size()) - 1;
+    for (int index = 0; index <= last; ++index) {
+        expectPage(index);
+        if (index < last) TapItem(ItemWithText(panel->GetFileMenu(), "-----NEXT-----"));
+    }
+    for (int index = last - 1; index >= 0; --index) {
+        TapItem(ItemWithText(panel->GetFileMenu(), "-----PREV-----"));
+        expectPage(index);
+    }
+    EXPECT_TRUE(panel->IsMenuVisible());
+    EXPECT_TRUE(loaded.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, SaveLoadLevelUIPagingTest,
+    ::testing::Values(PagingCase{25, {{10, false, true}, {10, true, true}, {5, true, false}}},
+                      PagingCase{10, {{10, false, false}}},
+                      PagingCase{11, {{10, false, true}, {1, true, false}}},
+                      PagingCase{1, {{1, false, false}}},
+                      PagingCase{0, {{0, false, false}}}),
+    [](const auto& param) { return std::to_string(param.param.files) + "Files"; });
+
+TEST_F(SaveLoadLevelUITest, TheItemsStandInOneColumnWithoutOverlapping) {
+    MakeLevelFiles(25);
+    OpenList();
+    TapItem(ItemWithText(panel->GetFileMenu(), "-----NEXT-----"));
+    const std::vector<eng::Node*>& items = panel->GetFileMenu()->Children();
+    ASSERT_EQ(items.size(), 13u);
+    for (std::size_t i = 1; i < items.size(); ++i) {
+        EXPECT_EQ(items[i]->Position().x, 0.0f);
+        EXPECT_LT(items[i]->BoundingBox().MaxY(), items[i - 1]->BoundingBox().MinY()) << i;
+    }
+    // The whole column fits in the window.
+    EXPECT_LE(items.front()->ToWorld({0, items.front()->ContentSize().height}).y, editortest::kWindowHeight);
+    EXPECT_GE(items.back()->ToWorld({0, 0}).y, 0.0f);
+}
+
+TEST_F(SaveLoadLevelUITest, ThePageChangesOnlyAfterTheTapHasBeenHandled) {
+    MakeLevelFiles(12);
+    OpenList();
+    const std::vector<std::string> firstPage = Shown();
+    const eng::Vec2 next = CentreOf(ItemWithText(panel->GetFileMenu(), "-----NEXT-----"));
+    Touch(eng::TouchPhase::Began, next);
+    Frames(1);
+    Touch(eng::TouchPhase::Ended, next);
+    EXPECT_EQ(panel->GetPage(), 1);
+    EXPECT_EQ(Shown(), firstPage);  // nothing rebuilt inside the menu's handling
+    Frames(2);
+    EXPECT_EQ(Shown().size(), 4u);  // two entries, PREV, EXIT
+}
+
+TEST_F(SaveLoadLevelUITest, AStrayPagingCallStaysOnTheExistingPages) {
+    MakeLevelFiles(3);
+    OpenList();
+    eng::MenuItem* next = eng::MenuItem::Create({1, 1}, nullptr);
+    next->SetTag(SaveLoadLevelUI::kNextTag);
+    panel->ButShowNextLevelsClicked(next);
+    Frames(2);
+    EXPECT_EQ(panel->GetPage(), 0);
+    EXPECT_EQ(Shown().size(), 4u);
+}
+
+TEST_F(SaveLoadLevelUITest, ExitClosesTheListWithoutLoadingOrALogLine) {
+    MakeLevelFiles(3);
+    OpenList();
+    TapItem(ItemWithText(panel->GetFileMenu(), "-----EXIT-----"));
+    EXPECT_FALSE(panel->IsMenuVisible());
+    EXPECT_FALSE(panel->GetFileMenu()->Visible());
+    EXPECT_TRUE(loaded.empty());
+    EXPECT_TRUE(log.Lines().empty()) << log.All();
+}
+
+TEST_F(SaveLoadLevelUITest, AnEmptyFolderListsOnlyExit) {
+    OpenList();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"-----EXIT-----"});
+}
+
+// --- loading ---
+
+TEST_F(SaveLoadLevelUITest, ChoosingAFileLoadsItAndProposesItsNameAtTheNextSave) {
+    dir.Write("data/level3.lvl", "MaxLayerCount = 1\n");
+    OpenList();
+    TapItem(ItemWithText(panel->GetFileMenu(), "level3.lvl"));
+    EXPECT_EQ(loaded, std::vector<std::string>{"level3.lvl"});
+    EXPECT_FALSE(panel->IsMenuVisible());
+    EXPECT_FALSE(panel->GetFileMenu()->Visible());
+    EXPECT_TRUE(log.Has(Level::Info, "Success loading file level3.lvl")) << log.All();
+    EXPECT_EQ(panel->GetCurrentName(), "level3");
+    panel->ButSaveLevelClick(nullptr);
+    EXPECT_EQ(panel->GetNameField()->Text(), "level3");
+}
+
+TEST_F(SaveLoadLevelUITest, EveryOccurrenceOfTheExtensionLeavesTheProposedName) {
+    dir.Write("data/a.lvl.b.lvl", "");
+    OpenList();
+    TapItem(ItemWithText(panel->GetFileMenu(), "a.lvl.b.lvl"));
+    EXPECT_EQ(panel->GetCurrentName(), "a.b");
+}
+
+TEST_F(SaveLoadLevelUITest, AFailedLoadLogsTheErrorAndKeepsTheProposedName) {
+    SaveAs("kept");
+    log.Clear();
+    loadResult = false;
+    dir.Write("data/broken.lvl", "");
+    OpenList();
+    TapItem(ItemWithText(panel->GetFileMenu(), "broken.lvl"));
+    EXPECT_EQ(loaded, std::vector<std::string>{"broken.lvl"});
+    EXPECT_TRUE(log.Has(Level::Error, "Error loading file broken.lvl")) << log.All();
+    EXPECT_FALSE(log.Has(Level::Info, "Success loading file")) << log.All();
+    EXPECT_EQ(panel->GetCurrentName(), "kept");
+}
+
+TEST_F(SaveLoadLevelUITest, AListedNameWithAPathSeparatorIsNotLoaded) {
+    dir.Write("data/a\\b.lvl", "");  // a legal file name here, but a path elsewhere
+    OpenList();
+    TapItem(ItemWithText(panel->GetFileMenu(), "a\\b.lvl"));
+    EXPECT_TRUE(loaded.empty());
+    EXPECT_TRUE(log.Has(Level::Error, "Error loading file a\\b.lvl")) << log.All();
+}
+
+TEST_F(SaveLoadLevelUITest, WithoutALoadHandlerChoosingAFileFails) {
+    panel->SetLoadHandler(SaveLoadLevelUI::FileHandler());
+    dir.Write("data/x.lvl", "");
+    OpenList();
+    TapItem(ItemWithText(panel->GetFileMenu(), "x.lvl"));
+    EXPECT_TRUE(log.Has(Level::Error, "Error loading file x.lvl")) << log.All();
+    EXPECT_EQ(panel->GetCurrentName(), "");
+}
+
+TEST_F(SaveLoadLevelUITest, TheFileThatOnlyHasTheExtensionIsNeverListed) {
+    // An empty name is refused, so the editor cannot make ".lvl"; one put there by hand
+    // is still not offered.
+    SaveAs("");
+    EXPECT_FALSE(std::filesystem::exists(dir / "data/.lvl"));
+    dir.Write("data/.lvl", "MaxLayerCount = 1\n");
+    dir.Write("data/real.lvl", "MaxLayerCount = 1\n");
+    OpenList();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"real.lvl", "-----EXIT-----"}));
+}
+
+TEST_F(SaveLoadLevelUITest, GetMenuLevelSelectedItemHidesTheMenuAndNamesTheEntry) {
+    MakeLevelFiles(1);
+    OpenList();
+    eng::Menu* menu = panel->GetFileMenu();
+    EXPECT_EQ(panel->GetMenuLevelSelectedItem(menu, ItemWithText(menu, "lvl1.lvl")), "lvl1.lvl");
+    EXPECT_FALSE(menu->Visible());
+    menu->SetVisible(true);
+    EXPECT_EQ(panel->GetMenuLevelSelectedItem(menu, ItemWithText(menu, "-----EXIT-----")), "");
+    EXPECT_FALSE(menu->Visible());
+    EXPECT_EQ(panel->GetMenuLevelSelectedItem(menu, nullptr), "");
+}
+
+TEST_F(SaveLoadLevelUITest, AnotherExtensionListsAndSavesWithIt) {
+    panel->SetFileExtension(".map");
+    dir.Write("data/one.map", "");
+    dir.Write("data/two.lvl", "");
+    OpenList();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"one.map", "-----EXIT-----"}));
+    TapItem(ItemWithText(panel->GetFileMenu(), "-----EXIT-----"));
+    SaveAs("three");
+    EXPECT_EQ(saved, std::vector<std::string>{"three.map"});
+}
+
+}  // namespace
