@@ -55,21 +55,26 @@ struct Groups {
     std::vector<std::vector<int>> cells;  // per group: the board cells (x * side + y) in it
 };
 
-Groups MakeGroups(const std::vector<Column>& targetByCell) {
-    std::vector<Column> distinct = targetByCell;
-    std::sort(distinct.begin(), distinct.end());
-    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+// With `interchangeable`, the cells of equal targets form one group, ordered by target;
+// without, every cell is a group of its own.
+Groups MakeGroups(const std::vector<Column>& targetByCell, bool interchangeable) {
     Groups g;
-    g.cells.resize(distinct.size());
-    for (size_t cell = 0; cell < targetByCell.size(); ++cell) {
-        const size_t group =
-            static_cast<size_t>(std::lower_bound(distinct.begin(), distinct.end(), targetByCell[cell]) - distinct.begin());
-        g.cells[group].push_back(static_cast<int>(cell));
+    if (interchangeable) {
+        std::vector<Column> distinct = targetByCell;
+        std::sort(distinct.begin(), distinct.end());
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        g.cells.resize(distinct.size());
+        for (size_t cell = 0; cell < targetByCell.size(); ++cell) {
+            const auto at = std::lower_bound(distinct.begin(), distinct.end(), targetByCell[cell]);
+            g.cells[static_cast<size_t>(at - distinct.begin())].push_back(static_cast<int>(cell));
+        }
+    } else {
+        for (size_t cell = 0; cell < targetByCell.size(); ++cell) g.cells.push_back({static_cast<int>(cell)});
     }
-    for (size_t group = 0; group < distinct.size(); ++group) {
+    for (size_t group = 0; group < g.cells.size(); ++group) {
         g.groupBegin.push_back(static_cast<int>(g.target.size()));
-        for (size_t i = 0; i < g.cells[group].size(); ++i) {
-            g.target.push_back(distinct[group]);
+        for (int cell : g.cells[group]) {
+            g.target.push_back(targetByCell[static_cast<size_t>(cell)]);
             g.groupOf.push_back(static_cast<int>(group));
         }
         g.groupEnd.push_back(static_cast<int>(g.target.size()));
@@ -422,7 +427,7 @@ public:
     Search(const Level& level, const SolveOptions& options)
         : level_(level),
           options_(options),
-          groups_(MakeGroups(level.targetByCell)),
+          groups_(MakeGroups(level.targetByCell, options.method != SearchMethod::PlainBreadthFirst)),
           codec_(static_cast<int>(level.startByCell.size()), level.gems),
           useBound_(options.method == SearchMethod::AStar),
           table_(codec_.Words()),
@@ -431,7 +436,7 @@ public:
         // With at least as many cells whose target is empty as there are gems, a gem that
         // does not land in an open slot can always go to such an empty cell instead.
         const auto emptyTargets = std::count(level.targetByCell.begin(), level.targetByCell.end(), Column{0});
-        parkOnEmptyCellsOnly_ = emptyTargets >= level.gems;
+        parkOnEmptyCellsOnly_ = emptyTargets >= level.gems && options.method != SearchMethod::PlainBreadthFirst;
         codec_.Encode(ToSlots(groups_, level.targetByCell), goalKey_.data());
     }
 
@@ -636,7 +641,7 @@ SolveResult SolveLevel(const LevelArray3D& start, const LevelArray3D& target, in
 
 int SolverLowerBound(const LevelArray3D& start, const LevelArray3D& target, int maxLayerCount, int side) {
     const Level level = ReadLevel(start, target, maxLayerCount, side);
-    const Groups groups = MakeGroups(level.targetByCell);
+    const Groups groups = MakeGroups(level.targetByCell, true);
     BoundCalculator lowerBound;
     return lowerBound(groups, ToSlots(groups, level.startByCell));
 }

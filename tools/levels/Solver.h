@@ -64,8 +64,10 @@ enum class SolveStatus {
 };
 
 enum class SearchMethod {
-    AStar,         // with the bound above
-    BreadthFirst,  // the same search with no bound: the baseline of the benchmarks
+    AStar,              // with the bound above
+    BreadthFirst,       // the same search with no bound: the baseline of the benchmarks
+    PlainBreadthFirst,  // no bound, and every cell told apart: no interchangeable
+                        // columns and no parking rule
 };
 
 struct SolveOptions {

@@ -213,11 +213,14 @@ TEST(Solver, AgreesWithPlainBreadthFirstSearchOnSmallBoards) {
         EXPECT_TRUE(ReplaysToTarget(level, r.moves)) << "round " << round;
         EXPECT_LE(SolverLowerBound(level.start, level.target, layers, side), reference) << "round " << round;
 
-        SolveOptions breadthFirst;
-        breadthFirst.method = SearchMethod::BreadthFirst;
-        const SolveResult b = Solve(level, breadthFirst);
-        ASSERT_EQ(b.status, SolveStatus::Solved) << "round " << round;
-        EXPECT_EQ(static_cast<int>(b.moves.size()), reference) << "round " << round;
+        for (SearchMethod method : {SearchMethod::BreadthFirst, SearchMethod::PlainBreadthFirst}) {
+            SolveOptions options;
+            options.method = method;
+            const SolveResult b = Solve(level, options);
+            ASSERT_EQ(b.status, SolveStatus::Solved) << "round " << round;
+            EXPECT_EQ(static_cast<int>(b.moves.size()), reference) << "round " << round;
+            EXPECT_TRUE(ReplaysToTarget(level, b.moves)) << "round " << round;
+        }
     }
     // The rounds must reach both kinds of board, or the comparison proves little.
     EXPECT_GT(compared, 140);
