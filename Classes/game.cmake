@@ -30,6 +30,11 @@ list(APPEND game_sources ZorbelGame/Gameplay/MathIsometric.cpp ZorbelGame/Gamepl
 list(APPEND game_sources ZorbelGame/Screens/SceneBase.cpp ZorbelGame/Screens/SceneBaseWithToucheableLayers.cpp
   ZorbelGame/Screens/CCTransitionFadeChild.cpp ZorbelGame/Screens/SceneManagerBase.cpp
   ZorbelGame/Screens/SceneManager.cpp)
+list(APPEND game_sources ZorbelGame/Screens/LevelEditorLayer.cpp)
+list(APPEND game_sources ZorbelGame/Screens/ScreenParts.cpp ZorbelGame/Screens/ZorbelMainMenuLayer.cpp
+  ZorbelGame/Screens/ZorbelSelectLevelLayer.cpp ZorbelGame/Screens/GetUnlockPointsLayer.cpp
+  ZorbelGame/Screens/ZorbelGameplayLayer.cpp ZorbelGame/Screens/GameplayWinLayer.cpp
+  ZorbelGame/Screens/VarnothApp.cpp)
 
 if(game_sources)
   add_library(varnoth_game ${game_sources})

@@ -1,7 +1,8 @@
 // Plain numeric helpers shared by the game. Depends on the C library alone
-// (lrand48 and srand48 for RandomRange, time for its seed).
+// (lrand48 and srand48 for RandomRange, time for its seed, pow for EasyInOut).
 #pragma once
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 
@@ -30,6 +31,18 @@ inline int RandomRange(int lo, int hi) {
     long long span = static_cast<long long>(hi) - lo + 1;
     long long r = lrand48();  // 0 .. 2^31 - 1
     return static_cast<int>(lo + r % span);
+}
+
+// A value that eases from `from` (t = 0) to `to` (t = 1), slow at both ends: the first
+// half follows 0.5 x^power with x = 2t, the second half mirrors it. With power 2 and
+// x = 2t: f = 0.5 x^2 for x < 1, else 1 - 0.5 (x - 2)^2. t outside 0..1 is clamped, so
+// a caller that overshoots never sees the curve run away.
+inline float EasyInOut(float from, float to, float t, float power) {
+    if (t < 0.0f) t = 0.0f;
+    if (t > 1.0f) t = 1.0f;
+    float x = 2.0f * t;
+    float f = x < 1.0f ? 0.5f * std::pow(x, power) : 1.0f - 0.5f * std::pow(2.0f - x, power);
+    return from + (to - from) * f;
 }
 
 }  // namespace Math

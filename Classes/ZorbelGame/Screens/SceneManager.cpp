@@ -3,7 +3,9 @@
 #include "CEffectManager.h"
 #include "CurrentGameState.h"
 #include "GlobalUpdater.h"
+#include "IconsHolder.h"
 #include "LevelProgress.h"
+#include "ZorbelMainMenuLayer.h"
 
 SceneManager* SceneManager::Inst() {
     static SceneManager instance;
@@ -15,14 +17,17 @@ SceneManager* SceneManager::Inst() {
 // before the first screen reads either.
 //   1. CEffectManager: the per-frame runner of the buttons' effects;
 //   2. GlobalUpdater::Inst(): the per-frame time keeping starts;
-//   3. IconsHolder::Inst()->Init(): the GUI icon frames               -- not yet available;
+//   3. IconsHolder::Inst()->Init(): the GUI icon frames;
 //   4. LevelProgress::Inst(): the progress keeper reads the store;
 //   5. CurrentGameState::Inst()->Init(): the settings;
-//   6. RunFirstScene(ZorbelMainMenuLayer::GetScene()), without a fade -- not yet available.
-// Until step 6 exists the caller runs its first scene itself with RunFirstScene.
-void SceneManager::RunAtFirst() {
+//   6. RunFirstScene(ZorbelMainMenuLayer::GetScene()): the main menu, without a fade.
+void SceneManager::RunAtFirst() { RunAtFirst(&ZorbelMainMenuLayer::GetScene); }
+
+void SceneManager::RunAtFirst(SceneBase* (*makeFirstScene)()) {
     CEffectManager::Inst();
     GlobalUpdater::Inst();
+    IconsHolder::Inst()->Init();
     LevelProgress::Inst();
     CurrentGameState::Inst()->Init();
+    if (makeFirstScene) RunFirstScene(makeFirstScene());
 }

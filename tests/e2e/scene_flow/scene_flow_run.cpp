@@ -125,8 +125,8 @@ int main(int argc, char** argv) {
     backend.SetScript(script);
     if (frames >= 0) backend.SetMaxFrames(frames);
 
-    SceneManager::Inst()->RunAtFirst();
-    SceneManager::Inst()->RunFirstScene(FlowFirstLayer::GetScene());
+    // The start-up services with this run's own first screen instead of the main menu.
+    SceneManager::Inst()->RunAtFirst(&FlowFirstLayer::GetScene);
     runtime.Run(backend);
 
     SceneManager::Inst()->Destroy();

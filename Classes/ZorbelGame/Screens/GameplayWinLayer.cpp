@@ -1,0 +1,84 @@
+#include "GameplayWinLayer.h"
+
+#include "CustomActions.h"
+#include "IconsHolder.h"
+#include "InputHelper.h"
+#include "LevelInfo.h"
+#include "LevelProgress.h"
+#include "SceneManager.h"
+#include "ScreenParts.h"
+#include "SoundManager.h"
+#include "SpriteHelper.h"
+#include "StringHelper.h"
+#include "ZorbelSelectLevelLayer.h"
+
+GameplayWinLayer* GameplayWinLayer::Create(int32_t levelIndex) {
+    auto* layer = new GameplayWinLayer(levelIndex);
+    layer->ReleaseAtFrameEnd();
+    return layer;
+}
+
+void GameplayWinLayer::Init() {
+    const eng::Size window = InputHelper::GetUnscaledWindowSize();
+    const float w = window.width;
+    const float h = window.height;
+
+    ScreenParts::AddLabel(this, "SHARE", {w * 0.5f, h * 0.32f}, 0.7f, eng::TextAlign::Left);
+
+    struct Share {
+        int tag;
+        IconType::Type icon;
+        float x;
+    };
+    const Share shares[] = {
+        {kFacebookTag, IconType::ShareFacebook, 0.4f},
+        {kTwitterTag, IconType::ShareTwitter, 0.5f},
+        {kEmailTag, IconType::ShareEmail, 0.6f},
+    };
+    for (const Share& share : shares) {
+        ScreenParts::AddIconButton(this, this, share.icon, {w * share.x, h * 0.2f}, ScreenParts::kIconButtonScale,
+                                   share.tag);
+    }
+
+    // After the last level there is no next one: back to level selection instead.
+    const bool hasNext = m_levelIndex + 1 < LevelInfo::GetLevelCount();
+    ScreenParts::AddTextureButton(this, this, hasNext ? "textures/gui/638x128_next_lvl.png" : "textures/gui/back_menu.png",
+                                  {w * 0.5f, h * 0.45f}, 0.75f, hasNext ? kNextLevelTag : kMenuTag);
+
+    eng::Sprite* banner = SpriteHelper::CreateSpriteWithTextureName(this, 0, "textures/gui/lc_1.png");
+    if (banner) {
+        banner->SetPosition(w * 0.5f, h * 0.71f);
+        banner->SetScale(0.75f);
+    }
+    m_scoreLabel = ScreenParts::AddLabel(
+        this, StringHelper::format("LEVEL COMPLETE!\nTOTAL SCORE: %d", LevelProgress::Inst()->GetTotalScore()),
+        {w * 0.5f, h * 0.7f}, 0.75f, eng::TextAlign::Center, 1);
+}
+
+void GameplayWinLayer::onTouch(ig_interface::Button*, const ig_interface::TouchEvent& event) {
+    if (event.type == ig_interface::TouchEvent::kBegan) SoundManager::Inst()->PlayButtonClick();
+}
+
+void GameplayWinLayer::onClickAction(ig_interface::Button* button) {
+    switch (button->Tag()) {
+        case kNextLevelTag:
+            RunAction(CCCallLambda::Create(0.01f, [this] {
+                if (m_nextLevelCallback) m_nextLevelCallback();
+            }));
+            break;
+        case kFacebookTag:
+            ScreenParts::ShareOnFacebook();
+            break;
+        case kTwitterTag:
+            ScreenParts::ShareOnTwitter();
+            break;
+        case kEmailTag:
+            ScreenParts::ShareByEmail();
+            break;
+        case kMenuTag:
+            SceneManager::Inst()->ReplaceSceneWithDefaultTransition(ZorbelSelectLevelLayer::GetScene());
+            break;
+        default:
+            break;
+    }
+}

@@ -1,0 +1,48 @@
+// GameplayWinLayer: the level-complete panel the gameplay screen puts over its emptied
+// screen 1.5 s after a win: the banner with "LEVEL COMPLETE!" and the total score, the
+// next-level button (or, after the last level, the button back to level selection)
+// and three buttons that tell others about the game.
+// A plain node: it hears no touches itself, only its buttons do.
+// Depends on Button, ScreenParts, QFunction, CCCallLambda, LevelInfo (the level count),
+// LevelProgress (the score), SoundManager, SceneManager, ZorbelSelectLevelLayer.
+#pragma once
+
+#include <cstdint>
+
+#include "Button.h"
+#include "QFunction.h"
+#include "eng/label.h"
+#include "eng/node.h"
+
+class GameplayWinLayer : public eng::Node, public ig_interface::IBtnDelegate {
+public:
+    enum ButtonTag {
+        kNextLevelTag = 2001,
+        kFacebookTag = 2002,
+        kTwitterTag = 2003,
+        kEmailTag = 2004,
+        kMenuTag = 2005,
+    };
+
+    // An empty panel for the won level, handed to the frame-end release: the gameplay
+    // screen adds it as a child and later calls Init.
+    static GameplayWinLayer* Create(int32_t levelIndex);
+
+    // Builds the labels, the banner and the buttons.
+    void Init();
+    // Called 0.01 s after the next-level button is clicked.
+    void SetNextLevelCallback(QFunction<void()> callback) { m_nextLevelCallback = callback; }
+
+    int32_t GetLevelIndex() const { return m_levelIndex; }
+    eng::TextLabel* GetScoreLabel() const { return m_scoreLabel; }
+
+    void onTouch(ig_interface::Button* button, const ig_interface::TouchEvent& event) override;
+    void onClickAction(ig_interface::Button* button) override;
+
+private:
+    explicit GameplayWinLayer(int32_t levelIndex) : m_levelIndex(levelIndex) {}
+
+    int32_t m_levelIndex;
+    QFunction<void()> m_nextLevelCallback;
+    eng::TextLabel* m_scoreLabel = nullptr;  // a child, once built
+};

@@ -1,0 +1,43 @@
+#include "GetUnlockPointsLayer.h"
+
+#include "Ads.h"
+#include "CustomActions.h"
+#include "InputHelper.h"
+#include "ScreenParts.h"
+#include "SoundManager.h"
+
+GetUnlockPointsLayer::~GetUnlockPointsLayer() {
+    ig_interface::Button::RegisterWithTouchDispatcherAllButtonsWithParent(false, this, false);
+    RemoveAllChildren(true);
+    ig_interface::Button::checkButtonsForAutoRelease();
+}
+
+void GetUnlockPointsLayer::Init() {
+    const eng::Size window = InputHelper::GetUnscaledWindowSize();
+    const float w = window.width;
+    const float h = window.height;
+    ScreenParts::AddLabel(this, "GET MORE UNLOCK POINTS", {w * 0.5f, h * 0.75f}, 0.7f);
+    ScreenParts::AddTextureButton(this, this, "textures/gui/view_video_ad.png", {w * 0.5f, h * 0.3f}, 0.75f,
+                                  kWatchVideoTag);
+    ScreenParts::AddTextureButton(this, this, "textures/gui/back_menu.png", {w * 0.06f, h * 0.9f}, 0.75f, kBackTag);
+}
+
+void GetUnlockPointsLayer::onTouch(ig_interface::Button*, const ig_interface::TouchEvent& event) {
+    if (event.type == ig_interface::TouchEvent::kBegan) SoundManager::Inst()->PlayButtonClick();
+}
+
+void GetUnlockPointsLayer::onClickAction(ig_interface::Button* button) {
+    switch (button->Tag()) {
+        case kWatchVideoTag:
+            // The reward, if the host grants one, reaches LevelProgress on its own.
+            sk::Ads::shared()->showRewardedVideo(sk::RewardedVideoAdColony);
+            break;
+        case kBackTag:
+            RunAction(CCCallLambda::Create(0.01f, [this] {
+                if (m_closeCallback) m_closeCallback();
+            }));
+            break;
+        default:
+            break;
+    }
+}

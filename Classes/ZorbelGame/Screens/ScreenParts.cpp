@@ -1,0 +1,98 @@
+#include "ScreenParts.h"
+
+#include "GameMetadata.h"
+#include "Helper.h"
+#include "IconsHolder.h"
+#include "InputHelper.h"
+#include "SWProfile.h"
+#include "SpriteHelper.h"
+#include "StringHelper.h"
+#include "eng/runtime.h"
+
+namespace ScreenParts {
+
+CCTileScroller* AddScrollingBackground(eng::Node* parent) {
+    const eng::Size window = InputHelper::GetUnscaledWindowSize();
+    eng::Sprite* sprite = SpriteHelper::CreateSpriteWithTextureName(nullptr, 0, "textures/bg.png");
+    if (!sprite) return nullptr;
+    sprite->SetPosition(window.width / 2, window.height / 2);
+    float contentHeight = sprite->ContentSize().height;
+    if (contentHeight > 0.0f) sprite->SetScale(window.height / contentHeight);
+    CCTileScroller* scroller = CCTileScroller::Create(sprite, kBackgroundSpeed);
+    if (scroller) parent->AddChild(scroller, -1);
+    return scroller;
+}
+
+namespace {
+
+ig_interface::Button* Place(eng::Node* parent, ig_interface::Button* button, eng::Vec2 position, float scale,
+                            int tag) {
+    parent->AddChild(button);
+    button->SetButtonDownScale(kButtonDownScale);
+    button->SetScale(scale);
+    button->SetPosition(position);
+    button->SetTag(tag);
+    return button;
+}
+
+}  // namespace
+
+ig_interface::Button* AddTextureButton(eng::Node* parent, ig_interface::IBtnDelegate* delegate,
+                                       const std::string& image, eng::Vec2 position, float scale, int tag) {
+    return Place(parent, ig_interface::Button::MakeButtonWithTextures(image, "", delegate, ""), position, scale, tag);
+}
+
+ig_interface::Button* AddIconButton(eng::Node* parent, ig_interface::IBtnDelegate* delegate, int iconCell,
+                                    eng::Vec2 position, float scale, int tag) {
+    eng::Frame* frame = IconsHolder::Inst()->GetFrame(static_cast<IconType::Type>(iconCell));
+    return Place(parent, ig_interface::Button::MakeButtonWithSpriteFrames(frame, nullptr, delegate, ""), position,
+                 scale, tag);
+}
+
+eng::TextLabel* AddLabel(eng::Node* parent, const std::string& text, eng::Vec2 position, float scale,
+                         eng::TextAlign align, int z) {
+    eng::TextLabel* label = eng::TextLabel::Create(text, kCaptionFont, align);
+    label->SetAnchor(eng::Vec2(0.5f, 0.5f));
+    label->SetPosition(position);
+    label->SetScale(scale);
+    parent->AddChild(label, z);
+    return label;
+}
+
+void ShowMessage(const std::string& text, const std::string& title) {
+    eng::Runtime::Inst().GetDialogs().ShowMessage(text, title);
+}
+
+std::string SharingMessage() {
+    return StringHelper::format("I discovered an awesome game called %s today. You can download it right now.",
+                                gamemetadata::kGameTitle);
+}
+
+std::string EmailSubject() { return std::string("Check out ") + gamemetadata::kGameTitle + "!"; }
+
+std::string EmailBody() {
+    return StringHelper::format(
+        "I discovered an awesome game called <a href=\"%s\">%s</a> today. You can download it right now.",
+        gamemetadata::kStorePageLink, gamemetadata::kGameTitle);
+}
+
+void ShareOnFacebook() {
+    sk::SWProfile::shared()->postFacebook(SharingMessage(), gamemetadata::kStorePageLink,
+                                          gamemetadata::kIconImageLink);
+}
+
+void ShareOnTwitter() { sk::SWProfile::shared()->postTwitter(SharingMessage(), gamemetadata::kStorePageLink, true); }
+
+void ShareByEmail() {
+    std::shared_ptr<sk::Helper> helper = sk::Helper::shared();
+    if (!helper->canSendEmail()) {
+        ShowMessage("Please setup your email account.", "Error.");
+        return;
+    }
+    sk::Helper::EmailInfo info;
+    info.subject = EmailSubject();
+    info.body = EmailBody();
+    helper->presentEmailComposer(info);
+}
+
+}  // namespace ScreenParts

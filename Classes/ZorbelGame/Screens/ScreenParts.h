@@ -1,0 +1,63 @@
+// ScreenParts: the pieces several screens build the same way, so that they look and
+// behave alike: the slowly drifting background picture, a screen button made to the
+// usual recipe, a centred bitmap-font label, the engine's plain message box, and the
+// three ways of telling others about the game (Facebook, Twitter, e-mail) with their
+// texts.
+// Depends on Button, CCTileScroller, SpriteHelper, InputHelper, StringHelper, the
+// bridges (sk::Helper, sk::SWProfile) and the game configuration (gamemetadata).
+#pragma once
+
+#include <string>
+
+#include "Button.h"
+#include "CCTileScroller.h"
+#include "eng/label.h"
+#include "eng/node.h"
+
+namespace ScreenParts {
+
+// The press scale of every screen button.
+constexpr float kButtonDownScale = 0.95f;
+// The scale the screens' layouts start from before their own factors.
+constexpr float kBaseButtonScale = 0.85333335f;
+// The icon buttons' scale (sound, music, sharing).
+constexpr float kIconButtonScale = 0.61333334f;
+// The font of every player-facing caption.
+constexpr const char* kCaptionFont = "fonts/font_huggable.fnt";
+// Each screen's background drifts left at this many points a second.
+constexpr float kBackgroundSpeed = -10.0f;
+
+// "textures/bg.png" centred on the virtual screen, scaled to its height, drifting; added
+// to `parent` at drawing order -1. Null (after the sprite's own log line) when the
+// picture is missing.
+CCTileScroller* AddScrollingBackground(eng::Node* parent);
+
+// An image button added to `parent`, pressed to 0.95, at `scale`, `position` and `tag`.
+ig_interface::Button* AddTextureButton(eng::Node* parent, ig_interface::IBtnDelegate* delegate,
+                                       const std::string& image, eng::Vec2 position, float scale, int tag);
+// The same from an icon cell of the GUI sheet (IconsHolder).
+ig_interface::Button* AddIconButton(eng::Node* parent, ig_interface::IBtnDelegate* delegate, int iconCell,
+                                    eng::Vec2 position, float scale, int tag);
+
+// A label anchored at its centre, added to `parent` at drawing order `z`.
+eng::TextLabel* AddLabel(eng::Node* parent, const std::string& text, eng::Vec2 position, float scale,
+                         eng::TextAlign align = eng::TextAlign::Center, int z = 0);
+
+// The engine's plain message box.
+void ShowMessage(const std::string& text, const std::string& title);
+
+// "I discovered an awesome game called <title> today. You can download it right now."
+std::string SharingMessage();
+// "Check out <title>!"
+std::string EmailSubject();
+// The HTML body with a link on the title to the store page.
+std::string EmailBody();
+
+void ShareOnFacebook();
+// The posting result is shown in a message box.
+void ShareOnTwitter();
+// Without an e-mail account: the message box "Please setup your email account." /
+// "Error."; otherwise the host's composer with the subject and body above.
+void ShareByEmail();
+
+}  // namespace ScreenParts

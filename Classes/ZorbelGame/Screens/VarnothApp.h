@@ -1,0 +1,48 @@
+// VarnothApp: the game's entry, the four hooks the platform calls: the graphics
+// context to ask for before the surface is made, the launch (the start-up sequence,
+// ending with the first screen), going to the background and coming back. Nothing
+// else of the game runs before the launch hook.
+//
+// Start-up, in this order: the games-services wrappers and the rewarded-video network
+// are configured; "assets" is appended to the file search paths; the high-resolution
+// images flag is set; the virtual screen is sized from the device frame; the frame
+// interval is 1/60 s; then SceneManager::RunAtFirst brings up the per-frame services,
+// the icons, the progress keeper, the settings and the main menu (without a fade).
+// The platform's back end (window or headless) is made by the program before the
+// launch: the engine has no separate view object to create here.
+// Depends on eng/runtime.h, eng/files.h, CommonProperties, ScreenViewHelper,
+// SceneManager and the game configuration (gamemetadata).
+#pragma once
+
+#include "SceneBase.h"
+
+class VarnothApp {
+public:
+    // The context the game draws into: 8 bits per colour channel and alpha, a 24-bit
+    // depth buffer and an 8-bit stencil buffer.
+    struct ContextAttributes {
+        int redBits = 8;
+        int greenBits = 8;
+        int blueBits = 8;
+        int alphaBits = 8;
+        int depthBits = 24;
+        int stencilBits = 8;
+    };
+    static constexpr double kFrameInterval = 0.016666666666666666;
+
+    static ContextAttributes GetContextAttributes() { return {}; }
+
+    // The start-up sequence; true when it ran. The first screen is the main menu, or
+    // the scene `makeFirstScene` makes (the level editor's). Runs once per process: a
+    // second call changes nothing and returns false with one log line.
+    bool OnLaunch(SceneBase* (*makeFirstScene)() = nullptr);
+    // Only the frame loop stops and starts again: the screen, its state, the progress,
+    // the settings and the music are left as they are.
+    void OnEnterBackground();
+    void OnEnterForeground();
+
+    bool Launched() const { return m_launched; }
+
+private:
+    bool m_launched = false;
+};

@@ -1,0 +1,54 @@
+// ZorbelMainMenuLayer: the first screen and the one level selection goes back to.
+// Three large buttons stacked in the middle (play, more games, rate), a row of icon
+// buttons along the bottom (share on Facebook, on Twitter, by e-mail; music and sound
+// on/off) and the drifting background. Entering starts the background music; the
+// music and sound buttons flip the switches of CurrentGameState and show their state.
+// Depends on TouchableLayerBase, Button, CCTileScroller, ScreenParts, IconsHolder,
+// CurrentGameState, SoundManager, SceneManager, ZorbelSelectLevelLayer, the bridges
+// (sk::Helper, sk::SWProfile) and the game configuration.
+#pragma once
+
+#include "Button.h"
+#include "CCTileScroller.h"
+#include "SceneBase.h"
+#include "TouchableLayerBase.h"
+
+class ZorbelMainMenuLayer : public TouchableLayerBase, public ig_interface::IBtnDelegate {
+public:
+    enum ButtonTag {
+        kPlayTag = 1,
+        kMoreGamesTag = 2,
+        kRateTag = 3,
+        kFacebookTag = 13,
+        kTwitterTag = 14,
+        kEmailTag = 15,
+        kSoundTag = 16,
+        kMusicTag = 17,
+    };
+
+    // A new menu in its own scene, for the scene manager.
+    static SceneBase* GetScene();
+
+    void OnEnter() override;
+    void OnLeave() override;
+    // Drifts the background.
+    void Update(float dt) override;
+
+    void onTouch(ig_interface::Button* button, const ig_interface::TouchEvent& event) override;
+    void onClickAction(ig_interface::Button* button) override;
+
+    // Shows the sound and music buttons' icons for the current switches.
+    void UpdateSoundAndMusicFrames();
+
+    ig_interface::Button* GetSoundButton() const { return m_soundButton; }
+    ig_interface::Button* GetMusicButton() const { return m_musicButton; }
+    CCTileScroller* GetBackground() const { return m_bgScroller; }
+
+private:
+    ZorbelMainMenuLayer() = default;
+
+    // Children of the layer; null until the screen is entered and after it is left.
+    ig_interface::Button* m_soundButton = nullptr;
+    ig_interface::Button* m_musicButton = nullptr;
+    CCTileScroller* m_bgScroller = nullptr;
+};

@@ -1,0 +1,324 @@
+#include "ZorbelSelectLevelLayer.h"
+
+#include <string>
+
+#include "CurrentGameState.h"
+#include "CustomActions.h"
+#include "EventLocator.h"
+#include "Events.h"
+#include "Helper.h"
+#include "InputHelper.h"
+#include "LevelProgress.h"
+#include "SceneBaseWithToucheableLayers.h"
+#include "SceneManager.h"
+#include "ScreenParts.h"
+#include "SoundManager.h"
+#include "SpriteHelper.h"
+#include "StringHelper.h"
+#include "TotalTimeCounter.h"
+#include "ZorbelGameplayLayer.h"
+#include "ZorbelMainMenuLayer.h"
+
+eng::Vec2 ZorbelSelectLevelLayer::ms_touchStartLocation;
+float ZorbelSelectLevelLayer::ms_touchStartTime = 0.0f;
+int ZorbelSelectLevelLayer::ms_frameCounter = 0;
+
+namespace {
+
+constexpr int kPageCount = 10;
+constexpr int kVisibilityRefreshFrames = 10;
+constexpr float kPreviewSize = 200.0f;
+constexpr float kWideButtonScale = 0.71f;
+
+std::function<float()>& Clock() {
+    static std::function<float()> clock;
+    return clock;
+}
+
+float Now() { return Clock() ? Clock()() : TotalTimeCounter::GetRealTime(); }
+
+}  // namespace
+
+void ZorbelSelectLevelLayer::SetClockForTests(std::function<float()> clock) { Clock() = std::move(clock); }
+
+SceneBase* ZorbelSelectLevelLayer::GetScene() {
+    return SceneBaseWithToucheableLayers::GetSceneWithLayer(-1, new ZorbelSelectLevelLayer);
+}
+
+ZorbelSelectLevelLayer* ZorbelSelectLevelLayer::Current() {
+    auto* scene = dynamic_cast<SceneBaseWithToucheableLayers*>(SceneManager::Inst()->GetCurrentScene());
+    if (!scene) return nullptr;
+    for (TouchableLayerBase* layer : scene->GetLayers()) {
+        auto* screen = dynamic_cast<ZorbelSelectLevelLayer*>(layer);
+        if (screen && screen->m_pages) return screen;
+    }
+    return nullptr;
+}
+
+ZorbelSelectLevelLayer::~ZorbelSelectLevelLayer() {
+    EventLocator::Inst()->UnregisterAllCallbacks(this);
+    delete m_drawer;
+}
+
+void ZorbelSelectLevelLayer::OnEnter() {
+    TouchableLayerBase::OnEnter();
+    const eng::Size window = InputHelper::GetUnscaledWindowSize();
+    const float w = window.width;
+    const float h = window.height;
+
+    delete m_drawer;
+    m_drawer = new GLPrimitiveDraw;
+
+    m_pages = SlideScrollLayer::create(w, kPageCount);
+    AddChild(m_pages, 0);
+
+    std::vector<std::string> names;
+    LevelInfo::GetLevelNames(names);
+    m_levels.clear();
+    for (int i = 0; i < static_cast<int>(names.size()); ++i) {
+        MemoryManagement::shared_ptr<LevelInfo> level(new LevelInfo);
+        // A level that fails to load still gets its preview: it shows whatever the
+        // record holds, and the load has already said why.
+        level->LoadFrom(names[i], i);
+        level->workingGrid = LevelInfo::WorkingGrid::Target;
+        m_levels.push_back(level);
+    }
+
+    m_bgScroller = ScreenParts::AddScrollingBackground(this);
+
+    const float base = ScreenParts::kBaseButtonScale;
+    ig_interface::Button* previous =
+        ScreenParts::AddTextureButton(this, this, "textures/gui/left.png", {w * 0.05f, h * 0.5f}, base * 0.65f,
+                                      kPreviousPageTag);
+    ig_interface::Button* next = ScreenParts::AddTextureButton(this, this, "textures/gui/right.png",
+                                                               {w * 0.95f, h * 0.5f}, base * 0.65f, kNextPageTag);
+    // A page turns as soon as the finger lifts.
+    previous->SetClickImmediately(true);
+    next->SetClickImmediately(true);
+    ScreenParts::AddTextureButton(this, this, "textures/gui/back_menu.png", {w * 0.05f, h * 0.1f}, base * 0.72f,
+                                  kBackTag);
+    AddWideButton("textures/gui/orange.png", "", {w * 0.32f, h * 0.1f}, kUnlockPointsTag, &m_unlockPointsLabel);
+    AddWideButton("textures/gui/green.png", "UNLOCK NEXT LEVEL", {w * 0.77f, h * 0.1f}, kUnlockNextLevelTag, nullptr);
+
+    OnUnlockPointsChanged();
+    ReloadPage();
+    EventLocator::Inst()->RegisterCallback<Event_UnlockPointsChanged>(this, &ZorbelSelectLevelLayer::OnUnlockPointsChanged);
+    ScheduleUpdate();
+}
+
+ig_interface::Button* ZorbelSelectLevelLayer::AddWideButton(const char* image, const std::string& text,
+                                                            eng::Vec2 position, int tag, eng::TextLabel** label) {
+    eng::Node* face = eng::Node::Create();
+    eng::Sprite* picture = SpriteHelper::CreateSpriteWithTextureName(face, 0, image);
+    eng::Size size = picture ? picture->ContentSize() : eng::Size();
+    face->SetContentSize(size);
+    if (picture) picture->SetPosition(size.width / 2, size.height / 2);
+    eng::TextLabel* caption = ScreenParts::AddLabel(face, text, {size.width / 2, size.height / 2 - 5.0f}, 0.9f);
+    if (label) *label = caption;
+
+    ig_interface::Button* button = ig_interface::Button::MakeButtonWithNodes(face, nullptr, this, "");
+    AddChild(button);
+    button->SetButtonDownScale(ScreenParts::kButtonDownScale);
+    button->SetScale(ScreenParts::kBaseButtonScale * kWideButtonScale);
+    button->SetPosition(position);
+    button->SetTag(tag);
+    return button;
+}
+
+void ZorbelSelectLevelLayer::OnLeave() {
+    UnscheduleUpdate();
+    EventLocator::Inst()->UnregisterAllCallbacks(this);
+    // Every node below is a child that the base step destroys.
+    m_previews.clear();
+    m_bgScroller = nullptr;
+    m_pages = nullptr;
+    m_unlockPointsLabel = nullptr;
+    m_unlockPointsWindow = nullptr;
+    TouchableLayerBase::OnLeave();
+}
+
+void ZorbelSelectLevelLayer::Update(float dt) {
+    if (m_bgScroller) m_bgScroller->Update(dt);
+    ++ms_frameCounter;
+    if (ms_frameCounter % kVisibilityRefreshFrames == 0) UpdateBoxControllersVisibility();
+}
+
+void ZorbelSelectLevelLayer::ReloadPage() {
+    const eng::Size window = InputHelper::GetUnscaledWindowSize();
+    const float w = window.width;
+    const float h = window.height;
+    const float margin = w * 0.1f;
+    const float gap = (w - 2.0f * margin) * 0.5f;
+
+    m_previews.clear();
+    for (int i = 0; i < static_cast<int>(m_levels.size()); ++i) {
+        bool locked = CurrentGameState::Inst()->IsLevelLocked(i);
+        eng::Node* node = eng::Node::Create();
+        m_pages->AddChild(node, 0, i);
+        node->SetPosition((i / kLevelsPerPage) * w + margin + gap * 0.5f + gap * (i % kLevelsPerPage), h * 0.55f);
+
+        BoxController* preview = BoxController::Create(m_drawer, locked);
+        node->AddChild(preview);
+        preview->Init();
+        preview->SetLevelInfo(m_levels[i]);
+        preview->SetCenterPoint({0.0f, 0.0f}, kPreviewSize);
+        preview->ResetWithSameRotation(true);
+
+        ScreenParts::AddLabel(node, StringHelper::format("LEVEL %d", i + 1), {0.0f, 100.0f}, 0.7f);
+        eng::Sprite* lock = nullptr;
+        if (locked) {
+            lock = SpriteHelper::CreateSpriteWithTextureName(node, 0, "textures/gui/lock.png");
+            if (lock) {
+                lock->SetPosition(120.0f, 105.0f);
+                lock->SetScale(0.6f);
+            }
+        }
+        m_previews.emplace_back(preview, lock);
+    }
+
+    int shown = LevelProgress::Inst()->GetUnlockedLevelIndex();
+    if (shown > LevelInfo::GetLevelCount() - 1) shown = LevelInfo::GetLevelCount() - 1;
+    m_pages->SetCurrentStepImmediately(shown / kLevelsPerPage);
+    UpdateBoxControllersVisibility();
+}
+
+void ZorbelSelectLevelLayer::UpdateBoxControllersVisibility() {
+    if (!m_pages) return;
+    const int page = m_pages->getCurrentStep();
+    for (int i = 0; i < static_cast<int>(m_previews.size()); ++i) {
+        // The current page's two, the right one of the page before, the left one after.
+        bool nearby = 2 * (page - 1) < i && i <= 2 * page + 2;
+        m_previews[i].first->SetVisible(nearby);
+    }
+}
+
+void ZorbelSelectLevelLayer::OnUnlockPointsChanged() {
+    if (m_unlockPointsLabel) {
+        m_unlockPointsLabel->SetText(
+            StringHelper::format("UNLOCK POINTS: %d", LevelProgress::Inst()->GetUnlockPoints()));
+    }
+}
+
+void ZorbelSelectLevelLayer::OnTouchesBegan(const eng::TouchList& touches) {
+    TouchableLayerBase::OnTouchesBegan(touches);
+    if (m_unlockPointsWindow || touches.empty()) return;
+    ms_touchStartLocation = touches.front()->Location();
+    ms_touchStartTime = Now();
+}
+
+void ZorbelSelectLevelLayer::OnTouchesEnded(const eng::TouchList& touches) {
+    TouchableLayerBase::OnTouchesEnded(touches);
+    if (m_unlockPointsWindow || touches.empty() || !m_pages) return;
+    eng::Vec2 end = touches.front()->Location();
+    float dx = end.x - ms_touchStartLocation.x;
+    float dy = end.y - ms_touchStartLocation.y;
+    bool shortMove = dx * dx + dy * dy <= kTapDistance * kTapDistance;
+    bool quick = Now() - ms_touchStartTime < kTapSeconds;
+    if (!shortMove || !quick) return;
+
+    eng::Vec2 onPages(end.x - m_pages->Position().x, end.y - m_pages->Position().y);
+    for (eng::Node* node : m_pages->Children()) {
+        eng::Vec2 centre = node->Position();
+        eng::Rect area(centre.x - kPreviewHitWidth / 2, centre.y - kPreviewHitHeight / 2, kPreviewHitWidth,
+                       kPreviewHitHeight);
+        if (!area.Contains(onPages)) continue;
+        // The first node under the point decides; a locked level gives no feedback.
+        if (!CurrentGameState::Inst()->IsLevelLocked(node->Tag())) RunGameplayScene(node->Tag());
+        return;
+    }
+}
+
+void ZorbelSelectLevelLayer::onTouch(ig_interface::Button*, const ig_interface::TouchEvent& event) {
+    if (event.type == ig_interface::TouchEvent::kBegan) SoundManager::Inst()->PlayButtonClick();
+    // Pressing a button never also drags a page.
+    if (m_pages) m_pages->CancelDragging();
+}
+
+void ZorbelSelectLevelLayer::onClickAction(ig_interface::Button* button) {
+    const int tag = button->Tag();
+    RunAction(CCCallLambda::Create(0.01f, [this, tag] {
+        switch (tag) {
+            case kPreviousPageTag:
+                m_pages->scrollToPrev(SlideScrollLayer::LongSwipe);
+                UpdateBoxControllersVisibility();
+                break;
+            case kNextPageTag:
+                m_pages->scrollToNext(SlideScrollLayer::LongSwipe);
+                UpdateBoxControllersVisibility();
+                break;
+            case kBackTag:
+                SceneManager::Inst()->ReplaceSceneWithDefaultTransition(ZorbelMainMenuLayer::GetScene());
+                break;
+            case kUnlockPointsTag:
+                ShowGetUnlockPointsWindow();
+                break;
+            case kUnlockNextLevelTag:
+                TryUnlockNextLevel();
+                break;
+            default:
+                break;
+        }
+    }));
+}
+
+void ZorbelSelectLevelLayer::RunGameplayScene(int levelIndex) {
+    if (levelIndex < 0 || levelIndex >= static_cast<int>(m_levels.size())) return;
+    SceneManager::Inst()->ReplaceSceneWithDefaultTransition(ZorbelGameplayLayer::GetScene(m_levels[levelIndex]));
+}
+
+void ZorbelSelectLevelLayer::TryUnlockNextLevel() {
+    LevelProgress* progress = LevelProgress::Inst();
+    if (progress->GetUnlockedLevelIndex() + 1 >= LevelInfo::GetLevelCount()) {
+        ScreenParts::ShowMessage("All levels are unlocked!", "");
+        return;
+    }
+    if (progress->SpendPointsForNextLevel()) {
+        const int opened = progress->GetUnlockedLevelIndex();
+        if (opened >= 0 && opened < static_cast<int>(m_previews.size())) {
+            auto& [preview, lock] = m_previews[opened];
+            preview->SetGray(false);
+            preview->Reset();
+            if (lock) lock->RemoveFromParent(true);
+            lock = nullptr;
+        }
+        ScreenParts::ShowMessage(StringHelper::format("Level %d is unlocked!", opened + 1), "");
+        return;
+    }
+    // The answer comes back from the host on the main thread. The screen may be gone
+    // by then: the callback asks the scene manager for the current screen rather than
+    // keeping a pointer that could dangle.
+    sk::Helper::shared()->showDialogBox(
+        "",
+        StringHelper::format("You need %d more unlock points to unlock next level.\nDo you want to get unlock points?",
+                             LevelProgress::PointsToUnlockLevel),
+        "Yes", "No", [](sk::Helper::DialogBoxButtons answer) {
+            if (answer != sk::Helper::DialogBoxButton1) return;
+            if (ZorbelSelectLevelLayer* screen = ZorbelSelectLevelLayer::Current()) screen->ShowGetUnlockPointsWindow();
+        });
+}
+
+void ZorbelSelectLevelLayer::SetButtonsShown(bool shown) {
+    ig_interface::Button::RegisterWithTouchDispatcherAllButtonsWithParent(shown, this, false);
+    for (eng::Node* child : Children()) {
+        if (dynamic_cast<ig_interface::Button*>(child)) child->SetVisible(shown);
+    }
+}
+
+void ZorbelSelectLevelLayer::ShowGetUnlockPointsWindow() {
+    if (m_unlockPointsWindow || !m_pages) return;
+    m_pages->CancelDragging();
+    m_pages->SetVisible(false);
+    SetButtonsShown(false);
+
+    auto* window = new GetUnlockPointsLayer;
+    window->ReleaseAtFrameEnd();
+    window->Init();
+    m_unlockPointsWindow = window;
+    AddChild(window, 30);
+    window->SetCloseCallback([this] {
+        if (m_unlockPointsWindow) m_unlockPointsWindow->RemoveFromParent(true);
+        m_unlockPointsWindow = nullptr;
+        if (m_pages) m_pages->SetVisible(true);
+        SetButtonsShown(true);
+    });
+}

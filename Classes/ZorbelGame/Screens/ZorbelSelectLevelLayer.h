@@ -1,0 +1,109 @@
+// ZorbelSelectLevelLayer: the player picks a level. The 20 levels are small live
+// boards (BoxController previews of the target arrangement, gray with a lock picture
+// while locked), two to a page on ten pages swiped sideways (SlideScrollLayer). A tap
+// on an open preview starts that level. Along the bottom: back to the main menu, the
+// unlock-points balance (opens GetUnlockPointsLayer) and "UNLOCK NEXT LEVEL", which
+// spends points; arrows at the edges turn the pages.
+//
+// A tap is a touch that moves at most 5 points and lasts less than 0.5 s (wall clock,
+// through a clock that tests may replace). Only the previews near the current page
+// are drawn (UpdateBoxControllersVisibility), refreshed every 10th frame and after a
+// page button.
+// Depends on TouchableLayerBase, Button, SlideScrollLayer, CCTileScroller,
+// BoxController, GLPrimitiveDraw, LevelInfo, CurrentGameState, LevelProgress,
+// EventLocator (Event_UnlockPointsChanged), GetUnlockPointsLayer, ScreenParts,
+// SceneManager, the gameplay and main-menu screens, sk::Helper (the dialog box).
+#pragma once
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "BoxController.h"
+#include "Button.h"
+#include "CCTileScroller.h"
+#include "GLPrimitiveDraw.h"
+#include "GetUnlockPointsLayer.h"
+#include "LevelInfo.h"
+#include "SceneBase.h"
+#include "SharedPtr.h"
+#include "SlideScrollLayer.h"
+#include "TouchableLayerBase.h"
+#include "eng/label.h"
+#include "eng/sprite.h"
+
+class ZorbelSelectLevelLayer : public TouchableLayerBase, public ig_interface::IBtnDelegate {
+public:
+    enum ButtonTag {
+        kPreviousPageTag = 1001,
+        kNextPageTag = 1002,
+        kBackTag = 1003,
+        kUnlockPointsTag = 1004,
+        kUnlockNextLevelTag = 1005,
+    };
+    static constexpr int kLevelsPerPage = 2;
+    // A tap: at most this far from where it went down, and shorter than kTapSeconds.
+    static constexpr float kTapDistance = 5.0f;
+    static constexpr float kTapSeconds = 0.5f;
+    // The area around a level's node that a tap hits.
+    static constexpr float kPreviewHitWidth = 270.0f;
+    static constexpr float kPreviewHitHeight = 260.0f;
+
+    static SceneBase* GetScene();
+    // The level selection that is the scene manager's current screen and has been
+    // entered, or null: where a late answer of the host's dialog goes.
+    static ZorbelSelectLevelLayer* Current();
+    ~ZorbelSelectLevelLayer() override;
+
+    void OnEnter() override;
+    void OnLeave() override;
+    void Update(float dt) override;
+    void OnTouchesBegan(const eng::TouchList& touches) override;
+    void OnTouchesEnded(const eng::TouchList& touches) override;
+
+    void onTouch(ig_interface::Button* button, const ig_interface::TouchEvent& event) override;
+    void onClickAction(ig_interface::Button* button) override;
+
+    // "UNLOCK POINTS: %d" with the balance.
+    void OnUnlockPointsChanged();
+    // Builds the level nodes and previews and shows the page of the highest open level.
+    void ReloadPage();
+    // Shows the previews of the current page and the one next to it on either side.
+    void UpdateBoxControllersVisibility();
+    void TryUnlockNextLevel();
+    void RunGameplayScene(int levelIndex);
+    void ShowGetUnlockPointsWindow();
+
+    // The wall clock a tap's duration is measured with (TotalTimeCounter::GetRealTime
+    // unless replaced; an empty function puts it back). For tests.
+    static void SetClockForTests(std::function<float()> clock);
+
+    // What the screen shows, for tests.
+    const std::vector<std::pair<BoxController*, eng::Sprite*>>& GetPreviews() const { return m_previews; }
+    const std::vector<MemoryManagement::shared_ptr<LevelInfo>>& GetLevels() const { return m_levels; }
+    SlideScrollLayer* GetPages() const { return m_pages; }
+    eng::TextLabel* GetUnlockPointsLabel() const { return m_unlockPointsLabel; }
+    GetUnlockPointsLayer* GetUnlockPointsWindow() const { return m_unlockPointsWindow; }
+
+private:
+    ZorbelSelectLevelLayer() = default;
+
+    // The two wide buttons: a centred picture with a caption over it.
+    ig_interface::Button* AddWideButton(const char* image, const std::string& text, eng::Vec2 position, int tag,
+                                        eng::TextLabel** label);
+    void SetButtonsShown(bool shown);
+
+    std::vector<std::pair<BoxController*, eng::Sprite*>> m_previews;  // children of the level nodes
+    std::vector<MemoryManagement::shared_ptr<LevelInfo>> m_levels;
+    GLPrimitiveDraw* m_drawer = nullptr;  // owned
+    CCTileScroller* m_bgScroller = nullptr;
+    SlideScrollLayer* m_pages = nullptr;
+    eng::TextLabel* m_unlockPointsLabel = nullptr;
+    GetUnlockPointsLayer* m_unlockPointsWindow = nullptr;
+
+    // Shared by every instance: where and when the last touch went down, and the frame
+    // counter of the visibility refresh.
+    static eng::Vec2 ms_touchStartLocation;
+    static float ms_touchStartTime;
+    static int ms_frameCounter;
+};

@@ -1,0 +1,112 @@
+#include "ProgramOptions.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+    int w = 0, h = 0;
+    char extra = 0;
+    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &extra) != 2) return false;
+    // A frame wider or taller than any screen is a typing mistake, not a wish.
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+bool ParseFrames(const std::string& text, long& frames) {
+    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+    char* end = nullptr;
+    errno = 0;
+    long value = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0') return false;
+    frames = value;
+    return true;
+}
+
+bool IsFolder(const std::filesystem::path& path) {
+    std::error_code ignored;
+    return std::filesystem::is_directory(path, ignored);
+}
+
+}  // namespace
+
+const char* ProgramUsage() {
+    return "usage: varnoth [--editor] [--size WxH] [--data-dir DIR] [--assets DIR] [--headless] [--script FILE] "
+           "[--trace FILE] [--frames N]";
+}
+
+bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& options, std::string& error) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--editor") {
+            options.editor = true;
+            continue;
+        }
+        if (arg == "--headless") {
+            options.headless = true;
+            continue;
+        }
+        bool takesValue =
+            arg == "--size" || arg == "--data-dir" || arg == "--assets" || arg == "--script" || arg == "--trace" ||
+            arg == "--frames";
+        if (!takesValue) {
+            error = "unknown argument " + arg;
+            return false;
+        }
+        if (i + 1 >= args.size() || args[i + 1].empty()) {
+            error = arg + " needs a value";
+            return false;
+        }
+        const std::string& value = args[++i];
+        if (arg == "--size") {
+            if (!ParseSize(value, options.width, options.height)) {
+                error = "--size takes WxH in pixels (such as 1136x640), not " + value;
+                return false;
+            }
+        } else if (arg == "--frames") {
+            if (!ParseFrames(value, options.frames)) {
+                error = "--frames takes a whole number of frames, not " + value;
+                return false;
+            }
+        } else if (arg == "--data-dir") {
+            options.dataDir = value;
+        } else if (arg == "--assets") {
+            options.assets = value;
+        } else if (arg == "--script") {
+            options.script = value;
+        } else {
+            options.trace = value;
+        }
+    }
+    return true;
+}
+
+bool FindAssetFolder(const std::string& given, const std::string& executable, std::string& folder,
+                     std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    if (!given.empty()) {
+        if (!IsFolder(given)) {
+            error = "no asset folder at " + given;
+            return false;
+        }
+        folder = fs::absolute(given, ignored).lexically_normal().string();
+        return true;
+    }
+    fs::path exeDir = fs::path(executable).parent_path();
+    const fs::path candidates[] = {exeDir / "assets", exeDir / ".." / "assets"};
+    for (const fs::path& candidate : candidates) {
+        if (IsFolder(candidate)) {
+            folder = fs::absolute(candidate, ignored).lexically_normal().string();
+            return true;
+        }
+    }
+    error = "no asset folder next to the program (looked for " + candidates[0].lexically_normal().string() +
+            " and " + candidates[1].lexically_normal().string() + "); give one with --assets DIR";
+    return false;
+}

@@ -1,0 +1,36 @@
+// The desktop program's command line and where it finds its assets:
+//
+//   varnoth [--editor] [--size WxH] [--data-dir DIR] [--assets DIR]
+//           [--headless] [--script FILE] [--trace FILE] [--frames N]
+//
+// Parsing checks only the form of the arguments; whether files can be read is the
+// program's business. Every refusal is one line that names the argument.
+// Depends on the C++ library only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ProgramOptions {
+    bool editor = false;
+    bool headless = false;
+    int width = 1136;  // the device frame in pixels
+    int height = 640;
+    std::string dataDir;  // empty: $XDG_DATA_HOME/varnoth/
+    std::string assets;   // empty: found next to the executable
+    std::string script;
+    std::string trace;
+    long frames = -1;  // -1: no limit
+};
+
+// False with the reason in `error` (one line, without the program's name).
+bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& options, std::string& error);
+
+// The asset folder: `given` when set, else "assets" beside the executable or one
+// folder up (a build tree keeps the program in app/ and the assets at its top). The
+// result is absolute. False with the reason in `error` when there is no such folder.
+bool FindAssetFolder(const std::string& given, const std::string& executable, std::string& folder,
+                     std::string& error);
+
+// The usage text, one line.
+const char* ProgramUsage();

@@ -1,0 +1,128 @@
+// varnoth: the desktop program. Reads the command line (ProgramOptions.h), points the
+// engine at the asset folder and the writable folder, opens the progress store there,
+// makes the back end (an SDL window, or none with --headless), installs the desktop
+// host behind the bridges, then runs the game's launch hook (VarnothApp) and the frame
+// loop until the window closes, the script ends or the frame limit is reached.
+//
+// Exit status: 0 after a normal run; 2 with one line on standard error for bad
+// arguments, a missing asset folder, a script that does not parse or a trace that
+// cannot be written; 1 when no window can be opened.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ProgramOptions.h"
+#include "SceneManager.h"
+#include "VarnothApp.h"
+#include "eng/files.h"
+#include "eng/headless.h"
+#include "eng/runtime.h"
+#include "eng/script.h"
+#include "eng/store.h"
+#include "eng/trace.h"
+
+#if VARNOTH_HAVE_SDL
+#include "eng/sdl_backend.h"
+#endif
+#if VARNOTH_HAVE_DESKTOP_HOST
+#include "DesktopHost.h"
+#endif
+#if __has_include("LevelEditorLayer.h")
+#include "LevelEditorLayer.h"
+#define VARNOTH_HAVE_EDITOR 1
+#endif
+
+namespace {
+
+int Fail(int status, const std::string& message) {
+    std::fprintf(stderr, "varnoth: %s\n", message.c_str());
+    return status;
+}
+
+std::string ExecutablePath(const char* argv0) {
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string(argv0) : self.string();
+}
+
+// The resource root is the asset folder's parent, so that the launch hook's "assets"
+// search path finds it; a folder of another name is searched first by its own path.
+void UseAssetFolder(const std::string& folder) {
+    std::filesystem::path path(folder);
+    if (!path.has_filename()) path = path.parent_path();
+    eng::Files& files = eng::Files::Inst();
+    files.SetResourceRoot(path.parent_path().string());
+    files.SetSearchPaths({});
+    if (path.filename() != "assets") files.AddSearchPath(path.string());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ProgramOptions options;
+    std::string error;
+    if (!ParseProgramOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+        return Fail(2, error + " (" + ProgramUsage() + ")");
+    }
+#if !VARNOTH_HAVE_EDITOR
+    if (options.editor) return Fail(2, "the level editor is not built in");
+#endif
+#if !VARNOTH_HAVE_SDL
+    if (!options.headless) return Fail(2, "this build has no window; run it with --headless");
+#endif
+    std::string assets;
+    if (!FindAssetFolder(options.assets, ExecutablePath(argv[0]), assets, error)) return Fail(2, error);
+
+    eng::Script script;
+    if (!options.script.empty() && !eng::Script::Load(options.script, script, error)) return Fail(2, error);
+    if (!options.trace.empty() && !eng::Trace::Open(options.trace)) {
+        return Fail(2, "cannot write the trace file " + options.trace);
+    }
+
+    UseAssetFolder(assets);
+    eng::Files& files = eng::Files::Inst();
+    if (!options.dataDir.empty()) files.SetWritablePath(options.dataDir);
+    // A store that cannot be opened has said why; each later change tries again.
+    eng::Store::Inst().Open(files.WritablePath() + "store.db");
+
+    eng::Runtime& runtime = eng::Runtime::Inst();
+    eng::HeadlessBackend headless;
+#if VARNOTH_HAVE_SDL
+    eng::SdlBackend sdl;
+#endif
+    eng::Backend* backend = &headless;
+    if (options.headless) {
+        runtime.SetFrameSize(eng::Size(static_cast<float>(options.width), static_cast<float>(options.height)));
+        if (!script.Empty()) headless.SetScript(script);
+        headless.SetMaxFrames(options.frames);
+    } else {
+#if VARNOTH_HAVE_SDL
+        eng::SdlOptions window;
+        window.frame = eng::Size(static_cast<float>(options.width), static_cast<float>(options.height));
+        if (!sdl.Init(window)) return Fail(1, "cannot open a window (try --headless)");
+        if (!script.Empty()) sdl.SetScript(script);
+        sdl.SetMaxFrames(options.frames);
+        backend = &sdl;
+#endif
+    }
+
+#if VARNOTH_HAVE_DESKTOP_HOST
+    host::InstallDesktopHost();
+#endif
+
+    VarnothApp app;
+#if VARNOTH_HAVE_EDITOR
+    app.OnLaunch(options.editor ? &LevelEditorLayer::GetScene : nullptr);
+#else
+    app.OnLaunch();
+#endif
+    runtime.Run(*backend);
+
+    SceneManager::Inst()->Destroy();
+    runtime.Reset();
+    eng::Trace::Close();
+    return 0;
+}
