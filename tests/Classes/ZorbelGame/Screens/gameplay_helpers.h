@@ -1,0 +1,82 @@
+// Playing on the gameplay screen in scene tests: shipped levels, a level one move from
+// its win, and taps on the play board's gems and floor tiles at their projected faces.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../Gameplay/board_helpers.h"
+#include "LevelInfo.h"
+#include "SharedPtr.h"
+#include "ZorbelGameplayLayer.h"
+#include "screens_fixture.h"
+
+namespace screenstest {
+
+class GameplayScreenTest : public ScreensTest {
+protected:
+    ZorbelGameplayLayer* Game() { return Screen<ZorbelGameplayLayer>(); }
+    BoxController* Play() { return Game() ? Game()->GetPlayBoard() : nullptr; }
+    BoxController* Target() { return Game() ? Game()->GetTargetBoard() : nullptr; }
+
+    static MemoryManagement::shared_ptr<LevelInfo> Shipped(int index) {
+        std::vector<std::string> names;
+        LevelInfo::GetLevelNames(names);
+        MemoryManagement::shared_ptr<LevelInfo> level(new LevelInfo);
+        EXPECT_TRUE(level->LoadFrom(names[index], index));
+        return level;
+    }
+
+    // A gem of colour 1 at (0, 0) whose target is (3, 3): one move wins.
+    static MemoryManagement::shared_ptr<LevelInfo> OneMoveFromTheWin(int index) {
+        auto level = gameplaytest::MakeLevel(2, 4, {{0, 0, {1}}}, {{3, 3, {1}}});
+        level->levelIndex = index;
+        level->fileName = "level" + std::to_string(index + 1) + ".lvl";
+        return level;
+    }
+
+    void Open(const MemoryManagement::shared_ptr<LevelInfo>& level) { Start(ZorbelGameplayLayer::GetScene(level)); }
+
+    void TapGem(int x, int y, int layer) {
+        ASSERT_NE(Play(), nullptr);
+        BoxIsometric* gem = gameplaytest::GemAt(*Play(), x, y, layer);
+        ASSERT_NE(gem, nullptr) << "no gem at " << x << "," << y << " layer " << layer;
+        Tap(gameplaytest::TopCentre(*gem));
+    }
+    void TapFloor(int x, int y) {
+        ASSERT_NE(Play(), nullptr);
+        BoxIsometric* tile = Play()->GetFloorTile({x, y});
+        ASSERT_NE(tile, nullptr);
+        Tap(gameplaytest::TopCentre(*tile));
+    }
+
+    void WinOneMoveLevel() {
+        TapGem(0, 0, 0);
+        TapFloor(3, 3);
+    }
+    // Level 1: blue aside, green to its place, blue on top of it.
+    void WinLevelOne() {
+        TapGem(1, 1, 0);
+        TapFloor(0, 3);
+        TapGem(2, 2, 0);
+        TapFloor(1, 1);
+        TapGem(0, 3, 0);
+        TapGem(1, 1, 0);
+    }
+
+    // The screen's own buttons (not the panel's).
+    std::vector<ig_interface::Button*> ScreenButtons() {
+        std::vector<ig_interface::Button*> buttons;
+        for (eng::Node* child : Game()->Children()) {
+            if (auto* button = dynamic_cast<ig_interface::Button*>(child)) buttons.push_back(button);
+        }
+        return buttons;
+    }
+
+    // 1.5 s after the win, and a frame more for the delayed step.
+    static constexpr int kOverlayFrames = 92;
+};
+
+}  // namespace screenstest

@@ -1,0 +1,257 @@
+// The player's screens on the headless engine, as the game runs them: the built asset
+// tree (images, fonts, sounds, the twenty levels), the virtual screen sized from the
+// device frame, the per-frame services, the icon sheet, progress and settings read
+// from a fresh store in a temporary writable folder, the fixed clock of 1/60 s.
+// The device host is a native seam that records every call (and answers canSendEmail
+// as the test says); the games-services package records level starts and ends as
+// trace lines, so their order against scene changes shows in one list.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../../../support/log_capture.h"
+#include "../../../support/temp_dir.h"
+#include "Button.h"
+#include "CEffectManager.h"
+#include "CurrentGameState.h"
+#include "EventLocator.h"
+#include "FileHelper.h"
+#include "GlobalUpdater.h"
+#include "HostSeam.h"
+#include "IconsHolder.h"
+#include "InputHelper.h"
+#include "LevelProgress.h"
+#include "SWLevelUp.h"
+#include "SceneBaseWithToucheableLayers.h"
+#include "SceneManager.h"
+#include "ScreenViewHelper.h"
+#include "ServicesPackage.h"
+#include "ZorbelSelectLevelLayer.h"
+#include "eng/audio.h"
+#include "eng/files.h"
+#include "eng/headless.h"
+#include "eng/label.h"
+#include "eng/object.h"
+#include "eng/render.h"
+#include "eng/runtime.h"
+#include "eng/store.h"
+#include "eng/texture.h"
+#include "eng/trace.h"
+
+namespace screenstest {
+
+constexpr float kStep = 1.0f / 60.0f;
+// Long enough for any fade between two screens (1 s) to have finished.
+constexpr int kSceneChangeFrames = 70;
+// A click reaches the delegate after the 0.25 s release animation.
+constexpr int kClickFrames = 20;
+
+struct HostCall {
+    std::string method;
+    std::vector<sk::HostArg> args;
+};
+
+// Level statistics as trace lines; every other call does what the absent package does.
+class RecordingPackage : public sk::ServicesPackage {
+public:
+    sk::LevelIds Level(const std::string&, int index) override {
+        std::string n = std::to_string(index);
+        return {"level" + n, "score" + n, "gate" + n};
+    }
+    bool StartLevel(const std::string& levelId) override {
+        eng::Trace::Emit("stats", {{"started", levelId}});
+        return true;
+    }
+    void EndLevel(const std::string& levelId, bool completed) override {
+        eng::Trace::Emit("stats", {{"ended", levelId}, {"completed", completed}});
+    }
+};
+
+class ScreensTest : public ::testing::Test {
+protected:
+    // The device frame; the virtual screen follows it as at start-up.
+    virtual eng::Size FrameSize() const { return {1136, 640}; }
+
+    void SetUp() override {
+        eng::Files& files = eng::Files::Inst();
+        files.SetResourceRoot(VARNOTH_BINARY_DIR);
+        files.SetSearchPaths({"assets"});
+        eng::Files::MakeDirs(dir / "data");
+        files.SetWritablePath(dir / "data");
+        FileHelper::SetWritablePath("");
+        ASSERT_TRUE(eng::Store::Inst().Open(dir / "data/store.db"));
+
+        eng::Runtime& runtime = eng::Runtime::Inst();
+        runtime.Reset();
+        runtime.SetFrameSize(FrameSize());
+        ScreenViewHelper::SetupScreenSizesOnAllPlatforms(false);
+        eng::Audio::Inst().Reset();
+        eng::Audio::Inst().SetDevice(&audio);
+
+        GlobalUpdater::Inst()->Reinstall();
+        CEffectManager::Inst()->clearAllEffects(false);
+        ASSERT_TRUE(IconsHolder::Inst()->Init());
+        LevelProgress::Inst()->Reload();
+        CurrentGameState::Inst()->LoadFromPersistent();
+
+        RegisterHost();
+        sk::SetHost(&seam);
+        sk::ServicesPackage::Install(&package);
+        sk::SWLevelUp::shared()->init(20);
+
+        eng::Trace::SetSink([this](const std::string& line) { trace.push_back(line); });
+        audio.Clear();
+    }
+
+    void TearDown() override {
+        eng::Trace::SetSink({});
+        SceneManager::Inst()->Destroy();
+        eng::Runtime::Inst().Reset();
+        eng::Object::ReleasePending();
+        ig_interface::Button::checkButtonsForAutoRelease();
+        ZorbelSelectLevelLayer::SetClockForTests({});
+        sk::ServicesPackage::Install(nullptr);
+        sk::SetHost(nullptr);
+        eng::Audio::Inst().SetDevice(nullptr);
+        eng::Audio::Inst().Reset();
+        IconsHolder::Inst()->ReleaseFrames();
+        eng::Frames::Inst().Clear();
+        eng::Textures::Inst().Clear();
+        eng::BitmapFont::ClearCache();
+        eng::Programs::Clear();
+        eng::Store::Inst().Close();
+    }
+
+    // Writes the three progress values as an earlier run would have left them.
+    void SeedProgress(int points, int unlockedIndex, int score = 0) {
+        eng::Store& store = eng::Store::Inst();
+        store.SetInt(LevelProgress::kUnlockPointsKey, points);
+        store.SetInt(LevelProgress::kUnlockedLevelIndexKey, unlockedIndex);
+        store.SetInt(LevelProgress::kTotalScoreKey, score);
+        ASSERT_TRUE(store.Flush());
+        LevelProgress::Inst()->Reload();
+    }
+
+    // Runs `scene` as the first screen and lets one frame pass.
+    void Start(SceneBase* scene) {
+        SceneManager::Inst()->RunFirstScene(scene);
+        Frames(1);
+    }
+
+    static void Frames(int count) {
+        for (int i = 0; i < count; ++i) eng::Runtime::Inst().RunFrame(kStep);
+    }
+
+    // The current screen's layer when it is a T, else null.
+    template <class T>
+    static T* Screen() {
+        auto* scene = dynamic_cast<SceneBaseWithToucheableLayers*>(SceneManager::Inst()->GetCurrentScene());
+        if (!scene || scene->GetLayers().empty()) return nullptr;
+        return dynamic_cast<T*>(scene->GetLayers().front());
+    }
+
+    static eng::Vec2 ToView(eng::Vec2 world) { return eng::Runtime::Inst().WorldToView(world); }
+
+    // A finger down at a world point, one frame, up at another (the same by default).
+    static void Tap(eng::Vec2 world) { Touch(world, world, 1); }
+    static void Touch(eng::Vec2 down, eng::Vec2 up, int framesHeld) {
+        eng::Runtime& runtime = eng::Runtime::Inst();
+        runtime.InjectTouch(eng::TouchPhase::Began, 0, ToView(down));
+        Frames(framesHeld);
+        if (up.x != down.x || up.y != down.y) runtime.InjectTouch(eng::TouchPhase::Moved, 0, ToView(up));
+        runtime.InjectTouch(eng::TouchPhase::Ended, 0, ToView(up));
+        Frames(1);
+    }
+
+    // Where a button is on the screen.
+    static eng::Vec2 WorldOf(const eng::Node* node) {
+        return node->Parent() ? node->Parent()->ToWorld(node->Position()) : node->Position();
+    }
+
+    // The direct child button of `parent` with `tag`, or null.
+    static ig_interface::Button* ButtonWithTag(const eng::Node* parent, int tag) {
+        if (!parent) return nullptr;
+        for (eng::Node* child : parent->Children()) {
+            auto* button = dynamic_cast<ig_interface::Button*>(child);
+            if (button && button->Tag() == tag) return button;
+        }
+        return nullptr;
+    }
+
+    // Taps the button and lets its click arrive (and a 0.01 s delay after it run).
+    static void Press(const eng::Node* parent, int tag) {
+        ig_interface::Button* button = ButtonWithTag(parent, tag);
+        ASSERT_NE(button, nullptr) << "no button " << tag;
+        Tap(WorldOf(button));
+        Frames(kClickFrames);
+    }
+
+    std::vector<std::string> TraceOf(const std::string& type) const {
+        std::vector<std::string> lines;
+        for (const std::string& line : trace) {
+            if (line.find("\"type\":\"" + type + "\"") != std::string::npos) lines.push_back(line);
+        }
+        return lines;
+    }
+    // Index in the trace of the first line containing `needle`, or -1.
+    int TraceIndex(const std::string& needle) const {
+        for (std::size_t i = 0; i < trace.size(); ++i) {
+            if (trace[i].find(needle) != std::string::npos) return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+    std::vector<std::string> Requests(const std::string& kind) const {
+        std::vector<std::string> paths;
+        for (const auto& request : audio.Requests()) {
+            if (request.kind == kind) paths.push_back(request.path);
+        }
+        return paths;
+    }
+
+    std::vector<HostCall> CallsOf(const std::string& method) const {
+        std::vector<HostCall> calls;
+        for (const HostCall& call : hostCalls) {
+            if (call.method == method) calls.push_back(call);
+        }
+        return calls;
+    }
+
+    testsupport::TempDir dir;
+    testsupport::LogCapture log;
+    eng::RecordingAudio audio;
+    std::vector<std::string> trace;
+    sk::NativeHostSeam seam;
+    RecordingPackage package;
+    std::vector<HostCall> hostCalls;
+    bool canSendEmail = false;
+
+private:
+    void RegisterHost() {
+        const char* helper = "com/morvickllc/skhelper/Helper";
+        const char* ads = "com/morvickllc/skads/Ads";
+        auto record = [this](const char* method) {
+            return [this, method](const std::vector<sk::HostArg>& args) {
+                hostCalls.push_back({method, args});
+                return false;
+            };
+        };
+        seam.Register(helper, "sharedCanSendEmail", "()Z", [this](const std::vector<sk::HostArg>& args) {
+            hostCalls.push_back({"sharedCanSendEmail", args});
+            return canSendEmail;
+        });
+        seam.Register(helper, "sharedPresentEmailComposer",
+                      "(Ljava/lang/String;[Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
+                      record("sharedPresentEmailComposer"));
+        seam.Register(helper, "sharedOpenUrl", "(Ljava/lang/String;)V", record("sharedOpenUrl"));
+        seam.Register(helper, "sharedShowDialogBox",
+                      "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
+                      record("sharedShowDialogBox"));
+        seam.Register(ads, "sharedShowRewardedVideo", "(I)V", record("sharedShowRewardedVideo"));
+    }
+};
+
+}  // namespace screenstest
