@@ -47,6 +47,21 @@ void main() {
 }
 )";
 
+// Most sprites are drawn as their image is, white and opaque: without the colour a
+// software rasteriser interpolates and multiplies a quarter less per pixel.
+const char* const kPlainSpriteFragment = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+uniform sampler2D u_texture;
+varying vec2 v_texcoord;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texcoord);
+}
+)";
+
 const char* const kColorVertex = R"(
 attribute vec2 a_position;
 uniform vec4 u_transform;
@@ -174,19 +189,22 @@ GlRenderer::~GlRenderer() {
     if (white_) glDeleteTextures(1, &white_);
     GLuint buffers[3] = {quadBuffer_, indexBuffer_, pointBuffer_};
     glDeleteBuffers(3, buffers);
-    if (spriteProgram_) glDeleteProgram(spriteProgram_);
+    if (tinted_.id) glDeleteProgram(tinted_.id);
+    if (plain_.id) glDeleteProgram(plain_.id);
     *alive_ = false;
 }
 
 bool GlRenderer::Init() {
     std::string error;
-    spriteProgram_ = Link(kSpriteVertex, kSpriteFragment, error);
-    if (!spriteProgram_) {
-        log::Console("GlRenderer: the sprite program does not build: " + OneLine(error));
-        return false;
+    for (SpriteProgram* program : {&tinted_, &plain_}) {
+        program->id = Link(kSpriteVertex, program == &tinted_ ? kSpriteFragment : kPlainSpriteFragment, error);
+        if (!program->id) {
+            log::Console("GlRenderer: the sprite program does not build: " + OneLine(error));
+            return false;
+        }
+        program->transform = glGetUniformLocation(program->id, "u_transform");
+        program->sampler = glGetUniformLocation(program->id, "u_texture");
     }
-    spriteTransform_ = glGetUniformLocation(spriteProgram_, "u_transform");
-    spriteSampler_ = glGetUniformLocation(spriteProgram_, "u_texture");
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
     if (maxTextureSize_ < kPageSize) {
         log::Console("GlRenderer: textures of " + std::to_string(kPageSize) + " pixels are needed, this GL allows " +
@@ -248,7 +266,8 @@ void GlRenderer::BeginFrame(const View& view) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // Nothing draws with depth or stencil: clearing them would only cost time.
+    glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void GlRenderer::EndFrame() {
@@ -277,6 +296,7 @@ void GlRenderer::DrawQuads(const Quad* quads, int count) {
     GLuint texture = 0;
     vertices_.clear();
     int drawn = 0;
+    bool opaque = true, untinted = true;
     for (int i = 0; i < count; ++i) {
         const Quad& quad = quads[i];
         float u0 = 0.5f, v0 = 0.5f, u1 = 0.5f, v1 = 0.5f;  // the white texel
@@ -287,6 +307,7 @@ void GlRenderer::DrawQuads(const Quad* quads, int count) {
             const Entry& entry = entries_[handle - 1];
             if (!entry.live) continue;
             texture = entry.texture;
+            opaque = opaque && entry.opaque;
             u0 = (static_cast<float>(entry.originX) + quad.source.MinX()) * entry.invWidth;
             u1 = (static_cast<float>(entry.originX) + quad.source.MaxX()) * entry.invWidth;
             v0 = (static_cast<float>(entry.originY) + quad.source.MinY()) * entry.invHeight;  // image top
@@ -295,6 +316,8 @@ void GlRenderer::DrawQuads(const Quad* quads, int count) {
             texture = white_;
         }
         unsigned a = quad.color.a;
+        opaque = opaque && a == 255;
+        untinted = untinted && quad.color == Color4{255, 255, 255, 255};
         auto r = static_cast<uint8_t>((quad.color.r * a + 127) / 255);
         auto g = static_cast<uint8_t>((quad.color.g * a + 127) / 255);
         auto b = static_cast<uint8_t>((quad.color.b * a + 127) / 255);
@@ -307,13 +330,18 @@ void GlRenderer::DrawQuads(const Quad* quads, int count) {
         ++drawn;
     }
     if (drawn == 0) return;
-    DrawVertices(texture, drawn);
+    DrawVertices(texture, drawn, !opaque, untinted ? plain_ : tinted_);
 }
 
-void GlRenderer::DrawVertices(GLuint texture, int quads) {
-    glUseProgram(spriteProgram_);
-    glUniform4fv(spriteTransform_, 1, transform_);
-    glUniform1i(spriteSampler_, 0);
+void GlRenderer::DrawVertices(GLuint texture, int quads, bool blend, const SpriteProgram& program) {
+    if (blend) {
+        glEnable(GL_BLEND);
+    } else {
+        glDisable(GL_BLEND);
+    }
+    glUseProgram(program.id);
+    glUniform4fv(program.transform, 1, transform_);
+    glUniform1i(program.sampler, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
     glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
@@ -344,6 +372,7 @@ void GlRenderer::DrawVertices(GLuint texture, int quads) {
 void GlRenderer::DrawPoints(GLenum mode, const Vec2* points, int count) {
     if (!points || count < 2 || !polygonProgram_) return;
     glUseProgram(polygonProgram_);
+    glEnable(GL_BLEND);
     glBindBuffer(GL_ARRAY_BUFFER, pointBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(static_cast<std::size_t>(count) * sizeof(Vec2)), points,
                  GL_STREAM_DRAW);
@@ -421,6 +450,8 @@ bool GlRenderer::Upload(Texture& texture, const Image& image, bool allowAtlas) {
     }
     int index = NewEntry();
     Entry& entry = entries_[static_cast<std::size_t>(index)];
+    entry.opaque = true;
+    for (std::size_t i = 3; i < image.rgba.size() && entry.opaque; i += 4) entry.opaque = image.rgba[i] == 255;
 
     AtlasPlace place;
     if (allowAtlas && w <= kMaxAtlasImage && h <= kMaxAtlasImage) place = atlas_.Allocate(w + 2 * kExtrude, h + 2 * kExtrude);
@@ -449,6 +480,7 @@ bool GlRenderer::Upload(Texture& texture, const Image& image, bool allowAtlas) {
         if (w > maxTextureSize_ || h > maxTextureSize_) {
             log::Console("GlRenderer: image " + texture.Path() + " of " + std::to_string(w) + "x" + std::to_string(h) +
                          " is bigger than this GL's textures (" + std::to_string(maxTextureSize_) + ")");
+            entry = Entry();
             freeEntries_.push_back(index);
             return false;
         }

@@ -5,6 +5,8 @@
 //
 // Blending is premultiplied: images are premultiplied when they are uploaded, a quad's
 // colour is premultiplied by its opacity, and the blend is (ONE, ONE_MINUS_SRC_ALPHA).
+// A batch of opaque images at full opacity (a background) is drawn without blending,
+// which a software rasteriser does at a fraction of the cost.
 // Atlas pages extrude every image's edge pixels into a border around it, so that
 // filtering at an image's edge never reads its neighbour.
 //
@@ -91,6 +93,7 @@ private:
         AtlasPlace place;
         int originX = 0, originY = 0;  // the image's top left in the GL texture
         float invWidth = 0, invHeight = 0;
+        bool opaque = false;  // every pixel has full alpha
         bool live = false;
     };
     struct TextEntry {
@@ -102,19 +105,23 @@ private:
         float x, y, u, v;
         uint8_t r, g, b, a;
     };
+    struct SpriteProgram {
+        GLuint id = 0;
+        GLint transform = -1;
+        GLint sampler = -1;
+    };
 
     GLuint PageTexture(int page);
     int NewEntry();
     void FreeEntry(int index);
-    void DrawVertices(GLuint texture, int quads);
+    void DrawVertices(GLuint texture, int quads, bool blend, const SpriteProgram& program);
     void DrawPoints(GLenum mode, const Vec2* points, int count);
     void DropText(std::size_t index);
 
     std::shared_ptr<bool> alive_;  // programs handed out check it before touching GL
-    GLuint spriteProgram_ = 0;
+    SpriteProgram tinted_;  // image × colour
+    SpriteProgram plain_;   // the image alone, for batches of white, opaque quads
     GLuint polygonProgram_ = 0;
-    GLint spriteTransform_ = -1;
-    GLint spriteSampler_ = -1;
     GLuint quadBuffer_ = 0, indexBuffer_ = 0, pointBuffer_ = 0;
     GLuint white_ = 0;
     GLint maxTextureSize_ = 0;

@@ -1,0 +1,185 @@
+// One frame of a board-like scene on the desktop back end (Mesa's software GL; no
+// display needed): a background, 500 gem sprites cut from 7 image files in interleaved
+// drawing order (as the colours fall on a board), and four buttons. Compared with bare
+// GL ES 2.0 drawing the same 500 quads from one texture in one call in the same
+// context (bare_quads.cpp). Both clear, draw, swap and wait for the GL to finish.
+// Targets: "draw_calls" at most 8 a frame; the median of BM_EngineBoardFrame at most
+// 1.5 times that of BM_BareQuadsFrame. BM_EngineGemsOnlyFrame draws only the gems,
+// the bare program's very pixels. Run with --benchmark_repetitions=N and compare
+// the medians (--benchmark_enable_random_interleaving=true spreads the machine's noise
+// over both). Wall time is what counts: llvmpipe rasterises on a thread of its own.
+// RENDER_BENCH_SCREENSHOT=FILE writes the engine's last frame as a PNG.
+#include <benchmark/benchmark.h>
+
+#include <GLES2/gl2.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "../tests/support/temp_dir.h"
+#include "bare_quads.h"
+#include "bench_images.h"
+#include "eng/files.h"
+#include "eng/layer.h"
+#include "eng/runtime.h"
+#include "eng/sdl_backend.h"
+#include "eng/sprite.h"
+#include "eng/texture.h"
+#include "png_io.h"
+
+namespace {
+
+constexpr int kWidth = 1136;
+constexpr int kHeight = 640;
+constexpr int kGemImageWidth = 88;
+constexpr int kGemImageHeight = 100;
+constexpr float kGemScale = 0.6f;  // 53 x 60 on the screen, like a gem of a 10-cell board
+
+// Where the 500 gems go: a 10 x 10 board of 5 layers, drawn layer by layer, back to
+// front, each gem's colour from its cell so that neighbours in drawing order differ.
+struct GemSpot {
+    float x, y;
+    int colour;
+};
+
+std::vector<GemSpot> Board() {
+    std::vector<GemSpot> spots;
+    for (int layer = 0; layer < 5; ++layer)
+        for (int y = 9; y >= 0; --y)
+            for (int x = 0; x < 10; ++x)
+                spots.push_back({568.0f + static_cast<float>(x - y) * 30.0f,
+                                 130.0f + static_cast<float>(x + y) * 17.0f + static_cast<float>(layer) * 24.0f,
+                                 (x * 3 + y * 5 + layer) % 7});
+    return spots;
+}
+
+// One window and the image files for every benchmark of the run.
+struct Desktop {
+    testsupport::TempDir dir;
+    eng::SdlBackend backend;
+    bool ready = false;
+
+    Desktop() {
+        setenv("LP_NUM_THREADS", "1", 0);  // as in CI: one llvmpipe thread beside the game's
+        for (int c = 0; c < 7; ++c)
+            benchimages::Write(dir / ("gem" + std::to_string(c) + ".png"), kGemImageWidth, kGemImageHeight,
+                               benchimages::Gem(kGemImageWidth, kGemImageHeight, benchimages::kGemColours[c]));
+        benchimages::Write(dir / "background.png", kWidth, kHeight, benchimages::Background(kWidth, kHeight));
+        benchimages::Write(dir / "button.png", 96, 96, benchimages::Button(96));
+        eng::Files::Inst().SetSearchPaths({dir.path()});
+        eng::SdlOptions options;
+        options.frame = eng::Size(kWidth, kHeight);
+        options.audio = false;
+        ready = backend.Init(options);
+        backend.SetPaced(false);
+    }
+};
+
+Desktop& TheDesktop() {
+    static Desktop desktop;
+    return desktop;
+}
+
+// Runs the engine's frame loop for as long as the benchmark wants frames.
+class MeasuredLoop : public eng::Backend {
+public:
+    MeasuredLoop(eng::SdlBackend& sdl, benchmark::State& state) : sdl_(sdl), state_(state) {}
+    bool Open(eng::Runtime& runtime) override { return sdl_.Open(runtime); }
+    void Close(eng::Runtime& runtime) override { sdl_.Close(runtime); }
+    bool NextFrame(eng::Runtime& runtime, float& dt) override {
+        return state_.KeepRunning() && sdl_.NextFrame(runtime, dt);
+    }
+    void PollInput(eng::Runtime& runtime) override { sdl_.PollInput(runtime); }
+    void Present() override {
+        sdl_.Present();
+        glFinish();
+    }
+    eng::Renderer* GetRenderer() override { return sdl_.GetRenderer(); }
+
+private:
+    eng::SdlBackend& sdl_;
+    benchmark::State& state_;
+};
+
+// The board; with `frame`, also the background under it and the buttons over it.
+void BuildScene(bool frame) {
+    eng::Runtime& runtime = eng::Runtime::Inst();
+    runtime.Reset();
+    runtime.SetDesignResolution({kWidth, kHeight});
+    eng::Scene* scene = eng::Scene::Create();
+    runtime.RunWithScene(scene);
+    if (frame) {
+        eng::Sprite* background = eng::Sprite::Create("background.png");
+        background->SetAnchor({0, 0});
+        scene->AddChild(background, -1);
+    }
+    int z = 0;
+    for (const GemSpot& spot : Board()) {
+        eng::Sprite* gem = eng::Sprite::Create("gem" + std::to_string(spot.colour) + ".png");
+        gem->SetPosition(spot.x, spot.y);
+        gem->SetScale(kGemScale);
+        scene->AddChild(gem, z++);
+    }
+    if (!frame) return;
+    const eng::Vec2 buttons[4] = {{70, 570}, {1066, 570}, {70, 70}, {1066, 70}};
+    for (eng::Vec2 at : buttons) {
+        eng::Sprite* button = eng::Sprite::Create("button.png");
+        button->SetPosition(at);
+        scene->AddChild(button, z++);
+    }
+}
+
+void EngineFrames(benchmark::State& state, bool frame) {
+    Desktop& desktop = TheDesktop();
+    if (!desktop.ready) {
+        state.SkipWithError("no window with a GL ES 2.0 context");
+        return;
+    }
+    BuildScene(frame);
+    eng::Runtime& runtime = eng::Runtime::Inst();
+    MeasuredLoop loop(desktop.backend, state);
+    const char* shot = std::getenv("RENDER_BENCH_SCREENSHOT");
+    desktop.backend.SetKeepFrames(shot != nullptr);
+    runtime.Run(loop);
+    state.counters["draw_calls"] = runtime.DrawCallsLastFrame();
+    state.counters["quads"] = runtime.QuadsLastFrame();
+    if (shot) desktop.backend.Screenshot(shot);
+    runtime.Reset();
+    eng::Textures::Inst().Clear();
+}
+
+void BM_EngineBoardFrame(benchmark::State& state) { EngineFrames(state, true); }
+BENCHMARK(BM_EngineBoardFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The 500 gems alone: the same pixels as the bare program, so the ratio is the
+// engine's own cost (scene walk, batching, atlas, tint) rather than the background's.
+void BM_EngineGemsOnlyFrame(benchmark::State& state) { EngineFrames(state, false); }
+BENCHMARK(BM_EngineGemsOnlyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BareQuadsFrame(benchmark::State& state) {
+    Desktop& desktop = TheDesktop();
+    if (!desktop.ready) {
+        state.SkipWithError("no window with a GL ES 2.0 context");
+        return;
+    }
+    std::vector<bare::QuadSpot> quads;
+    const float w = kGemImageWidth * kGemScale, h = kGemImageHeight * kGemScale;
+    for (const GemSpot& spot : Board()) quads.push_back({spot.x - w * 0.5f, spot.y - h * 0.5f, w, h});
+    eng::sdl::Image gem;
+    gem.width = kGemImageWidth;
+    gem.height = kGemImageHeight;
+    gem.rgba = benchimages::Gem(kGemImageWidth, kGemImageHeight, benchimages::kGemColours[0]);
+    eng::sdl::Premultiply(gem);
+    bare::BareQuads bare(kWidth, kHeight, gem.rgba, gem.width, gem.height);
+    for (auto _ : state) {
+        bare.Draw(quads);
+        desktop.backend.Present();
+        glFinish();
+    }
+    state.counters["draw_calls"] = 1;
+    state.counters["quads"] = static_cast<double>(quads.size());
+}
+BENCHMARK(BM_BareQuadsFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,74 @@
+// Time from process start to the first presented frame: the engine's SDL back end with
+// a trivial scene (eng-first-frame) against a bare SDL program that opens the same
+// window and presents one cleared frame (bare-first-frame). Each iteration starts the
+// program and reads the monotonic time it prints once its frame is presented, so
+// the time covers exec, loading the libraries, opening SDL, the GL context and (for
+// the engine) the renderer, the mixer and one frame of the runtime, but not exit.
+// Target: the median of BM_EngineFirstFrame at most 2 times that of BM_BareFirstFrame.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+extern char** environ;
+
+namespace {
+
+long long Now() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// Seconds from starting `program` to the frame it reports, or a negative number when
+// it failed.
+double TimeToFirstFrame(const char* program) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    char* argv[] = {const_cast<char*>(program), nullptr};
+    pid_t pid = 0;
+    long long started = Now();
+    int failed = posix_spawn(&pid, program, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    std::string out;
+    char buffer[256];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
+    close(pipeEnds[0]);
+    int status = 0;
+    if (failed == 0) waitpid(pid, &status, 0);
+    long long presented = 0;
+    if (failed != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        std::sscanf(out.c_str(), "presented %lld", &presented) != 1)
+        return -1;
+    return static_cast<double>(presented - started) / 1e9;
+}
+
+void Measure(benchmark::State& state, const char* program) {
+    setenv("LP_NUM_THREADS", "1", 0);
+    for (auto _ : state) {
+        double seconds = TimeToFirstFrame(program);
+        if (seconds < 0) {
+            state.SkipWithError((std::string(program) + " did not present a frame").c_str());
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+
+void BM_BareFirstFrame(benchmark::State& state) { Measure(state, BARE_FIRST_FRAME); }
+BENCHMARK(BM_BareFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_EngineFirstFrame(benchmark::State& state) { Measure(state, ENG_FIRST_FRAME); }
+BENCHMARK(BM_EngineFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
