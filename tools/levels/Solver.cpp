@@ -105,6 +105,7 @@ bool LandsInOpenSlot(Column column, Column target, int colour) {
     return CorrectPrefix(column, target) == height && height < Height(target) && ColourAt(target, height) == colour;
 }
 
+// The board in slot order: the columns of each group sorted from the largest value down.
 std::vector<Column> ToSlots(const Groups& g, const std::vector<Column>& byCell) {
     std::vector<Column> slots(g.target.size());
     for (size_t group = 0; group < g.cells.size(); ++group) {
@@ -438,6 +439,10 @@ public:
         const auto emptyTargets = std::count(level.targetByCell.begin(), level.targetByCell.end(), Column{0});
         parkOnEmptyCellsOnly_ = emptyTargets >= level.gems && options.method != SearchMethod::PlainBreadthFirst;
         codec_.Encode(ToSlots(groups_, level.targetByCell), goalKey_.data());
+        // What one kept board costs: its key, its node, two hash slots (the table stays at
+        // most half full) and a queue entry; vectors that double may take twice that.
+        const std::uint64_t perBoard = codec_.Words() * sizeof(std::uint64_t) + sizeof(Node) + 3 * sizeof(std::uint32_t);
+        stateCap_ = std::min({options.maxStates, options.maxBytes / (2 * perBoard), std::uint64_t{kNoNode - 1}});
     }
 
     // Searches until the target is taken off the queue (its node is returned), the queue
@@ -532,7 +537,7 @@ private:
         codec_.Encode(child_, key_.data());
         std::uint32_t id = table_.Find(key_.data());
         if (id == kNoNode) {
-            if (table_.Count() >= options_.maxStates) {
+            if (table_.Count() >= stateCap_) {
                 outOfBudget_ = true;
                 return;
             }
@@ -554,6 +559,7 @@ private:
     const KeyCodec codec_;
     const bool useBound_;
     bool parkOnEmptyCellsOnly_ = false;
+    std::uint64_t stateCap_ = 0;
     BoardTable table_;
     Queue queue_;
     BoundCalculator bound_;
@@ -595,9 +601,14 @@ std::string CheckGridForSolver(const LevelArray3D& grid, int maxLayerCount, int 
     if (FindFloatingGem(grid, maxLayerCount, floating))
         return what + " grid has a floating gem at (" + std::to_string(floating.x) + ", " +
                std::to_string(floating.y) + ", " + std::to_string(floating.layer) + "): nothing below it";
+    // Counted on the grid itself: a packed column cannot hold more than the limit.
     int tallest = 0;
     for (int x = 0; x < side; ++x)
-        for (int y = 0; y < side; ++y) tallest = std::max(tallest, Height(ReadColumn(grid, maxLayerCount, x, y)));
+        for (int y = 0; y < side; ++y) {
+            int height = 0;
+            while (height < maxLayerCount && grid.Get(height, x, y) != 0) ++height;
+            tallest = std::max(tallest, height);
+        }
     if (tallest > kSolverMaxColumn)
         return what + " grid has a column of " + std::to_string(tallest) + " gems; the solver takes at most " +
                std::to_string(kSolverMaxColumn);

@@ -46,7 +46,8 @@
 // leave again before anything under it moves, so it may as well wait alone on an empty
 // cell, and one is always free because fewer gems than such cells are waiting.
 //
-// The budget counts the boards the search keeps; it bounds the memory the search uses.
+// The budget counts the boards the search keeps and the memory they take, so that no
+// level, however large or hostile, can make the search run for long or eat the machine.
 #pragma once
 
 #include "MoveRules.h"
@@ -71,7 +72,9 @@ enum class SearchMethod {
 };
 
 struct SolveOptions {
-    std::uint64_t maxStates = 2'000'000;  // boards the search may keep before it answers Unknown
+    std::uint64_t maxStates = 2'000'000;        // boards the search may keep before it answers Unknown
+    std::uint64_t maxBytes = 256u << 20;        // and the memory its tables may take, roughly: a
+                                                // large board keeps fewer boards in the same room
     SearchMethod method = SearchMethod::AStar;
 };
 

@@ -94,6 +94,8 @@ TEST(Solver, ShortestAnswersOfHandMadeLevels) {
     } cases[] = {
         // Already solved: nothing to do.
         {"start equals target", MakeLevel(2, 2, {{0, 0, "12"}}, {{0, 0, "12"}}), 0},
+        {"a board without cells", MakeLevel(2, 0, {}, {}), 0},
+        {"a board without layers", MakeLevel(0, 3, {}, {}), 0},
         // Gems of one colour are interchangeable: the two greens need not change places.
         {"same colours swapped", MakeLevel(1, 2, {{0, 0, "2"}, {1, 1, "2"}}, {{0, 0, "2"}, {1, 1, "2"}}), 0},
         // One gem onto another column: one move.
@@ -167,6 +169,30 @@ TEST(Solver, UnknownWhenTheBudgetRunsOut) {
     EXPECT_TRUE(r.moves.empty());
     // The same level with the default budget is solved.
     EXPECT_EQ(Solve(level).status, SolveStatus::Solved);
+}
+
+TEST(Solver, AHugeDenseBoardStaysWithinTheMemoryBudget) {
+    // The largest board a level file may hold, every place but a few filled: the search
+    // space is astronomic, so the budget must end it, and the memory budget first.
+    Level level{10, 10, {}, {}};
+    level.target.Init(10, 10);
+    for (int l = 0; l < 10; ++l)
+        for (int x = 0; x < 10; ++x)
+            for (int y = 0; y < 10; ++y)
+                if (!(l == 9 && x == 9 && y > 4)) level.target.Set(l, x, y, 1 + (l + x + y) % 7);
+    // The start holds every column turned by one gem: the same gems, every one misplaced.
+    level.start = level.target;
+    for (int x = 0; x < 10; ++x)
+        for (int y = 0; y < 10; ++y) {
+            const int height = x == 9 && y > 4 ? 9 : 10;
+            for (int l = 0; l < height; ++l) level.start.Set(l, x, y, level.target.Get((l + 1) % height, x, y));
+        }
+    SolveOptions small;
+    small.maxBytes = 4u << 20;
+    const SolveResult r = Solve(level, small);
+    EXPECT_EQ(r.status, SolveStatus::Unknown);
+    EXPECT_LE(r.peakBytes, 3 * small.maxBytes) << "the tables outgrew their budget";
+    EXPECT_GT(r.stored, 100u);
 }
 
 // Random small levels of every kind (flat and stacked, roomy and tight, one to three
@@ -275,6 +301,8 @@ TEST(Solver, RefusesBoardsItCannotSearch) {
         {"ragged row", with([](LevelArray3D& g) { g[0][1].push_back(0); }), 2, 2, "start grid row 0_1 has 3 values"},
         {"missing row", with([](LevelArray3D& g) { g[1].pop_back(); }), 2, 2, "start grid layer 1 has 1 rows"},
         {"side beyond the solver", good, 2, 17, "board side 17 is outside 0 to 16"},
+        {"column beyond the solver", GridOfColumns(25, 2, {{0, 0, std::string(21, '3')}}), 25, 2,
+         "start grid has a column of 21 gems; the solver takes at most 20"},
     };
     for (const Case& c : cases) {
         const SolveResult r = SolveLevel(c.start, good, c.layers, c.side);
