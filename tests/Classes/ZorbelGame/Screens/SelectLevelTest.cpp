@@ -1,0 +1,388 @@
+// Level selection and the unlock-points window: the page it opens on, previews in
+// colour or gray with a lock, what counts as a tap on a preview, unlocking with
+// points, the dialog and the window, the page arrows and which previews are drawn.
+#include <gtest/gtest.h>
+
+#include "GetUnlockPointsLayer.h"
+#include "Helper.h"
+#include "LevelProgress.h"
+#include "ZorbelGameplayLayer.h"
+#include "ZorbelMainMenuLayer.h"
+#include "ZorbelSelectLevelLayer.h"
+#include "screens_fixture.h"
+
+namespace {
+
+using screenstest::ScreensTest;
+
+class SelectLevelTest : public ScreensTest {
+protected:
+    void SetUp() override {
+        ScreensTest::SetUp();
+        // The wall clock of a tap stands still unless a test moves it.
+        ZorbelSelectLevelLayer::SetClockForTests([this] { return now; });
+    }
+
+    ZorbelSelectLevelLayer* Select() { return Screen<ZorbelSelectLevelLayer>(); }
+    void Open() {
+        Start(ZorbelSelectLevelLayer::GetScene());
+        ASSERT_NE(Select(), nullptr);
+    }
+
+    // The world point of a level's node, where a tap on its preview lands.
+    eng::Vec2 LevelPoint(int level) {
+        const eng::Node* node = Select()->GetPreviews()[level].first->Parent();
+        return node->Parent()->ToWorld(node->Position());
+    }
+
+    // A clean screen for the next case of a table.
+    void Fresh() {
+        TearDown();
+        trace.clear();
+        hostCalls.clear();
+        SetUp();
+    }
+
+    bool SceneChangeRequested() const { return TraceIndex("\"type\":\"transition\"") >= 0; }
+
+    std::vector<bool> VisiblePreviews() {
+        std::vector<bool> visible;
+        for (const auto& preview : Select()->GetPreviews()) visible.push_back(preview.first->Visible());
+        return visible;
+    }
+
+    float now = 100.0f;
+};
+
+TEST_F(SelectLevelTest, AFreshInstallOpensOnPageZeroWithOnlyLevelOneOpen) {
+    Open();
+    ZorbelSelectLevelLayer* select = Select();
+    EXPECT_EQ(select->GetPages()->getCurrentStep(), 0);
+    ASSERT_EQ(select->GetPreviews().size(), 20u);
+    ASSERT_EQ(select->GetLevels().size(), 20u);
+    EXPECT_FALSE(select->GetPreviews()[0].first->IsGray());
+    EXPECT_EQ(select->GetPreviews()[0].second, nullptr);
+    for (int i = 1; i < 20; ++i) {
+        EXPECT_TRUE(select->GetPreviews()[i].first->IsGray()) << i;
+        EXPECT_NE(select->GetPreviews()[i].second, nullptr) << i;
+    }
+    // Each preview shows its level's target arrangement.
+    EXPECT_EQ(select->GetLevels()[0]->workingGrid, LevelInfo::WorkingGrid::Target);
+    EXPECT_EQ(select->GetPreviews()[0].first->GetLevelInfo().get(), select->GetLevels()[0].get());
+    EXPECT_EQ(select->GetUnlockPointsLabel()->Text(), "UNLOCK POINTS: 0");
+
+    // A locked level gives no feedback at all.
+    trace.clear();
+    Tap(LevelPoint(1));
+    Frames(screenstest::kSceneChangeFrames);
+    EXPECT_FALSE(SceneChangeRequested());
+    EXPECT_EQ(Select(), select);
+}
+
+TEST_F(SelectLevelTest, TappingAnOpenLevelStartsItOnTheSameLevelRecord) {
+    Open();
+    MemoryManagement::shared_ptr<LevelInfo> first = Select()->GetLevels()[0];
+    Tap(LevelPoint(0));
+    Frames(screenstest::kSceneChangeFrames);
+    ZorbelGameplayLayer* game = Screen<ZorbelGameplayLayer>();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->GetLevel()->levelIndex, 0);
+    EXPECT_TRUE(game->GetLevel()->startGrid == first->startGrid);
+}
+
+struct PageCase {
+    int unlockedIndex;
+    int page;
+};
+
+class SelectLevelPageTest : public SelectLevelTest, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(SelectLevelPageTest, OpensOnThePageOfTheHighestOpenLevel) {
+    SeedProgress(0, GetParam().unlockedIndex);
+    Open();
+    EXPECT_EQ(Select()->GetPages()->getCurrentStep(), GetParam().page);
+    EXPECT_FLOAT_EQ(Select()->GetPages()->Position().x, -GetParam().page * InputHelper::GetUnscaledWindowSize().width);
+    for (int i = 0; i < 20; ++i) {
+        bool open = i <= GetParam().unlockedIndex;
+        EXPECT_EQ(Select()->GetPreviews()[i].first->IsGray(), !open) << i;
+        EXPECT_EQ(Select()->GetPreviews()[i].second == nullptr, open) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Progress, SelectLevelPageTest,
+                         ::testing::Values(PageCase{0, 0}, PageCase{1, 0}, PageCase{2, 1}, PageCase{8, 4},
+                                           PageCase{19, 9}, PageCase{20, 9}));
+
+TEST_F(SelectLevelTest, OnlyAShortQuickTouchStartsALevel) {
+    struct Case {
+        const char* what;
+        float moved;
+        float seconds;
+        bool starts;
+    } cases[] = {
+        {"still and quick", 0.0f, 0.0f, true},
+        {"5 points and 0.49 s", 5.0f, 0.49f, true},
+        {"6 points", 6.0f, 0.0f, false},
+        {"0.5 s", 0.0f, 0.5f, false},
+    };
+    for (const Case& c : cases) {
+        Fresh();
+        Open();
+        eng::Vec2 down = LevelPoint(0);
+        // Straight up, so that the pages see no sideways drag.
+        eng::Vec2 up(down.x, down.y + c.moved);
+        eng::Runtime& runtime = eng::Runtime::Inst();
+        runtime.InjectTouch(eng::TouchPhase::Began, 0, ToView(down));
+        Frames(1);
+        now += c.seconds;
+        runtime.InjectTouch(eng::TouchPhase::Moved, 0, ToView(up));
+        runtime.InjectTouch(eng::TouchPhase::Ended, 0, ToView(up));
+        Frames(2);
+        EXPECT_EQ(SceneChangeRequested(), c.starts) << c.what;
+    }
+}
+
+TEST_F(SelectLevelTest, UnlockNextLevelWithFivePointsOpensLevelTwo) {
+    SeedProgress(5, 0);
+    Open();
+    Press(Select(), ZorbelSelectLevelLayer::kUnlockNextLevelTag);
+    EXPECT_EQ(LevelProgress::Inst()->GetUnlockPoints(), 2);
+    EXPECT_EQ(LevelProgress::Inst()->GetUnlockedLevelIndex(), 1);
+    const auto& preview = Select()->GetPreviews()[1];
+    EXPECT_FALSE(preview.first->IsGray());
+    EXPECT_EQ(preview.second, nullptr);
+    for (eng::Node* child : preview.first->Parent()->Children()) {
+        auto* sprite = dynamic_cast<eng::Sprite*>(child);
+        EXPECT_FALSE(sprite && sprite->GetTexture() && sprite->GetTexture()->Path().find("lock") != std::string::npos)
+            << "the lock picture is gone from the level's node";
+    }
+    EXPECT_EQ(Select()->GetUnlockPointsLabel()->Text(), "UNLOCK POINTS: 2");
+    eng::Dialogs& dialogs = eng::Runtime::Inst().GetDialogs();
+    ASSERT_TRUE(dialogs.Open());
+    EXPECT_EQ(dialogs.Message(), "Level 2 is unlocked!");
+    EXPECT_EQ(dialogs.Title(), "");
+    EXPECT_TRUE(CallsOf("sharedShowDialogBox").empty());
+
+    // The newly opened level plays.
+    dialogs.Press(0);
+    Tap(LevelPoint(1));
+    Frames(screenstest::kSceneChangeFrames);
+    ASSERT_NE(Screen<ZorbelGameplayLayer>(), nullptr);
+    EXPECT_EQ(Screen<ZorbelGameplayLayer>()->GetLevel()->levelIndex, 1);
+}
+
+TEST_F(SelectLevelTest, WithAllLevelsOpenNothingIsSpent) {
+    SeedProgress(7, 19);
+    Open();
+    Press(Select(), ZorbelSelectLevelLayer::kUnlockNextLevelTag);
+    EXPECT_EQ(eng::Runtime::Inst().GetDialogs().Message(), "All levels are unlocked!");
+    EXPECT_EQ(LevelProgress::Inst()->GetUnlockPoints(), 7);
+    EXPECT_EQ(LevelProgress::Inst()->GetUnlockedLevelIndex(), 19);
+}
+
+class UnlockDialogTest : public SelectLevelTest {
+protected:
+    // With too few points: the host is asked; its answer comes back as the host
+    // would send it, through the bridge, at the next frame.
+    void AskAndAnswer(sk::Helper::DialogBoxButtons answer) {
+        SeedProgress(2, 0);
+        Open();
+        Press(Select(), ZorbelSelectLevelLayer::kUnlockNextLevelTag);
+        ASSERT_EQ(CallsOf("sharedShowDialogBox").size(), 1u);
+        const std::vector<sk::HostArg> args = CallsOf("sharedShowDialogBox")[0].args;
+        EXPECT_EQ(args[0].text, "");
+        EXPECT_EQ(args[1].text,
+                  "You need 3 more unlock points to unlock next level.\nDo you want to get unlock points?");
+        EXPECT_EQ(args[2].text, "Yes");
+        EXPECT_EQ(args[3].text, "No");
+        EXPECT_EQ(args[4].text, "");
+        EXPECT_EQ(LevelProgress::Inst()->GetUnlockPoints(), 2);
+        sk::Helper::shared()->onDialogBoxCallback(answer);
+        Frames(2);
+    }
+};
+
+TEST_F(UnlockDialogTest, YesOpensTheUnlockPointsWindow) {
+    AskAndAnswer(sk::Helper::DialogBoxButton1);
+    ZorbelSelectLevelLayer* select = Select();
+    ASSERT_NE(select->GetUnlockPointsWindow(), nullptr);
+    EXPECT_FALSE(select->GetPages()->Visible());
+    for (int tag = ZorbelSelectLevelLayer::kPreviousPageTag; tag <= ZorbelSelectLevelLayer::kUnlockNextLevelTag; ++tag) {
+        ig_interface::Button* button = ButtonWithTag(select, tag);
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->Visible()) << tag;
+        EXPECT_FALSE(button->IsRegistered()) << tag;
+    }
+}
+
+TEST_F(UnlockDialogTest, NoLeavesTheScreenAsItWas) {
+    AskAndAnswer(sk::Helper::DialogBoxButton2);
+    ZorbelSelectLevelLayer* select = Select();
+    EXPECT_EQ(select->GetUnlockPointsWindow(), nullptr);
+    EXPECT_TRUE(select->GetPages()->Visible());
+    for (int tag = ZorbelSelectLevelLayer::kPreviousPageTag; tag <= ZorbelSelectLevelLayer::kUnlockNextLevelTag; ++tag) {
+        EXPECT_TRUE(ButtonWithTag(select, tag)->Visible()) << tag;
+        EXPECT_TRUE(ButtonWithTag(select, tag)->IsRegistered()) << tag;
+    }
+    EXPECT_EQ(LevelProgress::Inst()->GetUnlockedLevelIndex(), 0);
+}
+
+TEST_F(UnlockDialogTest, AnAnswerAfterTheScreenWasLeftIsIgnored) {
+    SeedProgress(2, 0);
+    Open();
+    Press(Select(), ZorbelSelectLevelLayer::kUnlockNextLevelTag);
+    Press(Select(), ZorbelSelectLevelLayer::kBackTag);
+    Frames(screenstest::kSceneChangeFrames);
+    ASSERT_NE(Screen<ZorbelMainMenuLayer>(), nullptr);
+    sk::Helper::shared()->onDialogBoxCallback(sk::Helper::DialogBoxButton1);
+    Frames(2);
+    EXPECT_NE(Screen<ZorbelMainMenuLayer>(), nullptr);
+}
+
+TEST_F(SelectLevelTest, ThePageArrowsTurnPagesAndDoNothingAtTheEnds) {
+    struct Case {
+        int startIndex;  // the highest open level, which picks the first page
+        int tag;
+        int page;
+    } cases[] = {
+        {0, ZorbelSelectLevelLayer::kPreviousPageTag, 0},
+        {0, ZorbelSelectLevelLayer::kNextPageTag, 1},
+        {8, ZorbelSelectLevelLayer::kPreviousPageTag, 3},
+        {19, ZorbelSelectLevelLayer::kNextPageTag, 9},
+    };
+    for (const Case& c : cases) {
+        Fresh();
+        SeedProgress(0, c.startIndex);
+        Open();
+        const float startX = Select()->GetPages()->Position().x;
+        Press(Select(), c.tag);
+        Frames(40);  // the page move
+        EXPECT_EQ(Select()->GetPages()->getCurrentStep(), c.page) << c.startIndex << " " << c.tag;
+        const bool moved = Select()->GetPages()->Position().x != startX;
+        EXPECT_EQ(moved, c.page != c.startIndex / 2) << c.startIndex << " " << c.tag;
+    }
+}
+
+TEST_F(SelectLevelTest, OnlyThePreviewsAroundTheCurrentPageAreDrawn) {
+    Open();
+    struct Case {
+        int page;
+        std::vector<int> visible;
+    } cases[] = {
+        {0, {0, 1, 2}},
+        {1, {1, 2, 3, 4}},
+        {4, {7, 8, 9, 10}},
+        {9, {17, 18, 19}},
+    };
+    for (const Case& c : cases) {
+        Select()->GetPages()->SetCurrentStepImmediately(c.page);
+        Select()->UpdateBoxControllersVisibility();
+        std::vector<bool> expected(20, false);
+        for (int i : c.visible) expected[i] = true;
+        EXPECT_EQ(VisiblePreviews(), expected) << "page " << c.page;
+        // Captions and locks stay: only the boards are hidden.
+        for (const auto& preview : Select()->GetPreviews()) {
+            EXPECT_TRUE(preview.first->Parent()->Visible());
+            if (preview.second) {
+                EXPECT_TRUE(preview.second->Visible());
+            }
+        }
+    }
+    // The per-frame refresh catches a page that changed some other way within 10 frames.
+    Select()->GetPages()->SetCurrentStepImmediately(5);
+    Frames(10);
+    std::vector<bool> expected(20, false);
+    for (int i : {9, 10, 11, 12}) expected[i] = true;
+    EXPECT_EQ(VisiblePreviews(), expected);
+}
+
+class UnlockWindowTest : public SelectLevelTest {
+protected:
+    GetUnlockPointsLayer* OpenWindow() {
+        Open();
+        Press(Select(), ZorbelSelectLevelLayer::kUnlockPointsTag);
+        return Select()->GetUnlockPointsWindow();
+    }
+};
+
+TEST_F(UnlockWindowTest, TheVideoButtonAsksTheHostEachTime) {
+    GetUnlockPointsLayer* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    Press(window, GetUnlockPointsLayer::kWatchVideoTag);
+    Press(window, GetUnlockPointsLayer::kWatchVideoTag);
+    std::vector<screenstest::HostCall> calls = CallsOf("sharedShowRewardedVideo");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].args[0].number, 3);
+    EXPECT_EQ(calls[1].args[0].number, 3);
+    EXPECT_EQ(Select()->GetUnlockPointsWindow(), window) << "the window waits for the player, not for a reward";
+}
+
+TEST_F(UnlockWindowTest, ARewardWhileOpenUpdatesTheLabelBehindIt) {
+    GetUnlockPointsLayer* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    // As the host reports it: through the bridge's entry, on the main thread.
+    sk::Ads::shared()->onVideoRewardReceived(sk::RewardedVideoAdColony, 5);
+    EXPECT_EQ(LevelProgress::Inst()->GetUnlockPoints(), 5);
+    EXPECT_EQ(Select()->GetUnlockPointsLabel()->Text(), "UNLOCK POINTS: 5");
+    EXPECT_EQ(Select()->GetUnlockPointsWindow(), window);
+    EXPECT_FALSE(ButtonWithTag(Select(), ZorbelSelectLevelLayer::kUnlockPointsTag)->Visible());
+}
+
+TEST_F(UnlockWindowTest, BackClosesTheWindowAfterAHundredthOfASecondAndEverythingIsTouchableAgain) {
+    GetUnlockPointsLayer* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(ButtonWithTag(window, GetUnlockPointsLayer::kBackTag)->IsRegistered());
+    // While it is open a tap on the pages starts nothing.
+    Tap(LevelPoint(0));
+    Frames(2);
+    EXPECT_FALSE(SceneChangeRequested());
+
+    ig_interface::Button* back = ButtonWithTag(window, GetUnlockPointsLayer::kBackTag);
+    Tap(WorldOf(back));
+    // The click arrives when the release animation ends; the window goes 0.01 s later.
+    int frames = 0;
+    while (TraceIndex("\"phase\":\"clicked\",\"tag\":2004") < 0 && frames < 60) {
+        Frames(1);
+        ++frames;
+    }
+    ASSERT_LT(frames, 60);
+    EXPECT_NE(Select()->GetUnlockPointsWindow(), nullptr) << "still there in the frame of the click";
+    Frames(2);
+    EXPECT_EQ(Select()->GetUnlockPointsWindow(), nullptr);
+    EXPECT_TRUE(Select()->GetPages()->Visible());
+    for (int tag = ZorbelSelectLevelLayer::kPreviousPageTag; tag <= ZorbelSelectLevelLayer::kUnlockNextLevelTag; ++tag) {
+        EXPECT_TRUE(ButtonWithTag(Select(), tag)->Visible()) << tag;
+        EXPECT_TRUE(ButtonWithTag(Select(), tag)->IsRegistered()) << tag;
+    }
+    // Touchable again: a level starts, and the window's buttons are gone with it.
+    for (const ig_interface::Button* button : ig_interface::Button::GetExistingButtons())
+        EXPECT_NE(button->Tag(), GetUnlockPointsLayer::kWatchVideoTag);
+    Tap(LevelPoint(0));
+    Frames(2);
+    EXPECT_TRUE(SceneChangeRequested());
+}
+
+TEST_F(UnlockWindowTest, TheWindowHasItsTitleAndButtonsInPlace) {
+    GetUnlockPointsLayer* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    const eng::Size size = InputHelper::GetUnscaledWindowSize();
+    ig_interface::Button* video = ButtonWithTag(window, GetUnlockPointsLayer::kWatchVideoTag);
+    ig_interface::Button* back = ButtonWithTag(window, GetUnlockPointsLayer::kBackTag);
+    ASSERT_NE(video, nullptr);
+    ASSERT_NE(back, nullptr);
+    EXPECT_NEAR(video->Position().x, 0.5f * size.width, 0.01f);
+    EXPECT_NEAR(video->Position().y, 0.3f * size.height, 0.01f);
+    EXPECT_NEAR(back->Position().x, 0.06f * size.width, 0.01f);
+    EXPECT_NEAR(back->Position().y, 0.9f * size.height, 0.01f);
+    EXPECT_FLOAT_EQ(video->ScaleX(), 0.75f);
+    EXPECT_FLOAT_EQ(back->ScaleX(), 0.75f);
+    bool titled = false;
+    for (eng::Node* child : window->Children()) {
+        auto* label = dynamic_cast<eng::TextLabel*>(child);
+        if (label && label->Text() == "GET MORE UNLOCK POINTS") titled = true;
+    }
+    EXPECT_TRUE(titled);
+    EXPECT_EQ(window->Z(), 30);
+}
+
+}  // namespace
