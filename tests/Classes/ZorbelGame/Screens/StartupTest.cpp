@@ -1,0 +1,117 @@
+// The launch hook and the background and foreground hooks of VarnothApp on the
+// headless engine: what the launch sets up, the first screen, and that a trip to the
+// background changes nothing but the running of frames.
+#include <gtest/gtest.h>
+
+#include "CommonProperties.h"
+#include "LevelProgress.h"
+#include "VarnothApp.h"
+#include "ZorbelMainMenuLayer.h"
+#include "ZorbelSelectLevelLayer.h"
+#include "eng/audio.h"
+#include "gameplay_helpers.h"
+
+namespace {
+
+class StartupTest : public screenstest::GameplayScreenTest {
+protected:
+    void SetUp() override {
+        GameplayScreenTest::SetUp();
+        // The launch adds the asset folder itself.
+        eng::Files::Inst().SetSearchPaths({});
+        eng::Runtime::Inst().SetFrameInterval(0.5);
+    }
+    VarnothApp app;
+};
+
+TEST_F(StartupTest, TheLaunchSetsUpTheEngineAndRunsTheMainMenuWithoutAFade) {
+    EXPECT_EQ(VarnothApp::GetContextAttributes().redBits, 8);
+    EXPECT_EQ(VarnothApp::GetContextAttributes().alphaBits, 8);
+    EXPECT_EQ(VarnothApp::GetContextAttributes().depthBits, 24);
+    EXPECT_EQ(VarnothApp::GetContextAttributes().stencilBits, 8);
+
+    ASSERT_TRUE(app.OnLaunch());
+    eng::Runtime& runtime = eng::Runtime::Inst();
+    EXPECT_EQ(eng::Files::Inst().SearchPaths().back(), "assets");
+    EXPECT_TRUE(CommonProperties::IsLoadHDImages());
+    EXPECT_EQ(runtime.FrameInterval(), 0.016666666666666666);
+    EXPECT_FLOAT_EQ(InputHelper::GetUnscaledWindowSize().height, 640.0f);
+
+    // Running at once, entered, and no fade anywhere.
+    ASSERT_NE(Screen<ZorbelMainMenuLayer>(), nullptr);
+    EXPECT_EQ(runtime.RunningScene(), SceneManager::Inst()->GetCurrentScene());
+    EXPECT_EQ(TraceOf("transition").size(), 0u);
+    ASSERT_EQ(TraceOf("scene").size(), 1u);
+    EXPECT_NE(TraceOf("scene")[0].find("\"transition\":false"), std::string::npos);
+    EXPECT_GE(TraceIndex("\"scene_enter\",\"name\":\"ZorbelMainMenuLayer\""), 0);
+    // The menu found its images through the path the launch added.
+    ig_interface::Button* play = ButtonWithTag(Screen<ZorbelMainMenuLayer>(), ZorbelMainMenuLayer::kPlayTag);
+    ASSERT_NE(play, nullptr);
+    EXPECT_FLOAT_EQ(play->GetWidth(), 638.0f);
+    EXPECT_FALSE(log.Has(testsupport::Level::Error, "No file"));
+}
+
+TEST_F(StartupTest, TheLaunchRunsOnce) {
+    ASSERT_TRUE(app.OnLaunch());
+    SceneBase* first = SceneManager::Inst()->GetCurrentScene();
+    EXPECT_FALSE(app.OnLaunch());
+    EXPECT_TRUE(log.Has(testsupport::Level::Error, "runs once"));
+    EXPECT_EQ(SceneManager::Inst()->GetCurrentScene(), first);
+    EXPECT_EQ(SceneManager::Inst()->GetScenes().size(), 1u);
+}
+
+TEST_F(StartupTest, TheLaunchCanStartAnotherFirstScreen) {
+    ASSERT_TRUE(app.OnLaunch(&ZorbelSelectLevelLayer::GetScene));
+    EXPECT_NE(Screen<ZorbelSelectLevelLayer>(), nullptr);
+    EXPECT_EQ(TraceOf("transition").size(), 0u);
+}
+
+TEST_F(StartupTest, TheScreensSeeTheStoredProgressFromTheFirstFrame) {
+    SeedProgress(4, 9, 900);
+    ASSERT_TRUE(app.OnLaunch(&ZorbelSelectLevelLayer::GetScene));
+    ASSERT_NE(Screen<ZorbelSelectLevelLayer>(), nullptr);
+    EXPECT_EQ(Screen<ZorbelSelectLevelLayer>()->GetPages()->getCurrentStep(), 4);
+    EXPECT_EQ(Screen<ZorbelSelectLevelLayer>()->GetUnlockPointsLabel()->Text(), "UNLOCK POINTS: 4");
+    // The progress keeper hears rewards from the launch on.
+    sk::Ads::shared()->onVideoRewardReceived(sk::RewardedVideoAdColony, 3);
+    EXPECT_EQ(LevelProgress::Inst()->GetUnlockPoints(), 7);
+}
+
+TEST_F(StartupTest, BackgroundAndForegroundLeaveTheScreenTheSelectionAndTheMusicAsTheyWere) {
+    ASSERT_TRUE(app.OnLaunch());
+    SceneManager::Inst()->ReplaceSceneWithDefaultTransition(ZorbelGameplayLayer::GetScene(Shipped(0)));
+    Frames(screenstest::kSceneChangeFrames);
+    ASSERT_NE(Game(), nullptr);
+    TapGem(2, 2, 0);
+    BoxIsometric* selected = Play()->GetSelectedBox();
+    ASSERT_NE(selected, nullptr);
+    ASSERT_TRUE(eng::Audio::Inst().MusicPlaying());
+    ZorbelGameplayLayer* game = Game();
+    const float phase = game->GetFloatPhase();
+    const uint64_t frame = eng::Runtime::Inst().FrameNumber();
+    audio.Clear();
+    trace.clear();
+
+    app.OnEnterBackground();
+    EXPECT_TRUE(eng::Runtime::Inst().Stopped());
+    Frames(30);
+    EXPECT_EQ(eng::Runtime::Inst().FrameNumber(), frame) << "no frames run in the background";
+    EXPECT_FLOAT_EQ(game->GetFloatPhase(), phase);
+
+    app.OnEnterForeground();
+    EXPECT_FALSE(eng::Runtime::Inst().Stopped());
+    Frames(1);
+    EXPECT_EQ(Game(), game);
+    EXPECT_EQ(Play()->GetSelectedBox(), selected);
+    EXPECT_TRUE(eng::Audio::Inst().MusicPlaying());
+    EXPECT_TRUE(audio.Requests().empty()) << "the music was neither paused nor restarted";
+    EXPECT_TRUE(TraceOf("scene_leave").empty());
+    EXPECT_TRUE(TraceOf("scene_enter").empty());
+    EXPECT_GT(game->GetFloatPhase(), phase);
+
+    // And the game goes on from there: the selected gem moves.
+    TapFloor(0, 0);
+    EXPECT_EQ(TraceOf("move").size(), 1u);
+}
+
+}  // namespace
