@@ -44,8 +44,8 @@ bool Window::Open(const std::string& title, int width, int height) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     std::string error;
     if (TryOpen(title, width, height, error)) return true;
-    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    if (!asked || std::string(asked) != "offscreen") {
+    // A driver the user asked for by name is not second-guessed.
+    if (!SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         std::string second;
         if (TryOpen(title, width, height, second)) return true;

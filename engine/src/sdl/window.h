@@ -1,7 +1,7 @@
 // The SDL window and its GL context: OpenGL ES 2.0 with 8 bits each of red, green, blue
 // and alpha, a 24-bit depth and an 8-bit stencil buffer, resizable. With no display
 // SDL picks its offscreen driver, which draws into an EGL pbuffer on Mesa; when the
-// driver it picked cannot make a GL window, the offscreen driver is tried once more.
+// driver it picked by itself cannot make a GL window, the offscreen driver is tried.
 // Knows nothing of the renderer. Depends on SDL2.
 #pragma once
 
