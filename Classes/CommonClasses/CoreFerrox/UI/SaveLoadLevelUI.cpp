@@ -38,8 +38,11 @@ std::string Printable(const std::string& name) {
 SaveLoadLevelUI::SaveLoadLevelUI(eng::Node* host) : m_host(host) { SetFileExtension(".lvl"); }
 
 SaveLoadLevelUI::~SaveLoadLevelUI() {
-    // The field outlives the panel as the host's child: it must not call back into it.
-    if (m_nameField) m_nameField->SetDelegate(nullptr);
+    // The field may outlive the panel as the host's child: it must not call back into it.
+    if (m_nameField) {
+        m_nameField->SetDelegate(nullptr);
+        m_nameField->DetachKeyboard();
+    }
 }
 
 void SaveLoadLevelUI::Init() {
@@ -50,16 +53,16 @@ void SaveLoadLevelUI::Init() {
     const eng::Size window = InputHelper::GetUnscaledWindowSize();
     const eng::Vec2 centre(window.width * 0.5f, window.height * 0.5f);
 
-    m_fileMenu = eng::Menu::Create();
+    m_fileMenu = eng::Held<eng::Menu>(eng::Menu::Create());
     m_fileMenu->SetPosition(centre);
     m_fileMenu->SetVisible(false);
-    m_host->AddChild(m_fileMenu, kMenuZOrder);
+    m_host->AddChild(m_fileMenu.get(), kMenuZOrder);
 
-    m_nameField = eng::TextInput::Create(kPlaceholder, kFieldFont, kFieldFontSize);
+    m_nameField = eng::Held<eng::TextInput>(eng::TextInput::Create(kPlaceholder, kFieldFont, kFieldFontSize));
     m_nameField->SetPosition(centre);
     m_nameField->SetVisible(false);
     m_nameField->SetDelegate(this);
-    m_host->AddChild(m_nameField, kFieldZOrder);
+    m_host->AddChild(m_nameField.get(), kFieldZOrder);
 }
 
 // --- saving ---
@@ -161,7 +164,7 @@ void SaveLoadLevelUI::BuildMenuLevels() {
 
 void SaveLoadLevelUI::ButChooseLevelClicked(eng::MenuItem* sender) {
     m_open = false;
-    const std::string name = GetMenuLevelSelectedItem(m_fileMenu, sender);
+    const std::string name = GetMenuLevelSelectedItem(m_fileMenu.get(), sender);
     if (name.empty()) return;
 
     bool loaded = false;

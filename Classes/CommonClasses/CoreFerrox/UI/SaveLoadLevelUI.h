@@ -25,6 +25,7 @@
 #include "QFunction.h"
 #include "eng/menu.h"
 #include "eng/node.h"
+#include "eng/object.h"
 #include "eng/text_input.h"
 
 class SaveLoadLevelUI : public eng::Node, public eng::TextInputDelegate {
@@ -75,8 +76,8 @@ public:
     static bool IsSafeFileName(const std::string& name);
 
     // What the panel shows and holds, for the host and for tests.
-    eng::Menu* GetFileMenu() const { return m_fileMenu; }
-    eng::TextInput* GetNameField() const { return m_nameField; }
+    eng::Menu* GetFileMenu() const { return m_fileMenu.get(); }
+    eng::TextInput* GetNameField() const { return m_nameField.get(); }
     const std::vector<std::string>& GetFileNames() const { return m_fileNames; }
     int GetPage() const { return m_page; }
     const std::string& GetCurrentName() const { return m_currentName; }
@@ -87,10 +88,12 @@ private:
     int LastPage() const;
 
     eng::Node* m_host;
-    eng::Menu* m_fileMenu = nullptr;
+    // Held as well as being the host's children: the host may drop its children (when
+    // its screen is left) before it deletes the panel.
+    eng::Held<eng::Menu> m_fileMenu;
     std::vector<std::string> m_fileNames;
     int m_page = 0;
-    eng::TextInput* m_nameField = nullptr;
+    eng::Held<eng::TextInput> m_nameField;
     std::string m_currentName;
     int m_entriesPerPage = 10;
     std::string m_extension;

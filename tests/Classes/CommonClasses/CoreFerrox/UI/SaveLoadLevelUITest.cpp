@@ -122,6 +122,18 @@ TEST_F(SaveLoadLevelUITest, ReturnSavesTheTypedNameWithTheExtensionAndClosesTheF
     EXPECT_EQ(panel->GetNameField()->Text(), "castle");
 }
 
+TEST_F(SaveLoadLevelUITest, AHostThatDropsItsChildrenBeforeDeletingThePanelLeavesNoFieldListening) {
+    panel->ButSaveLevelClick(nullptr);
+    Type("half");
+    host->RemoveAllChildren(true);  // its screen is left while the field is open
+    delete panel;
+    panel = nullptr;
+    EXPECT_EQ(eng::Runtime::Inst().KeyboardTarget(), nullptr);
+    Type("more");  // goes nowhere
+    EXPECT_TRUE(saved.empty());
+    EXPECT_EQ(log.Count(Level::Error), 0) << log.All();
+}
+
 TEST_F(SaveLoadLevelUITest, EscapeEndsEditingAndSavesToo) {
     panel->ButSaveLevelClick(nullptr);
     Type("tower");
