@@ -184,7 +184,8 @@ private:
 
 class KeyCodec {
 public:
-    KeyCodec(int slots, int gems) : words_(static_cast<size_t>((3 * (slots + gems) + 63) / 64)) {}
+    // At least one word, so that a board without cells still has a key to store.
+    KeyCodec(int slots, int gems) : words_(std::max<size_t>(1, static_cast<size_t>((3 * (slots + gems) + 63) / 64))) {}
     size_t Words() const { return words_; }
 
     void Encode(const std::vector<Column>& slots, std::uint64_t* out) const {
