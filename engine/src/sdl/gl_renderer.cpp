@@ -32,7 +32,10 @@ void main() {
 }
 )";
 
-// Texture coordinates into a 2048 page need more than mediump's ten bits.
+// Texture coordinates into a 2048 page need more than mediump's ten bits. Built twice:
+// with TINTED the image is multiplied by the quad's colour; without it, for the many
+// sprites drawn white and opaque as their image is, a software rasteriser interpolates
+// and multiplies a quarter less per pixel.
 const char* const kSpriteFragment = R"(
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
@@ -41,24 +44,14 @@ precision mediump float;
 #endif
 uniform sampler2D u_texture;
 varying vec2 v_texcoord;
+#ifdef TINTED
 varying lowp vec4 v_color;
-void main() {
-    gl_FragColor = texture2D(u_texture, v_texcoord) * v_color;
-}
-)";
-
-// Most sprites are drawn as their image is, white and opaque: without the colour a
-// software rasteriser interpolates and multiplies a quarter less per pixel.
-const char* const kPlainSpriteFragment = R"(
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-precision highp float;
-#else
-precision mediump float;
 #endif
-uniform sampler2D u_texture;
-varying vec2 v_texcoord;
 void main() {
     gl_FragColor = texture2D(u_texture, v_texcoord);
+#ifdef TINTED
+    gl_FragColor *= v_color;
+#endif
 }
 )";
 
@@ -79,9 +72,11 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum type, const char* source, std::string& error) {
+// `prefix` comes first in the source: the #defines of a variant.
+GLuint Compile(GLenum type, const char* prefix, const char* source, std::string& error) {
     GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[2] = {prefix, source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -94,10 +89,10 @@ GLuint Compile(GLenum type, const char* source, std::string& error) {
 }
 
 // A linked program, or 0 with the compiler's words in `error`.
-GLuint Link(const char* vertexSource, const char* fragmentSource, std::string& error) {
-    GLuint vertex = Compile(GL_VERTEX_SHADER, vertexSource, error);
+GLuint Link(const char* vertexSource, const char* fragmentSource, const char* defines, std::string& error) {
+    GLuint vertex = Compile(GL_VERTEX_SHADER, defines, vertexSource, error);
     if (!vertex) return 0;
-    GLuint fragment = Compile(GL_FRAGMENT_SHADER, fragmentSource, error);
+    GLuint fragment = Compile(GL_FRAGMENT_SHADER, defines, fragmentSource, error);
     if (!fragment) {
         glDeleteShader(vertex);
         return 0;
@@ -197,7 +192,7 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::Init() {
     std::string error;
     for (SpriteProgram* program : {&tinted_, &plain_}) {
-        program->id = Link(kSpriteVertex, program == &tinted_ ? kSpriteFragment : kPlainSpriteFragment, error);
+        program->id = Link(kSpriteVertex, kSpriteFragment, program == &tinted_ ? "#define TINTED\n" : "", error);
         if (!program->id) {
             log::Console("GlRenderer: the sprite program does not build: " + OneLine(error));
             return false;
@@ -514,7 +509,7 @@ void GlRenderer::FreePixels(Texture& texture) {
 Program* GlRenderer::MakeProgram(int kind) {
     if (kind != Programs::PositionUniformColor) return nullptr;
     std::string error;
-    GLuint id = Link(kColorVertex, kColorFragment, error);
+    GLuint id = Link(kColorVertex, kColorFragment, "", error);
     if (!id) {
         log::Console("GlRenderer: the polygon program does not build: " + OneLine(error));
         return nullptr;

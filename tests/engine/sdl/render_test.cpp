@@ -205,6 +205,25 @@ TEST_F(RenderTest, SmallImagesShareAnAtlasPageAndBatchWhileABigOneBreaksTheRun) 
     EXPECT_NE(a->Page(), wide->Page());
 }
 
+TEST_F(RenderTest, ABatchTooBigForOneDrawIsSplitAndCountedAsTheDrawsItTakes) {
+    eng::Scene* scene = RunScene();
+    Image("red.png", Solid(2, 2, kRed));
+    Image("blue.png", Solid(2, 2, kBlue));
+    // One run of a single page, past what 16-bit indices address in one draw: the
+    // quads after the first 16384 go in a second draw, and the last one is on top.
+    const int count = eng::sdl::GlRenderer::kMaxQuadsPerDraw + 100;
+    for (int i = 0; i < count; ++i) {
+        bool last = i == count - 1;
+        Place(scene, last ? "blue.png" : "red.png", {static_cast<float>(8 + i % 48), 24}, i);
+    }
+    Pixels shot = Render();
+    EXPECT_EQ(Runtime::Inst().QuadsLastFrame(), count);
+    EXPECT_EQ(Runtime::Inst().DrawCallsLastFrame(), 2);
+    const float lastX = static_cast<float>(8 + (count - 1) % 48);
+    EXPECT_TRUE(Near(AtWorld(shot, lastX, 24), kBlue));
+    EXPECT_TRUE(Near(AtWorld(shot, lastX - 2, 24), kRed));
+}
+
 TEST_F(RenderTest, ImagesOnAPageDoNotBleedIntoTheirNeighboursWhenScaled) {
     eng::Scene* scene = RunScene();
     // Loaded one after the other, they sit side by side on the same shelf.
