@@ -28,7 +28,8 @@ const char* kSolveHelp =
     "the best order for that colour, some gems find no such slot; each of them moves at\n"
     "least twice. (Solver.h gives the whole argument.)\n"
     "\n"
-    "  --max-states N   answer 'unknown' once N distinct boards are kept (default 2000000)\n"
+    "  --max-states N   answer 'unknown' once N distinct boards are kept (default 2000000),\n"
+    "                   or once the kept boards fill about 256 MiB, whichever comes first\n"
     "\n"
     "Exit status: 0 solved, 1 unsolvable or a refused file, 2 bad arguments, 3 unknown.\n";
 
