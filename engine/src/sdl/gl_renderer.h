@@ -75,6 +75,7 @@ public:
     bool Upload(Texture& texture, const Image& image, bool allowAtlas = true);
 
     const Atlas& GetAtlas() const { return atlas_; }
+    std::size_t TextTextureCount() const { return textCache_.size(); }
     TextRaster& Text() { return text_; }
     // Clip-space transform of the current view: x' = x·t[0] + t[2], y' = y·t[1] + t[3].
     const float* Transform() const { return transform_; }

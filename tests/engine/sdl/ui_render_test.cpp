@@ -112,6 +112,20 @@ TEST_F(TextFieldTest, TheEmptyFieldShowsItsPlaceholderDimmedAndTheAttachedFieldA
     EXPECT_GT(placeholderLast, textLast);
 }
 
+TEST_F(TextFieldTest, TypingALongNameKeepsABoundedNumberOfTextTextures) {
+    eng::TextInput* field = Field("Thonburi", "");
+    std::string typed;
+    Runtime::Inst().AddFrameHandler(0, [&](float) {
+        typed += static_cast<char>('a' + typed.size() % 26);
+        field->SetText(typed);
+    });
+    Pixels shot = Render(80);  // a new line of text every frame
+    EXPECT_LE(backend.Gl()->TextTextureCount(), 32u);
+    EXPECT_GE(backend.Gl()->TextTextureCount(), 2u);  // this frame's and the last one's
+    // The last frame still shows text (most of the line falls outside the window).
+    EXPECT_GE(Brightest(shot, 0, 0, kWidth, kHeight), 200);
+}
+
 TEST_F(TextFieldTest, FontNamesResolveThroughTheSearchPathsAndADamagedFileFallsBack) {
     const std::string dejavu = "/usr/share/fonts/truetype/dejavu";
     eng::Files::Inst().AddSearchPath(dejavu);
