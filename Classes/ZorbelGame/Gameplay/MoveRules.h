@@ -2,9 +2,10 @@
 // level's layer limit M. The board controller turns each tap into DecideTap and, for a
 // move, calls ApplyMoveToGrid; the solver, the level tool and the tests use the column
 // view below (Move, ApplyMove, LegalMoves), which is built from the same tap rules.
-// Depends on LevelArray3D only: no engine, no Lua, no logging.
+// Depends on LevelArray3D and IntPoint only: no engine, no Lua, no logging.
 #pragma once
 
+#include "IntPoint.h"
 #include "LevelArray3D.h"
 
 #include <optional>
@@ -41,6 +42,9 @@ struct TapDecision {
 // True when layer < maxLayerCount and the grid holds a gem at (x, y, layer). Cells
 // outside the grid hold nothing.
 bool IsExistsBoxWithGridPosition(const LevelArray3D& grid, int maxLayerCount, int x, int y, int layer);
+inline bool IsExistsBoxWithGridPosition(const LevelArray3D& grid, int maxLayerCount, const IntPoint& cell, int layer) {
+    return IsExistsBoxWithGridPosition(grid, maxLayerCount, cell.x, cell.y, layer);
+}
 
 // The rules for one tap. `selected` is the board's selected gem, if any; `hit` is the box
 // under the touch, if any. A selection that the grid no longer holds is cleared (Deselect)

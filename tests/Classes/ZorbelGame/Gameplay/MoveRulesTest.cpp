@@ -48,9 +48,12 @@ TEST(MoveRules, IsExistsBoxWithGridPosition) {
         {0, 0, 3, false},  // layer M holds a value but lies beyond the limit
         {0, 0, -1, false}, {-1, 0, 0, false}, {3, 0, 0, false}, {0, 3, 0, false}, {0, 0, 99, false},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(IsExistsBoxWithGridPosition(grid, kM, c.x, c.y, c.layer), c.exists)
             << c.x << "," << c.y << "," << c.layer;
+        EXPECT_EQ(IsExistsBoxWithGridPosition(grid, kM, IntPoint(c.x, c.y), c.layer), c.exists)
+            << c.x << "," << c.y << "," << c.layer;
+    }
 }
 
 TEST(MoveRules, OneTapDecisions) {
