@@ -9,7 +9,9 @@
 // cannot be written; 1 when no window can be opened.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -78,8 +80,13 @@ int main(int argc, char** argv) {
 
     eng::Script script;
     if (!options.script.empty() && !eng::Script::Load(options.script, script, error)) return Fail(2, error);
-    if (!options.trace.empty() && !eng::Trace::Open(options.trace)) {
-        return Fail(2, "cannot write the trace file " + options.trace);
+    if (!options.trace.empty()) {
+        // Tried here first so that a bad path is this program's one line, not the
+        // engine's log line followed by ours.
+        std::FILE* probe = std::fopen(options.trace.c_str(), "w");
+        if (!probe) return Fail(2, "cannot write the trace file " + options.trace + ": " + std::strerror(errno));
+        std::fclose(probe);
+        if (!eng::Trace::Open(options.trace)) return Fail(2, "cannot write the trace file " + options.trace);
     }
 
     UseAssetFolder(assets);

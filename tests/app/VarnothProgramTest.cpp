@@ -1,0 +1,276 @@
+// The varnoth program: its command line (parsed, and refused with one line and exit
+// status 2), the asset folder next to the program or given, and whole scripted
+// play-throughs on the headless back end, checked on the trace they leave.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ProgramOptions.h"
+#include "temp_dir.h"
+#include "tool_run.h"
+
+namespace {
+
+using testsupport::TempDir;
+using testsupport::ToolRun;
+
+TEST(ProgramOptions, ReadsEveryOption) {
+    ProgramOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseProgramOptions({"--editor", "--size", "800x480", "--data-dir", "d", "--assets", "a", "--headless",
+                                     "--script", "s", "--trace", "t", "--frames", "25"},
+                                    options, error))
+        << error;
+    EXPECT_TRUE(options.editor);
+    EXPECT_TRUE(options.headless);
+    EXPECT_EQ(options.width, 800);
+    EXPECT_EQ(options.height, 480);
+    EXPECT_EQ(options.dataDir, "d");
+    EXPECT_EQ(options.assets, "a");
+    EXPECT_EQ(options.script, "s");
+    EXPECT_EQ(options.trace, "t");
+    EXPECT_EQ(options.frames, 25);
+
+    ProgramOptions defaults;
+    ASSERT_TRUE(ParseProgramOptions({}, defaults, error));
+    EXPECT_EQ(defaults.width, 1136);
+    EXPECT_EQ(defaults.height, 640);
+    EXPECT_FALSE(defaults.headless);
+    EXPECT_EQ(defaults.frames, -1);
+}
+
+TEST(ProgramOptions, RefusesWhatIsNotAnOption) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {{"--fullscreen"}, "unknown argument --fullscreen"},
+        {{"level1.lvl"}, "unknown argument level1.lvl"},
+        {{"--size"}, "--size needs a value"},
+        {{"--size", "1136"}, "--size takes WxH"},
+        {{"--size", "0x640"}, "--size takes WxH"},
+        {{"--size", "1136x640x2"}, "--size takes WxH"},
+        {{"--size", "-5x5"}, "--size takes WxH"},
+        {{"--size", "99999x640"}, "--size takes WxH"},
+        {{"--frames", "-1"}, "--frames takes a whole number"},
+        {{"--frames", "ten"}, "--frames takes a whole number"},
+        {{"--frames", "12abc"}, "--frames takes a whole number"},
+        {{"--frames", "99999999999999999999"}, "--frames takes a whole number"},
+        {{"--script", ""}, "--script needs a value"},
+        {{"--headless", "--trace"}, "--trace needs a value"},
+    };
+    for (const Case& c : cases) {
+        ProgramOptions options;
+        std::string error;
+        EXPECT_FALSE(ParseProgramOptions(c.args, options, error)) << c.args[0];
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.args[0] << ": " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+}
+
+TEST(ProgramOptions, FindsTheAssetFolderBesideOrAboveTheProgram) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "build/app");
+    std::filesystem::create_directories(dir / "build/assets");
+    std::filesystem::create_directories(dir / "install/assets");
+    std::filesystem::create_directories(dir / "art");
+    struct Case {
+        std::string given, executable;
+        bool found;
+        std::string folder;
+    } cases[] = {
+        {"", dir / "build/app/varnoth", true, dir / "build/assets"},
+        {"", dir / "install/varnoth", true, dir / "install/assets"},
+        {"", dir / "elsewhere/varnoth", false, ""},
+        {dir / "art", dir / "elsewhere/varnoth", true, dir / "art"},
+        {dir / "missing", dir / "build/app/varnoth", false, ""},
+    };
+    for (const Case& c : cases) {
+        std::string folder, error;
+        EXPECT_EQ(FindAssetFolder(c.given, c.executable, folder, error), c.found) << c.executable << " " << c.given;
+        if (c.found) {
+            EXPECT_EQ(std::filesystem::path(folder), std::filesystem::path(c.folder).lexically_normal());
+        } else {
+            EXPECT_FALSE(error.empty());
+            EXPECT_EQ(error.find('\n'), std::string::npos);
+        }
+    }
+}
+
+// One trace line with its type and the raw text.
+struct Line {
+    std::string type;
+    std::string text;
+    bool Has(const std::string& needle) const { return text.find(needle) != std::string::npos; }
+};
+
+class VarnothProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The host reads the user's settings; the test has its own (none), and no real
+        // browser or mailer may start.
+        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (dir / "xdg-data").c_str(), 1);
+        setenv("VARNOTH_OPEN", "true", 1);
+        setenv("VARNOTH_EMAIL", (dir / "no-email-program").c_str(), 1);
+    }
+
+    ToolRun Run(const std::vector<std::string>& args) { return testsupport::RunTool(VARNOTH_PROGRAM, args, dir); }
+
+    // A headless run of a script with its own data folder and trace.
+    ToolRun Play(const std::string& script, const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> args = {"--headless", "--data-dir", dir / "data", "--script", script,
+                                         "--trace", dir / "trace.jsonl"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return Run(args);
+    }
+
+    std::vector<Line> Trace() const {
+        std::vector<Line> lines;
+        std::istringstream in(TempDir::Read(dir / "trace.jsonl"));
+        std::string text;
+        while (std::getline(in, text)) {
+            EXPECT_EQ(text.rfind("{\"frame\":", 0), 0u) << text;
+            std::size_t at = text.find("\"type\":\"");
+            std::string type = at == std::string::npos ? "" : text.substr(at + 8, text.find('"', at + 8) - at - 8);
+            lines.push_back({type, text});
+        }
+        return lines;
+    }
+    std::vector<Line> Of(const std::string& type) const {
+        std::vector<Line> lines;
+        for (const Line& line : Trace()) {
+            if (line.type == type) lines.push_back(line);
+        }
+        return lines;
+    }
+    std::vector<std::string> ScreensEntered() const {
+        std::vector<std::string> names;
+        for (const Line& line : Of("scene_enter")) {
+            std::size_t at = line.text.find("\"name\":\"") + 8;
+            names.push_back(line.text.substr(at, line.text.find('"', at) - at));
+        }
+        return names;
+    }
+
+    static int Lines(const std::string& text) {
+        int count = 0;
+        for (char c : text) count += c == '\n';
+        return count;
+    }
+
+    TempDir dir;
+};
+
+TEST_F(VarnothProgramTest, BadArgumentsExitWithTwoAndOneLine) {
+    dir.Write("bad.script", "frames 3\njump 1 2\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {{"--bogus"}, "unknown argument --bogus"},
+        {{"--headless", "--size", "wide"}, "--size takes WxH"},
+        {{"--headless", "--frames"}, "--frames needs a value"},
+        {{"--headless", "--script", dir / "missing.script"}, "missing.script"},
+        {{"--headless", "--script", dir / "bad.script"}, "line 2"},
+        {{"--headless", "--frames", "1", "--trace", dir / "no/such/folder/trace.jsonl"}, "trace"},
+        {{"--headless", "--assets", dir / "no-assets"}, "no asset folder"},
+    };
+    for (const Case& c : cases) {
+        ToolRun run = Run(c.args);
+        EXPECT_EQ(run.status, 2) << c.args.back() << "\n" << run.err;
+        EXPECT_EQ(run.err.rfind("varnoth: ", 0), 0u) << run.err;
+        EXPECT_EQ(Lines(run.err), 1) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(VarnothProgramTest, AProgramWithoutAssetsBesideItSaysSo) {
+    std::filesystem::create_directories(dir / "bin");
+    std::filesystem::copy_file(VARNOTH_PROGRAM, dir / "bin/varnoth");
+    std::filesystem::permissions(dir / "bin/varnoth", std::filesystem::perms::owner_all);
+    ToolRun run = testsupport::RunTool(dir / "bin/varnoth", {"--headless", "--frames", "1"}, dir);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(Lines(run.err), 1) << run.err;
+    EXPECT_NE(run.err.find("no asset folder next to the program"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("--assets"), std::string::npos) << run.err;
+}
+
+TEST_F(VarnothProgramTest, AFrameLimitEndsANormalRunOnTheMainMenu) {
+    ToolRun run = Run({"--headless", "--data-dir", dir / "data", "--trace", dir / "trace.jsonl", "--frames", "5"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ScreensEntered(), std::vector<std::string>{"ZorbelMainMenuLayer"});
+    ASSERT_FALSE(Of("music").empty());
+    EXPECT_TRUE(Of("music")[0].Has("sound/music.ogg"));
+    // The store lives in the data folder the program was given.
+    EXPECT_TRUE(std::filesystem::exists(dir / "data/store.db"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "xdg-data/varnoth/store.db"));
+}
+
+TEST_F(VarnothProgramTest, TheWritableFolderDefaultsToTheUsersDataFolder) {
+    ToolRun run = Run({"--headless", "--frames", "2"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::exists(dir / "xdg-data/varnoth/store.db"));
+}
+
+TEST_F(VarnothProgramTest, LevelOneFromTheMainMenuToThePanelAndOnToLevelTwo) {
+    ToolRun run = Play(std::string(VARNOTH_SCRIPTS) + "/play_levels_1_2.txt");
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    EXPECT_EQ(ScreensEntered(), (std::vector<std::string>{"ZorbelMainMenuLayer", "ZorbelSelectLevelLayer",
+                                                          "ZorbelGameplayLayer", "ZorbelGameplayLayer",
+                                                          "ZorbelSelectLevelLayer", "ZorbelGameplayLayer"}));
+    std::vector<Line> wins = Of("win");
+    ASSERT_EQ(wins.size(), 2u);
+    EXPECT_TRUE(wins[0].Has("\"level\":0"));
+    EXPECT_TRUE(wins[1].Has("\"level\":1"));
+    EXPECT_EQ(Of("move").size(), 7u);
+    EXPECT_TRUE(Of("denied").empty());
+
+    // Progress after each win, as stored.
+    std::vector<Line> progress = Of("progress");
+    ASSERT_EQ(progress.size(), 4u);
+    EXPECT_TRUE(progress[1].Has("\"unlocked_level_index\":1,\"total_score\":100"));
+    EXPECT_TRUE(progress[3].Has("\"unlocked_level_index\":2,\"total_score\":200"));
+
+    // In order: the win, its sound, the panel's next-level click, the level started.
+    std::vector<Line> all = Trace();
+    auto find = [&all](const std::string& type, const std::string& needle, std::size_t from) {
+        for (std::size_t i = from; i < all.size(); ++i) {
+            if (all[i].type == type && all[i].Has(needle)) return i;
+        }
+        return all.size();
+    };
+    std::size_t win = find("win", "\"level\":0", 0);
+    std::size_t sound = find("effect", "sound/win.ogg", win);
+    std::size_t next = find("button", "\"phase\":\"clicked\",\"tag\":2001", sound);
+    std::size_t level2 = find("scene_enter", "ZorbelGameplayLayer", next);
+    ASSERT_LT(win, all.size());
+    ASSERT_LT(sound, all.size());
+    ASSERT_LT(next, all.size());
+    ASSERT_LT(level2, all.size());
+    // The desktop host was asked to set up the video network at start-up.
+    EXPECT_LT(find("host", "sharedInitAdColony", 0), all.size());
+}
+
+TEST_F(VarnothProgramTest, ProgressCarriesOverToTheNextRun) {
+    ToolRun first = Play(std::string(VARNOTH_SCRIPTS) + "/play_levels_1_2.txt");
+    ASSERT_EQ(first.status, 0) << first.err;
+    // The next run opens level selection on level 3's page (page 1, level 3 on its
+    // left), with level 3 open: the left preview's place starts it.
+    dir.Write("next.script", "frames 10\ntap 568 464\nframes 100\ntap 341 352\nframes 100\nquit\n");
+    ToolRun second = Play(dir / "next.script");
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(ScreensEntered(), (std::vector<std::string>{"ZorbelMainMenuLayer", "ZorbelSelectLevelLayer",
+                                                          "ZorbelGameplayLayer"}));
+    bool level3 = false;
+    for (const Line& line : Of("services")) level3 = level3 || line.Has("\"level_started\",\"level\":\"GlobalWorld_level3\"");
+    EXPECT_TRUE(level3);
+    EXPECT_TRUE(Of("progress").empty()) << "nothing changed in this run";
+}
+
+}  // namespace
