@@ -36,6 +36,10 @@ struct SdlOptions {
     Size frame{1136, 640};  // window size in pixels: the device frame
     std::string title = "Varnoth";
     bool audio = true;      // false: no mixer at all; requests are only traced
+    // The buffers of the GL context, as the game's start-up asks for them (at least
+    // this many bits; the driver may give more).
+    int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8;
+    int depthBits = 24, stencilBits = 8;
 };
 
 class SdlBackend : public Backend {

@@ -62,7 +62,7 @@ bool SdlBackend::Init(const SdlOptions& options) {
                      std::to_string(height));
         return false;
     }
-    if (!parts_->window.Open(options.title, width, height)) return false;  // it said why
+    if (!parts_->window.Open(options)) return false;  // it said why
     auto renderer = std::make_unique<sdl::GlRenderer>();
     if (!renderer->Init()) {
         renderer.reset();

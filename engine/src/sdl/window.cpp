@@ -8,7 +8,7 @@ namespace eng::sdl {
 
 Window::~Window() { Close(); }
 
-bool Window::TryOpen(const std::string& title, int width, int height, std::string& error) {
+bool Window::TryOpen(const SdlOptions& options, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
         return false;
@@ -17,14 +17,15 @@ bool Window::TryOpen(const std::string& title, int width, int height, std::strin
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, options.redBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, options.greenBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, options.blueBits);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, options.alphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, options.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, options.stencilBits);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               static_cast<int>(options.frame.width), static_cast<int>(options.frame.height),
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
     if (window_) context_ = SDL_GL_CreateContext(window_);
     if (!window_ || !context_) {
@@ -37,18 +38,18 @@ bool Window::TryOpen(const std::string& title, int width, int height, std::strin
     return true;
 }
 
-bool Window::Open(const std::string& title, int width, int height) {
+bool Window::Open(const SdlOptions& options) {
     if (window_) return true;
     // Touches are touches and the mouse is the mouse: no events made up from the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     std::string error;
-    if (TryOpen(title, width, height, error)) return true;
+    if (TryOpen(options, error)) return true;
     // A driver the user asked for by name is not second-guessed.
     if (!SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         std::string second;
-        if (TryOpen(title, width, height, second)) return true;
+        if (TryOpen(options, second)) return true;
         error += "; offscreen: " + second;
     }
     log::Console("Window: no window with an OpenGL ES 2.0 context (" + error + ")");

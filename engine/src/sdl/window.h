@@ -1,12 +1,15 @@
-// The SDL window and its GL context: OpenGL ES 2.0 with 8 bits each of red, green, blue
-// and alpha, a 24-bit depth and an 8-bit stencil buffer, resizable. With no display
+// The SDL window and its GL context: OpenGL ES 2.0 with the buffers the options ask
+// for (by default 8 bits each of red, green, blue and alpha, a 24-bit depth and an
+// 8-bit stencil buffer), resizable. With no display
 // SDL picks its offscreen driver, which draws into an EGL pbuffer on Mesa; when the
 // driver it picked by itself cannot make a GL window, the offscreen driver is tried.
-// Knows nothing of the renderer. Depends on SDL2.
+// Knows nothing of the renderer. Depends on SDL2, sdl_backend.h (the options).
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "eng/sdl_backend.h"
 
 struct SDL_Window;
 
@@ -20,7 +23,7 @@ public:
     Window& operator=(const Window&) = delete;
 
     // False with one log line when no window with a GL ES 2.0 context can be made.
-    bool Open(const std::string& title, int width, int height);
+    bool Open(const SdlOptions& options);
     void Close();
     bool IsOpen() const { return window_ != nullptr; }
 
@@ -33,7 +36,7 @@ public:
     const std::string& Driver() const { return driver_; }
 
 private:
-    bool TryOpen(const std::string& title, int width, int height, std::string& error);
+    bool TryOpen(const SdlOptions& options, std::string& error);
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;

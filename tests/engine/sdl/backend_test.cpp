@@ -288,6 +288,40 @@ TEST_F(BackendTest, AScriptedRunHearsOnlyItsScript) {
     ExpectHeard(heard[1], TouchPhase::Ended, 0, {5, 6});
 }
 
+TEST_F(BackendTest, TheWindowIsTheFrameSizeWithTheContextTheStartUpAsksFor) {
+    EXPECT_EQ(Runtime::Inst().FrameSize(), eng::Size(kWidth, kHeight));
+    EXPECT_EQ(backend.VideoDriver(), "offscreen");
+    struct Bits {
+        SDL_GLattr attribute;
+        int atLeast;
+    };
+    const Bits bits[] = {{SDL_GL_RED_SIZE, 8},   {SDL_GL_GREEN_SIZE, 8}, {SDL_GL_BLUE_SIZE, 8},
+                         {SDL_GL_ALPHA_SIZE, 8}, {SDL_GL_DEPTH_SIZE, 24}, {SDL_GL_STENCIL_SIZE, 8}};
+    for (const Bits& b : bits) {
+        int value = -1;
+        ASSERT_EQ(SDL_GL_GetAttribute(b.attribute, &value), 0) << SDL_GetError();
+        EXPECT_GE(value, b.atLeast) << "attribute " << b.attribute;
+    }
+    int profile = 0, major = 0;
+    SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &profile);
+    SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &major);
+    EXPECT_EQ(profile, SDL_GL_CONTEXT_PROFILE_ES);
+    EXPECT_EQ(major, 2);
+}
+
+TEST_F(BackendTest, AWindowOfNoSizeIsRefusedWithOneLogLine) {
+    backend.Shutdown();
+    logLines.clear();
+    eng::SdlOptions options;
+    options.frame = eng::Size(0, 480);
+    EXPECT_FALSE(backend.Init(options));
+    EXPECT_FALSE(backend.Ready());
+    EXPECT_EQ(logLines.size(), 1u);
+    // A run on a back end that never opened ends at once.
+    EXPECT_EQ(Runtime::Inst().Run(backend), 0);
+    EXPECT_EQ(backend.FramesPresented(), 0);
+}
+
 TEST(WindowToPixel, ScalesWindowUnitsToDrawablePixels) {
     struct Case {
         eng::Size window, drawable;
