@@ -211,6 +211,15 @@ TEST_F(VarnothProgramTest, AFrameLimitEndsANormalRunOnTheMainMenu) {
     EXPECT_FALSE(std::filesystem::exists(dir / "xdg-data/varnoth/store.db"));
 }
 
+TEST_F(VarnothProgramTest, TheEditorSwitchStartsTheLevelEditorInsteadOfTheMenu) {
+    ToolRun run = Run({"--headless", "--editor", "--data-dir", dir / "data", "--trace", dir / "trace.jsonl",
+                       "--frames", "3"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ScreensEntered(), std::vector<std::string>{"LevelEditorLayer"});
+    ASSERT_FALSE(Of("scene").empty());
+    EXPECT_TRUE(Of("scene")[0].Has("\"transition\":false"));
+}
+
 TEST_F(VarnothProgramTest, TheWritableFolderDefaultsToTheUsersDataFolder) {
     ToolRun run = Run({"--headless", "--frames", "2"});
     EXPECT_EQ(run.status, 0) << run.err;
