@@ -70,6 +70,13 @@ public:
     }
 };
 
+// One for the process: the service wrappers remember the package they registered
+// with when the launch configures them, and must never meet a destroyed one.
+inline RecordingPackage& ThePackage() {
+    static RecordingPackage package;
+    return package;
+}
+
 class ScreensTest : public ::testing::Test {
 protected:
     // The device frame; the virtual screen follows it as at start-up.
@@ -99,7 +106,7 @@ protected:
 
         RegisterHost();
         sk::SetHost(&seam);
-        sk::ServicesPackage::Install(&package);
+        sk::ServicesPackage::Install(&ThePackage());
         sk::SWLevelUp::shared()->init(20);
 
         eng::Trace::SetSink([this](const std::string& line) { trace.push_back(line); });
@@ -225,7 +232,6 @@ protected:
     eng::RecordingAudio audio;
     std::vector<std::string> trace;
     sk::NativeHostSeam seam;
-    RecordingPackage package;
     std::vector<HostCall> hostCalls;
     bool canSendEmail = false;
 
