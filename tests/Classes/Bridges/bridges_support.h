@@ -1,0 +1,36 @@
+// Small pieces the bridge and host tests share: an ads observer that writes down each
+// reward with the thread it arrived on, and the release of the four service wrappers,
+// so that each test starts from fresh ones on its own package.
+#pragma once
+
+#include <thread>
+#include <vector>
+
+#include "Ads.h"
+#include "SWCore.h"
+#include "SWHighway.h"
+#include "SWLevelUp.h"
+#include "SWProfile.h"
+
+namespace bridgestest {
+
+struct RewardLog : sk::AdsObserver {
+    struct Reward {
+        int network;
+        unsigned amount;
+        std::thread::id thread;
+    };
+    void onVideoRewardReceived(sk::RewardedVideoNetworks network, unsigned int amount) override {
+        rewards.push_back({network, amount, std::this_thread::get_id()});
+    }
+    std::vector<Reward> rewards;
+};
+
+inline void ReleaseServiceWrappers() {
+    sk::SWCore::releaseShared();
+    sk::SWHighway::releaseShared();
+    sk::SWProfile::releaseShared();
+    sk::SWLevelUp::releaseShared();
+}
+
+}  // namespace bridgestest
