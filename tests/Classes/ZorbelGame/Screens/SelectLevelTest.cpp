@@ -3,6 +3,7 @@
 // points, the dialog and the window, the page arrows and which previews are drawn.
 #include <gtest/gtest.h>
 
+#include "BoxController.h"
 #include "GetUnlockPointsLayer.h"
 #include "Helper.h"
 #include "LevelProgress.h"
@@ -178,6 +179,32 @@ TEST_F(SelectLevelTest, WithAllLevelsOpenNothingIsSpent) {
     EXPECT_EQ(eng::Runtime::Inst().GetDialogs().Message(), "All levels are unlocked!");
     EXPECT_EQ(LevelProgress::Inst()->GetUnlockPoints(), 7);
     EXPECT_EQ(LevelProgress::Inst()->GetUnlockedLevelIndex(), 19);
+}
+
+TEST_F(SelectLevelTest, ADamagedLevelFileStillGetsItsPreviewAndPlaysAsAnEmptyBoard) {
+    // Found before the shipped one: the first search path that has the file wins.
+    dir.Write("override/levels/level3.lvl", "MaxLayerCount = 5\nSideSize = 4\nL0_0 = { 1, 99, 0, 0, }\n");
+    eng::Files::Inst().SetSearchPaths({dir / "override", "assets"});
+    SeedProgress(0, 2);
+    Open();
+    EXPECT_TRUE(log.Has(testsupport::Level::Error, "Error loading file level3.lvl"));
+    ASSERT_EQ(Select()->GetPreviews().size(), 20u);
+    BoxController* broken = Select()->GetPreviews()[2].first;
+    EXPECT_TRUE(broken->GetAllGems().empty());
+    EXPECT_FALSE(Select()->GetPreviews()[3].first->GetAllGems().empty()) << "the next level is untouched";
+
+    // Open, so it plays: an empty board that reports its level and never wins.
+    Select()->GetPages()->SetCurrentStepImmediately(1);
+    Tap(LevelPoint(2));
+    Frames(screenstest::kSceneChangeFrames);
+    ZorbelGameplayLayer* game = Screen<ZorbelGameplayLayer>();
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->GetPlayBoard()->GetAllGems().empty());
+    EXPECT_EQ(game->GetOverlay(), nullptr);
+    Tap(eng::Vec2(534, 384));
+    Frames(2);
+    EXPECT_EQ(game->GetOverlay(), nullptr);
+    EXPECT_TRUE(TraceOf("win").empty());
 }
 
 class UnlockDialogTest : public SelectLevelTest {
