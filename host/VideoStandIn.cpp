@@ -41,22 +41,34 @@ void VideoStandIn::Build() {
     SetContentSize(visible);
     SetPosition(runtime.VisibleOrigin());
 
-    AddChild(eng::SolidLayer::Create(eng::Color4{8, 10, 18, 245}, visible), 0);
+    // Opaque, as a video network's own full-screen view is.
+    AddChild(eng::SolidLayer::Create(eng::Color4{8, 10, 18, 255}, visible), 0);
 
-    // The "film": a screen-sized frame with a bar that runs across it as the video plays.
+    // The "film": a frame in which gems of the game's seven colours drift to and fro,
+    // and a bar along its bottom that runs across as the video plays.
     const eng::Size film(visible.width * 0.7f, visible.height * 0.45f);
     auto* screen = eng::SolidLayer::Create(eng::Color4{32, 44, 72, 255}, film);
     screen->SetAnchor({0.5f, 0.5f});
     screen->SetPosition(visible.width * 0.5f, visible.height * 0.58f);
     AddChild(screen, 1);
+    film_ = film;
+    const eng::Color4 colours[kGemCount] = {{236, 112, 168, 255}, {96, 200, 112, 255}, {72, 128, 232, 255},
+                                           {240, 208, 72, 255},  {240, 144, 56, 255}, {72, 208, 224, 255},
+                                           {240, 240, 240, 255}};
+    for (int i = 0; i < kGemCount; ++i) {
+        gems_[i] = eng::SolidLayer::Create(colours[i], eng::Size(28.0f, 28.0f));
+        gems_[i]->SetAnchor({0.5f, 0.5f});
+        screen->AddChild(gems_[i], 1);
+    }
+    PlaceGems();
     barWidth_ = film.width;
     bar_ = eng::SolidLayer::Create(eng::Color4{236, 178, 64, 255}, eng::Size(0.0f, 10.0f));
     bar_->SetPosition(0.0f, 0.0f);
-    screen->AddChild(bar_, 1);
+    screen->AddChild(bar_, 2);
 
     auto* title = eng::TextLabel::Create("Rewarded video", font, eng::TextAlign::Center);
     title->SetAnchor({0.5f, 0.5f});
-    title->SetPosition(film.width * 0.5f, film.height * 0.5f);
+    title->SetPosition(film.width * 0.5f, film.height * 0.78f);
     screen->AddChild(title, 2);
 
     countdown_ = eng::TextLabel::Create(CountdownFor(SecondsLeft()), font, eng::TextAlign::Center);
@@ -64,15 +76,32 @@ void VideoStandIn::Build() {
     countdown_->SetPosition(visible.width * 0.5f, visible.height * 0.24f);
     AddChild(countdown_, 2);
 
-    // Close, top right, where a player looks for it.
+    // Close, top right, where a player looks for it, on a button of its own.
+    const eng::Size closeSize(140.0f, 60.0f);
+    const eng::Vec2 closeAt(visible.width - 90.0f, visible.height - 50.0f);
+    auto* closeBack = eng::SolidLayer::Create(eng::Color4{80, 80, 96, 255}, closeSize);
+    closeBack->SetAnchor({0.5f, 0.5f});
+    closeBack->SetPosition(closeAt);
+    AddChild(closeBack, 2);
     auto* menu = eng::Menu::Create();
     AddChild(menu, 3);
     close_ = eng::MenuLabel::Create(eng::TextLabel::Create("Close", font, eng::TextAlign::Center),
                                     [this](eng::MenuItem*) { Close(); });
-    close_->SetMinimumSize(eng::Size(140.0f, 60.0f));
+    close_->SetMinimumSize(closeSize);
     close_->SetAnchor({0.5f, 0.5f});
-    close_->SetPosition(visible.width - 90.0f, visible.height - 50.0f);
+    close_->SetPosition(closeAt);
     menu->AddItem(close_);
+}
+
+void VideoStandIn::PlaceGems() {
+    // Each gem swings along its own row, a little out of step with the one before.
+    for (int i = 0; i < kGemCount; ++i) {
+        if (!gems_[i]) continue;
+        const float step = film_.width / static_cast<float>(kGemCount + 1);
+        const float swing = std::sin(elapsed_ * 2.0f + static_cast<float>(i) * 0.9f) * step * 0.4f;
+        const float y = film_.height * (0.25f + 0.3f * static_cast<float>(i % 2));
+        gems_[i]->SetPosition(step * static_cast<float>(i + 1) + swing, y);
+    }
 }
 
 int VideoStandIn::SecondsLeft() const {
@@ -95,6 +124,7 @@ void VideoStandIn::Update(float dt) {
     if (done_) return;
     elapsed_ += dt;
     if (bar_) bar_->SetContentSize(eng::Size(barWidth_ * std::fmin(elapsed_ / seconds_, 1.0f), 10.0f));
+    PlaceGems();
     if (elapsed_ + 1e-4f >= seconds_) {
         Finish(true);
         return;

@@ -41,7 +41,10 @@ public:
 
 private:
     VideoStandIn(int network, float seconds, Finished finished);
+    static constexpr int kGemCount = 7;
+
     void Build();
+    void PlaceGems();
     void Finish(bool watched);
 
     int network_;
@@ -51,6 +54,8 @@ private:
     Finished finished_;
     eng::TextLabel* countdown_ = nullptr;
     eng::SolidLayer* bar_ = nullptr;
+    eng::SolidLayer* gems_[kGemCount] = {};
+    eng::Size film_;
     eng::MenuLabel* close_ = nullptr;
     float barWidth_ = 0.0f;
 };

@@ -18,6 +18,7 @@
 #include "eng/store.h"
 #include "../Classes/Bridges/bridges_support.h"
 #include "host_fixture.h"
+#include "../engine/raw_sqlite.h"
 
 namespace {
 
@@ -165,6 +166,30 @@ TEST_F(LevelStatisticsTest, DamagedStoredValuesCountAsMissingWithALine) {
     // A new record replaces the damaged one.
     levels->setLevelLastScore(2, 7, true);
     EXPECT_EQ(levels->getLevelBestScore(2), 7);
+}
+
+// Another writer holding the store's lock makes every commit fail, as a full disk
+// would: the play and the score are not kept, the earlier records stay, one line says
+// so each time, and the next play after the lock is gone counts again.
+TEST_F(LevelStatisticsTest, ACommitTheStoreRefusesKeepsTheEarlierRecords) {
+    Play(1, 800, true);
+    levels->setLevelLastScore(1, 40, true);
+    {
+        testsupport::RawDb other(dir / "store.db");
+        ASSERT_TRUE(other.Exec("BEGIN IMMEDIATE")) << other.Error();
+        log.Clear();
+        levels->setLevelLastScore(1, 90, false);
+        Play(1, 300, true);
+        EXPECT_EQ(log.Count(testsupport::Level::Error, "the play of level GlobalWorld_level2 was not kept"), 1) << log.All();
+        EXPECT_EQ(log.Count(testsupport::Level::Error, "score GlobalWorld_level2_Score was not kept"), 1) << log.All();
+        EXPECT_EQ(levels->getFastestPlayTime(1), 800);
+        EXPECT_EQ(levels->getLevelBestScore(1), 40);
+        ASSERT_TRUE(other.Exec("ROLLBACK"));
+    }
+    Play(1, 500, true);
+    EXPECT_EQ(levels->getFastestPlayTime(1), 500);
+    EXPECT_EQ(levels->getSlowestPlayTime(1), 800);
+    EXPECT_EQ(levels->getLevelBestScore(1), 90) << "the score that waited is committed with the next completed play";
 }
 
 TEST_F(LevelStatisticsTest, ForcedOpenGatesStayOpen) {
