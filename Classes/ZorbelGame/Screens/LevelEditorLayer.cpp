@@ -15,7 +15,9 @@
 #include "SaveLoadLevelUI.h"
 #include "SceneBaseWithToucheableLayers.h"
 #include "SceneManager.h"
+#include "SpriteHelper.h"
 #include "StringHelper.h"
+#include "TextureHelper.h"
 #include "UIDebugAlert.h"
 #include "ZorbelSelectLevelLayer.h"
 #include "eng/layer.h"
@@ -28,6 +30,9 @@ const float kBackDelay = 0.01f;
 const float kRegulatorOffset = 110.0f;
 const float kRegulatorScale = 1.0f;
 const float kSwatchSize = 20.0f;
+// The gem of each colour stands left of its swatch, this high and this far from it.
+const float kGemIconHeight = 24.0f;
+const float kGemIconGap = 18.0f;
 const eng::Color3 kHighlight{255, 0, 0};
 const eng::Color3 kPlain{255, 255, 255};
 
@@ -134,6 +139,14 @@ void LevelEditorLayer::OnEnter() {
         eng::SolidLayer* swatch = eng::SolidLayer::Create(BoxCommon::Colors[i], {kSwatchSize, kSwatchSize});
         swatch->SetPosition(0.9f * w, y);
         AddChild(swatch, kSwatchZOrder);
+        // The palette's plain colours are not the gems' own (5 is cyan on the swatch,
+        // an orange gem on the board): show the gem the colour puts down.
+        const std::string gemImage = TextureHelper::Inst()->GetBoxImagePath(i, kGemIconHeight, false);
+        if (eng::Sprite* gem = SpriteHelper::CreateSpriteWithTextureName(this, kSwatchZOrder, gemImage)) {
+            const float imageHeight = gem->ContentSize().height;
+            if (imageHeight > 0.0f) gem->SetScale(kGemIconHeight / imageHeight);
+            gem->SetPosition(0.9f * w - kGemIconGap, y + kSwatchSize * 0.5f);
+        }
         eng::MenuLabel* label = CCLabelHelper::CreateMenuLabel("[]", i, {0.95f * w, y + 5.0f}, this,
                                                                &LevelEditorLayer::ButSelectBlockColorClick);
         m_editMenu->AddItem(label);

@@ -15,15 +15,16 @@
 // A touch that goes down on one of the screen's buttons belongs to that button, never
 // to the board under it. Touches are ignored while the panel's list or field is open.
 // Loading reads the chosen file from the writable folder, where the list found it.
+// Beside each colour's swatch stands the gem that colour puts on the board.
 //
 // No screen of the game opens the editor: the desktop program's --editor switch
 // starts GetScene(). BACK goes to the level selection.
 // Trace lines: "editor_mode" (mode) when the mode changes.
 // Depends on TouchableLayerBase, SceneBaseWithToucheableLayers, SceneManager,
 // ZorbelSelectLevelLayer, BoxController, BoxIsometric, GLPrimitiveDraw, BoxCommon
-// (the palette), LevelInfo, SaveLoadLevelUI, UIDebugAlert, CCLabelHelper,
-// CCCallLambda, FileHelper, InputHelper, StringHelper, Math::Clamp and the engine's
-// Menu, SolidLayer and trace.
+// (the palette), TextureHelper and SpriteHelper (the gems beside it), LevelInfo,
+// SaveLoadLevelUI, UIDebugAlert, CCLabelHelper, CCCallLambda, FileHelper, InputHelper,
+// StringHelper, Math::Clamp and the engine's Menu, SolidLayer and trace.
 #pragma once
 
 #include <string>

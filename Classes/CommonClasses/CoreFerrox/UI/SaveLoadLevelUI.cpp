@@ -16,6 +16,10 @@ const char* const kPlaceholder = "<input file name>";
 const char* const kFieldFont = "Thonburi";
 const float kFieldFontSize = 46.0f;
 const float kRebuildDelay = 0.01f;
+const eng::Color4 kBackdropColour{0, 0, 0, 200};
+const float kListMargin = 20.0f;
+const float kFieldBackdropWidthShare = 0.6f;  // of the window's width
+const float kFieldBackdropHeight = 90.0f;
 
 bool IsControlCharacter(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
@@ -57,12 +61,20 @@ void SaveLoadLevelUI::Init() {
     m_fileMenu->SetPosition(centre);
     m_fileMenu->SetVisible(false);
     m_host->AddChild(m_fileMenu.get(), kMenuZOrder);
+    m_listBackdrop = eng::Held<eng::SolidLayer>(eng::SolidLayer::Create(kBackdropColour, {0.0f, 0.0f}));
+    m_listBackdrop->SetVisible(false);
+    m_host->AddChild(m_listBackdrop.get(), kMenuZOrder - 1);
 
     m_nameField = eng::Held<eng::TextInput>(eng::TextInput::Create(kPlaceholder, kFieldFont, kFieldFontSize));
     m_nameField->SetPosition(centre);
     m_nameField->SetVisible(false);
     m_nameField->SetDelegate(this);
     m_host->AddChild(m_nameField.get(), kFieldZOrder);
+    const eng::Size card(window.width * kFieldBackdropWidthShare, kFieldBackdropHeight);
+    m_fieldBackdrop = eng::Held<eng::SolidLayer>(eng::SolidLayer::Create(kBackdropColour, card));
+    m_fieldBackdrop->SetPosition(centre.x - card.width * 0.5f, centre.y - card.height * 0.5f);
+    m_fieldBackdrop->SetVisible(false);
+    m_host->AddChild(m_fieldBackdrop.get(), kFieldZOrder - 1);
 }
 
 // --- saving ---
@@ -71,6 +83,7 @@ void SaveLoadLevelUI::ButSaveLevelClick(eng::MenuItem*) {
     if (!m_nameField) return;
     m_open = true;
     m_nameField->SetVisible(true);
+    m_fieldBackdrop->SetVisible(true);
     // The proposal is in place before editing starts, so the field opens showing it.
     m_nameField->SetText(m_currentName);
     m_nameField->AttachKeyboard();
@@ -79,6 +92,7 @@ void SaveLoadLevelUI::ButSaveLevelClick(eng::MenuItem*) {
 void SaveLoadLevelUI::OnEditingEnded(eng::TextInput* field) {
     m_open = false;
     if (field) field->SetVisible(false);
+    if (m_fieldBackdrop) m_fieldBackdrop->SetVisible(false);
     m_currentName = field ? field->Text() : std::string();
 
     bool saved = false;
@@ -158,6 +172,21 @@ void SaveLoadLevelUI::BuildMenuLevels() {
         CCLabelHelper::CreateMenuLabel("-----EXIT-----", kExitTag, origin, this, &SaveLoadLevelUI::ButChooseLevelClicked));
     m_fileMenu->AlignItemsVertically();
     m_fileMenu->SetVisible(true);
+    FitListBackdrop();
+}
+
+void SaveLoadLevelUI::FitListBackdrop() {
+    float width = 0.0f, top = 0.0f, bottom = 0.0f;
+    for (const eng::Node* item : m_fileMenu->Children()) {
+        const eng::Rect box = item->BoundingBox();
+        width = std::max(width, box.size.width);
+        top = std::max(top, box.MaxY());
+        bottom = std::min(bottom, box.MinY());
+    }
+    const eng::Vec2 origin = m_fileMenu->Position();
+    m_listBackdrop->SetContentSize({width + 2.0f * kListMargin, top - bottom + 2.0f * kListMargin});
+    m_listBackdrop->SetPosition(origin.x - width * 0.5f - kListMargin, origin.y + bottom - kListMargin);
+    m_listBackdrop->SetVisible(true);
 }
 
 // --- loading ---
@@ -182,6 +211,7 @@ void SaveLoadLevelUI::ButChooseLevelClicked(eng::MenuItem* sender) {
 
 std::string SaveLoadLevelUI::GetMenuLevelSelectedItem(eng::Menu* menu, eng::MenuItem* item) {
     if (menu) menu->SetVisible(false);
+    if (menu == m_fileMenu.get() && m_listBackdrop) m_listBackdrop->SetVisible(false);
     if (!item || item->Tag() == kExitTag) return std::string();
     auto* label = dynamic_cast<eng::MenuLabel*>(item);
     return label ? label->Text() : std::string();

@@ -13,7 +13,8 @@
 // leading ".", or a NUL or other control character. A listed name with a path
 // separator is refused the same way on loading.
 //
-// The menu and the field are children of the host (drawing orders 100 and 60); the
+// The menu and the field are children of the host (drawing orders 100 and 60), each
+// over a dark card of its own (one order lower) so that it reads over a busy board; the
 // panel itself is never in the scene graph. The host creates it with new and deletes it.
 // Depends on CCLabelHelper, CCCallLambda, QFunction, FileHelper (the listing),
 // StringHelper, InputHelper, DebugLog and the engine's Menu, TextInput and trace.
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "QFunction.h"
+#include "eng/layer.h"
 #include "eng/menu.h"
 #include "eng/node.h"
 #include "eng/object.h"
@@ -78,6 +80,8 @@ public:
     // What the panel shows and holds, for the host and for tests.
     eng::Menu* GetFileMenu() const { return m_fileMenu.get(); }
     eng::TextInput* GetNameField() const { return m_nameField.get(); }
+    eng::SolidLayer* GetListBackdrop() const { return m_listBackdrop.get(); }
+    eng::SolidLayer* GetFieldBackdrop() const { return m_fieldBackdrop.get(); }
     const std::vector<std::string>& GetFileNames() const { return m_fileNames; }
     int GetPage() const { return m_page; }
     const std::string& GetCurrentName() const { return m_currentName; }
@@ -86,6 +90,8 @@ private:
     // The one failure path of saving and loading: an ERROR line and the assertion.
     static void ReportFailure(const std::string& message);
     int LastPage() const;
+    // Sizes the list's card to the aligned items and shows it.
+    void FitListBackdrop();
 
     eng::Node* m_host;
     // Held as well as being the host's children: the host may drop its children (when
@@ -98,6 +104,8 @@ private:
     int m_entriesPerPage = 10;
     std::string m_extension;
     bool m_open = false;
+    eng::Held<eng::SolidLayer> m_listBackdrop;
+    eng::Held<eng::SolidLayer> m_fieldBackdrop;
     FileHandler m_saveHandler;
     FileHandler m_loadHandler;
 };

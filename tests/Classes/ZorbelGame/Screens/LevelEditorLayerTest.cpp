@@ -221,12 +221,29 @@ TEST_F(LevelEditorTest, ControlsStandWhereDesignedAndTheSwatchesShowThePalette) 
     for (int k = 0; k <= 5; ++k)
         EXPECT_EQ(HeightLabel(k)->Position(), eng::Vec2(0.97f * w, 0.81f * h - (25.0f * k + 25.0f))) << k;
 
+    // The swatches are the layer's plain rectangles other than the panel's cards, and
+    // each colour's gem stands just left of its swatch.
     std::vector<eng::SolidLayer*> swatches;
-    for (eng::Node* child : editor->Children())
-        if (auto* swatch = dynamic_cast<eng::SolidLayer*>(child)) swatches.push_back(swatch);
+    std::vector<eng::Sprite*> gems;
+    for (eng::Node* child : editor->Children()) {
+        auto* swatch = dynamic_cast<eng::SolidLayer*>(child);
+        if (swatch && swatch != editor->GetPanel()->GetListBackdrop() && swatch != editor->GetPanel()->GetFieldBackdrop())
+            swatches.push_back(swatch);
+        if (auto* gem = dynamic_cast<eng::Sprite*>(child)) gems.push_back(gem);
+    }
     ASSERT_EQ(swatches.size(), 7u);
+    ASSERT_EQ(gems.size(), 7u);
+    const char* gemNames[] = {"pink", "green", "blue", "yellow", "orange", "cerulean", "white"};
     for (int i = 1; i <= 7; ++i) {
         eng::SolidLayer* swatch = swatches[static_cast<std::size_t>(i - 1)];
+        eng::Sprite* gem = gems[static_cast<std::size_t>(i - 1)];
+        ASSERT_NE(gem->GetTexture(), nullptr);
+        EXPECT_NE(gem->GetTexture()->Path().find(std::string("/") + gemNames[i - 1] + ".png"), std::string::npos)
+            << gem->GetTexture()->Path();
+        const eng::Rect gemBox = gem->BoundingBox();
+        EXPECT_LT(gemBox.MaxX(), swatch->Position().x) << i;
+        EXPECT_NEAR(gemBox.MidY(), swatch->Position().y + 10.0f, 0.01f) << i;
+        EXPECT_NEAR(gemBox.size.height, 24.0f, 0.01f) << i;
         const float y = 0.4f * h - (30.0f * i + 30.0f);
         EXPECT_EQ(swatch->Position(), eng::Vec2(0.9f * w, y)) << i;
         EXPECT_EQ(swatch->ContentSize(), eng::Size(20.0f, 20.0f));

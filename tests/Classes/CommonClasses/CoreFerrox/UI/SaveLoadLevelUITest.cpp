@@ -299,6 +299,39 @@ TEST_F(SaveLoadLevelUITest, TheItemsStandInOneColumnWithoutOverlapping) {
     EXPECT_GE(items.back()->ToWorld({0, 0}).y, 0.0f);
 }
 
+// A dark card lies under the list and under the field while they are shown, so their
+// text reads over the board; it covers every entry and goes with them.
+TEST_F(SaveLoadLevelUITest, CardsUnderTheListAndTheFieldComeAndGoWithThem) {
+    eng::SolidLayer* listCard = panel->GetListBackdrop();
+    eng::SolidLayer* fieldCard = panel->GetFieldBackdrop();
+    ASSERT_NE(listCard, nullptr);
+    ASSERT_NE(fieldCard, nullptr);
+    EXPECT_FALSE(listCard->Visible());
+    EXPECT_FALSE(fieldCard->Visible());
+    EXPECT_LT(listCard->Z(), panel->GetFileMenu()->Z());
+    EXPECT_LT(fieldCard->Z(), panel->GetNameField()->Z());
+
+    MakeLevelFiles(3);
+    dir.Write("data/a_much_longer_name_than_the_others.lvl", "");  // sets the width
+    OpenList();
+    ASSERT_TRUE(listCard->Visible());
+    const eng::Rect card(listCard->ToWorld({0, 0}), listCard->ContentSize());
+    for (eng::Node* item : panel->GetFileMenu()->Children()) {
+        const eng::Vec2 low = item->ToWorld({0, 0});
+        const eng::Vec2 high = item->ToWorld({item->ContentSize().width, item->ContentSize().height});
+        EXPECT_TRUE(card.Contains(low) && card.Contains(high)) << dynamic_cast<eng::MenuLabel*>(item)->Text();
+    }
+    TapItem(ItemWithText(panel->GetFileMenu(), "-----EXIT-----"));
+    EXPECT_FALSE(listCard->Visible());
+
+    panel->ButSaveLevelClick(nullptr);
+    EXPECT_TRUE(fieldCard->Visible());
+    const eng::Rect fieldArea(fieldCard->ToWorld({0, 0}), fieldCard->ContentSize());
+    EXPECT_TRUE(fieldArea.Contains(panel->GetNameField()->Position()));
+    Press(eng::Key::Return);
+    EXPECT_FALSE(fieldCard->Visible());
+}
+
 TEST_F(SaveLoadLevelUITest, ThePageChangesOnlyAfterTheTapHasBeenHandled) {
     MakeLevelFiles(12);
     OpenList();
