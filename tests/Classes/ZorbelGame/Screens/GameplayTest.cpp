@@ -277,6 +277,24 @@ TEST_F(WinPanelTest, NextLevelReplacesTheSceneWithTheNextLevel) {
     EXPECT_GE(TraceIndex("\"started\":\"level1\""), 0);
 }
 
+TEST_F(WinPanelTest, ASecondQuickTapOnNextLevelChangesNothing) {
+    GameplayWinLayer* panel = WinAndWait(0);
+    ASSERT_NE(panel, nullptr);
+    const eng::Vec2 next = WorldOf(ButtonWithTag(panel, GameplayWinLayer::kNextLevelTag));
+    trace.clear();
+    Tap(next);
+    Frames(3);
+    Tap(next);  // during the first click's release animation
+    Frames(screenstest::kClickFrames + screenstest::kSceneChangeFrames);
+    EXPECT_EQ(TraceOf("button").size(), 3u) << "grabbed, released, clicked: the second tap grabbed nothing";
+    EXPECT_EQ(TraceOf("transition").size(), 4u) << "one fade: fade_in, black, fade_out, finish";
+    int entered = 0;
+    for (const std::string& line : TraceOf("scene_enter")) entered += line.find("ZorbelGameplayLayer") != std::string::npos;
+    EXPECT_EQ(entered, 1);
+    ASSERT_NE(Game(), nullptr);
+    EXPECT_EQ(Game()->GetLevel()->levelIndex, 1);
+}
+
 TEST_F(WinPanelTest, EmailWithoutAnAccountShowsTheMessageAndWithOneComposes) {
     GameplayWinLayer* panel = WinAndWait(0);
     ASSERT_NE(panel, nullptr);

@@ -5,6 +5,7 @@
 
 #include "CurrentGameState.h"
 #include "IconsHolder.h"
+#include "SWProfile.h"
 #include "ZorbelMainMenuLayer.h"
 #include "ZorbelSelectLevelLayer.h"
 #include "eng/sprite.h"
@@ -99,6 +100,14 @@ TEST_F(MainMenuTest, LinksRatingAndSharingGoToTheBridges) {
     Press(Menu(), ZorbelMainMenuLayer::kMoreGamesTag);
     ASSERT_EQ(CallsOf("sharedOpenUrl").size(), 1u);
     EXPECT_EQ(CallsOf("sharedOpenUrl")[0].args[0].text, "market://search?q=pub:MorvickCo");
+
+    Press(Menu(), ZorbelMainMenuLayer::kRateTag);
+    EXPECT_GE(TraceIndex("\"rating_page\":true"), 0);
+    // Nobody is logged in here: each post waits for its network's login.
+    Press(Menu(), ZorbelMainMenuLayer::kFacebookTag);
+    EXPECT_TRUE(sk::SWProfile::shared()->isFacebookPostPending());
+    Press(Menu(), ZorbelMainMenuLayer::kTwitterTag);
+    EXPECT_TRUE(sk::SWProfile::shared()->isTwitterPostPending());
 
     // No account: the message box and nothing sent.
     Press(Menu(), ZorbelMainMenuLayer::kEmailTag);

@@ -54,7 +54,8 @@ struct HostCall {
     std::vector<sk::HostArg> args;
 };
 
-// Level statistics as trace lines; every other call does what the absent package does.
+// Level statistics and the rating page as trace lines; every other call does what the
+// absent package does (nobody is logged in to a social network).
 class RecordingPackage : public sk::ServicesPackage {
 public:
     sk::LevelIds Level(const std::string&, int index) override {
@@ -68,6 +69,7 @@ public:
     void EndLevel(const std::string& levelId, bool completed) override {
         eng::Trace::Emit("stats", {{"ended", levelId}, {"completed", completed}});
     }
+    void OpenAppRatingPage() override { eng::Trace::Emit("stats", {{"rating_page", true}}); }
 };
 
 // One for the process: the service wrappers remember the package they registered
