@@ -109,6 +109,14 @@ int main(int argc, char** argv) {
 #if VARNOTH_HAVE_SDL
         eng::SdlOptions window;
         window.frame = eng::Size(static_cast<float>(options.width), static_cast<float>(options.height));
+        // The game's hook that runs before the GL surface is made.
+        const VarnothApp::ContextAttributes context = VarnothApp::GetContextAttributes();
+        window.redBits = context.redBits;
+        window.greenBits = context.greenBits;
+        window.blueBits = context.blueBits;
+        window.alphaBits = context.alphaBits;
+        window.depthBits = context.depthBits;
+        window.stencilBits = context.stencilBits;
         if (!sdl.Init(window)) return Fail(1, "cannot open a window (try --headless)");
         if (!script.Empty()) sdl.SetScript(script);
         sdl.SetMaxFrames(options.frames);
