@@ -81,6 +81,9 @@ void SaveLoadLevelUI::Init() {
 
 void SaveLoadLevelUI::ButSaveLevelClick(eng::MenuItem*) {
     if (!m_nameField) return;
+    // Naming takes over from an open list: the two would stand on top of each other,
+    // and the list would outlive the open flag.
+    GetMenuLevelSelectedItem(m_fileMenu.get(), nullptr);
     m_open = true;
     m_nameField->SetVisible(true);
     m_fieldBackdrop->SetVisible(true);

@@ -58,7 +58,7 @@ public:
     // board alone then.
     bool IsMenuVisible() const { return m_open; }
 
-    // The host's SAVE and LOAD items; the sender is ignored.
+    // The host's SAVE and LOAD items; the sender is ignored. SAVE closes an open list.
     void ButSaveLevelClick(eng::MenuItem* sender);
     void ButLoadLevelClick(eng::MenuItem* sender);
     // PREV (tag -2) and NEXT (tag -3) turn the page; anything else, or null, keeps it.

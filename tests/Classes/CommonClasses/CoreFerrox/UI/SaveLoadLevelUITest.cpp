@@ -367,6 +367,20 @@ TEST_F(SaveLoadLevelUITest, ExitClosesTheListWithoutLoadingOrALogLine) {
     EXPECT_TRUE(log.Lines().empty()) << log.All();
 }
 
+TEST_F(SaveLoadLevelUITest, SaveWhileTheListIsOpenClosesTheListFirst) {
+    MakeLevelFiles(2);
+    OpenList();
+    panel->ButSaveLevelClick(nullptr);
+    EXPECT_FALSE(panel->GetFileMenu()->Visible());
+    EXPECT_FALSE(panel->GetListBackdrop()->Visible());
+    EXPECT_TRUE(panel->GetNameField()->Attached());
+    Type("after_list");
+    Press(eng::Key::Return);
+    EXPECT_EQ(saved, std::vector<std::string>{"after_list.lvl"});
+    EXPECT_FALSE(panel->IsMenuVisible());
+    EXPECT_TRUE(loaded.empty());
+}
+
 TEST_F(SaveLoadLevelUITest, AnEmptyFolderListsOnlyExit) {
     OpenList();
     EXPECT_EQ(Shown(), std::vector<std::string>{"-----EXIT-----"});
