@@ -220,6 +220,42 @@ TEST_F(VarnothProgramTest, TheEditorSwitchStartsTheLevelEditorInsteadOfTheMenu) 
     EXPECT_TRUE(Of("scene")[0].Has("\"transition\":false"));
 }
 
+// The window path: the SDL back end without a display (its offscreen driver), a
+// scripted run advancing by the fixed step, and a picture of the main menu.
+TEST_F(VarnothProgramTest, AWindowedRunTakesAScreenshotOfTheMainMenu) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("LP_NUM_THREADS", "1", 0);
+    // In the sanitizer build: what Mesa's driver keeps until exit is reported from a
+    // library already unloaded, so it cannot be told apart from ours by name; the
+    // headless runs above check the program's own memory.
+    const char* asanOptions = std::getenv("ASAN_OPTIONS");
+    const std::string savedAsanOptions = asanOptions ? asanOptions : "";
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    dir.Write("shot.script", "frames 20\nscreenshot " + (dir / "menu.png") + "\nquit\n");
+    ToolRun run = Run({"--size", "960x640", "--data-dir", dir / "data", "--script", dir / "shot.script", "--trace",
+                       dir / "trace.jsonl"});
+    unsetenv("SDL_VIDEODRIVER");
+    if (asanOptions) {
+        setenv("ASAN_OPTIONS", savedAsanOptions.c_str(), 1);
+    } else {
+        unsetenv("ASAN_OPTIONS");
+    }
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ScreensEntered(), std::vector<std::string>{"ZorbelMainMenuLayer"});
+    ASSERT_EQ(Of("screenshot").size(), 1u);
+    EXPECT_TRUE(Of("screenshot")[0].Has("\"written\":true"));
+    // A PNG of the window's size: the signature, then IHDR with width and height.
+    std::string png = TempDir::Read(dir / "menu.png");
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    auto be32 = [&png](std::size_t at) {
+        return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+               (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 960u);
+    EXPECT_EQ(be32(20), 640u);
+}
+
 TEST_F(VarnothProgramTest, TheWritableFolderDefaultsToTheUsersDataFolder) {
     ToolRun run = Run({"--headless", "--frames", "2"});
     EXPECT_EQ(run.status, 0) << run.err;
