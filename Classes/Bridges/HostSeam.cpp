@@ -44,6 +44,9 @@ bool ParseSignature(const std::string& signature, std::vector<HostArg::Kind>& pa
     return result == 'V' || result == 'Z';
 }
 
+// A character that UTF-8 and modified UTF-8 write alike, as itself: ASCII but NUL.
+bool IsPlainAscii(unsigned char c) { return c >= 0x01 && c <= 0x7F; }
+
 // How many bytes a UTF-8 sequence starting with `lead` has, 0 for a byte that cannot
 // start one.
 int SequenceLength(unsigned char lead) {
@@ -111,6 +114,14 @@ std::string ToModifiedUtf8(const std::string& utf8, bool* replaced) {
     bool anyReplaced = false;
     std::size_t i = 0;
     while (i < utf8.size()) {
+        // Runs of plain ASCII (no NUL) are the same in both forms: copied in one go.
+        std::size_t run = i;
+        while (run < utf8.size() && IsPlainAscii(static_cast<unsigned char>(utf8[run]))) ++run;
+        if (run > i) {
+            out.append(utf8, i, run - i);
+            i = run;
+            continue;
+        }
         auto lead = static_cast<unsigned char>(utf8[i]);
         int length = SequenceLength(lead);
         bool valid = length > 0 && i + static_cast<std::size_t>(length) <= utf8.size();
