@@ -176,10 +176,11 @@ bool LevelEditorLayer::LoadLevel(const std::string& fileName) {
     if (!level->LoadFromPath(FileHelper::GetWritablePath() + fileName, fileName, -1)) return false;
     ResetWithSameRotation(true);
     m_shuffleNeedsConfirmation = true;
-    // The controls show the loaded sizes; the selected height stays within them.
+    // The controls show the loaded sizes; the selected height stays within them (in
+    // shuffle mode from the moment editing comes back).
     m_layerCountLabel->SetText(StringHelper::format("MaxLayerCount = %d", level->maxLayerCount));
     m_sideSizeLabel->SetText(StringHelper::format("SideSize = %d", level->sideSize));
-    if (IsEditMode()) CreateZLayerLabels();
+    CreateZLayerLabels();
     return true;
 }
 

@@ -612,6 +612,31 @@ TEST_F(LevelEditorTest, LoadingShowsTheLevelAndItsSizesAndProposesItsName) {
     EXPECT_NE(Alert(), nullptr);
 }
 
+TEST_F(LevelEditorTest, LoadingInShuffleModeShowsTheLoadedStartAndEditingComesBackWithItsSizes) {
+    LevelInfo made;
+    made.maxLayerCount = 2;
+    made.sideSize = 5;
+    made.targetGrid.Init(2, 5);
+    made.targetGrid.Set(0, 1, 1, 4);
+    made.startGrid.Init(2, 5);
+    made.startGrid.Set(0, 3, 3, 4);
+    ASSERT_TRUE(made.SaveTo("small.lvl"));
+    TapItem(HeightLabel(4));
+    TapItem(MainItem("SHUFFLE MODE OFF"));
+
+    LoadThroughPanel("small.lvl");
+    EXPECT_EQ(editor->GetMode(), LevelEditorLayer::kShuffleMode);
+    EXPECT_EQ(level->workingGrid, LevelInfo::WorkingGrid::Start);
+    EXPECT_NE(GemAt(*board, 3, 3, 0), nullptr);  // the loaded start is what shows
+    EXPECT_EQ(GemAt(*board, 1, 1, 0), nullptr);
+
+    TapItem(MainItem("SHUFFLE MODE ON"));
+    EXPECT_EQ(editor->GetHeightLabels().size(), 3u);
+    EXPECT_EQ(editor->GetSelectedHeight(), 2);
+    EXPECT_EQ(RedLabels(), std::vector<std::string>{"[2]"});
+    EXPECT_NE(GemAt(*board, 1, 1, 0), nullptr);
+}
+
 TEST_F(LevelEditorTest, ALoadedLevelWhoseStartEqualsItsTargetDropsTheStartWithoutAskingAndSavesNoStartRows) {
     LevelInfo made;
     made.maxLayerCount = 2;
