@@ -30,6 +30,9 @@ const float kBackDelay = 0.01f;
 const float kRegulatorOffset = 110.0f;
 const float kRegulatorScale = 1.0f;
 const float kSwatchSize = 20.0f;
+// The largest board size, as a share of the window's width, that keeps every cell of
+// a 10-side board inside the window and left of the colour column.
+const float kBoardWidthShare = 0.62f;
 // The gem of each colour stands left of its swatch, this high and this far from it.
 const float kGemIconHeight = 24.0f;
 const float kGemIconGap = 18.0f;
@@ -89,6 +92,13 @@ void LevelEditorLayer::OnEnter() {
     m_board = BoxController::Create(m_polygonDrawer, false);
     AddChild(m_board, 0);
     m_board->Init();
+    // Sized by the height, a 10-side board is about 1.4 heights wide: on a frame
+    // narrower than the 16:9 the layout was made for, its corner cells would fall off
+    // the window's sides, out of the designer's reach. There it is sized by the width.
+    if (w * kBoardWidthShare < h) {
+        m_board->SetCenterPoint({0.5f * w, 0.5f * h}, w * kBoardWidthShare);
+        m_board->ResetWithSameRotation(false);
+    }
 
     CreateSaveLoadLevelUI();
 

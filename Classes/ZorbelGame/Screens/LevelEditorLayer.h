@@ -12,6 +12,9 @@
 // Editing the target after a shuffle was prepared asks first (UIDebugAlert) whether
 // the shuffle may go, unless it holds no gem or equals the target.
 //
+// The board is laid out as BoxController::Init does (centred, sized by the height);
+// on a frame narrower than 16:9 it is sized by the width instead, so that every cell
+// stays on screen and within reach.
 // A touch that goes down on one of the screen's buttons belongs to that button, never
 // to the board under it. Touches are ignored while the panel's list or field is open.
 // Loading reads the chosen file from the writable folder, where the list found it.

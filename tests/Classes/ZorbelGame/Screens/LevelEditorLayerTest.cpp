@@ -182,6 +182,7 @@ TEST_F(LevelEditorTest, OpensInHeightModeOnAnEmptyTenByTenBoardOfFiveLayers) {
     EXPECT_NE(board->GetFloorTile(IntPoint(9, 9)), nullptr);
     EXPECT_EQ(board->Parent(), editor);
     EXPECT_EQ(board->Z(), 0);
+    EXPECT_EQ(board->GetBoardSize(), editortest::kWindowHeight);  // the board as Init lays it out
 
     EXPECT_EQ(editor->GetShuffleToggleItem()->Text(), "SHUFFLE MODE OFF");
     EXPECT_EQ(editor->GetRotateItem()->Text(), "ROTATE0");
@@ -722,6 +723,52 @@ TEST_F(LevelEditorTest, ATouchBesideTheBoardChangesNothing) {
     const LevelArray3D before = level->targetGrid;
     Tap({5.0f, 320.0f});
     EXPECT_TRUE(level->targetGrid.IsEqualTo(before));
+}
+
+// --- other frames ---
+
+// A 4:3 frame: the virtual window is 640 high and only about 853 wide.
+class LevelEditorNarrowFrameTest : public editortest::EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        const eng::Size window(640.0f * 4.0f / 3.0f, 640.0f);
+        eng::Runtime::Inst().SetFrameSize({1024, 768});
+        eng::Runtime::Inst().SetDesignResolution(window);
+        InputHelper::SetUnscaledWindowSize(window);
+        SceneManager::Inst()->RunFirstScene(LevelEditorLayer::GetScene());
+        Frames(2);
+        auto* scene = dynamic_cast<SceneBaseWithToucheableLayers*>(SceneManager::Inst()->GetCurrentScene());
+        editor = dynamic_cast<LevelEditorLayer*>(scene->GetLayers().front());
+    }
+    void TearDown() override {
+        SceneManager::Inst()->Destroy();
+        EditorTest::TearDown();
+    }
+    LevelEditorLayer* editor = nullptr;
+};
+
+TEST_F(LevelEditorNarrowFrameTest, EveryCellOfTheBoardStaysInTheWindowAndTakesATouch) {
+    ASSERT_NE(editor, nullptr);
+    BoxController* board = editor->GetBoard();
+    const eng::Size window = InputHelper::GetUnscaledWindowSize();
+    for (int x = 0; x < 10; ++x) {
+        for (int y = 0; y < 10; ++y) {
+            const eng::Rect bounds = board->GetFloorTile(IntPoint(x, y))->GetScreenBounds();
+            EXPECT_GE(bounds.MinX(), 0.0f) << x << "," << y;
+            EXPECT_LE(bounds.MaxX(), window.width) << x << "," << y;
+            EXPECT_GE(bounds.MinY(), 0.0f) << x << "," << y;
+            EXPECT_LE(bounds.MaxY(), window.height) << x << "," << y;
+        }
+    }
+    // The four corner cells, the first to fall off a board that is too wide, edit.
+    for (IntPoint cell : {IntPoint(0, 0), IntPoint(9, 0), IntPoint(0, 9), IntPoint(9, 9)}) {
+        BoxIsometric* tile = board->GetFloorTile(cell);
+        const eng::Vec2 point = TopCentre(*tile);
+        ASSERT_EQ(board->GetBoxByTouchPointThroughProjection(point), tile);
+        Tap(point);
+        EXPECT_EQ(editor->GetLevel()->targetGrid.Get(0, cell.x, cell.y), 1) << cell.x << "," << cell.y;
+    }
 }
 
 // --- leaving ---
