@@ -192,7 +192,7 @@ void ServicesStandIn::OpenAppRatingPage() {
 
 // --- level statistics ---
 
-void ServicesStandIn::StartLevelStatistics(const sk::WorldSpec& world, const std::vector<std::string>& rewardIds) {
+void ServicesStandIn::StartLevelStatistics(const sk::WorldDefinition& world, const std::vector<std::string>& rewardIds) {
     worldId_ = world.id;
     scores_.clear();
     plays_.clear();
@@ -200,8 +200,8 @@ void ServicesStandIn::StartLevelStatistics(const sk::WorldSpec& world, const std
     scores_[world.score.id] = Score{world.score, std::nullopt};
 }
 
-void ServicesStandIn::AddLevels(const std::string& worldId, int count, const sk::ScoreSpec& scoreTemplate,
-                                const sk::ScheduleGateSpec& gateTemplate) {
+void ServicesStandIn::AddLevels(const std::string& worldId, int count, const sk::ScoreDefinition& scoreTemplate,
+                                const sk::ScheduleGate& gateTemplate) {
     if (worldId.empty() || worldId != worldId_) {
         MY_LOG_WARNING("Games services: levels added to the world \"%s\", which was never started", worldId.c_str());
         return;
@@ -211,10 +211,10 @@ void ServicesStandIn::AddLevels(const std::string& worldId, int count, const sk:
         play.ids.level = worldId + "_level" + std::to_string(plays_.size() + 1);
         play.ids.score = play.ids.level + "_" + scoreTemplate.id;
         play.ids.gate = play.ids.level + "_" + gateTemplate.id;
-        sk::ScoreSpec score = scoreTemplate;
+        sk::ScoreDefinition score = scoreTemplate;
         score.id = play.ids.score;
         scores_[score.id] = Score{score, std::nullopt};
-        sk::ScheduleGateSpec gate = gateTemplate;
+        sk::ScheduleGate gate = gateTemplate;
         gate.id = play.ids.gate;
         gates_[gate.id] = gate;
         plays_.push_back(play);
@@ -359,7 +359,7 @@ void ServicesStandIn::CommitScore(const std::string& scoreId) {
     if (!score || !score->pending) return;
     const double value = *score->pending;
     const std::optional<double> record = ReadDouble(Key("score", scoreId, "record"));
-    const bool better = !record || (score->spec.higherIsBetter ? value > *record : value < *record);
+    const bool better = !record || (score->definition.higherIsBetter ? value > *record : value < *record);
     eng::Store::Batch batch(eng::Store::Inst());
     batch.SetString(Key("score", scoreId, "latest"), DoubleText(value));
     if (better) batch.SetString(Key("score", scoreId, "record"), DoubleText(value));

@@ -70,9 +70,9 @@ public:
     void OpenAppRatingPage() override;
 
     // --- level statistics ---
-    void StartLevelStatistics(const sk::WorldSpec& world, const std::vector<std::string>& rewardIds) override;
-    void AddLevels(const std::string& worldId, int count, const sk::ScoreSpec& scoreTemplate,
-                   const sk::ScheduleGateSpec& gateTemplate) override;
+    void StartLevelStatistics(const sk::WorldDefinition& world, const std::vector<std::string>& rewardIds) override;
+    void AddLevels(const std::string& worldId, int count, const sk::ScoreDefinition& scoreTemplate,
+                   const sk::ScheduleGate& gateTemplate) override;
     sk::LevelIds Level(const std::string& worldId, int index) override;
     bool StartLevel(const std::string& levelId) override;
     void EndLevel(const std::string& levelId, bool completed) override;
@@ -89,7 +89,7 @@ public:
 
 private:
     struct Score {
-        sk::ScoreSpec spec;
+        sk::ScoreDefinition definition;
         std::optional<double> pending;
     };
     struct Play {
@@ -127,7 +127,7 @@ private:
     std::string worldId_;
     std::map<std::string, Score> scores_;
     std::vector<Play> plays_;  // in level order
-    std::map<std::string, sk::ScheduleGateSpec> gates_;
+    std::map<std::string, sk::ScheduleGate> gates_;
 };
 
 }  // namespace host

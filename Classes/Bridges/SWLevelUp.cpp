@@ -8,8 +8,8 @@ namespace {
 SWLevelUp* g_levelUp = nullptr;
 constexpr const char* kPrefix = "SWLevelUp:";
 
-ScoreSpec GameScore() {
-    return ScoreSpec{SWLevelUp::kScoreId, std::string(SWLevelUp::kScoreId) + " (name)", true};
+ScoreDefinition GameScore() {
+    return ScoreDefinition{SWLevelUp::kScoreId, std::string(SWLevelUp::kScoreId) + " (name)", true};
 }
 
 }  // namespace
@@ -27,9 +27,9 @@ void SWLevelUp::releaseShared() {
 void SWLevelUp::init(unsigned int count) {
     levelCount_ = count;
     ServicesPackage& package = ServicesPackage::Current();
-    WorldSpec world{kWorldId, GameScore()};
+    WorldDefinition world{kWorldId, GameScore()};
     package.StartLevelStatistics(world, {});
-    ScheduleGateSpec gate{kGateId, true, true};
+    ScheduleGate gate{kGateId, true, true};
     package.AddLevels(kWorldId, static_cast<int>(count), GameScore(), gate);
 }
 

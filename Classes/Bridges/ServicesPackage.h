@@ -70,22 +70,22 @@ public:
 
 // --- the level-statistics model ---
 
-struct ScoreSpec {
+struct ScoreDefinition {
     std::string id;
     std::string name;
     bool higherIsBetter = true;
 };
 
 // A gate that opens on a schedule; "any time, unlimited" never holds a level closed.
-struct ScheduleGateSpec {
+struct ScheduleGate {
     std::string id;
     bool anyTime = true;
     bool unlimited = true;
 };
 
-struct WorldSpec {
+struct WorldDefinition {
     std::string id;
-    ScoreSpec score;
+    ScoreDefinition score;
 };
 
 // The package's ids of one level's play record, score and gate (all empty when the
@@ -137,11 +137,11 @@ public:
     virtual void OpenAppRatingPage() {}
 
     // --- level statistics ---
-    virtual void StartLevelStatistics(const WorldSpec& world, const std::vector<std::string>& rewardIds) {}
+    virtual void StartLevelStatistics(const WorldDefinition& world, const std::vector<std::string>& rewardIds) {}
     // Adds `count` levels to the world, each with a score and a gate made from the
     // templates (and no mission).
-    virtual void AddLevels(const std::string& worldId, int count, const ScoreSpec& scoreTemplate,
-                           const ScheduleGateSpec& gateTemplate) {}
+    virtual void AddLevels(const std::string& worldId, int count, const ScoreDefinition& scoreTemplate,
+                           const ScheduleGate& gateTemplate) {}
     virtual LevelIds Level(const std::string& worldId, int index) { return {}; }
     // Starts the level's play record (its timer); false when the package refuses.
     virtual bool StartLevel(const std::string& levelId) { return false; }

@@ -92,12 +92,12 @@ public:
     }
     void OpenAppRatingPage() override { calls.push_back("OpenAppRatingPage"); }
 
-    void StartLevelStatistics(const sk::WorldSpec& world, const std::vector<std::string>& rewardIds) override {
+    void StartLevelStatistics(const sk::WorldDefinition& world, const std::vector<std::string>& rewardIds) override {
         calls.push_back("StartLevelStatistics(" + world.id + ", " + Score(world.score) + ", rewards " +
                         std::to_string(rewardIds.size()) + ")");
     }
-    void AddLevels(const std::string& worldId, int count, const sk::ScoreSpec& scoreTemplate,
-                   const sk::ScheduleGateSpec& gate) override {
+    void AddLevels(const std::string& worldId, int count, const sk::ScoreDefinition& scoreTemplate,
+                   const sk::ScheduleGate& gate) override {
         calls.push_back("AddLevels(" + worldId + ", " + std::to_string(count) + ", " + Score(scoreTemplate) + ", " +
                         gate.id + (gate.anyTime ? " any time" : " scheduled") + (gate.unlimited ? " unlimited" : " limited") +
                         ")");
@@ -154,7 +154,7 @@ private:
         for (const auto& v : values) all += (all.empty() ? "\"" : ", \"") + v + "\"";
         return all;
     }
-    static std::string Score(const sk::ScoreSpec& score) {
+    static std::string Score(const sk::ScoreDefinition& score) {
         return score.id + " \"" + score.name + "\"" + (score.higherIsBetter ? " higher" : " lower");
     }
 };
