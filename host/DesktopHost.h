@@ -4,7 +4,9 @@
 //
 //   sharedCanSendEmail          true when the e-mail program can be started
 //   sharedPresentEmailComposer  starts it (no shell) with the subject and the body (as
-//                               plain text) as separate arguments, the list as addresses
+//                               plain text) as separate arguments, the list as addresses;
+//                               the first text, which the game leaves empty, has no place
+//                               on the mailer's command line and is only traced
 //   sharedOpenUrl               http and https links, and the store's own links mapped
 //                               to its web address, go to the open program; any other
 //                               scheme is refused with a log line
