@@ -278,6 +278,13 @@ void LevelEditorLayer::ButSelectBlockColorClick(eng::MenuItem* sender) {
         Highlight(label, m_mode == kColorMode && label->Tag() == m_selectedColor);
 }
 
+void LevelEditorLayer::RefreshHighlights() {
+    // Both lists: coming back to height mode from colour mode (through shuffle mode or
+    // the alert) must also clear the colour label's red.
+    ButSelectBlockColorClick(nullptr);
+    ButSelectBlockHeightClick(nullptr);
+}
+
 // --- regulators ---
 
 void LevelEditorLayer::ButAddZLevelClick(eng::MenuItem* sender) {
@@ -353,7 +360,7 @@ void LevelEditorLayer::ButShuffleModeOnClick(eng::MenuItem*) {
     } else {
         return;
     }
-    ButSelectBlockHeightClick(nullptr);
+    RefreshHighlights();
 
     const bool shuffle = m_mode == kShuffleMode;
     m_shuffleToggleItem->SetText(shuffle ? "SHUFFLE MODE ON" : "SHUFFLE MODE OFF");
@@ -388,7 +395,7 @@ void LevelEditorLayer::OnAlertButtonClick(bool yes) {
         m_shuffleNeedsConfirmation = false;
     }
     SetMode(kHeightMode);
-    ButSelectBlockHeightClick(nullptr);
+    RefreshHighlights();
 }
 
 // --- leaving ---

@@ -113,6 +113,8 @@ private:
     LevelEditorLayer() = default;
 
     void SetMode(int mode);
+    // Redraws both label lists' highlights for the current mode.
+    void RefreshHighlights();
     bool IsEditMode() const { return m_mode == kHeightMode || m_mode == kColorMode; }
     // Whether a world point lies on an item of a visible menu of this screen (its own,
     // the panel's list, the alert's buttons).

@@ -457,6 +457,16 @@ TEST_F(LevelEditorTest, ShuffleModeStartsFromACopyOfTheTargetAndPlaysMovesOnIt) 
     EXPECT_NE(GemAt(*board, 4, 4, 0), nullptr);
 }
 
+TEST_F(LevelEditorTest, LeavingShuffleModeComesBackToHeightModeWithOneHighlight) {
+    TapItem(ColorLabel(4));
+    ASSERT_EQ(RedLabels(), std::vector<std::string>{"colour 4"});
+    TapItem(MainItem("SHUFFLE MODE OFF"));
+    TapItem(MainItem("SHUFFLE MODE ON"));
+    EXPECT_EQ(editor->GetMode(), LevelEditorLayer::kHeightMode);
+    EXPECT_EQ(RedLabels(), std::vector<std::string>{"[1]"});
+    EXPECT_EQ(editor->GetSelectedColor(), 4);  // the choice itself is kept
+}
+
 TEST_F(LevelEditorTest, ReEnteringShuffleModeKeepsThePreparedShuffle) {
     SetTargetColumn(4, 4, {4});
     ShuffleOneMove(4, 4, 2, 2);
@@ -501,6 +511,7 @@ TEST_F(LevelEditorTest, NoKeepsTheShuffleAndTheNextEditAsksAgain) {
     ASSERT_NE(Alert(), nullptr);
     TapItem(Alert()->GetNoItem());
     EXPECT_EQ(editor->GetMode(), LevelEditorLayer::kHeightMode);
+    EXPECT_EQ(RedLabels(), std::vector<std::string>{"[1]"});  // colour mode's highlight is gone
     EXPECT_TRUE(level->startGrid.IsEqualTo(shuffle));
     EXPECT_TRUE(editor->GetShuffleNeedsConfirmation());
     EXPECT_EQ(TargetColumn(6, 6)[0], 0);
