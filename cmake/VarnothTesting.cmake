@@ -11,7 +11,13 @@ function(varnoth_test)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock varnoth_flags)
   target_compile_definitions(${T_NAME} PRIVATE
     VARNOTH_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VARNOTH_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  if(T_ENV)
+    # The ENVIRONMENT test property cannot carry a list through test discovery, so the
+    # variables are set by `cmake -E env` in front of the binary, for discovery and runs.
+    set_target_properties(${T_NAME} PROPERTIES
+      CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${T_ENV}")
+  endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${T_ENV}")
+    PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT})
 endfunction()
