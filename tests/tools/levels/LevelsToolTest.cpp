@@ -1,48 +1,22 @@
 // Runs the built varnoth-levels binary on good, damaged and hostile files and checks
 // what it prints and its exit status.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 
 #include "../../support/level_text.h"
 #include "../../support/temp_dir.h"
+#include "../../support/tool_run.h"
 
 using testsupport::TempDir;
+using testsupport::ToolRun;
 
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& arg) {
-    std::string quoted = "'";
-    for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 class LevelsToolTest : public ::testing::Test {
 protected:
-    ToolRun Tool(const std::vector<std::string>& args) {
-        std::string command = Quote(VARNOTH_LEVELS_TOOL);
-        for (const auto& arg : args) command += " " + Quote(arg);
-        command += " 2>" + Quote(dir / "stderr.txt");
-        ToolRun run;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe) return run;
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-        int raw = ::pclose(pipe);
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-        run.err = TempDir::Read(dir / "stderr.txt");
-        return run;
-    }
+    ToolRun Tool(const std::vector<std::string>& args) { return testsupport::RunTool(VARNOTH_LEVELS_TOOL, args, dir); }
     TempDir dir;
 };
 
