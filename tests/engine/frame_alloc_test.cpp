@@ -1,30 +1,14 @@
 // A steady frame must not touch the heap: every allocation made while frames run is
-// counted by replacing the global operator new in this test program.
+// counted by the global operator new that allocation_counter.h puts in this program.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "../support/allocation_counter.h"
 #include "eng/action.h"
 #include "eng/label.h"
 #include "eng/layer.h"
 #include "eng/menu.h"
 #include "eng/sprite.h"
 #include "engine_fixture.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// Out of line: inlined, the compiler would pair malloc with operator delete and warn.
-__attribute__((noinline)) void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -63,9 +47,9 @@ TEST_F(FrameAllocationTest, AnIdleFrameAllocatesNothing) {
     layer->RunAction(eng::MoveTo::Create(100.0f, {50, 0}));
     Frames(3);  // settle: the first steps, the frame-end release
 
-    long before = g_allocations.load();
+    const long before = testsupport::AllocationCount();
     Frames(30);
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(testsupport::AllocationCount() - before, 0);
     EXPECT_GT(ticking->elapsed, 0.0f);
     EXPECT_GT(handled, 0.0f);
     EXPECT_GT(layer->Position().x, 0.0f);
