@@ -20,6 +20,7 @@
 #include "eng/files.h"
 #include "eng/runtime.h"
 #include "eng/texture.h"
+#include "png_header.h"
 #include "temp_dir.h"
 
 namespace {
@@ -61,8 +62,7 @@ class Screen {
 public:
     Screen(int count, bool buttons) {
         eng::Files::Inst().SetSearchPaths({images_.path()});
-        std::string image("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x64\0\0\0\x28\x08\x06\0\0\0\0\0\0\0", 33);
-        images_.Write("b.png", image);
+        images_.Write("b.png", testsupport::PngHeader(100, 40));
         eng::Runtime& runtime = eng::Runtime::Inst();
         runtime.Reset();
         runtime.SetFrameSize({960, 640});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/png_header.h"
 #include "../support/temp_dir.h"
 #include "eng/sprite.h"
 #include "engine_fixture.h"
@@ -10,22 +11,10 @@ namespace {
 
 using eng::Size;
 using eng::Textures;
+using testsupport::PngHeader;
 using enginetest::EngineTest;
 
 class TextureTest : public EngineTest {};
-
-std::string PngHeader(uint32_t width, uint32_t height) {
-    std::string bytes("\x89PNG\r\n\x1a\n", 8);
-    auto be32 = [&](uint32_t v) {
-        for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>((v >> shift) & 0xFF);
-    };
-    be32(13);
-    bytes += "IHDR";
-    be32(width);
-    be32(height);
-    bytes += std::string("\x08\x06\x00\x00\x00", 5);
-    return bytes;
-}
 
 struct PngCase {
     const char* name;

@@ -1,17 +1,17 @@
 // The game's images as the headless back end needs them: every gem image of the four
 // size sets with their gray forms, every board image in both forms and the GUI icon
 // sheet, written as PNG headers (a signature and a well-formed IHDR chunk) into a test
-// folder's "assets/". Headless sprites read only the size, so this is enough to lay
-// out boards and screens without the asset generator.
+// folder's "assets/" (see png_header.h). Headless sprites read only the size, so this
+// is enough to lay out boards and screens without the asset generator.
 //
 //   testsupport::TempDir dir;
 //   testsupport::WriteGameImages(dir);
 //   testsupport::ScopedAssetRoot assets(dir.path(), {"assets"});
 #pragma once
 
-#include <cstdint>
 #include <string>
 
+#include "png_header.h"
 #include "temp_dir.h"
 
 namespace testsupport {
@@ -25,32 +25,6 @@ constexpr int kSmallBoardImageWidth = 200;
 constexpr int kSmallBoardImageHeight = 116;
 constexpr int kIconSheetWidth = 768;
 constexpr int kIconSheetHeight = 512;
-
-inline uint32_t PngCrc32(const std::string& bytes) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char byte : bytes) {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return crc ^ 0xFFFFFFFFu;
-}
-
-inline void AppendBigEndian32(std::string& out, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((value >> shift) & 0xFF));
-}
-
-// A PNG signature and an IHDR chunk of the given size (8-bit RGBA), with its CRC.
-inline std::string PngHeader(int width, int height) {
-    std::string chunk = "IHDR";
-    AppendBigEndian32(chunk, static_cast<uint32_t>(width));
-    AppendBigEndian32(chunk, static_cast<uint32_t>(height));
-    chunk += std::string("\x08\x06\x00\x00\x00", 5);
-    std::string png("\x89PNG\r\n\x1a\n", 8);
-    AppendBigEndian32(png, 13);
-    png += chunk;
-    AppendBigEndian32(png, PngCrc32(chunk));
-    return png;
-}
 
 inline void WriteGameImages(const TempDir& dir) {
     const char* sets[] = {"gem25", "gem50", "gem88", "gem256"};

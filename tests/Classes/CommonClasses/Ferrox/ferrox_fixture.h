@@ -23,26 +23,14 @@
 #include "eng/texture.h"
 #include "eng/trace.h"
 #include "../../../support/log_capture.h"
+#include "../../../support/png_header.h"
 #include "../../../support/temp_dir.h"
 
 namespace ferroxtest {
 
 constexpr float kStep = 1.0f / 60.0f;
 
-// The first bytes of a PNG of the given size: all the headless back end reads of one.
-inline std::string PngHeader(uint32_t width, uint32_t height) {
-    std::string bytes("\x89PNG\r\n\x1a\n", 8);
-    auto put32 = [&](uint32_t value) {
-        for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<char>((value >> shift) & 0xff));
-    };
-    put32(13);
-    bytes += "IHDR";
-    put32(width);
-    put32(height);
-    bytes += std::string("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA, no interlace
-    put32(0);                                          // CRC, not checked by a header reader
-    return bytes;
-}
+using testsupport::PngHeader;
 
 class SceneTest : public ::testing::Test {
 protected:
