@@ -5,14 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "eng/log.h"
+
+#if VARNOTH_HAVE_JNI
+#include "../support/test_jvm.h"
+#endif
 
 using eng::Jni;
 
@@ -79,48 +81,11 @@ TEST(JniWithoutJdkTest, AGivenVmDoesNotMakeALookupSucceed) {
 
 #else
 
-// What the VM prints (its warnings included) ends up here rather than on stdout.
-std::mutex g_vmOutputMutex;
-std::string g_vmOutput;
+using testsupport::CurrentEnv;
+using testsupport::VmOutput;
 
-jint JNICALL CaptureVmOutput(FILE*, const char* format, va_list args) {
-    char buffer[4096];
-    int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    std::lock_guard<std::mutex> lock(g_vmOutputMutex);
-    g_vmOutput += buffer;
-    return n;
-}
-
-std::string VmOutput() {
-    std::lock_guard<std::mutex> lock(g_vmOutputMutex);
-    return g_vmOutput;
-}
-
-// A process can create one JVM only, so every test shares this one. It is left
-// running at exit: tearing it down would wait on the VM's own threads.
-JavaVM* TestVm() {
-    static JavaVM* vm = [] {
-        JavaVMOption options[2] = {};
-        options[0].optionString = const_cast<char*>("-Xcheck:jni");
-        options[1].optionString = const_cast<char*>("vfprintf");
-        options[1].extraInfo = reinterpret_cast<void*>(&CaptureVmOutput);
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_1_8;
-        args.nOptions = 2;
-        args.options = options;
-        args.ignoreUnrecognized = JNI_FALSE;
-        JavaVM* created = nullptr;
-        JNIEnv* env = nullptr;
-        if (JNI_CreateJavaVM(&created, reinterpret_cast<void**>(&env), &args) != JNI_OK) return static_cast<JavaVM*>(nullptr);
-        return created;
-    }();
-    return vm;
-}
-
-JNIEnv* CurrentEnv(JavaVM* vm) {
-    JNIEnv* env = nullptr;
-    return vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) == JNI_OK ? env : nullptr;
-}
+// No class path: these tests reach only the VM's own classes.
+JavaVM* TestVm() { return testsupport::TestVm(""); }
 
 class JniTest : public ::testing::Test {
 protected:
@@ -266,8 +231,7 @@ TEST_F(JniTest, LocalReferencesDoNotPileUpOverManyLookups) {
     }
     env->PopLocalFrame(nullptr);
     EXPECT_NE(VmOutput().find("JNI local refs"), std::string::npos) << "the check cannot see a leak";
-    std::lock_guard<std::mutex> lock(g_vmOutputMutex);
-    g_vmOutput.clear();  // the deliberate warning is not a failure of the fixture
+    testsupport::ClearVmOutput();  // the deliberate warning is not a failure of the fixture
 }
 
 #endif

@@ -1,20 +1,17 @@
-// One real JVM per test binary, started on the test's Java host classes
+// One real JVM per test binary (test_jvm.h), started on the test's Java host classes
 // (VARNOTH_JAVA_CLASSES) with -Xcheck:jni so that any misuse of JNI, a local reference
-// left behind included, shows in the VM's own output, which is captured here. The
-// fixture gives the bridges the VM, counts on a clean VM output after each test,
-// captures every log line and runs frames of the fixed 1/60 s step for the answers
-// that the entry points hand to the main thread.
+// left behind included, shows in the VM's own captured output. The fixture gives the
+// bridges the VM, counts on a clean VM output after each test, captures every log line
+// and runs frames of the fixed 1/60 s step for the answers that the entry points hand
+// to the main thread.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
-#include <mutex>
 #include <string>
-#include <vector>
 
 #include "../../support/log_capture.h"
+#include "../../support/test_jvm.h"
 #include "eng/jni.h"
 #include "eng/runtime.h"
 
@@ -22,60 +19,11 @@ namespace jvmtest {
 
 constexpr float kStep = 1.0f / 60.0f;
 
-inline std::mutex& VmOutputMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-inline std::string& VmOutputText() {
-    static std::string text;
-    return text;
-}
+using testsupport::ClearVmOutput;
+using testsupport::VmOutput;
 
-inline jint JNICALL CaptureVmOutput(FILE*, const char* format, va_list args) {
-    char buffer[4096];
-    int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    std::lock_guard<std::mutex> lock(VmOutputMutex());
-    VmOutputText() += buffer;
-    return n;
-}
-
-inline std::string VmOutput() {
-    std::lock_guard<std::mutex> lock(VmOutputMutex());
-    return VmOutputText();
-}
-
-inline void ClearVmOutput() {
-    std::lock_guard<std::mutex> lock(VmOutputMutex());
-    VmOutputText().clear();
-}
-
-// Started once and left running at exit: tearing a VM down waits on its own threads.
-inline JavaVM* TestVm() {
-    static JavaVM* vm = [] {
-        static std::string classPath = std::string("-Djava.class.path=") + VARNOTH_JAVA_CLASSES;
-        JavaVMOption options[3] = {};
-        options[0].optionString = const_cast<char*>("-Xcheck:jni");
-        options[1].optionString = const_cast<char*>(classPath.c_str());
-        options[2].optionString = const_cast<char*>("vfprintf");
-        options[2].extraInfo = reinterpret_cast<void*>(&CaptureVmOutput);
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_1_8;
-        args.nOptions = 3;
-        args.options = options;
-        args.ignoreUnrecognized = JNI_FALSE;
-        JavaVM* created = nullptr;
-        JNIEnv* env = nullptr;
-        if (JNI_CreateJavaVM(&created, reinterpret_cast<void**>(&env), &args) != JNI_OK) return static_cast<JavaVM*>(nullptr);
-        return created;
-    }();
-    return vm;
-}
-
-inline JNIEnv* CurrentEnv() {
-    JNIEnv* env = nullptr;
-    JavaVM* vm = TestVm();
-    return vm && vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) == JNI_OK ? env : nullptr;
-}
+inline JavaVM* TestVm() { return testsupport::TestVm(VARNOTH_JAVA_CLASSES); }
+inline JNIEnv* CurrentEnv() { return testsupport::CurrentEnv(TestVm()); }
 
 class JvmTest : public ::testing::Test {
 protected:
