@@ -7,6 +7,7 @@
 // Exit status: 0 after a normal run; 2 with one line on standard error for bad
 // arguments, a missing asset folder, a script that does not parse or a trace that
 // cannot be written; 1 when no window can be opened.
+#include <syslog.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,6 +22,7 @@
 #include "VarnothApp.h"
 #include "eng/files.h"
 #include "eng/headless.h"
+#include "eng/log.h"
 #include "eng/runtime.h"
 #include "eng/script.h"
 #include "eng/store.h"
@@ -61,6 +63,23 @@ void UseAssetFolder(const std::string& folder) {
     if (path.filename() != "assets") files.AddSearchPath(path.string());
 }
 
+// The console log goes to standard error; the device log, which a phone keeps apart
+// from the console, goes to the system log here, so that a terminal shows each line once.
+void UseDesktopLogs() {
+    ::openlog("varnoth", LOG_PID, LOG_USER);
+    eng::log::SetSink([](eng::log::Channel channel, eng::log::Priority priority, const std::string& tag,
+                         const std::string& text) {
+        if (channel == eng::log::Channel::Console) {
+            std::fprintf(stderr, "%s\n", text.c_str());
+            return;
+        }
+        const int level = priority == eng::log::Priority::Error  ? LOG_ERR
+                          : priority == eng::log::Priority::Warn ? LOG_WARNING
+                                                                 : LOG_INFO;
+        ::syslog(level, "%s: %s", tag.c_str(), text.c_str());
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,6 +108,7 @@ int main(int argc, char** argv) {
         if (!eng::Trace::Open(options.trace)) return Fail(2, "cannot write the trace file " + options.trace);
     }
 
+    UseDesktopLogs();
     UseAssetFolder(assets);
     eng::Files& files = eng::Files::Inst();
     if (!options.dataDir.empty()) files.SetWritablePath(options.dataDir);
@@ -96,6 +116,7 @@ int main(int argc, char** argv) {
     eng::Store::Inst().Open(files.WritablePath() + "store.db");
 
     eng::Runtime& runtime = eng::Runtime::Inst();
+    VarnothApp app;
     eng::HeadlessBackend headless;
 #if VARNOTH_HAVE_SDL
     eng::SdlBackend sdl;
@@ -118,6 +139,8 @@ int main(int argc, char** argv) {
         window.depthBits = context.depthBits;
         window.stencilBits = context.stencilBits;
         if (!sdl.Init(window)) return Fail(1, "cannot open a window (try --headless)");
+        // Minimising the window sends the game to the background, as a phone does.
+        sdl.SetLifecycleHandlers([&app] { app.OnEnterBackground(); }, [&app] { app.OnEnterForeground(); });
         if (!script.Empty()) sdl.SetScript(script);
         sdl.SetMaxFrames(options.frames);
         backend = &sdl;
@@ -128,7 +151,6 @@ int main(int argc, char** argv) {
     host::InstallDesktopHost();
 #endif
 
-    VarnothApp app;
 #if VARNOTH_HAVE_EDITOR
     app.OnLaunch(options.editor ? &LevelEditorLayer::GetScene : nullptr);
 #else

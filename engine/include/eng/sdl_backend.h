@@ -18,6 +18,7 @@
 // GLESv2, libpng and FreeType.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -62,6 +63,12 @@ public:
     // Keep a copy of each frame so that a screenshot shows the last presented one. On
     // by itself when the script takes screenshots.
     void SetKeepFrames(bool keep);
+    // Minimising the window is the desktop's way of sending the application to the
+    // background, restoring it brings it back: the handlers run once for each change
+    // (the game stops and restarts its frame loop there). Mobile systems send the same
+    // as their own events. Events keep being read while the loop is stopped.
+    void SetLifecycleHandlers(std::function<void()> toBackground, std::function<void()> toForeground);
+    bool InBackground() const { return inBackground_; }
     long FramesRun() const;
     long FramesPresented() const { return presented_; }
     const std::string& VideoDriver() const;
@@ -86,6 +93,7 @@ private:
     void PumpEvents(Runtime& runtime);
     void UpdateFrameSize(Runtime& runtime);
     void WaitForFrame(Runtime& runtime, float& dt);
+    void EnterBackground(bool background);
 
     std::unique_ptr<Parts> parts_;
     bool scripted_ = false;
@@ -94,6 +102,9 @@ private:
     bool keepFrames_ = false;
     bool textInput_ = false;
     bool closed_ = false;
+    bool inBackground_ = false;
+    std::function<void()> toBackground_;
+    std::function<void()> toForeground_;
     long maxFrames_ = -1;
     long framesRun_ = 0;
     long presented_ = 0;

@@ -173,6 +173,14 @@ void SdlBackend::PumpEvents(Runtime& runtime) {
                     runtime.Quit();
                 }
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !scripted_) parts_->input.CancelAll(runtime);
+                if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) EnterBackground(true);
+                if (event.window.event == SDL_WINDOWEVENT_RESTORED) EnterBackground(false);
+                break;
+            case SDL_APP_DIDENTERBACKGROUND:
+                EnterBackground(true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                EnterBackground(false);
                 break;
             default:
                 // A scripted run hears only its script.
@@ -180,6 +188,20 @@ void SdlBackend::PumpEvents(Runtime& runtime) {
                 break;
         }
     }
+}
+
+void SdlBackend::SetLifecycleHandlers(std::function<void()> toBackground, std::function<void()> toForeground) {
+    toBackground_ = std::move(toBackground);
+    toForeground_ = std::move(toForeground);
+}
+
+void SdlBackend::EnterBackground(bool background) {
+    // A restore of a window that was maximised, not minimised, is no return from the
+    // background; each change is told once.
+    if (background == inBackground_) return;
+    inBackground_ = background;
+    const auto& handler = background ? toBackground_ : toForeground_;
+    if (handler) handler();
 }
 
 void SdlBackend::WaitForFrame(Runtime& runtime, float& dt) {

@@ -275,6 +275,61 @@ TEST_F(BackendTest, ClosingTheWindowEndsTheRunAtTheNextFrame) {
     EXPECT_TRUE(backend.Ready());  // the window is still there for the program to close
 }
 
+TEST_F(BackendTest, MinimisingAndRestoringTheWindowTellTheLifecycleOnceForEachChange) {
+    std::vector<std::string> told;
+    backend.SetLifecycleHandlers([&] { told.push_back("background"); }, [&] { told.push_back("foreground"); });
+    auto pushWindow = [](Uint8 what) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = what;
+        SDL_PushEvent(&event);
+    };
+    int frames = 0;
+    Runtime::Inst().AddFrameHandler(0, [&](float) {
+        ++frames;
+        if (frames == 2) {
+            pushWindow(SDL_WINDOWEVENT_RESTORED);  // a maximised window restored: no change
+            pushWindow(SDL_WINDOWEVENT_MINIMIZED);
+            pushWindow(SDL_WINDOWEVENT_MINIMIZED);
+        }
+        if (frames == 4) {
+            SDL_Event event{};
+            event.type = SDL_APP_DIDENTERFOREGROUND;  // the mobile systems' word for it
+            SDL_PushEvent(&event);
+        }
+    });
+    RunFrames(6);
+    EXPECT_EQ(told, (std::vector<std::string>{"background", "foreground"}));
+    EXPECT_FALSE(backend.InBackground());
+}
+
+TEST_F(BackendTest, InTheBackgroundNoFrameRunsButTheBackEndGoesOnReadingEvents) {
+    // The game stops the frame loop in the background; the back end must keep reading
+    // the window's events (or a restore or a close would never be heard).
+    backend.SetLifecycleHandlers([] { Runtime::Inst().Stop(); }, [] { Runtime::Inst().Resume(); });
+    int frames = 0;
+    Runtime::Inst().AddFrameHandler(0, [&](float) {
+        if (++frames == 2) {
+            SDL_Event event{};
+            event.type = SDL_WINDOWEVENT;
+            event.window.event = SDL_WINDOWEVENT_MINIMIZED;
+            SDL_PushEvent(&event);
+        }
+    });
+    RunFrames(6);
+    EXPECT_EQ(frames, 2);
+    EXPECT_EQ(backend.FramesRun(), 6);
+    EXPECT_TRUE(backend.InBackground());
+
+    SDL_Event restore{};
+    restore.type = SDL_WINDOWEVENT;
+    restore.window.event = SDL_WINDOWEVENT_RESTORED;
+    SDL_PushEvent(&restore);
+    RunFrames(10);
+    EXPECT_FALSE(backend.InBackground());
+    EXPECT_EQ(frames, 2 + 10);  // every frame of the second run, once restored
+}
+
 TEST_F(BackendTest, AScriptedRunHearsOnlyItsScript) {
     PushMouse(SDL_MOUSEBUTTONDOWN, 10, 10);
     PushMouse(SDL_MOUSEBUTTONUP, 10, 10);
