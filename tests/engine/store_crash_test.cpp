@@ -2,20 +2,15 @@
 // file is sound and holds every value whose Flush had returned. The writer commits
 // two keys at a time, so a torn commit would show as well.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "../support/kill_child.h"
 #include "../support/temp_dir.h"
 #include "eng/log.h"
 #include "eng/store.h"
@@ -38,53 +33,6 @@ namespace {
     }
 }
 
-// Reports arrive as 4-byte values; a read may end inside one, so bytes are kept
-// until a whole value is there.
-class Reports {
-public:
-    explicit Reports(int fd) : fd_(fd) {}
-    // Reads what is there; false once the child's end is closed.
-    bool Take() {
-        char buffer[4096];
-        ssize_t n = ::read(fd_, buffer, sizeof buffer);
-        if (n <= 0) return n < 0 && errno == EINTR;
-        pending_.append(buffer, static_cast<size_t>(n));
-        while (pending_.size() >= sizeof(int32_t)) {
-            int32_t value = 0;
-            std::memcpy(&value, pending_.data(), sizeof value);
-            pending_.erase(0, sizeof value);
-            last_ = value;
-            ++count_;
-        }
-        return true;
-    }
-    int32_t Last() const { return last_; }
-    int Count() const { return count_; }
-
-private:
-    int fd_;
-    std::string pending_;
-    int32_t last_ = -1;
-    int count_ = 0;
-};
-
-int64_t NowMicros() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
-}
-
-// Lets the child run for `micros`, taking in its reports meanwhile.
-void WaitOnChild(int fd, Reports& reports, int micros) {
-    const int64_t end = NowMicros() + micros;
-    for (int64_t left = micros; left > 0; left = end - NowMicros()) {
-        pollfd p{fd, POLLIN, 0};
-        timespec timeout{static_cast<time_t>(left / 1000000), static_cast<long>(left % 1000000) * 1000};
-        int ready = ::ppoll(&p, 1, &timeout, nullptr);
-        if (ready > 0 && !reports.Take()) return;  // the child is gone
-    }
-}
-
 TEST(StoreCrashTest, EveryReturnedFlushSurvivesAKillAtARandomMoment) {
     testsupport::TempDir dir;
     const std::string path = dir / "store.db";
@@ -100,34 +48,16 @@ TEST(StoreCrashTest, EveryReturnedFlushSurvivesAKillAtARandomMoment) {
     int kills = 0, losses = 0, torn = 0, ahead = 0, unsound = 0, flushesReported = 0;
     int32_t durable = -1;  // the highest value a Flush has returned for
     for (int round = 0; round < rounds; ++round) {
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::close(fds[0]);
-            RunWriter(path, durable + 1, fds[1]);
-        }
-        ::close(fds[1]);
-        Reports reports(fds[0]);
         // Most kills fall after the writer's first flush, however slow the disk is;
         // every fourth may fall anywhere from its start, while it opens the file.
-        if (round % 4 != 0) {
-            while (reports.Count() == 0 && reports.Take()) {
-            }
-        }
-        WaitOnChild(fds[0], reports, delayMicros(random));
-        ::kill(pid, SIGKILL);
-        while (reports.Take()) {
-        }  // what the child sent before it died
-        ::close(fds[0]);
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "the writer stopped by itself in round " << round << ", status " << status;
+        std::vector<int32_t> reports;
+        std::string why;
+        ASSERT_TRUE(testsupport::KillChildAfter([&](int fd) { RunWriter(path, durable + 1, fd); }, round % 4 != 0,
+                                                delayMicros(random), reports, why))
+            << "round " << round << ": " << why;
         ++kills;
-        flushesReported += reports.Count();
-        if (reports.Count() > 0) durable = reports.Last();
+        flushesReported += static_cast<int>(reports.size());
+        if (!reports.empty()) durable = reports.back();
 
         if (testsupport::RawDb(path).Text("PRAGMA integrity_check") != "ok") ++unsound;
         Store store;
