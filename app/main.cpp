@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "DesktopHost.h"
+#include "LevelEditorLayer.h"
 #include "ProgramOptions.h"
 #include "SceneManager.h"
 #include "VarnothApp.h"
@@ -30,13 +32,6 @@
 
 #if VARNOTH_HAVE_SDL
 #include "eng/sdl_backend.h"
-#endif
-#if VARNOTH_HAVE_DESKTOP_HOST
-#include "DesktopHost.h"
-#endif
-#if __has_include("LevelEditorLayer.h")
-#include "LevelEditorLayer.h"
-#define VARNOTH_HAVE_EDITOR 1
 #endif
 
 namespace {
@@ -88,9 +83,6 @@ int main(int argc, char** argv) {
     if (!ParseProgramOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
         return Fail(2, error + " (" + ProgramUsage() + ")");
     }
-#if !VARNOTH_HAVE_EDITOR
-    if (options.editor) return Fail(2, "the level editor is not built in");
-#endif
 #if !VARNOTH_HAVE_SDL
     if (!options.headless) return Fail(2, "this build has no window; run it with --headless");
 #endif
@@ -147,15 +139,8 @@ int main(int argc, char** argv) {
 #endif
     }
 
-#if VARNOTH_HAVE_DESKTOP_HOST
     host::InstallDesktopHost();
-#endif
-
-#if VARNOTH_HAVE_EDITOR
     app.OnLaunch(options.editor ? &LevelEditorLayer::GetScene : nullptr);
-#else
-    app.OnLaunch();
-#endif
     runtime.Run(*backend);
 
     SceneManager::Inst()->Destroy();
