@@ -17,6 +17,4 @@ add_library(varnoth_bridges
 )
 target_include_directories(varnoth_bridges PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/Bridges)
 target_link_libraries(varnoth_bridges PUBLIC varnoth_base eng PRIVATE varnoth_flags)
-if(TARGET varnoth_game)
-  target_link_libraries(varnoth_game PUBLIC varnoth_bridges)
-endif()
+target_link_libraries(varnoth_game PUBLIC varnoth_bridges)
