@@ -83,7 +83,7 @@ void initSkServices() {
         sk::ServiceLog("gamemetadata: games services run unconfigured; not set: %s", missing.c_str());
     }
 
-    sk::SWCore::shared()->init(g_secrets.customSecret, "Varnoth");
+    sk::SWCore::shared()->init(g_secrets.customSecret, kGameTitle);
     sk::SWHighway::shared()->init(g_secrets.highwayGameKey, g_secrets.highwayEnvironmentKey);
     sk::SWProfile::shared()->init(g_secrets.twitterConsumerKey, g_secrets.twitterConsumerSecret);
     sk::SWLevelUp::shared()->init(static_cast<unsigned int>(LevelInfo::GetLevelCount()));

@@ -29,7 +29,7 @@ void SWCore::init(const std::string& customSecret, const std::string& title) {
     package.AddCoreHandler(this);
     registeredWith_ = &package;
     package.SetCommonParams({{"customSecret", customSecret}});
-    package.SetValue(package.ReferrerKey(), std::string("Morvick") + " - " + title + " " + "[Android]");
+    package.SetValue(package.ReferrerKey(), "Morvick - " + title + " [Android]");
 }
 
 void SWCore::onRewardGiven(const std::string& rewardName) {
