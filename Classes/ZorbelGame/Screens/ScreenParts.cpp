@@ -23,10 +23,8 @@ CCTileScroller* AddScrollingBackground(eng::Node* parent) {
     return scroller;
 }
 
-namespace {
-
-ig_interface::Button* Place(eng::Node* parent, ig_interface::Button* button, eng::Vec2 position, float scale,
-                            int tag) {
+ig_interface::Button* AddButton(eng::Node* parent, ig_interface::Button* button, eng::Vec2 position, float scale,
+                                int tag) {
     parent->AddChild(button);
     button->SetButtonDownScale(kButtonDownScale);
     button->SetScale(scale);
@@ -35,18 +33,17 @@ ig_interface::Button* Place(eng::Node* parent, ig_interface::Button* button, eng
     return button;
 }
 
-}  // namespace
-
 ig_interface::Button* AddTextureButton(eng::Node* parent, ig_interface::IBtnDelegate* delegate,
                                        const std::string& image, eng::Vec2 position, float scale, int tag) {
-    return Place(parent, ig_interface::Button::MakeButtonWithTextures(image, "", delegate, ""), position, scale, tag);
+    return AddButton(parent, ig_interface::Button::MakeButtonWithTextures(image, "", delegate, ""), position, scale,
+                     tag);
 }
 
 ig_interface::Button* AddIconButton(eng::Node* parent, ig_interface::IBtnDelegate* delegate, int iconCell,
                                     eng::Vec2 position, float scale, int tag) {
     eng::Frame* frame = IconsHolder::Inst()->GetFrame(static_cast<IconType::Type>(iconCell));
-    return Place(parent, ig_interface::Button::MakeButtonWithSpriteFrames(frame, nullptr, delegate, ""), position,
-                 scale, tag);
+    return AddButton(parent, ig_interface::Button::MakeButtonWithSpriteFrames(frame, nullptr, delegate, ""), position,
+                     scale, tag);
 }
 
 eng::TextLabel* AddLabel(eng::Node* parent, const std::string& text, eng::Vec2 position, float scale,

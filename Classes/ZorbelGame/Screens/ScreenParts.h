@@ -32,7 +32,10 @@ constexpr float kBackgroundSpeed = -10.0f;
 // picture is missing.
 CCTileScroller* AddScrollingBackground(eng::Node* parent);
 
-// An image button added to `parent`, pressed to 0.95, at `scale`, `position` and `tag`.
+// `button` added to `parent`, pressed to 0.95, at `scale`, `position` and `tag`.
+ig_interface::Button* AddButton(eng::Node* parent, ig_interface::Button* button, eng::Vec2 position, float scale,
+                                int tag);
+// The same for an image button.
 ig_interface::Button* AddTextureButton(eng::Node* parent, ig_interface::IBtnDelegate* delegate,
                                        const std::string& image, eng::Vec2 position, float scale, int tag);
 // The same from an icon cell of the GUI sheet (IconsHolder).

@@ -116,13 +116,8 @@ ig_interface::Button* ZorbelSelectLevelLayer::AddWideButton(const char* image, c
     eng::TextLabel* caption = ScreenParts::AddLabel(face, text, {size.width / 2, size.height / 2 - 5.0f}, 0.9f);
     if (label) *label = caption;
 
-    ig_interface::Button* button = ig_interface::Button::MakeButtonWithNodes(face, nullptr, this, "");
-    AddChild(button);
-    button->SetButtonDownScale(ScreenParts::kButtonDownScale);
-    button->SetScale(ScreenParts::kBaseButtonScale * kWideButtonScale);
-    button->SetPosition(position);
-    button->SetTag(tag);
-    return button;
+    return ScreenParts::AddButton(this, ig_interface::Button::MakeButtonWithNodes(face, nullptr, this, ""), position,
+                                  ScreenParts::kBaseButtonScale * kWideButtonScale, tag);
 }
 
 void ZorbelSelectLevelLayer::OnLeave() {
