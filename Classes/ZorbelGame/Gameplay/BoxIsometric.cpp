@@ -131,11 +131,13 @@ void BoxIsometric::UpdateSpriteZPosition(int z) {
 }
 
 void BoxIsometric::CreateSpriteBox(int size) {
+    imageAsked = true;
     const std::string path =
         TextureHelper::Inst()->GetBoxImagePath(colorIndex, static_cast<float>(size), isGray);
     if (path.empty()) return;  // no image for this colour; TextureHelper has said so
-    // A missing image is reported by the helper; the gem then shows nothing and is
-    // asked again at its next projection.
+    // A missing image is reported by the helper and the gem shows nothing. It is not
+    // asked for again at the next projection: the floating play board is projected
+    // every frame and would read the missing file and log it each time.
     sprite = eng::Held<eng::Sprite>(
         SpriteHelper::CreateSpriteWithTextureName(parentNode, kFirstSpriteZ, path, eng::Vec2(0.5f, 0.5f)));
 }
@@ -151,6 +153,7 @@ void BoxIsometric::UpdateSpriteBox() {
     const float top = static_cast<float>(yMax + (yMax - yMin) * 0.16);
     const float size = top - yMin;
     if (!sprite) {
+        if (imageAsked) return;  // its image is missing
         // A size no screen has stands in for one that does not fit an int.
         CreateSpriteBox(size < 1.0e6f ? static_cast<int>(size) : 1000000);
         if (!sprite) return;

@@ -77,7 +77,9 @@ public:
     void UpdateSpriteZPosition(int z);
 
     // Makes the sprite for a gem drawn `size` pixels high (the image set is chosen
-    // from this size once) and adds it to the board at drawing order 10.
+    // from this size once) and adds it to the board at drawing order 10. A box asks
+    // for its image once: a missing one leaves it without a sprite until the board is
+    // rebuilt.
     void CreateSpriteBox(int size);
     // Places and scales the sprite over the bottom face: 1.16 times the face's screen
     // height, its lower edge on the face's lowest corner. Nothing for a floor tile.
@@ -106,4 +108,5 @@ private:
     IntPoint gridPosition;
     bool isVisited = false;
     std::vector<BoxIsometric*> boxesInFront;
+    bool imageAsked = false;  // CreateSpriteBox has run
 };

@@ -224,6 +224,11 @@ TEST_F(BoxControllerTest, MissingImagesLeaveTheBoxesWithoutSprites) {
     EXPECT_EQ(board->GetBoxByTouchPointThroughProjection(gameplaytest::TopCentre(*blue)), blue);
     board->RotateBoxField(1);
     EXPECT_EQ(board->GetBoxByTouchPointThroughProjection(gameplaytest::TopCentre(*blue)), blue);
+    // Projected again and again (the floating play board is, every frame), the gem
+    // does not read and report the missing file each time.
+    for (int frame = 0; frame < 10; ++frame) board->UpdateProjectionsOnly();
+    EXPECT_EQ(log.Count(Level::Error, "No file textures/gem50/blue.png"), 1) << log.All();
+    EXPECT_EQ(blue->GetSprite(), nullptr);
 }
 
 TEST_F(BoxControllerTest, ResetKeepsOrDropsTheRotation) {
