@@ -36,24 +36,24 @@ bool ParseNumber(const std::string& text, std::uint64_t max, std::uint64_t& valu
 
 }  // namespace
 
-std::string ParseArguments(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+std::string ParseArguments(const std::vector<std::string>& args, const std::vector<ToolOption>& options,
                            std::vector<std::string>& positional) {
     for (size_t i = 0; i < args.size(); ++i) {
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& s : specs)
-            if (args[i] == s.name) spec = &s;
-        if (!spec) {
+        const ToolOption* option = nullptr;
+        for (const ToolOption& o : options)
+            if (args[i] == o.name) option = &o;
+        if (!option) {
             if (args[i].rfind("--", 0) == 0) return "unknown option " + args[i];
             positional.push_back(args[i]);
             continue;
         }
-        if (spec->given) *spec->given = true;
-        if (!spec->number) continue;
+        if (option->given) *option->given = true;
+        if (!option->number) continue;
         std::uint64_t value = 0;
-        if (i + 1 >= args.size() || !ParseNumber(args[i + 1], spec->max, value) || value < spec->min)
-            return std::string(spec->name) + " needs a number from " + std::to_string(spec->min) + " to " +
-                   std::to_string(spec->max);
-        *spec->number = value;
+        if (i + 1 >= args.size() || !ParseNumber(args[i + 1], option->max, value) || value < option->min)
+            return std::string(option->name) + " needs a number from " + std::to_string(option->min) + " to " +
+                   std::to_string(option->max);
+        *option->number = value;
         ++i;
     }
     return {};

@@ -23,7 +23,7 @@ SolvableLevel LoadSolvableLevel(const std::string& path);
 // One option of a command: "--name N" with N a whole number from `min` to `max` stored
 // in `number`, or a flag without a value when `number` is null. `given` (if not null)
 // is set when the option appears.
-struct OptionSpec {
+struct ToolOption {
     const char* name;
     std::uint64_t* number;
     std::uint64_t min = 0;
@@ -31,9 +31,9 @@ struct OptionSpec {
     bool* given = nullptr;
 };
 
-// Reads the options in `specs` and collects every other argument in `positional`.
+// Reads the options in `options` and collects every other argument in `positional`.
 // Returns an empty string, or what is wrong ("--seed needs a number from 0 to ...").
-std::string ParseArguments(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+std::string ParseArguments(const std::vector<std::string>& args, const std::vector<ToolOption>& options,
                            std::vector<std::string>& positional);
 
 // A uniform number below `n` (n > 0) from the generator's raw 32-bit output, by
