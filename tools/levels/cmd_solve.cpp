@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int kExitUnknown = 3;
-
 const char* kSolveHelp =
     "usage: varnoth-levels solve FILE [--max-states N]\n"
     "\n"

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kExitUnknown = 3;
-
 int RunStats(const CommandArgs& args) {
     SolveOptions options;
     std::vector<std::string> files;

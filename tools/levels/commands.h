@@ -22,6 +22,7 @@ struct Command {
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitBadArguments = 2;
+constexpr int kExitUnknown = 3;  // a search ran out of its budget (solve, stats)
 
 // Prints "varnoth-levels: <message>" on stderr and gives kExitBadArguments.
 int BadArguments(const std::string& message);

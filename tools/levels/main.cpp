@@ -1,6 +1,7 @@
 // varnoth-levels: tools for the people who make the game's levels.
 //   varnoth-levels COMMAND ARGS...     varnoth-levels --help
-// Exit 0 on success, 1 when a command found a problem, 2 for bad arguments.
+// Exit 0 on success, 1 when a command found a problem, 2 for bad arguments, 3 when a
+// search ran out of its budget.
 #include <cstdio>
 #include <string>
 
@@ -28,7 +29,8 @@ void PrintHelp() {
     std::printf("usage: varnoth-levels COMMAND ARGS...\n\n");
     std::printf("Level files are loaded exactly as the game loads them.\n\ncommands:\n");
     for (const Command* command : kCommands) std::printf("  %-16s %s\n", command->usage, command->summary);
-    std::printf("\nexit status: 0 success, 1 a file was refused, 2 bad arguments\n");
+    std::printf("\nexit status: 0 success, 1 a file was refused or has no solution, 2 bad arguments,\n"
+                "3 a search ran out of its budget\n");
 }
 
 }  // namespace
