@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "../support/kill_child.h"
+#include "../support/log_capture.h"
 #include "../support/temp_dir.h"
-#include "eng/log.h"
 #include "eng/store.h"
 #include "raw_sqlite.h"
 
@@ -36,10 +36,7 @@ namespace {
 TEST(StoreCrashTest, EveryReturnedFlushSurvivesAKillAtARandomMoment) {
     testsupport::TempDir dir;
     const std::string path = dir / "store.db";
-    std::vector<std::string> logLines;
-    eng::log::SetSink([&](eng::log::Channel, eng::log::Priority, const std::string&, const std::string& text) {
-        logLines.push_back(text);
-    });
+    testsupport::LogCapture log;
 
     const int rounds = 120;
     std::mt19937 random(20240917);
@@ -70,8 +67,6 @@ TEST(StoreCrashTest, EveryReturnedFlushSurvivesAKillAtARandomMoment) {
         if (store.Has("counter") && store.GetString("echo") != std::to_string(stored)) ++torn;
         if (stored > durable) durable = stored;
     }
-    eng::log::SetSink({});
-
     std::printf("store crash test: %d kills, %d flushes reported, %d losses, %d torn commits, %d unsound files\n",
                 kills, flushesReported, losses, torn, unsound);
     RecordProperty("kills", kills);
@@ -82,9 +77,7 @@ TEST(StoreCrashTest, EveryReturnedFlushSurvivesAKillAtARandomMoment) {
     EXPECT_EQ(ahead, 0);
     EXPECT_EQ(unsound, 0);
     EXPECT_GE(flushesReported, rounds * 3 / 4) << "most kills fall among flushes";
-    std::string all;
-    for (const auto& l : logLines) all += l + "\n";
-    EXPECT_TRUE(logLines.empty()) << "no open after a kill may find damage:\n" << all;
+    EXPECT_TRUE(log.Lines().empty()) << "no open after a kill may find damage:\n" << log.All();
 }
 
 }  // namespace

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "../../../support/kill_child.h"
+#include "../../../support/log_capture.h"
 #include "../../../support/temp_dir.h"
 #include "LevelInfo.h"
 #include "LevelProgress.h"
 #include "eng/files.h"
-#include "eng/log.h"
 #include "eng/store.h"
 
 namespace {
@@ -98,10 +98,7 @@ TEST(LevelProgressKillTest, NoKillLosesALevelOrPointsOrLeavesASpendHalfDone) {
     testsupport::TempDir dir;
     eng::Files::Inst().SetWritablePath(dir.path());
     eng::Store::Inst().Close();
-    std::vector<std::string> logLines;
-    eng::log::SetSink([&](eng::log::Channel, eng::log::Priority, const std::string&, const std::string& text) {
-        logLines.push_back(text);
-    });
+    testsupport::LogCapture log;
 
     const int rounds = 150;
     std::mt19937 random(20250311);
@@ -161,8 +158,6 @@ TEST(LevelProgressKillTest, NoKillLosesALevelOrPointsOrLeavesASpendHalfDone) {
             last = ReadBack(path);
         }
     }
-    eng::log::SetSink({});
-
     std::printf(
         "level progress kill test: %d kills, %d operations reported (%d spends), %d kills with a spend in flight, "
         "%d commits ahead of their report, %d players; violations: %d level index down, %d points short, "
@@ -180,9 +175,7 @@ TEST(LevelProgressKillTest, NoKillLosesALevelOrPointsOrLeavesASpendHalfDone) {
     EXPECT_EQ(reportsOffModel, 0) << all;
     EXPECT_GT(spendInFlight, 0) << "some kills fall while a spend may be under way";
     EXPECT_GT(campaigns, 1) << "the players reach the last level";
-    all.clear();
-    for (const auto& l : logLines) all += l + "\n";
-    EXPECT_TRUE(logLines.empty()) << "nothing after a kill may find damage:\n" << all;
+    EXPECT_TRUE(log.Lines().empty()) << "nothing after a kill may find damage:\n" << log.All();
 }
 
 }  // namespace
