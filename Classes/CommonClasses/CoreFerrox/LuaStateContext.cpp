@@ -2,8 +2,6 @@
 
 #include <lua.hpp>
 
-#include <sstream>
-
 #include "DebugLog.h"
 #include "LuaPlusHelper.h"
 #include "StringHelper.h"
@@ -12,13 +10,6 @@
 namespace {
 
 const char* const kIncludeScript = "lua/include.lua";
-
-// Decimal, as a stream writes an int.
-std::string Decimal(int value) {
-    std::ostringstream out;
-    out << value;
-    return out.str();
-}
 
 LuaValueType TypeOf(lua_State* state, int index) {
     switch (lua_type(state, index)) {
@@ -40,7 +31,7 @@ LuaStateContext::~LuaStateContext() { CloseState(); }
 void LuaStateContext::AppendEnd() { text_ += depth_ < 1 ? "\n" : ", "; }
 
 void LuaStateContext::AddPropertyInt(const std::string& name, int value) {
-    text_ += StringHelper::format("%s = %s", name.c_str(), Decimal(value).c_str());
+    text_ += StringHelper::format("%s = %s", name.c_str(), std::to_string(value).c_str());
     AppendEnd();
 }
 
@@ -48,14 +39,14 @@ void LuaStateContext::AddPropertyBool(const std::string& name, bool value) { Add
 
 void LuaStateContext::AddPropertyArrayInt(const std::string& name, const std::vector<int>& values) {
     text_ += StringHelper::format("%s = { ", name.c_str());
-    for (int value : values) text_ += Decimal(value) + ", ";
+    for (int value : values) text_ += std::to_string(value) + ", ";
     text_ += "}";
     AppendEnd();
 }
 
 void LuaStateContext::AddPropertyIntWithIndex(const std::string& key, int value) {
     MY_ASSERT(depth_ >= 1, "AddPropertyIntWithIndex needs an open object: call StartObject first");
-    text_ += StringHelper::format("\n\t[%s] = %s, ", key.c_str(), Decimal(value).c_str());
+    text_ += StringHelper::format("\n\t[%s] = %s, ", key.c_str(), std::to_string(value).c_str());
 }
 
 void LuaStateContext::StartObject(const std::string& name) {
