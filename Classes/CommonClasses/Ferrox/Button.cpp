@@ -39,20 +39,14 @@ Button* Button::MakeButtonWithTextures(const std::string& normalTexture, const s
     eng::Node* normal = SpriteHelper::CreateSpriteWithTextureName(nullptr, 0, normalTexture);
     eng::Node* pressed =
         pressedTexture.empty() ? nullptr : SpriteHelper::CreateSpriteWithTextureName(nullptr, 0, pressedTexture);
-    auto* button = new Button;
-    button->ReleaseAtFrameEnd();
-    button->InitWithNodes(normal, pressed, delegate, text);
-    return button;
+    return MakeButtonWithNodes(normal, pressed, delegate, text);
 }
 
 Button* Button::MakeButtonWithSpriteFrames(eng::Frame* normalFrame, eng::Frame* pressedFrame,
                                            IBtnDelegate* delegate, const std::string& text) {
     eng::Node* normal = normalFrame ? eng::Sprite::Create(normalFrame) : nullptr;
     eng::Node* pressed = pressedFrame ? eng::Sprite::Create(pressedFrame) : nullptr;
-    auto* button = new Button;
-    button->ReleaseAtFrameEnd();
-    button->InitWithNodes(normal, pressed, delegate, text);
-    return button;
+    return MakeButtonWithNodes(normal, pressed, delegate, text);
 }
 
 Button* Button::MakeButtonWithNodes(eng::Node* normalNode, eng::Node* pressedNode, IBtnDelegate* delegate,
