@@ -18,7 +18,7 @@
 #include "CEffectManager.h"
 #include "FileHelper.h"
 #include "GlobalUpdater.h"
-#include "../Classes/ZorbelGame/Gameplay/gameplay_fixture.h"
+#include "gameplay_fixture.h"
 #include "eng/label.h"
 #include "eng/menu.h"
 #include "eng/runtime.h"

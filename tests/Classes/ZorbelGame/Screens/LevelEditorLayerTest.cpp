@@ -16,12 +16,12 @@
 #include "BoxIsometric.h"
 #include "EventLocator.h"
 #include "Events.h"
-#include "Gameplay/board_helpers.h"
 #include "LevelInfo.h"
 #include "SaveLoadLevelUI.h"
 #include "SceneBaseWithToucheableLayers.h"
 #include "SceneManager.h"
 #include "UIDebugAlert.h"
+#include "board_helpers.h"
 #include "editor_fixture.h"
 #include "eng/layer.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "../Gameplay/board_helpers.h"
 #include "LevelInfo.h"
 #include "SharedPtr.h"
 #include "ZorbelGameplayLayer.h"
+#include "board_helpers.h"
 #include "screens_fixture.h"
 
 namespace screenstest {
