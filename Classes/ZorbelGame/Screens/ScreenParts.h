@@ -3,8 +3,9 @@
 // usual recipe, a centred bitmap-font label, the engine's plain message box, and the
 // three ways of telling others about the game (Facebook, Twitter, e-mail) with their
 // texts.
-// Depends on Button, CCTileScroller, SpriteHelper, InputHelper, StringHelper, the
-// bridges (sk::Helper, sk::SWProfile) and the game configuration (gamemetadata).
+// Depends on Button, CCTileScroller, IconsHolder, SpriteHelper, InputHelper,
+// StringHelper, the bridges (sk::Helper, sk::SWProfile) and the game configuration
+// (gamemetadata).
 #pragma once
 
 #include <string>
