@@ -102,7 +102,9 @@ Image DrawBoard(int side, int height) {
 
     const double edge = 0.035;
     p.Quad(-edge, -edge, s + edge, s + edge);
-    SetColor(cr, kGroove);
+    // On a preview the grooves between the cells are under a pixel wide: only a deeper
+    // shade keeps them showing, so that the empty cells can still be counted.
+    SetColor(cr, small ? Darken(kGroove, 0.65) : kGroove);
     cairo_fill(cr);
     // The field's back edges lie in shadow, its front edges catch light: it is recessed.
     cairo_set_line_width(cr, std::max(0.6, px * 0.015));

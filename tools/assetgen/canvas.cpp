@@ -116,9 +116,11 @@ void WashOut(Image& image) {
             const double a = ((p >> 24) & 0xff) / 255.0;
             if (a <= 0) continue;
             Rgb c{((p >> 16) & 0xff) / 255.0 / a, ((p >> 8) & 0xff) / 255.0 / a, (p & 0xff) / 255.0 / a};
-            // Keep the light-dark order (so facets and symbols still read) but squeeze it
-            // into a pale band with a faint cool cast.
-            const double l = 0.42 + 0.5 * Luma(c);
+            // Keep the light-dark order but squeeze it into a pale band with a faint cool
+            // cast. The curve lifts the faces and spares the darks: outlines, the seams
+            // between stacked gems and the engraved symbols stay dark enough to read on a
+            // small preview.
+            const double l = 0.22 + 0.7 * std::pow(Luma(c), 0.75);
             Rgb g{std::min(1.0, l * 0.97), std::min(1.0, l * 0.99), std::min(1.0, l * 1.03)};
             const double alpha = a * 0.92;
             auto channel = [&](double v, int shift) {

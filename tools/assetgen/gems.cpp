@@ -39,13 +39,18 @@ struct Cut {
     bool starFacets;   // split crown facets into lighter and darker halves
     double outline;    // silhouette line width in pixels
     double edgeLight;  // alpha of the light lines along the crown's edges
+    // A dark band along the foot of the walls, in tiles (0: none). Drawn small, the
+    // outline alone blurs away and a column of gems reads as one block; the band keeps
+    // a seam under every gem that stands on another.
+    double footBand;
+    double shadowAlpha;  // of the contact shadow under the gem
 };
 
 Cut CutFor(int height) {
-    if (height <= 25) return {0.07, 0.205, 0.15, 0.11, 0.0, false, 0.8, 0.0};
-    if (height <= 50) return {0.07, 0.205, 0.12, 0.16, 0.0, false, 1.0, 0.35};
-    if (height <= 88) return {0.07, 0.205, 0.11, 0.17, 0.09, false, 1.4, 0.45};
-    return {0.07, 0.205, 0.105, 0.175, 0.09, true, 2.6, 0.5};
+    if (height <= 25) return {0.07, 0.205, 0.15, 0.11, 0.0, false, 0.8, 0.0, 0.055, 0.6};
+    if (height <= 50) return {0.07, 0.205, 0.12, 0.16, 0.0, false, 1.0, 0.35, 0.035, 0.55};
+    if (height <= 88) return {0.07, 0.205, 0.11, 0.17, 0.09, false, 1.4, 0.45, 0.0, 0.42};
+    return {0.07, 0.205, 0.105, 0.175, 0.09, true, 2.6, 0.5, 0.0, 0.42};
 }
 
 // Maps gem-local world points (x, y across the tile in tiles, z up in tiles) to image
@@ -160,7 +165,7 @@ Image DrawGem(int colorIndex, int height, bool gray) {
         cairo_t* s = shadow.Cr();
         PathOf(s, space, Footprint(cut.inset - 0.02, cut.chamfer, 0.0));
         cairo_fill(s);
-        SoftenIntoShadow(shadow, std::max(1, height / 40), Rgb{0.02, 0.03, 0.08}, 0.42);
+        SoftenIntoShadow(shadow, std::max(1, height / 40), Rgb{0.02, 0.03, 0.08}, cut.shadowAlpha);
         cairo_save(cr);
         cairo_translate(cr, 0, std::max(0.5, height / 110.0));
         cairo_set_source_surface(cr, shadow.Surface(), 0, 0);
@@ -239,6 +244,19 @@ Image DrawGem(int colorIndex, int height, bool gray) {
         }
     }
 
+    if (cut.footBand > 0) {
+        const double t = cut.footBand / cut.girdle;
+        auto up = [t](V3 a, V3 b) { return V3{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t}; };
+        for (size_t i = 0; i < n; ++i) {
+            const Face& wall = faces[2 * i];
+            if (!visible(wall)) continue;
+            const size_t j = (i + 1) % n;
+            PathOf(cr, space, {ground[i], ground[j], up(ground[j], girdle[j]), up(ground[i], girdle[i])});
+            SetColor(cr, Darken(base, 0.85), 0.85);
+            cairo_fill(cr);
+        }
+    }
+
     // The table: a glow from its back corner and the engraved symbol.
     PathOf(cr, space, table);
     cairo_pattern_t* glow = cairo_pattern_create_radial(tableTop.x - (tableRight - tableLeft) * 0.1, tableTop.y, 0,
@@ -267,7 +285,11 @@ Image DrawGem(int colorIndex, int height, bool gray) {
         SetColor(cr, Lighten(tableColor, 0.6), 0.9);
         cairo_fill(cr);
         symbol(0);
-        SetColor(cr, Darken(tableColor, style.symbol == GemSymbol::Star || colorIndex == 7 ? 0.62 : 0.55), 0.92);
+        double depth = style.symbol == GemSymbol::Star || colorIndex == 7 ? 0.62 : 0.55;
+        // A gray gem has nothing but its symbol to be told by: engrave it deeper, so that
+        // it survives the washing out.
+        if (gray) depth = 0.8;
+        SetColor(cr, Darken(tableColor, depth), 0.92);
         cairo_fill(cr);
     }
 

@@ -23,7 +23,8 @@ struct GemStyle {
 const GemStyle& GemStyleFor(int colorIndex);  // 1..7
 
 // A gem image of the given set height (25, 50, 88 or 256 pixels); detail follows the
-// size: the smallest has a plain top, the largest a full crown of facets.
+// size: the smallest has a plain top, the largest a full crown of facets, and the two
+// small sets a dark foot that keeps stacked gems apart when drawn a few pixels high.
 Image DrawGem(int colorIndex, int height, bool gray);
 
 // The gem set folder of a height, e.g. "textures/gem50/".
