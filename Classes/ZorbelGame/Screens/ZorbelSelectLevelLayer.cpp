@@ -208,7 +208,11 @@ void ZorbelSelectLevelLayer::OnTouchesEnded(const eng::TouchList& touches) {
     float dx = end.x - ms_touchStartLocation.x;
     float dy = end.y - ms_touchStartLocation.y;
     bool shortMove = dx * dx + dy * dy <= kTapDistance * kTapDistance;
-    bool quick = Now() - ms_touchStartTime < kTapSeconds;
+    // The real-time clock counts seconds modulo 1000; a touch across its wrap would
+    // otherwise have a negative duration and a long press would count as a tap.
+    float held = Now() - ms_touchStartTime;
+    if (held < 0.0f) held += 1000.0f;
+    bool quick = held < kTapSeconds;
     if (!shortMove || !quick) return;
 
     eng::Vec2 onPages(end.x - m_pages->Position().x, end.y - m_pages->Position().y);

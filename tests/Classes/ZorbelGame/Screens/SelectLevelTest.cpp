@@ -3,6 +3,8 @@
 // points, the dialog and the window, the page arrows and which previews are drawn.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "BoxController.h"
 #include "GetUnlockPointsLayer.h"
 #include "Helper.h"
@@ -120,22 +122,27 @@ TEST_F(SelectLevelTest, OnlyAShortQuickTouchStartsALevel) {
         float moved;
         float seconds;
         bool starts;
+        float downAt = 10.0f;  // the real-time clock's reading at the touch
     } cases[] = {
         {"still and quick", 0.0f, 0.0f, true},
         {"5 points and 0.49 s", 5.0f, 0.49f, true},
         {"6 points", 6.0f, 0.0f, false},
         {"0.5 s", 0.0f, 0.5f, false},
+        // The clock counts seconds modulo 1000.
+        {"1.1 s across the clock's wrap", 0.0f, 1.1f, false, 999.8f},
+        {"0.2 s across the clock's wrap", 0.0f, 0.2f, true, 999.9f},
     };
     for (const Case& c : cases) {
         Fresh();
         Open();
+        now = c.downAt;
         eng::Vec2 down = LevelPoint(0);
         // Straight up, so that the pages see no sideways drag.
         eng::Vec2 up(down.x, down.y + c.moved);
         eng::Runtime& runtime = eng::Runtime::Inst();
         runtime.InjectTouch(eng::TouchPhase::Began, 0, ToView(down));
         Frames(1);
-        now += c.seconds;
+        now = std::fmod(c.downAt + c.seconds, 1000.0f);
         runtime.InjectTouch(eng::TouchPhase::Moved, 0, ToView(up));
         runtime.InjectTouch(eng::TouchPhase::Ended, 0, ToView(up));
         Frames(2);
