@@ -422,3 +422,36 @@ TEST_F(RuntimeTest, ARendererGetsPixelsToLoadAndQuadsInWorldSpace) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RuntimeTest, AFittedFrameShowsTheWholeDesignAreaAndItsTouchesMapIntoIt) {
+    eng::Runtime& runtime = eng::Runtime::Inst();
+    runtime.SetFrameSize({1200, 640});
+    runtime.SetDesignResolution({960, 640});
+    struct Case {
+        const char* what;
+        eng::Runtime::ScalePolicy policy;
+        float scale;
+        eng::Size visible;
+        eng::Vec2 leftEdgeOfDesign;  // the pixel where design x = 0 lies, top row
+    } cases[] = {
+        // Wider frame: fitted by height (scale 1), 120-pixel bars left and right.
+        {"fit", eng::Runtime::ScalePolicy::Fit, 1.0f, {1200, 640}, {120, 0}},
+        // Covered by width (1.25): the top and bottom 64 units are cut.
+        {"cover", eng::Runtime::ScalePolicy::Cover, 1.25f, {960, 512}, {0, -80}},
+    };
+    for (const Case& c : cases) {
+        runtime.SetScalePolicy(c.policy);
+        EXPECT_FLOAT_EQ(runtime.Scale(), c.scale) << c.what;
+        EXPECT_FLOAT_EQ(runtime.VisibleSize().width, c.visible.width) << c.what;
+        EXPECT_FLOAT_EQ(runtime.VisibleSize().height, c.visible.height) << c.what;
+        eng::Vec2 view = runtime.PixelToView(c.leftEdgeOfDesign);
+        EXPECT_NEAR(view.x, 0.0f, 1e-3) << c.what;
+        EXPECT_NEAR(view.y, 0.0f, 1e-3) << c.what;
+    }
+    runtime.Reset();
+    EXPECT_EQ(runtime.GetScalePolicy(), eng::Runtime::ScalePolicy::Cover);  // a reset starts over
+}
+
+}  // namespace

@@ -19,7 +19,9 @@
 //
 // Screen: the design resolution is scaled uniformly to cover the whole frame without
 // borders (scale = the larger of the two ratios), so part of the design area may fall
-// outside the frame; VisibleSize() is the part that shows, centred.
+// outside the frame; VisibleSize() is the part that shows, centred. A desktop window
+// that the user resizes to another shape fits instead (the smaller ratio): the whole
+// design area shows, with bars beside it, so that no button is cut off.
 // Depends on node.h, action.h, touch.h, render.h, text_input.h, dialogs.h.
 #pragma once
 
@@ -57,6 +59,9 @@ public:
     void SetFrameSize(Size pixels);
     Size FrameSize() const { return frameSize_; }
     void SetDesignResolution(Size design);
+    enum class ScalePolicy { Cover, Fit };
+    void SetScalePolicy(ScalePolicy policy) { scalePolicy_ = policy; }
+    ScalePolicy GetScalePolicy() const { return scalePolicy_; }
     Size DesignSize() const { return designSize_; }
     Size VisibleSize() const;
     Vec2 VisibleOrigin() const;  // design units, bottom left of what shows
@@ -167,6 +172,7 @@ private:
 
     Size frameSize_{1136, 640};
     Size designSize_{1136, 640};
+    ScalePolicy scalePolicy_ = ScalePolicy::Cover;
 
     Scene* running_ = nullptr;
     Scene* pending_ = nullptr;

@@ -29,6 +29,7 @@ Runtime::~Runtime() = default;
 void Runtime::Reset() {
     dialogs_.CloseAll();
     overlayModal_ = false;
+    scalePolicy_ = ScalePolicy::Cover;
     if (overlay_) {
         overlay_->OnLeaveScene();
         overlay_->Cleanup();
@@ -92,7 +93,9 @@ void Runtime::SetDesignResolution(Size design) {
 }
 
 float Runtime::Scale() const {
-    return std::max(frameSize_.width / designSize_.width, frameSize_.height / designSize_.height);
+    float byWidth = frameSize_.width / designSize_.width;
+    float byHeight = frameSize_.height / designSize_.height;
+    return scalePolicy_ == ScalePolicy::Cover ? std::max(byWidth, byHeight) : std::min(byWidth, byHeight);
 }
 
 Size Runtime::VisibleSize() const {

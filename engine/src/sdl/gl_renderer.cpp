@@ -1,6 +1,7 @@
 #include "gl_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "eng/files.h"
@@ -262,7 +263,19 @@ void GlRenderer::BeginFrame(const View& view) {
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glClearColor(0, 0, 0, 1);
     // Nothing draws with depth or stencil: clearing them would only cost time.
+    glDisable(GL_SCISSOR_TEST);
     glClear(GL_COLOR_BUFFER_BIT);
+    // When the design area does not reach the frame's edges (a window fitted to another
+    // shape), drawing stays inside it and the bars beside it stay black.
+    const float left = std::max(view.offset.x, 0.0f);
+    const float bottom = std::max(view.offset.y, 0.0f);
+    const float right = std::min(view.offset.x + view.design.width * view.scale, view.frame.width);
+    const float top = std::min(view.offset.y + view.design.height * view.scale, view.frame.height);
+    if (left > 0.5f || bottom > 0.5f || right < view.frame.width - 0.5f || top < view.frame.height - 0.5f) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(static_cast<GLint>(std::lround(left)), static_cast<GLint>(std::lround(bottom)),
+                  static_cast<GLsizei>(std::lround(right - left)), static_cast<GLsizei>(std::lround(top - bottom)));
+    }
 }
 
 void GlRenderer::EndFrame() {

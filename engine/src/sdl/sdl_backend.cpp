@@ -167,7 +167,12 @@ void SdlBackend::PumpEvents(Runtime& runtime) {
                 runtime.Quit();
                 break;
             case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateFrameSize(runtime);
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    // The screens were laid out for the first shape; in another shape
+                    // they show whole, beside bars, rather than cut at the edges.
+                    runtime.SetScalePolicy(Runtime::ScalePolicy::Fit);
+                    UpdateFrameSize(runtime);
+                }
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                     closed_ = true;
                     runtime.Quit();

@@ -164,6 +164,38 @@ TEST_F(RenderTest, DesignUnitsScaleUniformlyToCoverTheFrame) {
     }
 }
 
+TEST_F(RenderTest, AFrameOfAnotherShapeFitsTheWholeDesignBetweenBlackBars) {
+    // Frame 64 x 48, design 32 x 32. Fitted: scale 1.5, the design area 48 x 48 pixels
+    // from x = 8; what lies outside it (here a sprite hanging off the left edge) must not
+    // paint the bars. Covered, the same scene fills the frame.
+    Image("red.png", Solid(16, 16, kRed));
+    struct Case {
+        Runtime::ScalePolicy policy;
+        Color4 leftBar, rightBar;
+    } cases[] = {
+        {Runtime::ScalePolicy::Fit, kBlack, kBlack},
+        {Runtime::ScalePolicy::Cover, kRed, kRed},
+    };
+    for (const Case& c : cases) {
+        Runtime::Inst().Reset();
+        Runtime::Inst().SetFrameSize({kWidth, kHeight});
+        Runtime::Inst().SetDesignResolution({32, 32});
+        Runtime::Inst().SetScalePolicy(c.policy);
+        eng::Scene* scene = RunScene();
+        auto* background = eng::SolidLayer::Create(kRed, eng::Size(32, 32));
+        scene->AddChild(background, -10);
+        Place(scene, "red.png", {-4, 16});    // mostly left of the design area
+        Place(scene, "red.png", {36, 16});    // mostly right of it
+        Pixels shot = Render();
+        SCOPED_TRACE(c.policy == Runtime::ScalePolicy::Fit ? "fit" : "cover");
+        EXPECT_TRUE(Near(shot.At(32, 24), kRed));
+        EXPECT_TRUE(Near(shot.At(9, 24), kRed));   // just inside the fitted area
+        EXPECT_TRUE(Near(shot.At(3, 24), c.leftBar));
+        EXPECT_TRUE(Near(shot.At(60, 24), c.rightBar));
+    }
+    Runtime::Inst().SetScalePolicy(Runtime::ScalePolicy::Cover);
+}
+
 TEST_F(RenderTest, SmallImagesShareAnAtlasPageAndBatchWhileABigOneBreaksTheRun) {
     eng::Scene* scene = RunScene();
     Image("a.png", Solid(4, 4, kRed));
