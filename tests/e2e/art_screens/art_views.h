@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,9 @@ struct ViewSpec {
     bool muted = false;    // Menu: sound and music off
     eng::Size frame{1136, 640};
 };
+
+// Test output names a view by its name rather than by its bytes.
+inline void PrintTo(const ViewSpec& spec, std::ostream* out) { *out << spec.name; }
 
 // Every view, in the order the program writes them.
 std::vector<ViewSpec> AllViews();
