@@ -123,6 +123,16 @@ eng::Affine FlatWorld(const FlatParent& parent, const FlatChild& c) {
     return parentWorld * local;
 }
 
+// One flat frame is a function of its own, as a scene frame is one call of RunFrame,
+// so that an instruction count (callgrind) can divide either by its number of calls.
+__attribute__((noinline)) void FlatTransformsFrame(std::vector<FlatParent>& parents,
+                                                   const std::vector<FlatChild>& children,
+                                                   std::vector<eng::Affine>& worlds) {
+    MoveFlatParents(parents);
+    for (std::size_t i = 0; i < children.size(); ++i)
+        worlds[i] = FlatWorld(parents[static_cast<std::size_t>(children[i].parent)], children[i]);
+}
+
 // The baseline of the headless frame: move 50 parents, compose 1,000 transforms.
 void BM_FlatTransforms(benchmark::State& state) {
     std::vector<FlatParent> parents;
@@ -130,11 +140,19 @@ void BM_FlatTransforms(benchmark::State& state) {
     BuildFlat(parents, children);
     std::vector<eng::Affine> worlds(children.size());
     for (auto _ : state) {
-        MoveFlatParents(parents);
-        for (std::size_t i = 0; i < children.size(); ++i)
-            worlds[i] = FlatWorld(parents[static_cast<std::size_t>(children[i].parent)], children[i]);
+        FlatTransformsFrame(parents, children, worlds);
         benchmark::DoNotOptimize(worlds.data());
         benchmark::ClobberMemory();
+    }
+}
+
+__attribute__((noinline)) void FlatQuadsFrame(std::vector<FlatParent>& parents, const std::vector<FlatChild>& children,
+                                              std::vector<eng::Quad>& quads) {
+    const float size = 32.0f;
+    MoveFlatParents(parents);
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        eng::Affine world = FlatWorld(parents[static_cast<std::size_t>(children[i].parent)], children[i]);
+        eng::SetCorners(quads[i], world, eng::Rect(0, 0, size, size));
     }
 }
 
@@ -144,13 +162,8 @@ void BM_FlatQuads(benchmark::State& state) {
     std::vector<FlatChild> children;
     BuildFlat(parents, children);
     std::vector<eng::Quad> quads(children.size());
-    const float size = 32.0f;
     for (auto _ : state) {
-        MoveFlatParents(parents);
-        for (std::size_t i = 0; i < children.size(); ++i) {
-            eng::Affine world = FlatWorld(parents[static_cast<std::size_t>(children[i].parent)], children[i]);
-            eng::SetCorners(quads[i], world, eng::Rect(0, 0, size, size));
-        }
+        FlatQuadsFrame(parents, children, quads);
         benchmark::DoNotOptimize(quads.data());
         benchmark::ClobberMemory();
     }
