@@ -17,8 +17,10 @@
 // Depends on object.h, geometry.h.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,17 @@ public:
     static Node* Create();  // handed to the frame-end release
     Node();
     ~Node() override;
+
+    // Nodes, and the classes built on Node, are allocated from a pool of their own that
+    // keeps a tree built in one go together in memory, in the order it is drawn (under
+    // AddressSanitizer from the ordinary heap, so that it sees every use of a freed node).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* node, std::size_t size) noexcept;
+    // A class aligned beyond the pool's 16 bytes takes the ordinary heap.
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* node, std::size_t size, std::align_val_t align) noexcept {
+        ::operator delete(node, size, align);
+    }
 
     // --- tree ---
     // The parent retains the child. A child that already has a parent is refused (log).
@@ -148,6 +161,8 @@ protected:
 private:
     void MarkWorldStale();
     void RefreshWorld() const;
+    void VisitWithChildren(DrawContext& context);
+    void VisitChildrenFrom(std::size_t first, DrawContext& context);
     void InsertChild(Node* child);
 
     // What the draw pass reads for every node comes first, in the node's first cache

@@ -88,13 +88,20 @@ public:
     // Whether quads are wanted (a renderer is attached).
     bool WantsQuads() const { return renderer_ != nullptr; }
     // A quad of `texture` to fill in place (starts a new batch when the page changes).
-    // Only when WantsQuads().
-    Quad& NewQuad(const Texture* texture);
+    // Only when WantsQuads(). Slots are reused as they are: the caller fills in every
+    // field but the texture.
+    Quad& NewQuad(const Texture* texture) {
+        uint32_t page = PageOf(texture);
+        if (page != batchPage_ || batchCount_ == batch_.size()) return NewQuadSlowly(texture, page);
+        ++quadCount_;
+        Quad& quad = batch_[batchCount_++];
+        quad.texture = texture;
+        return quad;
+    }
     // Counts a quad of `texture` without building it.
     void CountQuad(const Texture* texture) {
         uint32_t page = PageOf(texture);
-        if (batchCount_ > 0 && page != batchPage_) Flush();
-        batchPage_ = page;
+        if (page != batchPage_) return CountQuadOnNewPage(page);
         batchCount_ = 1;
         ++quadCount_;
     }
@@ -103,6 +110,10 @@ public:
     int QuadCount() const { return quadCount_; }
 
 private:
+    // Out of line, the rare cases: a new page (the batch so far is issued), a full buffer.
+    Quad& NewQuadSlowly(const Texture* texture, uint32_t page);
+    void CountQuadOnNewPage(uint32_t page);
+
     Renderer* renderer_ = nullptr;
     std::vector<Quad> batch_;  // grown, never shrunk; the first batchCount_ are in use
     std::size_t batchCount_ = 0;

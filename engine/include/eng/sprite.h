@@ -28,6 +28,8 @@ public:
     void Draw(DrawContext& context) override;
 
 private:
+    void DrawQuad(DrawContext& context);
+
     Held<Frame> frame_;
     // Copied from the frame (which never changes), so drawing reads only the sprite.
     Texture* texture_ = nullptr;

@@ -6,8 +6,37 @@
 #include "eng/log.h"
 #include "eng/render.h"
 #include "eng/runtime.h"
+#include "node_pool.h"
+
+// AddressSanitizer watches the ordinary heap; a pool would hide a freed node from it.
+#if defined(__SANITIZE_ADDRESS__)
+#define VARNOTH_NODE_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VARNOTH_NODE_POOL 0
+#endif
+#endif
+#ifndef VARNOTH_NODE_POOL
+#define VARNOTH_NODE_POOL 1
+#endif
 
 namespace eng {
+
+void* Node::operator new(std::size_t size) {
+#if VARNOTH_NODE_POOL
+    return NodePool::ForNodes().Allocate(size);
+#else
+    return ::operator new(size);
+#endif
+}
+
+void Node::operator delete(void* node, std::size_t size) noexcept {
+#if VARNOTH_NODE_POOL
+    NodePool::ForNodes().Free(node, size);
+#else
+    ::operator delete(node, size);
+#endif
+}
 
 Node* Node::Create() { return MakeAtFrameEnd<Node>(); }
 
@@ -130,7 +159,14 @@ void Node::MarkWorldStale() {
     // root down), so the walk stops there.
     if (worldStale_) return;
     worldStale_ = true;
-    for (Node* child : children_) child->MarkWorldStale();
+    for (Node* child : children_) {
+        // Leaves are marked here rather than through a call of their own.
+        if (child->children_.empty()) {
+            child->worldStale_ = true;
+        } else {
+            child->MarkWorldStale();
+        }
+    }
 }
 
 void Node::RefreshWorld() const {
@@ -220,10 +256,26 @@ void Node::UnscheduleUpdate() {
 
 void Node::Visit(DrawContext& context) {
     if (!visible_) return;
-    std::size_t i = 0;
-    for (; i < children_.size() && children_[i]->z_ < 0; ++i) children_[i]->Visit(context);
+    if (!children_.empty()) return VisitWithChildren(context);
+    // Most nodes drawn are leaves (sprites, labels): no loop to set up.
     WorldTransform();  // a renderer-less frame still keeps every transform current
     Draw(context);
+    // Children that a Draw gave its own node are visited at once, as they would be if
+    // the node had had children before.
+    if (!children_.empty()) [[unlikely]] VisitChildrenFrom(0, context);
+}
+
+void Node::VisitWithChildren(DrawContext& context) {
+    std::size_t i = 0;
+    for (; i < children_.size() && children_[i]->z_ < 0; ++i) children_[i]->Visit(context);
+    WorldTransform();
+    Draw(context);
+    VisitChildrenFrom(i, context);
+}
+
+void Node::VisitChildrenFrom(std::size_t i, DrawContext& context) {
+    // By index, and the size read again after every call: a Draw may add or remove
+    // children of this node.
     for (; i < children_.size(); ++i) children_[i]->Visit(context);
 }
 

@@ -16,17 +16,21 @@ void DrawContext::Begin(Renderer* renderer) {
     if (renderer_ && batch_.size() < 1024) batch_.resize(1024);
 }
 
-Quad& DrawContext::NewQuad(const Texture* texture) {
-    uint32_t page = PageOf(texture);
-    if (batchCount_ > 0 && page != batchPage_) Flush();
+Quad& DrawContext::NewQuadSlowly(const Texture* texture, uint32_t page) {
+    if (page != batchPage_) Flush();
     batchPage_ = page;
     ++quadCount_;
     if (batchCount_ == batch_.size()) batch_.resize(batch_.size() * 2);
-    // Slots are reused as they are: the caller fills in every field but the colour's
-    // defaults, which it sets too.
     Quad& quad = batch_[batchCount_++];
     quad.texture = texture;
     return quad;
+}
+
+void DrawContext::CountQuadOnNewPage(uint32_t page) {
+    Flush();
+    batchPage_ = page;
+    batchCount_ = 1;
+    ++quadCount_;
 }
 
 void DrawContext::Flush() {

@@ -41,10 +41,12 @@ void Sprite::SetFrame(Frame* frame) {
 
 void Sprite::Draw(DrawContext& context) {
     if (!frame_) return;
-    if (!context.WantsQuads()) {
-        context.CountQuad(texture_);
-        return;
-    }
+    if (context.WantsQuads()) return DrawQuad(context);
+    context.CountQuad(texture_);
+}
+
+// Apart from Draw, so that counting a quad without a renderer stays a few instructions.
+void Sprite::DrawQuad(DrawContext& context) {
     Quad& quad = context.NewQuad(texture_);
     SetCorners(quad, WorldTransform(), Rect(Vec2(), ContentSize()));
     quad.source = source_;
