@@ -122,10 +122,14 @@ std::string OneLine(std::string text) {
     return text;
 }
 
+void SetFilter(GLint filter) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+}
+
 void SetSampling(GLuint texture) {
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    SetFilter(GL_LINEAR);
     // Non-power-of-two textures in ES 2.0 need clamping.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -304,9 +308,10 @@ void GlRenderer::DrawQuads(const Quad* quads, int count) {
     GLuint texture = 0;
     vertices_.clear();
     int drawn = 0;
-    bool opaque = true, untinted = true;
+    bool opaque = true, untinted = true, exact = true;
     for (int i = 0; i < count; ++i) {
         const Quad& quad = quads[i];
+        exact = exact && PixelExact(quad);
         float u0 = 0.5f, v0 = 0.5f, u1 = 0.5f, v1 = 0.5f;  // the white texel
         if (quad.texture) {
             uintptr_t handle = quad.texture->Handle();
@@ -338,10 +343,22 @@ void GlRenderer::DrawQuads(const Quad* quads, int count) {
         ++drawn;
     }
     if (drawn == 0) return;
-    DrawVertices(texture, drawn, !opaque, untinted ? plain_ : tinted_);
+    DrawVertices(texture, drawn, !opaque, exact, untinted ? plain_ : tinted_);
 }
 
-void GlRenderer::DrawVertices(GLuint texture, int quads, bool blend, const SpriteProgram& program) {
+bool GlRenderer::PixelExact(const Quad& quad) const {
+    if (!quad.texture) return true;  // the white texel reads the same either way
+    const Vec2* c = quad.corners;
+    const float s = view_.scale;
+    auto whole = [](float v) { return std::fabs(v - std::round(v)) < kPixelSlack; };
+    auto same = [](float a, float b) { return std::fabs(a - b) < kPixelSlack; };
+    return c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[3].x && c[1].x == c[2].x &&
+           same((c[1].x - c[0].x) * s, quad.source.size.width) && same((c[3].y - c[0].y) * s, quad.source.size.height) &&
+           whole(view_.offset.x + c[0].x * s) && whole(view_.offset.y + c[0].y * s) && whole(quad.source.origin.x) &&
+           whole(quad.source.origin.y);
+}
+
+void GlRenderer::DrawVertices(GLuint texture, int quads, bool blend, bool exact, const SpriteProgram& program) {
     if (blend) {
         glEnable(GL_BLEND);
     } else {
@@ -352,6 +369,7 @@ void GlRenderer::DrawVertices(GLuint texture, int quads, bool blend, const Sprit
     glUniform1i(program.sampler, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
+    SetFilter(exact ? GL_NEAREST : GL_LINEAR);
     glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
     glEnableVertexAttribArray(kPosition);

@@ -6,7 +6,9 @@
 // Blending is premultiplied: images are premultiplied when they are uploaded, a quad's
 // colour is premultiplied by its opacity, and the blend is (ONE, ONE_MINUS_SRC_ALPHA).
 // A batch of opaque images at full opacity (a background) is drawn without blending,
-// which a software rasteriser does at a fraction of the cost.
+// which a software rasteriser does at a fraction of the cost. A batch whose every quad
+// lands texel for pixel on the frame's pixel grid (unscaled, unturned, on whole pixels)
+// samples the nearest texel: the very pixels linear filtering gives there, for less work.
 // Atlas pages extrude every image's edge pixels into a border around it, so that
 // filtering at an image's edge never reads its neighbour.
 //
@@ -39,6 +41,9 @@ public:
     static constexpr int kExtrude = 2;
     // Quads per glDrawElements: 16-bit indices address 65536 vertices.
     static constexpr int kMaxQuadsPerDraw = 16384;
+    // How far from a whole pixel, in pixels, a quad's edge may be and still count as
+    // on the grid: far below what moves a sample point to another texel.
+    static constexpr float kPixelSlack = 1.0f / 1024.0f;
     // Page numbers that the core's own numbering (counting up from 1) never reaches.
     static constexpr uint32_t kAtlasPageBase = 0x80000000u;
     static constexpr uint32_t kOwnPageBase = 0xC0000000u;
@@ -115,7 +120,8 @@ private:
     GLuint PageTexture(int page);
     int NewEntry();
     void FreeEntry(int index);
-    void DrawVertices(GLuint texture, int quads, bool blend, const SpriteProgram& program);
+    bool PixelExact(const Quad& quad) const;
+    void DrawVertices(GLuint texture, int quads, bool blend, bool exact, const SpriteProgram& program);
     void DrawPoints(GLenum mode, const Vec2* points, int count);
     void DropText(std::size_t index);
 

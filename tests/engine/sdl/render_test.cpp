@@ -281,6 +281,55 @@ TEST_F(RenderTest, ImagesOnAPageDoNotBleedIntoTheirNeighboursWhenScaled) {
     }
 }
 
+// Unscaled on whole pixels an image is copied texel for pixel (the renderer samples
+// the nearest texel there); scaled, or off the pixel grid, it is still filtered.
+TEST_F(RenderTest, AnImageOnThePixelGridIsCopiedExactlyAndOffItIsFiltered) {
+    eng::Scene* scene = RunScene();
+    Pixels ramp{8, 8, {}};
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            auto v = [](int i) { return static_cast<uint8_t>(i * 36 + 3); };
+            ramp.rgba.insert(ramp.rgba.end(), {v(x), v(y), static_cast<uint8_t>(255 - v(x)), 255});
+        }
+    Pixels pair = Solid(2, 2, kRed);
+    sdltest::Fill(pair, 1, 0, 1, 2, kBlue);
+    Image("ramp.png", ramp);
+    Image("pair.png", pair);
+
+    struct Case {
+        const char* what;
+        Vec2 at;
+        float scale;
+        int seamX;      // the first pixel at or past the line between red and blue
+        bool filtered;  // whether that pixel mixes the two
+    };
+    const Case cases[] = {
+        {"on the grid too", {40, 24}, 1.0f, 40, false},
+        {"half a pixel off the grid", {40.5f, 24}, 1.0f, 40, true},
+        {"scaled four times", {52, 24}, 4.0f, 52, true},
+    };
+    for (const Case& c : cases) {
+        scene->RemoveAllChildren();
+        Place(scene, "ramp.png", {16, 24});  // x 12..20, y 20..28
+        Place(scene, "pair.png", c.at)->SetScale(c.scale);
+        Pixels shot = Render();
+        for (int ty = 0; ty < 8; ++ty)
+            for (int tx = 0; tx < 8; ++tx) {
+                const Color4 want = ramp.At(tx, ty);
+                const Color4 got = AtWorld(shot, static_cast<float>(12 + tx), static_cast<float>(27 - ty));
+                ASSERT_TRUE(Near(got, want, 0)) << c.what << ": texel " << tx << "," << ty;
+            }
+        Color4 seam = AtWorld(shot, static_cast<float>(c.seamX), 24);
+        if (c.filtered) {
+            EXPECT_GT(seam.r, 40) << c.what;
+            EXPECT_GT(seam.b, 40) << c.what;
+        } else {
+            EXPECT_TRUE(Near(seam, kBlue, 0)) << c.what;
+            EXPECT_TRUE(Near(AtWorld(shot, static_cast<float>(c.seamX - 1), 24), kRed, 0)) << c.what;
+        }
+    }
+}
+
 TEST_F(RenderTest, ImagesDecodeFromEveryPngColourType) {
     eng::Scene* scene = RunScene();
     Pixels gray = Solid(4, 4, Color4{100, 100, 100, 255});
