@@ -1,6 +1,7 @@
-// Shortest solutions of a level under the game's move rules, for the level tool, the
-// level generator, the tests and the benchmarks. Depends on the move rules (varnoth_rules)
-// only: no engine, no Lua.
+// Shortest solutions of a level under the game's move rules, for the game (par and hints),
+// the level editor, the level tool and its generator, the tests and the benchmarks.
+// Depends on the move rules (varnoth_rules) only: no engine, no Lua, no thread of its
+// own; a caller that searches off the main thread stops it through SolveOptions::cancel.
 //
 // The search is A* over boards, where a board is the content of every column and a
 // step is one legal move (MoveRules.h: the top gem of one column onto a different column
@@ -52,6 +53,7 @@
 
 #include "MoveRules.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -76,6 +78,9 @@ struct SolveOptions {
     std::uint64_t maxBytes = 256u << 20;        // and the memory its tables may take, roughly: a
                                                 // large board keeps fewer boards in the same room
     SearchMethod method = SearchMethod::AStar;
+    // Read now and then by the search (another thread may set it): once true the search
+    // stops and answers Unknown, as if its budget had run out.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 struct SolveResult {

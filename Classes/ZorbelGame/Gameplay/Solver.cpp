@@ -461,6 +461,12 @@ public:
             node.closed = true;
             ++expanded_;
             if (std::equal(goalKey_.begin(), goalKey_.end(), table_.Key(id))) return id;
+            // Checked every 256 boards: often enough to stop within a millisecond, rarely
+            // enough to cost nothing.
+            if (options_.cancel && (expanded_ & 255u) == 0 && options_.cancel->load(std::memory_order_relaxed)) {
+                outOfBudget_ = true;
+                break;
+            }
             Expand(id, g);
         }
         return kNoNode;

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <random>
 
-#include "../../support/grid_columns.h"
+#include "grid_columns.h"
 
 using testsupport::GridOfColumns;
 
@@ -169,6 +169,35 @@ TEST(Solver, UnknownWhenTheBudgetRunsOut) {
     EXPECT_TRUE(r.moves.empty());
     // The same level with the default budget is solved.
     EXPECT_EQ(Solve(level).status, SolveStatus::Solved);
+}
+
+TEST(Solver, ACancelledSearchStopsAtOnceAndAnswersUnknown) {
+    // The dense board of the test below runs for seconds; raised before the search, the
+    // flag ends it within its first check.
+    Level level{10, 10, {}, {}};
+    level.target.Init(10, 10);
+    for (int l = 0; l < 10; ++l)
+        for (int x = 0; x < 10; ++x)
+            for (int y = 0; y < 10; ++y)
+                if (!(l == 9 && x == 9 && y > 4)) level.target.Set(l, x, y, 1 + (l + x + y) % 7);
+    level.start = level.target;
+    for (int x = 0; x < 10; ++x)
+        for (int y = 0; y < 10; ++y) {
+            const int height = x == 9 && y > 4 ? 9 : 10;
+            for (int l = 0; l < height; ++l) level.start.Set(l, x, y, level.target.Get((l + 1) % height, x, y));
+        }
+    std::atomic<bool> cancel{true};
+    SolveOptions options;
+    options.cancel = &cancel;
+    const SolveResult r = Solve(level, options);
+    EXPECT_EQ(r.status, SolveStatus::Unknown);
+    EXPECT_LE(r.expanded, 256u);
+    EXPECT_TRUE(r.moves.empty());
+
+    // A flag that stays down changes nothing.
+    const Level small = MakeLevel(3, 3, {{0, 0, "321"}, {1, 1, "123"}}, {{0, 0, "123"}, {1, 1, "321"}});
+    cancel = false;
+    EXPECT_EQ(Solve(small, options).status, SolveStatus::Solved);
 }
 
 TEST(Solver, AHugeDenseBoardStaysWithinTheMemoryBudget) {

@@ -1,0 +1,6 @@
+# varnoth_solver: shortest solutions under the game's move rules (ZorbelGame/Gameplay/
+# Solver), on the rules alone: the game's par and hints, the level editor, the level
+# tool, the tests and the benchmarks share it.
+add_library(varnoth_solver ZorbelGame/Gameplay/Solver.cpp)
+target_include_directories(varnoth_solver PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/ZorbelGame/Gameplay)
+target_link_libraries(varnoth_solver PUBLIC varnoth_rules PRIVATE varnoth_flags)
