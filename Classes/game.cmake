@@ -22,10 +22,11 @@ list(APPEND game_sources CommonClasses/CorePlatform/TotalTimeCounter.cpp CommonC
   CommonClasses/CorePlatform/CommonProperties.cpp)
 # --- CommonClasses/CoreFerrox/UI: the level editor's save/load panel and its yes/no alert
 list(APPEND game_sources CommonClasses/CoreFerrox/UI/SaveLoadLevelUI.cpp CommonClasses/CoreFerrox/UI/UIDebugAlert.cpp)
-# --- ZorbelGame/Gameplay: projection, gem box, depth order, board, icons, polygon drawer
+# --- ZorbelGame/Gameplay: projection, gem box, depth order, board, icons, polygon drawer,
+#     the solver's worker thread
 list(APPEND game_sources ZorbelGame/Gameplay/MathIsometric.cpp ZorbelGame/Gameplay/BoxIsometric.cpp
   ZorbelGame/Gameplay/BoxSorter.cpp ZorbelGame/Gameplay/BoxController.cpp ZorbelGame/Gameplay/IconsHolder.cpp
-  ZorbelGame/Gameplay/GLPrimitiveDraw.cpp)
+  ZorbelGame/Gameplay/GLPrimitiveDraw.cpp ZorbelGame/Gameplay/BackgroundSolver.cpp)
 # --- ZorbelGame/Screens: scene flow and the screens
 list(APPEND game_sources ZorbelGame/Screens/SceneBase.cpp ZorbelGame/Screens/SceneBaseWithToucheableLayers.cpp
   ZorbelGame/Screens/CCTransitionFadeChild.cpp ZorbelGame/Screens/SceneManagerBase.cpp
@@ -47,4 +48,4 @@ target_include_directories(varnoth_game PUBLIC
   ${CMAKE_CURRENT_SOURCE_DIR}/CommonClasses/Ferrox/effects
   ${CMAKE_CURRENT_SOURCE_DIR}/CommonClasses/CorePlatform
   ${CMAKE_CURRENT_SOURCE_DIR}/CommonClasses/CoreFerrox/UI)
-target_link_libraries(varnoth_game PUBLIC varnoth_base eng PRIVATE varnoth_flags)
+target_link_libraries(varnoth_game PUBLIC varnoth_base varnoth_solver eng Threads::Threads PRIVATE varnoth_flags)

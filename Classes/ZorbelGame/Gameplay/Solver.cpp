@@ -461,9 +461,9 @@ public:
             node.closed = true;
             ++expanded_;
             if (std::equal(goalKey_.begin(), goalKey_.end(), table_.Key(id))) return id;
-            // Checked every 256 boards: often enough to stop within a millisecond, rarely
-            // enough to cost nothing.
-            if (options_.cancel && (expanded_ & 255u) == 0 && options_.cancel->load(std::memory_order_relaxed)) {
+            // Checked at every board: one expansion of a dense 10 x 10 board takes about
+            // half a millisecond, and a relaxed load costs nothing beside it.
+            if (options_.cancel && options_.cancel->load(std::memory_order_relaxed)) {
                 outOfBudget_ = true;
                 break;
             }

@@ -173,7 +173,7 @@ TEST(Solver, UnknownWhenTheBudgetRunsOut) {
 
 TEST(Solver, ACancelledSearchStopsAtOnceAndAnswersUnknown) {
     // The dense board of the test below runs for seconds; raised before the search, the
-    // flag ends it within its first check.
+    // flag ends it at its first board.
     Level level{10, 10, {}, {}};
     level.target.Init(10, 10);
     for (int l = 0; l < 10; ++l)
@@ -191,7 +191,7 @@ TEST(Solver, ACancelledSearchStopsAtOnceAndAnswersUnknown) {
     options.cancel = &cancel;
     const SolveResult r = Solve(level, options);
     EXPECT_EQ(r.status, SolveStatus::Unknown);
-    EXPECT_LE(r.expanded, 256u);
+    EXPECT_LE(r.expanded, 1u);
     EXPECT_TRUE(r.moves.empty());
 
     // A flag that stays down changes nothing.

@@ -1,0 +1,91 @@
+#include "BackgroundSolver.h"
+
+#include <utility>
+
+#include "eng/runtime.h"
+
+BackgroundSolver::BackgroundSolver() : worker_([this] { Work(); }) {}
+
+BackgroundSolver::~BackgroundSolver() {
+    shared_->alive = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        quit_ = true;
+        next_.reset();
+        cancel_ = true;
+    }
+    wake_.notify_one();
+    worker_.join();
+}
+
+void BackgroundSolver::Start(const LevelArray3D& start, const LevelArray3D& target, int maxLayerCount, int side,
+                             SolveOptions options, Done done) {
+    Request request;
+    request.generation = shared_->latest.fetch_add(1) + 1;
+    request.start = start;
+    request.target = target;
+    request.maxLayerCount = maxLayerCount;
+    request.side = side;
+    request.options = options;
+    request.done = std::move(done);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        next_ = std::move(request);
+        cancel_ = true;  // the search that runs now, if any, is superseded
+    }
+    pending_ = true;
+    wake_.notify_one();
+}
+
+void BackgroundSolver::Cancel() {
+    shared_->latest.fetch_add(1);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        next_.reset();
+        cancel_ = true;
+    }
+    pending_ = false;
+}
+
+void BackgroundSolver::WaitIdle() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [this] { return !working_ && !next_; });
+}
+
+bool BackgroundSolver::Searching() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return working_;
+}
+
+void BackgroundSolver::Work() {
+    for (;;) {
+        Request request;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [this] { return quit_ || next_.has_value(); });
+            if (quit_) return;
+            request = std::move(*next_);
+            next_.reset();
+            working_ = true;
+            cancel_ = false;
+        }
+        request.options.cancel = &cancel_;
+        SolveResult result = SolveLevel(request.start, request.target, request.maxLayerCount, request.side,
+                                        request.options);
+        // Only the newest request's answer reaches the main thread, and only while the
+        // solver that asked still exists there.
+        if (shared_->latest.load() == request.generation) {
+            eng::Runtime::Inst().Post([shared = shared_, this, generation = request.generation,
+                                       done = std::move(request.done), result = std::move(result)] {
+                if (!shared->alive || shared->latest.load() != generation) return;
+                pending_ = false;
+                if (done) done(result);
+            });
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            working_ = false;
+        }
+        idle_.notify_all();
+    }
+}

@@ -1,0 +1,78 @@
+// One solver search at a time on a worker thread, its answer handed to the main thread
+// through the engine's task queue, so that a frame never waits on a search (the game's
+// par and hints, the level editor's live answer).
+//
+// Start() copies the grids and returns at once. A later Start() or Cancel() supersedes
+// the search before it: that search is told to stop and its answer is never delivered.
+// The answer of the latest request is delivered exactly once, by a task that runs at the
+// start of a frame; it is dropped when the solver has been destroyed by then. The
+// destructor cancels and waits for the worker, which notices within a few milliseconds.
+// Depends on the solver, LevelArray3D and eng::Runtime (Post). Start, Cancel and the
+// destructor belong to the main thread.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "LevelArray3D.h"
+#include "Solver.h"
+
+class BackgroundSolver {
+public:
+    using Done = std::function<void(const SolveResult&)>;
+
+    BackgroundSolver();
+    ~BackgroundSolver();
+    BackgroundSolver(const BackgroundSolver&) = delete;
+    BackgroundSolver& operator=(const BackgroundSolver&) = delete;
+
+    // Searches a shortest way from `start` to `target` within the budget of `options`
+    // (its cancel flag is the solver's own and is replaced); `done` runs on the main
+    // thread with the answer.
+    void Start(const LevelArray3D& start, const LevelArray3D& target, int maxLayerCount, int side,
+               SolveOptions options, Done done);
+    // Stops the current search; nothing is delivered for it.
+    void Cancel();
+    // True from Start() until its answer has been delivered or it was superseded.
+    bool Busy() const { return pending_; }
+
+    // For tests and tools: blocks until the worker has nothing left to do. The answer is
+    // then posted but runs only with the next frame's tasks.
+    void WaitIdle();
+    // For tests: true while the worker is inside a search.
+    bool Searching();
+
+private:
+    struct Request {
+        uint64_t generation = 0;
+        LevelArray3D start, target;
+        int maxLayerCount = 0, side = 0;
+        SolveOptions options;
+        Done done;
+    };
+    // Shared with the posted tasks, which may outlive this object.
+    struct Shared {
+        std::atomic<uint64_t> latest{0};  // generation of the newest request
+        bool alive = true;                // main thread only
+    };
+
+    void Work();
+
+    std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
+    bool pending_ = false;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::optional<Request> next_;  // waiting to be picked up
+    bool working_ = false;
+    bool quit_ = false;
+    std::atomic<bool> cancel_{false};  // the running search's flag
+    std::thread worker_;
+};

@@ -1,0 +1,128 @@
+// The background solver: answers arrive on the main thread with the next frame's tasks,
+// only the newest request is answered, and a cancelled or destroyed solver delivers
+// nothing. The worker is waited for with WaitIdle, never with a sleep.
+#include "BackgroundSolver.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "eng/runtime.h"
+#include "grid_columns.h"
+
+using testsupport::GridOfColumns;
+
+namespace {
+
+struct Answer {
+    SolveStatus status;
+    size_t moves;
+    std::thread::id thread;
+};
+
+class BackgroundSolverTest : public ::testing::Test {
+protected:
+    void SetUp() override { eng::Runtime::Inst().Reset(); }
+    void TearDown() override { eng::Runtime::Inst().Reset(); }
+    static void Frame() { eng::Runtime::Inst().RunFrame(1.0f / 60.0f); }
+
+    // Three moves: the two columns swap their top gems through the free cell.
+    const LevelArray3D start_ = GridOfColumns(2, 4, {{0, 0, "12"}, {1, 0, "21"}});
+    const LevelArray3D target_ = GridOfColumns(2, 4, {{0, 0, "11"}, {1, 0, "22"}});
+    // Unsolvable: the colours differ. Answered without a search.
+    const LevelArray3D otherColours_ = GridOfColumns(2, 4, {{0, 0, "33"}, {1, 0, "22"}});
+
+    BackgroundSolver::Done Record() {
+        return [this](const SolveResult& r) { answers_.push_back({r.status, r.moves.size(), std::this_thread::get_id()}); };
+    }
+    std::vector<Answer> answers_;
+};
+
+// A board whose search runs for seconds: every gem of a dense 10 x 10 x 10 board is one
+// place off. Only a cancel ends it early.
+void DenseBoard(LevelArray3D& start, LevelArray3D& target) {
+    target.Init(10, 10);
+    for (int l = 0; l < 10; ++l)
+        for (int x = 0; x < 10; ++x)
+            for (int y = 0; y < 10; ++y)
+                if (!(l == 9 && x == 9 && y > 4)) target.Set(l, x, y, 1 + (l + x + y) % 7);
+    start = target;
+    for (int x = 0; x < 10; ++x)
+        for (int y = 0; y < 10; ++y) {
+            const int height = x == 9 && y > 4 ? 9 : 10;
+            for (int l = 0; l < height; ++l) start.Set(l, x, y, target.Get((l + 1) % height, x, y));
+        }
+}
+
+TEST_F(BackgroundSolverTest, TheAnswerArrivesOnTheMainThreadWithTheNextFrame) {
+    BackgroundSolver solver;
+    solver.Start(start_, target_, 2, 4, {}, Record());
+    EXPECT_TRUE(solver.Busy());
+    solver.WaitIdle();
+    EXPECT_TRUE(answers_.empty()) << "delivered outside a frame";
+    Frame();
+    ASSERT_EQ(answers_.size(), 1u);
+    EXPECT_EQ(answers_[0].status, SolveStatus::Solved);
+    EXPECT_EQ(answers_[0].moves, SolveLevel(start_, target_, 2, 4).moves.size());
+    EXPECT_EQ(answers_[0].thread, std::this_thread::get_id());
+    EXPECT_FALSE(solver.Busy());
+    Frame();
+    EXPECT_EQ(answers_.size(), 1u) << "delivered twice";
+}
+
+TEST_F(BackgroundSolverTest, OnlyTheNewestRequestIsAnswered) {
+    BackgroundSolver solver;
+    LevelArray3D denseStart, denseTarget;
+    DenseBoard(denseStart, denseTarget);
+    solver.Start(denseStart, denseTarget, 10, 10, {}, Record());  // superseded at once
+    solver.Start(otherColours_, target_, 2, 4, {}, Record());
+    solver.WaitIdle();
+    Frame();
+    ASSERT_EQ(answers_.size(), 1u);
+    EXPECT_EQ(answers_[0].status, SolveStatus::Unsolvable);
+}
+
+TEST_F(BackgroundSolverTest, ACancelledSearchDeliversNothing) {
+    BackgroundSolver solver;
+    LevelArray3D denseStart, denseTarget;
+    DenseBoard(denseStart, denseTarget);
+    solver.Start(denseStart, denseTarget, 10, 10, {}, Record());
+    while (!solver.Searching()) std::this_thread::yield();
+    solver.Cancel();
+    EXPECT_FALSE(solver.Busy());
+    solver.WaitIdle();  // returns only because the search was told to stop
+    Frame();
+    EXPECT_TRUE(answers_.empty());
+
+    // The same solver answers the next request.
+    solver.Start(start_, target_, 2, 4, {}, Record());
+    solver.WaitIdle();
+    Frame();
+    ASSERT_EQ(answers_.size(), 1u);
+    EXPECT_EQ(answers_[0].status, SolveStatus::Solved);
+}
+
+TEST_F(BackgroundSolverTest, AnAnswerPostedForADestroyedSolverIsDropped) {
+    auto solver = std::make_unique<BackgroundSolver>();
+    solver->Start(start_, target_, 2, 4, {}, Record());
+    solver->WaitIdle();  // the answer is posted ...
+    solver.reset();      // ... and its solver gone before the frame runs it
+    Frame();
+    EXPECT_TRUE(answers_.empty());
+}
+
+TEST_F(BackgroundSolverTest, DestroyingItStopsARunningSearch) {
+    LevelArray3D denseStart, denseTarget;
+    DenseBoard(denseStart, denseTarget);
+    {
+        BackgroundSolver solver;
+        solver.Start(denseStart, denseTarget, 10, 10, {}, Record());
+        while (!solver.Searching()) std::this_thread::yield();
+    }  // would wait for the whole search without the cancel
+    Frame();
+    EXPECT_TRUE(answers_.empty());
+}
+
+}  // namespace
