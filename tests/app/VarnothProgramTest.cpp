@@ -276,11 +276,11 @@ TEST_F(VarnothProgramTest, LevelOneFromTheMainMenuToThePanelAndOnToLevelTwo) {
     EXPECT_EQ(Of("move").size(), 7u);
     EXPECT_TRUE(Of("denied").empty());
 
-    // Progress after each win, as stored.
+    // Progress after each win, as stored: the level and its score in one change.
     std::vector<Line> progress = Of("progress");
-    ASSERT_EQ(progress.size(), 4u);
-    EXPECT_TRUE(progress[1].Has("\"unlocked_level_index\":1,\"total_score\":100"));
-    EXPECT_TRUE(progress[3].Has("\"unlocked_level_index\":2,\"total_score\":200"));
+    ASSERT_EQ(progress.size(), 2u);
+    EXPECT_TRUE(progress[0].Has("\"unlocked_level_index\":1,\"total_score\":100"));
+    EXPECT_TRUE(progress[1].Has("\"unlocked_level_index\":2,\"total_score\":200"));
 
     // In order: the win, its sound, the panel's next-level click, the level started.
     std::vector<Line> all = Trace();

@@ -69,6 +69,23 @@ bool LevelProgress::CompleteLevel(int levelIndex) {
     return true;
 }
 
+bool LevelProgress::RecordWin(int levelIndex) {
+    const bool opens = levelIndex < LevelInfo::GetLevelCount() && levelIndex >= unlockedLevelIndex_;
+    const int index = opens ? unlockedLevelIndex_ + 1 : unlockedLevelIndex_;
+    const int score = 100 * index;
+    eng::Store::Batch batch(eng::Store::Inst());
+    if (opens) batch.SetInt(kUnlockedLevelIndexKey, index);
+    batch.SetInt(kTotalScoreKey, score);
+    if (!batch.Commit()) {
+        MY_LOG_ERROR("The win of level %d is not kept: the progress store did not take the change", levelIndex + 1);
+        return false;
+    }
+    unlockedLevelIndex_ = index;
+    totalScore_ = score;
+    TraceValues();
+    return true;
+}
+
 bool LevelProgress::SpendPointsForNextLevel() {
     if (unlockedLevelIndex_ + 1 >= LevelInfo::GetLevelCount()) return false;  // the last level is open
     if (unlockPoints_ < PointsToUnlockLevel) return false;

@@ -9,7 +9,8 @@
 // warning rather than trusted: a level index below 0 or above the level count would
 // otherwise lock the player out or send a screen past the last level.
 //
-// Each change writes one "progress" trace line with the three values; a balance
+// Each change (a win with its score is one) writes one "progress" trace line with the
+// three values; a balance
 // change raises Event_UnlockPointsChanged once, after its commit.
 // It observes the ads bridge from its construction to the end of the process: a
 // rewarded video's amount becomes unlock points (the bridge delivers on the main
@@ -44,6 +45,11 @@ public:
     // The boolean results of the operations below are false only when the store
     // refused the commit; nothing has changed then, and one line says so.
     bool CompleteLevel(int levelIndex);
+
+    // A level won on the gameplay screen: CompleteLevel's change and the total score
+    // of 100 x the unlocked level index that follows, in one commit, so that no kill
+    // can open the level without its score. One "progress" line.
+    bool RecordWin(int levelIndex);
 
     // Opens the next level for PointsToUnlockLevel points, in one commit. False when
     // the last level is already open, the balance is too small, or the commit failed;

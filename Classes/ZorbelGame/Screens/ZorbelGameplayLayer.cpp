@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "CurrentGameState.h"
 #include "CustomActions.h"
 #include "EventLocator.h"
 #include "Events.h"
@@ -192,9 +191,9 @@ void ZorbelGameplayLayer::Update(float dt) {
 void ZorbelGameplayLayer::OnBlockMoved() {
     if (m_overlay || !m_level || !m_playBoard || !m_playBoard->IsWinSituation()) return;
     const int index = m_level->levelIndex;
-    CurrentGameState::Inst()->CompleteLevel(index);
-    LevelProgress* progress = LevelProgress::Inst();
-    progress->SetTotalScore(100 * progress->GetUnlockedLevelIndex());
+    // The level and its score in one commit: a kill between two would open the level
+    // and lose the score.
+    LevelProgress::Inst()->RecordWin(index);
     eng::Trace::Emit("win", {{"level", index}});
     SoundManager::Inst()->PlaySoundEffect("win");
 

@@ -9,7 +9,7 @@
 // boards stay for 1.5 s), overlay (only the panel's buttons).
 // Trace: "win" with the level index when the target is reached.
 // Depends on TouchableLayerBase, Button, BoxController, GLPrimitiveDraw, LevelInfo,
-// CCTileScroller, GameplayWinLayer, ScreenParts, CurrentGameState, LevelProgress,
+// CCTileScroller, GameplayWinLayer, ScreenParts, LevelProgress,
 // SoundManager, EventLocator (Event_GameplayBlockMoved), TotalTimeCounter, MathHelper,
 // SceneManager, ZorbelSelectLevelLayer, sk::SWLevelUp.
 #pragma once

@@ -1,7 +1,7 @@
 // Kills a playing process at random moments and checks after each kill that the
 // progress it left behind is one the game could have reached: the unlocked level
-// never goes back, the balance never falls below what the spends took, and a spend
-// is never half done. The player's moves follow from the progress alone (Next()), so
+// never goes back, the balance never falls below what the spends took, and neither a
+// spend nor a win (the level and its score) is ever half done. The player's moves follow from the progress alone (Next()), so
 // the test knows after every report what the one operation that may have finished
 // unreported could have done.
 #include <gtest/gtest.h>
@@ -28,13 +28,12 @@ struct State {
     bool operator==(const State&) const = default;
 };
 
-enum class Op { Reward, Win, Score, Spend };
+enum class Op { Reward, Win, Spend };
 
-// What the player does next, from the progress alone: the gameplay screen's score
-// after every change of level, a spend whenever one is possible, else a win or a
-// reward of two points.
+// What the player does next, from the progress alone: a spend whenever one is
+// possible, else a win of the highest open level (with its score, as the gameplay
+// screen records it) or a reward of two points.
 Op Next(const State& s) {
-    if (s.score != s.index * 100) return Op::Score;
     if (s.index + 1 < LevelInfo::GetLevelCount() && s.points >= LevelProgress::PointsToUnlockLevel) return Op::Spend;
     if (s.index < LevelInfo::GetLevelCount() && s.index % 2 == 1) return Op::Win;
     return Op::Reward;
@@ -43,8 +42,10 @@ Op Next(const State& s) {
 State After(State s, Op op) {
     switch (op) {
         case Op::Reward: s.points += 2; break;
-        case Op::Win: s.index += 1; break;
-        case Op::Score: s.score = s.index * 100; break;
+        case Op::Win:
+            s.index += 1;
+            s.score = s.index * 100;
+            break;
         case Op::Spend:
             s.points -= LevelProgress::PointsToUnlockLevel;
             s.index += 1;
@@ -69,8 +70,7 @@ State Current() {
         bool ok = false;
         switch (Next(before)) {
             case Op::Reward: ok = progress.AddUnlockPoints(2); break;
-            case Op::Win: ok = progress.CompleteLevel(before.index); break;
-            case Op::Score: ok = progress.SetTotalScore(before.index * 100); break;
+            case Op::Win: ok = progress.RecordWin(before.index); break;
             case Op::Spend: ok = progress.SpendPointsForNextLevel(); break;
         }
         if (!ok) _exit(3);
@@ -94,7 +94,7 @@ std::string Show(const State& s) {
            std::to_string(s.score) + ")";
 }
 
-TEST(LevelProgressKillTest, NoKillLosesALevelOrPointsOrLeavesASpendHalfDone) {
+TEST(LevelProgressKillTest, NoKillLosesALevelOrPointsOrLeavesASpendOrAWinHalfDone) {
     testsupport::TempDir dir;
     eng::Files::Inst().SetWritablePath(dir.path());
     eng::Store::Inst().Close();
@@ -104,8 +104,9 @@ TEST(LevelProgressKillTest, NoKillLosesALevelOrPointsOrLeavesASpendHalfDone) {
     std::mt19937 random(20250311);
     std::uniform_int_distribution<int> delayMicros(0, 4000);
 
-    int kills = 0, reported = 0, spendsReported = 0, spendInFlight = 0, unreportedCommits = 0, campaigns = 1;
-    int indexDown = 0, pointsShort = 0, halfSpends = 0, unexpected = 0, reportsOffModel = 0;
+    int kills = 0, reported = 0, spendsReported = 0, spendInFlight = 0, winInFlight = 0, unreportedCommits = 0,
+        campaigns = 1;
+    int indexDown = 0, pointsShort = 0, halfSpends = 0, halfWins = 0, unexpected = 0, reportsOffModel = 0;
     std::vector<std::string> problems;
 
     std::string path = dir / "store-1.db";
@@ -139,12 +140,17 @@ TEST(LevelProgressKillTest, NoKillLosesALevelOrPointsOrLeavesASpendHalfDone) {
         const State next = After(last, inFlight);
         const State stored = ReadBack(path);
         if (inFlight == Op::Spend) ++spendInFlight;
+        if (inFlight == Op::Win) ++winInFlight;
         if (stored == next) ++unreportedCommits;
         if (stored.index < last.index) ++indexDown;
         if (stored.points < next.points && stored.points < last.points) ++pointsShort;
         if (inFlight == Op::Spend && ((stored.points == next.points && stored.index == last.index) ||
                                       (stored.points == last.points && stored.index == next.index))) {
             ++halfSpends;
+        }
+        if (inFlight == Op::Win && ((stored.index == next.index && stored.score == last.score) ||
+                                    (stored.index == last.index && stored.score == next.score))) {
+            ++halfWins;
         }
         if (stored != last && stored != next) {
             ++unexpected;
@@ -159,21 +165,23 @@ TEST(LevelProgressKillTest, NoKillLosesALevelOrPointsOrLeavesASpendHalfDone) {
         }
     }
     std::printf(
-        "level progress kill test: %d kills, %d operations reported (%d spends), %d kills with a spend in flight, "
-        "%d commits ahead of their report, %d players; violations: %d level index down, %d points short, "
-        "%d half spends, %d unexpected states, %d reports off the model\n",
-        kills, reported, spendsReported, spendInFlight, unreportedCommits, campaigns, indexDown, pointsShort,
-        halfSpends, unexpected, reportsOffModel);
+        "level progress kill test: %d kills, %d operations reported (%d spends), %d kills with a spend and %d "
+        "with a win in flight, %d commits ahead of their report, %d players; violations: %d level index down, "
+        "%d points short, %d half spends, %d half wins, %d unexpected states, %d reports off the model\n",
+        kills, reported, spendsReported, spendInFlight, winInFlight, unreportedCommits, campaigns, indexDown,
+        pointsShort, halfSpends, halfWins, unexpected, reportsOffModel);
     RecordProperty("kills", kills);
-    RecordProperty("violations", indexDown + pointsShort + halfSpends + unexpected + reportsOffModel);
+    RecordProperty("violations", indexDown + pointsShort + halfSpends + halfWins + unexpected + reportsOffModel);
     std::string all;
     for (const auto& p : problems) all += p + "\n";
     EXPECT_EQ(indexDown, 0) << all;
     EXPECT_EQ(pointsShort, 0) << all;
     EXPECT_EQ(halfSpends, 0) << all;
+    EXPECT_EQ(halfWins, 0) << all;
     EXPECT_EQ(unexpected, 0) << all;
     EXPECT_EQ(reportsOffModel, 0) << all;
     EXPECT_GT(spendInFlight, 0) << "some kills fall while a spend may be under way";
+    EXPECT_GT(winInFlight, 0) << "some kills fall while a win may be under way";
     EXPECT_GT(campaigns, 1) << "the players reach the last level";
     EXPECT_TRUE(log.Lines().empty()) << "nothing after a kill may find damage:\n" << log.All();
 }

@@ -163,14 +163,36 @@ TEST_F(ProgressTest, TheScoreIsStoredAsGiven) {
     }
 }
 
-TEST_F(ProgressTest, AWinAsTheGameplayScreenReportsItKeepsTheScore) {
-    // The screen wins through the settings object, then stores index * 100.
-    Seed(0, 4);
-    CurrentGameState::Inst()->CompleteLevel(4);
-    Progress().SetTotalScore(Progress().GetUnlockedLevelIndex() * 100);
-    Restart();
-    EXPECT_EQ(Progress().GetUnlockedLevelIndex(), 5);
-    EXPECT_EQ(Progress().GetTotalScore(), 500);
+TEST_F(ProgressTest, AWinAsTheGameplayScreenReportsItKeepsLevelAndScoreInOneLine) {
+    // The screen's win: the level as CompleteLevel opens it, and 100 x the unlocked
+    // index that follows as the score, also for a replay.
+    struct Case {
+        int index, won;
+        int indexAfter, scoreAfter;
+    };
+    const Case cases[] = {
+        {0, 0, 1, 100},     // fresh install
+        {4, 4, 5, 500},     // the highest open level
+        {4, 1, 4, 400},     // a replay keeps the level and stores the score again
+        {19, 19, 20, 2000}, // the last level
+        {20, 19, 20, 2000}, // a replay of it
+        {3, 20, 3, 300},    // past the last level: nothing opens
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("index " + std::to_string(c.index) + ", won " + std::to_string(c.won));
+        Seed(2, c.index, 50);
+        EXPECT_TRUE(Progress().RecordWin(c.won));
+        EXPECT_EQ(Progress().GetUnlockedLevelIndex(), c.indexAfter);
+        EXPECT_EQ(Progress().GetTotalScore(), c.scoreAfter);
+        std::vector<std::string> lines = TraceOf("progress");
+        ASSERT_EQ(lines.size(), 1u) << "one line for the whole win";
+        EXPECT_NE(lines[0].find(ProgressFields(2, c.indexAfter, c.scoreAfter)), std::string::npos) << lines[0];
+        EXPECT_EQ(events_, 0) << "winning does not touch the balance";
+        Restart();
+        EXPECT_EQ(Progress().GetUnlockedLevelIndex(), c.indexAfter);
+        EXPECT_EQ(Progress().GetTotalScore(), c.scoreAfter);
+        EXPECT_EQ(Progress().GetUnlockPoints(), 2);
+    }
     for (int level : {-1, 0, 4, 5, 6, 19, 20, 21}) {
         EXPECT_EQ(CurrentGameState::Inst()->IsLevelLocked(level), Progress().IsLevelLocked(level)) << level;
     }
@@ -219,6 +241,7 @@ TEST_F(ProgressTest, ACommitThatFailsChangesNothingInMemoryOrOnDisk) {
     const Case cases[] = {
         {"spend", [] { return LevelProgress::Inst()->SpendPointsForNextLevel(); }},
         {"win", [] { return LevelProgress::Inst()->CompleteLevel(3); }},
+        {"win with its score", [] { return LevelProgress::Inst()->RecordWin(3); }},
         {"points", [] { return LevelProgress::Inst()->AddUnlockPoints(2); }},
         {"score", [] { return LevelProgress::Inst()->SetTotalScore(900); }},
     };
