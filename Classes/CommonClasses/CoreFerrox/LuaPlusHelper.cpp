@@ -1,10 +1,12 @@
 #include "LuaPlusHelper.h"
 
-#include <lua.hpp>
 #include <sys/stat.h>
+#include <lua.hpp>
 
-#include <cmath>
+#include <time.h>
+
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 
@@ -14,17 +16,27 @@
 
 namespace {
 
-// How often the count hook looks at the instruction budget.
-constexpr int kHookStep = 1000;
+// The processor time the calling thread has used. A run is bounded by the work it
+// does, so time spent waiting for the processor on a busy machine does not count.
+std::chrono::nanoseconds ThreadTime() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+enum class LimitHit { None, Memory, Allocation, Instructions, Time };
 
 // The books of one sandboxed state, reached from Lua through the allocator's
 // user data (lua_getallocf), so the hook needs no global of its own.
 struct SandboxBudget {
+    SandboxLimits limits;
     size_t bytesInUse = 0;
-    bool limitMemory = false;      // only while a chunk is parsed or runs
+    bool limitMemory = false;  // only while a chunk is parsed or runs
+    // For the run in progress (or the last one).
+    size_t bytesAllocated = 0;
     long instructionsRun = 0;
-    bool memoryLimitHit = false;
-    bool instructionLimitHit = false;
+    std::chrono::nanoseconds deadline{};
+    LimitHit hit = LimitHit::None;
 };
 
 SandboxBudget* BudgetOf(lua_State* state) {
@@ -42,23 +54,35 @@ void* CountingAlloc(void* userData, void* block, size_t oldSize, size_t newSize)
         budget->bytesInUse -= oldSize;
         return nullptr;
     }
-    bool grows = newSize > oldSize;
-    if (grows && budget->limitMemory &&
-        budget->bytesInUse - oldSize + newSize > LuaPlusHelper::kMemoryLimitBytes) {
-        budget->memoryLimitHit = true;
-        return nullptr;
+    const size_t growth = newSize > oldSize ? newSize - oldSize : 0;
+    if (growth > 0 && budget->limitMemory) {
+        if (budget->bytesInUse + growth > budget->limits.memoryBytes) {
+            budget->hit = LimitHit::Memory;
+            return nullptr;
+        }
+        if (budget->bytesAllocated + growth > budget->limits.allocatedBytes) {
+            budget->hit = LimitHit::Allocation;
+            return nullptr;
+        }
     }
     void* moved = std::realloc(block, newSize);
-    if (moved) budget->bytesInUse = budget->bytesInUse - oldSize + newSize;
+    if (moved) {
+        budget->bytesInUse = budget->bytesInUse - oldSize + newSize;
+        budget->bytesAllocated += growth;
+    }
     return moved;
 }
 
 void CountHook(lua_State* state, lua_Debug*) {
     SandboxBudget* budget = BudgetOf(state);
-    budget->instructionsRun += kHookStep;
-    if (budget->instructionsRun > LuaPlusHelper::kInstructionLimit) {
-        budget->instructionLimitHit = true;
+    budget->instructionsRun += LuaPlusHelper::kHookStep;
+    if (budget->instructionsRun > budget->limits.instructions) {
+        budget->hit = LimitHit::Instructions;
         luaL_error(state, "instruction limit reached");
+    }
+    if (ThreadTime() >= budget->deadline) {
+        budget->hit = LimitHit::Time;
+        luaL_error(state, "time limit reached");
     }
 }
 
@@ -89,8 +113,9 @@ void PushField(lua_State* state, int table, const char* name) {
 
 }  // namespace
 
-lua_State* LuaPlusHelper::NewSandboxState() {
+lua_State* LuaPlusHelper::NewSandboxState(const SandboxLimits& limits) {
     auto* budget = new SandboxBudget();
+    budget->limits = limits;
     lua_State* state = lua_newstate(CountingAlloc, budget);
     if (!state) {
         delete budget;
@@ -108,9 +133,17 @@ void LuaPlusHelper::CloseSandboxState(lua_State* state) {
     delete budget;
 }
 
-size_t LuaPlusHelper::MemoryInUse(lua_State* state) { return state ? BudgetOf(state)->bytesInUse : 0; }
+size_t LuaPlusHelper::MemoryInUse(lua_State* state) {
+    return state ? BudgetOf(state)->bytesInUse : 0;
+}
 
-long LuaPlusHelper::InstructionsRun(lua_State* state) { return state ? BudgetOf(state)->instructionsRun : 0; }
+long LuaPlusHelper::InstructionsRun(lua_State* state) {
+    return state ? BudgetOf(state)->instructionsRun : 0;
+}
+
+size_t LuaPlusHelper::BytesAllocated(lua_State* state) {
+    return state ? BudgetOf(state)->bytesAllocated : 0;
+}
 
 bool LuaPlusHelper::ExecuteAsStringFromFile(lua_State* state, const std::string& path) {
     // Too long a file is refused before it is read into memory.
@@ -142,9 +175,10 @@ bool LuaPlusHelper::ExecuteAsString(lua_State* state, const std::string& code, c
 
     SandboxBudget* budget = BudgetOf(state);
     budget->instructionsRun = 0;
-    budget->memoryLimitHit = false;
-    budget->instructionLimitHit = false;
+    budget->bytesAllocated = 0;
+    budget->hit = LimitHit::None;
     budget->limitMemory = true;
+    budget->deadline = ThreadTime() + budget->limits.time;
     lua_sethook(state, CountHook, LUA_MASKCOUNT, kHookStep);
 
     std::string chunkName = "@" + name;  // Lua's messages then start with "name:line:"
@@ -155,18 +189,33 @@ bool LuaPlusHelper::ExecuteAsString(lua_State* state, const std::string& code, c
     budget->limitMemory = false;  // reading values back must not fail half-way
     if (status == 0) return true;
 
-    if (budget->memoryLimitHit) {
-        MY_LOG_ERROR("Refused '%s': memory limit of %zu bytes reached", name.c_str(), kMemoryLimitBytes);
-    } else if (budget->instructionLimitHit) {
-        MY_LOG_ERROR("Refused '%s': instruction limit of %ld reached", name.c_str(), kInstructionLimit);
-    } else {
-        LuaLogError(ErrorText(state));
+    const SandboxLimits& limits = budget->limits;
+    switch (budget->hit) {
+        case LimitHit::Memory:
+            MY_LOG_ERROR("Refused '%s': memory limit of %zu bytes reached", name.c_str(), limits.memoryBytes);
+            break;
+        case LimitHit::Allocation:
+            MY_LOG_ERROR("Refused '%s': allocation limit of %zu bytes in all reached", name.c_str(),
+                         limits.allocatedBytes);
+            break;
+        case LimitHit::Instructions:
+            MY_LOG_ERROR("Refused '%s': instruction limit of %ld reached", name.c_str(), limits.instructions);
+            break;
+        case LimitHit::Time:
+            MY_LOG_ERROR("Refused '%s': time limit of %lld ms reached", name.c_str(),
+                         static_cast<long long>(limits.time.count()));
+            break;
+        case LimitHit::None:
+            LuaLogError(ErrorText(state));
+            break;
     }
     lua_pop(state, 1);
     return false;
 }
 
-void LuaPlusHelper::LuaLogError(const char* message) { MY_LOG_INFO("%s", message ? message : ""); }
+void LuaPlusHelper::LuaLogError(const char* message) {
+    MY_LOG_INFO("%s", message ? message : "");
+}
 
 int LuaPlusHelper::ToInt(lua_State* state, int index) {
     if (lua_type(state, index) != LUA_TNUMBER) return 0;
@@ -181,7 +230,8 @@ int LuaPlusHelper::ToInt(lua_State* state, int index) {
 // type gives what `convert` makes of it, anything else (or a value `convert` turns
 // down) logs "<name> has wrong type!" and gives the default.
 template <class T, class Convert>
-T ReadTypedField(lua_State* state, int table, const char* name, T defaultValue, int expectedType, Convert convert) {
+T ReadTypedField(lua_State* state, int table, const char* name, T defaultValue, int expectedType,
+                 Convert convert) {
     PushField(state, table, name);
     T result = defaultValue;
     int type = lua_type(state, -1);
@@ -199,16 +249,17 @@ T ReadTypedField(lua_State* state, int table, const char* name, T defaultValue, 
 }
 
 int LuaPlusHelper::GetLuaObjectInt(lua_State* state, int table, const char* name, int defaultValue) {
-    return ReadTypedField(state, table, name, defaultValue, LUA_TNUMBER, [](lua_State* s) -> std::optional<int> {
-        if (std::isnan(lua_tonumber(s, -1))) return std::nullopt;
-        return ToInt(s, -1);
-    });
+    return ReadTypedField(state, table, name, defaultValue, LUA_TNUMBER,
+                          [](lua_State* s) -> std::optional<int> {
+                              if (std::isnan(lua_tonumber(s, -1))) return std::nullopt;
+                              return ToInt(s, -1);
+                          });
 }
 
 float LuaPlusHelper::GetLuaObjectFloat(lua_State* state, int table, const char* name, float defaultValue) {
-    return ReadTypedField(state, table, name, defaultValue, LUA_TNUMBER, [](lua_State* s) -> std::optional<float> {
-        return static_cast<float>(lua_tonumber(s, -1));
-    });
+    return ReadTypedField(
+        state, table, name, defaultValue, LUA_TNUMBER,
+        [](lua_State* s) -> std::optional<float> { return static_cast<float>(lua_tonumber(s, -1)); });
 }
 
 bool LuaPlusHelper::GetLuaObjectBool(lua_State* state, int table, const char* name, bool defaultValue) {
@@ -217,16 +268,23 @@ bool LuaPlusHelper::GetLuaObjectBool(lua_State* state, int table, const char* na
 }
 
 void LuaPlusHelper::GetLuaObjectString(lua_State* state, int table, const char* name, std::string& value) {
-    value = ReadTypedField(state, table, name, value, LUA_TSTRING, [](lua_State* s) -> std::optional<std::string> {
-        size_t length = 0;
-        const char* text = lua_tolstring(s, -1, &length);
-        return std::string(text, length);
-    });
+    value = ReadTypedField(state, table, name, value, LUA_TSTRING,
+                           [](lua_State* s) -> std::optional<std::string> {
+                               size_t length = 0;
+                               const char* text = lua_tolstring(s, -1, &length);
+                               return std::string(text, length);
+                           });
 }
 
-bool LuaPlusHelper::GetLuaObjectArrayInt(lua_State* state, int table, const char* name, std::vector<int>& values) {
+double LuaPlusHelper::GetLuaObjectNumber(lua_State* state, int table, const char* name, double defaultValue) {
+    return ReadTypedField(state, table, name, defaultValue, LUA_TNUMBER,
+                          [](lua_State* s) -> std::optional<double> { return lua_tonumber(s, -1); });
+}
+
+bool LuaPlusHelper::GetLuaObjectArrayInt(lua_State* state, int table, const char* name,
+                                         std::vector<int>& values, ArrayReport* report) {
+    ArrayReport found;
     PushField(state, table, name);
-    bool ok = true;
     int type = lua_type(state, -1);
     if (type == LUA_TTABLE) {
         // The raw length: a table of a few sparse keys can claim a huge length, so
@@ -234,28 +292,31 @@ bool LuaPlusHelper::GetLuaObjectArrayInt(lua_State* state, int table, const char
         size_t length = lua_objlen(state, -1);
         if (length > static_cast<size_t>(kMaxArrayLength)) {
             MY_LOG_INFO("%s is too long!", name);
-            ok = false;
+            found.problem = ArrayReport::Problem::TooLong;
             length = 0;
         }
-        bool reportedElement = false;
         for (size_t i = 1; i <= length; ++i) {
             lua_rawgeti(state, -1, static_cast<int>(i));
             int elementType = lua_type(state, -1);
             if (elementType == LUA_TNUMBER) {
+                double number = lua_tonumber(state, -1);
+                if (!(number == std::trunc(number))) ++found.notWhole;  // NaN is not whole either
                 values.push_back(ToInt(state, -1));
             } else if (elementType != LUA_TNIL) {
-                if (!reportedElement) MY_LOG_INFO("%s[%zu] has wrong type!", name, i);
-                reportedElement = true;
-                ok = false;
+                if (found.problem == ArrayReport::Problem::None)
+                    MY_LOG_INFO("%s[%zu] has wrong type!", name, i);
+                found.problem = ArrayReport::Problem::WrongElement;
                 values.push_back(0);
             }
             lua_pop(state, 1);
         }
     } else if (type != LUA_TNIL) {
-        ok = WrongType(name);
+        WrongType(name);
+        found.problem = ArrayReport::Problem::NotATable;
     }
     lua_pop(state, 1);
-    return ok;
+    if (report) *report = found;
+    return found.problem == ArrayReport::Problem::None;
 }
 
 void LuaPlusHelper::CheckFieldPresent(lua_State* state, int table, const char* name) {

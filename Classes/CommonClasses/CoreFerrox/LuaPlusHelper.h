@@ -6,39 +6,63 @@
 //     string `rep`), so the global table the chunk sees starts empty;
 //   - a precompiled chunk (text starting with byte 27) is refused;
 //   - text longer than kMaxChunkBytes is refused before it is read or parsed;
-//   - a counting allocator refuses to grow the state past kMemoryLimitBytes while a
-//     chunk is parsed or runs;
-//   - a count hook stops a chunk after kInstructionLimit virtual-machine instructions;
+//   - the work of one run is bounded, not only its instructions: one concatenation can
+//     copy megabytes and one comparison can scan them, so a run is also stopped when
+//     it has allocated more than a total of bytes (however much it freed again) and
+//     when it has used more than a span of the thread's processor time;
+//   - a counting allocator refuses to grow the state past a number of live bytes;
 //   - everything runs under a protected call, and values are read back with raw
 //     gets only, so no metamethod ever runs on read.
-// The largest legal level (10 layers, side 10, both grids: about 12 KB of text)
-// parses and runs in about 3,000 instructions and well under 1 MB, far inside the
-// limits. Each refusal is a failed run with one log line.
+// The count hook checks the instruction budget and the clock every kHookStep
+// instructions; a single instruction does at most a few milliseconds of work (a
+// comparison or copy of strings no longer than the live-memory limit), so a run stops
+// soon after its time is up. The largest legal level (10 layers, side 10, both grids:
+// about 12 KB of text) parses and runs in about 3,000 instructions, allocates well
+// under 1 MB in all and takes well under a millisecond, far inside the limits. Each
+// refusal is a failed run with one log line that names the limit.
 //
 // Depends on Lua 5.1, eng::Files and the game's log (DebugLog.h).
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <vector>
 
 struct lua_State;
 
+// The bounds of one run of a chunk in a sandboxed state.
+struct SandboxLimits {
+    std::size_t memoryBytes;         // live bytes of the state while the chunk runs
+    std::size_t allocatedBytes;      // bytes allocated in total during one run
+    long instructions;               // virtual-machine instructions of one run
+    std::chrono::milliseconds time;  // processor time of the running thread, one run
+};
+
 class LuaPlusHelper {
 public:
-    static constexpr std::size_t kMemoryLimitBytes = 8u << 20;    // 8 MiB per state
-    static constexpr long kInstructionLimit = 1'000'000;          // per chunk run
-    static constexpr std::size_t kMaxChunkBytes = 256u << 10;     // 256 KiB of text
-    static constexpr int kMaxArrayLength = 4096;                  // elements read per array
+    static constexpr std::size_t kMemoryLimitBytes = 8u << 20;       // 8 MiB live per state
+    static constexpr std::size_t kAllocationLimitBytes = 32u << 20;  // 32 MiB allocated per run
+    static constexpr long kInstructionLimit = 1'000'000;             // per chunk run
+    static constexpr std::chrono::milliseconds kTimeLimit{250};      // per chunk run
+    static constexpr std::size_t kMaxChunkBytes = 256u << 10;        // 256 KiB of text
+    static constexpr int kMaxArrayLength = 4096;                     // elements read per array
+    static constexpr int kHookStep = 100;                            // instructions between checks
 
-    // A fresh sandboxed state (see above); null, with a log line, when even that fails.
-    static lua_State* NewSandboxState();
+    static constexpr SandboxLimits kDefaultLimits{kMemoryLimitBytes, kAllocationLimitBytes, kInstructionLimit,
+                                                  kTimeLimit};
+
+    // A fresh sandboxed state (see above) with the given bounds; null, with a log line,
+    // when even that fails.
+    static lua_State* NewSandboxState(const SandboxLimits& limits = kDefaultLimits);
     // Closes a state made by NewSandboxState and frees its allocator's books.
     static void CloseSandboxState(lua_State* state);
     // Bytes the state holds now (its allocator's count).
     static std::size_t MemoryInUse(lua_State* state);
-    // Instructions the last chunk run took, counted in steps of the hook (1,000).
+    // What the last chunk run took: instructions (counted in steps of kHookStep) and
+    // bytes allocated in all, freed or not.
     static long InstructionsRun(lua_State* state);
+    static std::size_t BytesAllocated(lua_State* state);
 
     // Reads the whole file at `path`. No bytes (missing, unreadable or empty file):
     // logs "Can't find '<path>'" (ERROR), fires the assertion, returns false. Otherwise
@@ -47,8 +71,8 @@ public:
 
     // Parses and runs `code` in the sandbox, with no arguments and all results dropped.
     // A Lua syntax or run-time error goes to LuaLogError; a refusal by the sandbox
-    // (precompiled, too long, memory, instructions) logs "Refused <name>: <why>"
-    // (ERROR). Either way the result is false.
+    // (precompiled, too long, memory, allocation, instructions, time) logs
+    // "Refused '<name>': <why>" (ERROR). Either way the result is false.
     static bool ExecuteAsString(lua_State* state, const std::string& code, const std::string& name);
 
     // Logs a Lua message at INFO level. Also what the state reports when Lua panics.
@@ -65,13 +89,24 @@ public:
     static bool GetLuaObjectBool(lua_State* state, int table, const char* name, bool defaultValue);
     static void GetLuaObjectString(lua_State* state, int table, const char* name, std::string& value);
 
+    static double GetLuaObjectNumber(lua_State* state, int table, const char* name, double defaultValue);
+
+    // What GetLuaObjectArrayInt found wrong with an array, for a caller that must say why.
+    struct ArrayReport {
+        enum class Problem { None, NotATable, TooLong, WrongElement };
+        Problem problem = Problem::None;
+        int notWhole = 0;  // numbers with a fraction or NaN, taken as integers by the rule above
+    };
+
     // Appends elements 1 to n of the table field `name` (n its length); nil elements
     // are skipped, numbers are taken as integers as above. Missing field: nothing, true.
     // Returns false, with one log line, when the field is not a table ("<name> has
     // wrong type!"), is longer than kMaxArrayLength ("<name> is too long!", nothing
     // appended) or holds an element that is neither nil nor a number ("<name>[i] has
-    // wrong type!"; the element is appended as 0 and reading goes on).
-    static bool GetLuaObjectArrayInt(lua_State* state, int table, const char* name, std::vector<int>& values);
+    // wrong type!"; the element is appended as 0 and reading goes on). `report`, when
+    // given, says which of these it was and how many numbers were not whole.
+    static bool GetLuaObjectArrayInt(lua_State* state, int table, const char* name, std::vector<int>& values,
+                                     ArrayReport* report = nullptr);
 
     // Checks for values that a script hands to a native function. Each raises a Lua
     // error (the script's call fails), so call them only from inside a lua_CFunction.

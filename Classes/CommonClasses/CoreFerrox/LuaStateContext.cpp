@@ -147,10 +147,22 @@ void LuaStateContext::GetPropertyString(const std::string& name, std::string& va
     lua_pop(state_, 1);
 }
 
-bool LuaStateContext::GetPropertyArrayInt(const std::string& name, std::vector<int>& values) const {
-    if (!state_) return true;
-    return ReadInCurrentObject(
-        [&](int table) { return LuaPlusHelper::GetLuaObjectArrayInt(state_, table, name.c_str(), values); });
+double LuaStateContext::GetPropertyNumber(const std::string& name, double defaultValue) const {
+    if (!state_) return defaultValue;
+    return ReadInCurrentObject([&](int table) {
+        return LuaPlusHelper::GetLuaObjectNumber(state_, table, name.c_str(), defaultValue);
+    });
+}
+
+bool LuaStateContext::GetPropertyArrayInt(const std::string& name, std::vector<int>& values,
+                                          LuaPlusHelper::ArrayReport* report) const {
+    if (!state_) {
+        if (report) *report = {};
+        return true;
+    }
+    return ReadInCurrentObject([&](int table) {
+        return LuaPlusHelper::GetLuaObjectArrayInt(state_, table, name.c_str(), values, report);
+    });
 }
 
 LuaValueType LuaStateContext::GetPropertyType(const std::string& name) const {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "LuaPlusHelper.h"
+
 struct lua_State;
 
 // The kind of a value read from a data file.
@@ -51,10 +53,12 @@ public:
     int GetPropertyInt(const std::string& name, int defaultValue) const;
     bool GetPropertyBool(const std::string& name, bool defaultValue) const;  // 1 is true; a Lua boolean is a wrong type
     float GetPropertyFloat(const std::string& name, float defaultValue) const;
+    double GetPropertyNumber(const std::string& name, double defaultValue) const;  // as Lua holds it
     void GetPropertyString(const std::string& name, std::string& value) const;
     // Appends elements 1 to n of the table `name` without clearing `values`; see
-    // LuaPlusHelper::GetLuaObjectArrayInt for nil holes and what gives false.
-    bool GetPropertyArrayInt(const std::string& name, std::vector<int>& values) const;
+    // LuaPlusHelper::GetLuaObjectArrayInt for nil holes, what gives false and `report`.
+    bool GetPropertyArrayInt(const std::string& name, std::vector<int>& values,
+                             LuaPlusHelper::ArrayReport* report = nullptr) const;
     LuaValueType GetPropertyType(const std::string& name) const;
 
     // Element `index` of the current object as an integer, the default when nil. Needs

@@ -1,5 +1,7 @@
 #include "LevelInfo.h"
 
+#include <cmath>
+
 #include "DebugLog.h"
 #include "FileHelper.h"
 #include "LuaStateContext.h"
@@ -19,6 +21,7 @@ struct GridReader {
     int side;
     std::string refusal;
     int resizedRows = 0;
+    int notWholeCells = 0;
 
     // Fills `grid` from the rows "<prefix><layer>_<x>". Stops at the first refusal.
     void Read(const char* prefix, LevelArray3D& grid) {
@@ -36,8 +39,12 @@ struct GridReader {
             return;
         }
         std::vector<int> values;
-        if (!context.GetPropertyArrayInt(key, values)) {
-            refusal = key + " holds something other than numbers";
+        LuaPlusHelper::ArrayReport report;
+        if (!context.GetPropertyArrayInt(key, values, &report)) {
+            refusal = report.problem == LuaPlusHelper::ArrayReport::Problem::TooLong
+                          ? StringHelper::format("%s has more than %d entries", key.c_str(),
+                                                 LuaPlusHelper::kMaxArrayLength)
+                          : key + " holds something other than numbers";
             return;
         }
         for (int value : values) {
@@ -47,6 +54,7 @@ struct GridReader {
                 return;
             }
         }
+        notWholeCells += report.notWhole;
         if (!values.empty() && values.size() != static_cast<size_t>(side)) ++resizedRows;
         row.assign(values.begin(), values.end());
         row.resize(static_cast<size_t>(side), 0);  // an empty or missing row is all zeros
@@ -56,6 +64,19 @@ struct GridReader {
 std::string CheckSize(const char* key, int value, int cap) {
     if (value >= 0 && value <= cap) return {};
     return StringHelper::format("%s is %d, allowed 0 to %d", key, value, cap);
+}
+
+// A size that is not a whole number is read as one, like the cells; the file says so.
+int ReadSize(const LuaStateContext& context, const char* key, const std::string& fileName) {
+    int value = context.GetPropertyInt(key, 0);
+    if (context.GetPropertyType(key) == LuaValueType::Number) {
+        double number = context.GetPropertyNumber(key, 0.0);
+        if (!(number == std::trunc(number))) {
+            MY_LOG_WARNING("%s: %s is %g, not a whole number; read as %d", fileName.c_str(), key, number,
+                           value);
+        }
+    }
+    return value;
 }
 
 }  // namespace
@@ -75,9 +96,22 @@ bool LevelInfo::LoadFromPath(const std::string& fullPath, const std::string& nam
         MY_ASSERT(false, "Error loading file " + name);
         return false;
     }
+    return Install(context, name, index);
+}
 
-    int layers = context.GetPropertyInt("MaxLayerCount", 0);
-    int side = context.GetPropertyInt("SideSize", 0);
+bool LevelInfo::LoadFromText(const std::string& text, const std::string& name, int index) {
+    LuaStateContext context;
+    if (!context.LoadLuaStateFromCode(text, false)) {
+        MY_LOG_ERROR("Error loading file %s", name.c_str());
+        MY_ASSERT(false, "Error loading file " + name);
+        return false;
+    }
+    return Install(context, name, index);
+}
+
+bool LevelInfo::Install(const LuaStateContext& context, const std::string& name, int index) {
+    int layers = ReadSize(context, "MaxLayerCount", name);
+    int side = ReadSize(context, "SideSize", name);
     std::string refusal = CheckSize("MaxLayerCount", layers, kLayerCountCap);
     if (refusal.empty()) refusal = CheckSize("SideSize", side, kSideSizeCap);
 
@@ -95,6 +129,10 @@ bool LevelInfo::LoadFromPath(const std::string& fullPath, const std::string& nam
     if (reader.resizedRows > 0) {
         MY_LOG_WARNING("%s: %d rows not of length %d were cut or padded with zeros", name.c_str(),
                        reader.resizedRows, side);
+    }
+    if (reader.notWholeCells > 0) {
+        MY_LOG_WARNING("%s: %d cells were not whole numbers and were cut to whole numbers (NaN to 0)",
+                       name.c_str(), reader.notWholeCells);
     }
 
     targetGrid = std::move(target);

@@ -19,6 +19,8 @@
 
 #include "LevelArray3D.h"
 
+class LuaStateContext;
+
 class LevelInfo {
 public:
     // Sizes a level file may give; anything outside 0..k refuses the file before any
@@ -44,11 +46,15 @@ public:
     // Loads the file at `fullPath` (any path); fileName and levelIndex go into the record.
     // Refuses (false, record unchanged, one ERROR line starting "Error loading file "
     // and the name): a file that does not load; MaxLayerCount or SideSize below 0 or
-    // above the caps; a row that is not a table or holds something other than a
-    // number; a value outside 0..7. Rows longer or shorter than SideSize are cut or
-    // padded with zeros, with one warning for the file; a missing or empty row is
-    // SideSize zeros. The working-grid choice is kept.
+    // above the caps; a row that is not a table, holds something other than a number
+    // or has more entries than a data-file array may; a value outside 0..7. Rows
+    // longer or shorter than SideSize are cut or padded with zeros, with one warning
+    // for the file; a missing or empty row is SideSize zeros. A size or cell that is
+    // not a whole number loses its fraction (NaN becomes 0), with a warning. The
+    // working-grid choice is kept.
     bool LoadFromPath(const std::string& fullPath, const std::string& fileName, int levelIndex);
+    // The same for the text of a level file, as if read from a file called fileName.
+    bool LoadFromText(const std::string& text, const std::string& fileName, int levelIndex);
 
     // Writes ToText() to the writable folder + fileName (crash-safe); true on success.
     bool SaveTo(const std::string& fileName) const;
@@ -68,4 +74,8 @@ public:
     int levelIndex = 0;
     int maxLayerCount = 0;
     int sideSize = 0;
+
+private:
+    // Reads the sizes and both grids from a loaded file and installs them, or refuses.
+    bool Install(const LuaStateContext& context, const std::string& fileName, int levelIndex);
 };

@@ -32,6 +32,12 @@ std::string PrecompiledChunk() {
     return bytes;
 }
 
+// Two strings of 256 KiB that differ only in their last byte, compared for ever.
+const char* const kLongComparison =
+    "local s = 'x' for i = 1, 18 do s = s .. s end\n"
+    "local t, u = s .. 'y', s .. 'z'\n"
+    "N = 0 while true do if t < u then N = N + 1 end end";
+
 struct Hostile {
     const char* what;
     std::string code;
@@ -59,6 +65,11 @@ TEST(LuaSandbox, HostileChunksAreRefused) {
         {"method rep bomb", "A = ('x'):rep(1e9)", Level::Info, "attempt to index a string value"},
         {"concatenation bomb", "local s = 'x' for i = 1, 40 do s = s .. s end A = s", Level::Error,
          "memory limit of 8388608 bytes reached"},
+        // Few instructions and little live memory, but every step copies all of s.
+        {"growing concatenation", "local s = \"\" for i = 1, 1e9 do s = i .. s end", Level::Error,
+         "allocation limit of 33554432 bytes in all reached"},
+        // No allocation at all once the strings are made: each comparison scans 256 KiB.
+        {"string comparison", kLongComparison, Level::Error, "time limit of 250 ms reached"},
         {"table-growing bomb", "T = {} for i = 1, 1e8 do T[i] = { {}, {}, {}, {} } end", Level::Error,
          "memory limit"},
         {"precompiled chunk", PrecompiledChunk(), Level::Error, "precompiled chunks are not accepted"},
@@ -76,6 +87,45 @@ TEST(LuaSandbox, HostileChunksAreRefused) {
         EXPECT_EQ(log.Count(Level::Info) + log.Count(Level::Warning) + log.Count(Level::Error), 1)
             << c.what << ": one line per refusal\n" << log.All();
         EXPECT_FALSE(std::filesystem::exists(marker)) << c.what;
+    }
+}
+
+// The limits bound the work a chunk gets done, not only the message: a counter the
+// chunk keeps, read back after the refusal, stays below what each limit allows. A
+// budget a thousand times too large (a hook that counts wrong, a limit in the wrong
+// unit) lets the counter far past it before any other limit stops the run.
+TEST(LuaSandbox, EachLimitBoundsTheWorkDone) {
+    SandboxLimits noTime = LuaPlusHelper::kDefaultLimits;
+    noTime.time = std::chrono::milliseconds(0);
+    struct Case {
+        const char* what;
+        SandboxLimits limits;
+        const char* code;
+        const char* logged;
+        double most;  // the counter N stays at or below this
+    } cases[] = {
+        // Four instructions a round, so N reaches a quarter of the instructions (the
+        // hook looks every kHookStep of them).
+        {"instructions", LuaPlusHelper::kDefaultLimits, "N = 0 while true do N = N + 1 end",
+         "instruction limit of 1000000 reached", (LuaPlusHelper::kInstructionLimit + LuaPlusHelper::kHookStep) / 4.0},
+        // N adds up the length of every string made, which is what was copied.
+        {"bytes allocated", LuaPlusHelper::kDefaultLimits, "N = 0 local s = '' for i = 1, 1e9 do s = i .. s N = N + #s end",
+         "allocation limit", static_cast<double>(LuaPlusHelper::kAllocationLimitBytes)},
+        // With no time at all the first look at the clock stops the run, so the clock
+        // is looked at within the first kHookStep instructions.
+        {"time", noTime, "N = 0 while true do N = N + 1 end", "time limit of 0 ms reached",
+         LuaPlusHelper::kHookStep / 4.0},
+    };
+    for (const auto& c : cases) {
+        lua_State* state = LuaPlusHelper::NewSandboxState(c.limits);
+        ASSERT_NE(state, nullptr);
+        LogCapture log;
+        EXPECT_FALSE(LuaPlusHelper::ExecuteAsString(state, c.code, "counter")) << c.what;
+        EXPECT_TRUE(log.Has(Level::Error, c.logged)) << c.what << "\n" << log.All();
+        double counted = LuaPlusHelper::GetLuaObjectNumber(state, LUA_GLOBALSINDEX, "N", -1.0);
+        EXPECT_GT(counted, 0.0) << c.what;
+        EXPECT_LE(counted, c.most) << c.what;
+        LuaPlusHelper::CloseSandboxState(state);
     }
 }
 
@@ -183,9 +233,22 @@ TEST(LuaSandbox, TheLargestLevelLoadsFarInsideTheLimits) {
     ASSERT_TRUE(reader.LoadLuaStateFromCode(text, false));
     EXPECT_LT(LuaPlusHelper::MemoryInUse(reader.GetState()), LuaPlusHelper::kMemoryLimitBytes / 10);
     EXPECT_LT(LuaPlusHelper::InstructionsRun(reader.GetState()), LuaPlusHelper::kInstructionLimit / 100);
+    EXPECT_LT(LuaPlusHelper::BytesAllocated(reader.GetState()), LuaPlusHelper::kAllocationLimitBytes / 10);
     std::vector<int> row;
     EXPECT_TRUE(reader.GetPropertyArrayInt("S9_9", row));
     EXPECT_EQ(row.size(), 10u);
+}
+
+TEST(LuaSandbox, EveryShippedLevelLoadsFarInsideTheLimits) {
+    for (int n = 1; n <= 20; ++n) {
+        std::string path = std::string(VARNOTH_SOURCE_DIR) + "/assets/levels/level" + std::to_string(n) + ".lvl";
+        LuaStateContext reader;
+        ASSERT_TRUE(reader.LoadLuaStateFromFile(path, false)) << path;
+        lua_State* state = reader.GetState();
+        EXPECT_LT(LuaPlusHelper::InstructionsRun(state), LuaPlusHelper::kInstructionLimit / 100) << path;
+        EXPECT_LT(LuaPlusHelper::BytesAllocated(state), LuaPlusHelper::kAllocationLimitBytes / 10) << path;
+        EXPECT_LT(LuaPlusHelper::MemoryInUse(state), LuaPlusHelper::kMemoryLimitBytes / 10) << path;
+    }
 }
 
 TEST(LuaSandbox, AStateStaysUsableAfterARefusal) {

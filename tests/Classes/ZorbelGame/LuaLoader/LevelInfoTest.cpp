@@ -188,6 +188,45 @@ TEST_F(LevelInfoTest, SizesOfTheWrongTypeCountAsZero) {
     EXPECT_TRUE(log.Has(Level::Info, "MaxLayerCount has wrong type!")) << log.All();
 }
 
+// A number that is not whole loses its fraction, as before, but no longer silently.
+TEST_F(LevelInfoTest, SizesAndCellsThatAreNotWholeAreCutWithAWarning) {
+    struct Case {
+        const char* what;
+        std::string text;
+        int layers, side;
+        LevelArray3D::Row firstRow;
+        const char* warning;
+    } cases[] = {
+        {"fractional cell", "MaxLayerCount = 1\nSideSize = 2\nL0_0 = { 2.5, 1 }", 1, 2, {2, 1},
+         "fraction.lvl: 1 cells were not whole numbers"},
+        {"NaN cells", "MaxLayerCount = 1\nSideSize = 2\nL0_0 = { 0/0, 3 }\nS0_1 = { 0/0, 0/0 }", 1, 2, {0, 3},
+         "fraction.lvl: 3 cells were not whole numbers"},
+        {"fractional side", "MaxLayerCount = 1\nSideSize = 2.9\nL0_0 = { 4, 5 }", 1, 2, {4, 5},
+         "fraction.lvl: SideSize is 2.9, not a whole number; read as 2"},
+        {"NaN layer count", "MaxLayerCount = 0/0\nSideSize = 2", 0, 2, {}, "MaxLayerCount is"},
+    };
+    for (const auto& c : cases) {
+        WriteLevel("fraction.lvl", c.text);
+        LogCapture log;
+        LevelInfo level;
+        ASSERT_TRUE(level.LoadFrom("fraction.lvl", 0)) << c.what << "\n" << log.All();
+        EXPECT_EQ(level.maxLayerCount, c.layers) << c.what;
+        EXPECT_EQ(level.sideSize, c.side) << c.what;
+        if (!c.firstRow.empty()) {
+            EXPECT_EQ(level.targetGrid[0][0], c.firstRow) << c.what;
+        }
+        EXPECT_TRUE(log.Has(Level::Warning, c.warning)) << c.what << "\n" << log.All();
+        EXPECT_EQ(log.Count(Level::Warning), 1) << c.what << "\n" << log.All();
+    }
+    // Whole numbers written with a fraction part are whole: no warning.
+    WriteLevel("whole.lvl", "MaxLayerCount = 1.0\nSideSize = 2\nL0_0 = { 2.0, 1e0 }");
+    LogCapture log;
+    LevelInfo level;
+    ASSERT_TRUE(level.LoadFrom("whole.lvl", 0));
+    EXPECT_EQ(level.targetGrid[0][0], (LevelArray3D::Row{2, 1}));
+    EXPECT_EQ(log.Count(Level::Warning), 0) << log.All();
+}
+
 TEST_F(LevelInfoTest, RefusedFilesLeaveTheRecordAsItWas) {
     struct Case { const char* what; std::string text; const char* logged; } cases[] = {
         {"empty file", "", "Can't find '"},
@@ -206,6 +245,8 @@ TEST_F(LevelInfoTest, RefusedFilesLeaveTheRecordAsItWas) {
         {"negative value", "MaxLayerCount = 1\nSideSize = 2\nS0_1 = { -1, 0 }", "S0_1 holds -1"},
         {"string in a row", "MaxLayerCount = 1\nSideSize = 2\nL0_0 = { 1, 'x' }", "L0_0 holds something other"},
         {"table in a row", "MaxLayerCount = 1\nSideSize = 2\nL0_0 = { {}, 1 }", "L0_0 holds something other"},
+        {"row longer than an array may be", "MaxLayerCount = 1\nSideSize = 2\nL0_0 = {} for i = 1, 5000 do L0_0[i] = 1 end",
+         "L0_0 has more than 4096 entries"},
     };
     LevelInfo good = FilledLevel(2, 4);
     ASSERT_TRUE(SaveAndInstall(good, "good.lvl"));
