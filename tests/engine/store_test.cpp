@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "../support/scoped_read_only.h"
 #include "../support/temp_dir.h"
 #include "eng/files.h"
 #include "eng/log.h"
@@ -48,8 +50,12 @@ Store::Value GetValueLike(Store& store, const std::string& key, const Store::Val
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::log::SetSink([this](eng::log::Channel, eng::log::Priority, const std::string&,
-                                 const std::string& text) { lines.push_back(text); });
+        // Every store line goes to both logs; `lines` holds the device log's, and
+        // `console` the console's, which on the desktop is standard error.
+        eng::log::SetSink([this](eng::log::Channel channel, eng::log::Priority, const std::string&,
+                                 const std::string& text) {
+            (channel == eng::log::Channel::Device ? lines : console).push_back(text);
+        });
         path = dir / "store.db";
     }
     void TearDown() override { eng::log::SetSink({}); }
@@ -64,6 +70,7 @@ protected:
     TempDir dir;
     std::string path;
     std::vector<std::string> lines;
+    std::vector<std::string> console;
 };
 
 TEST_F(StoreTest, MissingKeysGiveTheDefaults) {
@@ -328,6 +335,38 @@ std::string MakeStoreFile(const std::string& path) {
     return testsupport::TempDir::Read(path);
 }
 
+// Three keys in one page of the table, a < b < c, as a store file.
+std::string MakeSmallStoreFile(const std::string& path) {
+    Store store;
+    store.Open(path);
+    store.SetInt("a.score", 900);
+    store.SetInt("b.points", 6);
+    store.SetInt("c.level", 9);
+    store.Flush();
+    store.Close();
+    return testsupport::TempDir::Read(path);
+}
+
+// One byte of b's key changed so that b sorts after c while still standing between a
+// and c: every row reads back, but a search for c now goes the wrong way.
+std::string OutOfKeyOrder(std::string file) {
+    std::size_t at = file.find("b.points");
+    if (at != std::string::npos) file[at] = 'z';
+    return file;
+}
+
+// The same file after a write of c that did not see the damage: the search for c
+// missed its row and added a second one before it.
+std::string WithAKeyStoredTwice(const std::string& damaged, const TempDir& scratch) {
+    std::string file = scratch.Write("twice.db", damaged);
+    {
+        RawDb raw(file);
+        raw.Exec("INSERT INTO kv (key, value) VALUES ('c.level', 10) "
+                 "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+    }
+    return TempDir::Read(file);
+}
+
 TEST_F(StoreTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
     std::string good = MakeStoreFile(dir / "good.db");
     ASSERT_GT(good.size(), 8192u);
@@ -335,6 +374,13 @@ TEST_F(StoreTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
     for (int i = 0; i < 4096; ++i) garbage += static_cast<char>((i * 131 + 7) % 256);
     std::string badPage = good;
     for (size_t i = 4096; i < 8192; ++i) badPage[i] = static_cast<char>(0xA5);  // a b-tree page overwritten
+    std::string small = MakeSmallStoreFile(dir / "small.db");
+    ASSERT_NE(small.find("b.points"), std::string::npos);
+    std::string outOfOrder = OutOfKeyOrder(small);
+    // Damage outside the table's own page: the file header's count of free pages
+    // (bytes 36 to 39) says there is one, and there is none.
+    std::string wrongFreeCount = small;
+    wrongFreeCount[39] = 1;
 
     struct Case {
         const char* name;
@@ -345,9 +391,13 @@ TEST_F(StoreTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
         {"truncated header", good.substr(0, 60)},
         {"truncated after the first page", good.substr(0, 4096)},
         {"overwritten page", badPage},
+        {"rows out of key order", outOfOrder},
+        {"a key stored twice", WithAKeyStoredTwice(outOfOrder, dir)},
+        {"wrong count of free pages", wrongFreeCount},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    // Each case in a function of its own, so that one failing case still lets the
+    // others be checked.
+    auto check = [this](const Case& c) {
         TempDir caseDir;
         std::string file = caseDir.Write("store.db", c.content);
         lines.clear();
@@ -366,6 +416,107 @@ TEST_F(StoreTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
         ASSERT_TRUE(store.Open(file));
         EXPECT_EQ(store.GetInt("level"), 2);
         EXPECT_EQ(lines.size(), 1u) << Lines();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
+    }
+}
+
+// What a damaged store did to the player: rows out of key order passed the quick
+// check, the write of c added a second row that the flush reported as saved, and the
+// next open read the old row. Now what was committed is what comes back: the damage
+// is found at the open, before anything is written over it.
+TEST_F(StoreTest, AStoreWithRowsOutOfKeyOrderNeverLosesACommittedValue) {
+    std::string file = dir.Write("store.db", OutOfKeyOrder(MakeSmallStoreFile(dir / "small.db")));
+    {
+        Store store;
+        ASSERT_TRUE(store.Open(file));
+        store.SetInt("c.level", 10);
+        ASSERT_TRUE(store.Flush()) << Lines();
+    }
+    Store store;
+    ASSERT_TRUE(store.Open(file));
+    EXPECT_EQ(store.GetInt("c.level"), 10) << Lines();
+    ASSERT_EQ(lines.size(), 1u) << "moved aside once, at the first open:\n" << Lines();
+    EXPECT_NE(lines[0].find("integrity check: row not in PRIMARY KEY order"), std::string::npos) << lines[0];
+    EXPECT_TRUE(std::filesystem::exists(file + ".damaged-1"));
+    EXPECT_EQ(RawDb(file).Text("SELECT count(*) FROM kv WHERE key = 'c.level'"), "1");
+}
+
+// A key that is not text is some other version's row; read as text it would look
+// like ours and hide (or be taken for) the real one.
+TEST_F(StoreTest, AKeyThatIsNotTextIsLeftAlone) {
+    {
+        RawDb raw(path);
+        ASSERT_TRUE(raw.Exec("CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+                             "INSERT INTO kv VALUES ('level', 3);"
+                             "INSERT INTO kv VALUES (CAST('level' AS BLOB), 99);"))
+            << raw.Error();
+    }
+    Store store;
+    ASSERT_TRUE(store.Open(path));
+    EXPECT_EQ(store.GetInt("level"), 3);
+    EXPECT_TRUE(lines.empty()) << Lines();
+    store.SetInt("level", 4);
+    ASSERT_TRUE(store.Flush());
+    EXPECT_EQ(RawDb(path).Text("SELECT value FROM kv WHERE typeof(key) = 'blob'"), "99");
+}
+
+// Writes `values` to a store file at `file` and closes it cleanly.
+void WriteStore(const std::string& file, const std::map<std::string, int32_t>& values) {
+    Store store;
+    store.Open(file);
+    for (const auto& [key, value] : values) store.SetInt(key, value);
+    store.Flush();
+    store.Close();
+}
+
+// A folder or file the store cannot write still holds the player's progress: the
+// store opens it read-only, its values read back, one warning says so, and every
+// commit is refused with its line, leaving the file as it was.
+TEST_F(StoreTest, AStoreThatCannotBeWrittenIsOpenedReadOnlyAndReadsBackItsValues) {
+    struct Case {
+        const char* name;
+        bool protectFolder;  // else only the file
+    } cases[] = {
+        {"read-only folder", true},
+        {"write-protected file", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        std::string file = folder / "store.db";
+        WriteStore(file, {{"level", 9}, {"points", 6}});
+        std::string before = TempDir::Read(file);
+        lines.clear();
+        console.clear();
+        {
+            testsupport::ScopedReadOnly readOnly(c.protectFolder ? folder.path() : file);
+            ASSERT_TRUE(readOnly.Holds());
+            Store store;
+            ASSERT_TRUE(store.Open(file)) << Lines();
+            EXPECT_TRUE(store.ReadOnly());
+            EXPECT_FALSE(store.CanSave());
+            EXPECT_EQ(store.GetInt("level"), 9);
+            EXPECT_EQ(store.GetInt("points"), 6);
+            ASSERT_EQ(lines.size(), 1u) << Lines();
+            EXPECT_NE(lines[0].find("opened it read-only"), std::string::npos) << lines[0];
+            EXPECT_EQ(console, lines) << "the same line on the console";
+
+            store.SetInt("level", 10);
+            EXPECT_FALSE(store.Flush());
+            EXPECT_EQ(store.GetInt("level"), 9);
+            ASSERT_EQ(lines.size(), 2u) << Lines();
+            EXPECT_NE(lines[1].find("commit refused, dropped 1 value"), std::string::npos) << lines[1];
+        }
+        EXPECT_EQ(TempDir::Read(file), before);
+        // Writable again, it is an ordinary store.
+        Store store;
+        ASSERT_TRUE(store.Open(file));
+        EXPECT_TRUE(store.CanSave());
+        store.SetInt("level", 10);
+        EXPECT_TRUE(store.Flush());
     }
 }
 

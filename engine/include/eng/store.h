@@ -6,7 +6,14 @@
 // Reads see staged values. When a commit fails, the staged values are dropped and
 // reads return what was last committed, so memory never disagrees with the disk.
 // A file that is damaged or not a database is moved aside with one log line and a
-// fresh store is started. Keys this version does not know are kept untouched.
+// fresh store is started; every open checks the whole file for damage first, and a
+// key stored twice counts as damage. Keys this version does not know are kept
+// untouched.
+//
+// A file that cannot be opened for writing (a read-only or full folder) is opened
+// read-only when it can be: its values read back, every commit is refused with a log
+// line, and one warning at the open says so. Failures go to the console and the
+// device log.
 //
 // The three kinds of value stay distinct: GetInt of a key that holds a string gives
 // the default and one log line. Main thread only.
@@ -34,6 +41,10 @@ public:
     bool Open(const std::string& path);
     void Close();
     const std::string& Path() const { return path_; }
+    // True when the file is open and takes commits: false before the first use, after
+    // a failed open, and for a file opened read-only.
+    bool CanSave() const { return db_ != nullptr && !readOnly_; }
+    bool ReadOnly() const { return readOnly_; }
 
     int32_t GetInt(const std::string& key, int32_t defaultValue = 0);
     float GetFloat(const std::string& key, float defaultValue = 0.0f);
@@ -78,10 +89,12 @@ public:
 private:
     // Why opening failed; a damaged file is moved aside, anything else is left alone.
     enum class OpenResult { Ok, Damaged, Failed };
+    enum class Access { ReadWrite, ReadOnly };
 
     bool EnsureOpen();
     bool OpenFile();
-    OpenResult TryOpen(std::string& why);
+    OpenResult TryOpen(Access access, std::string& why);
+    int OpenReadOnly();
     void CloseDb();
     bool MoveAside(std::string& aside, std::string& why);
     bool Commit(const std::map<std::string, Value>& values);
@@ -99,6 +112,7 @@ private:
     std::map<std::string, Value> committed_;  // what the file holds
     std::map<std::string, Value> staged_;     // set since the last flush
     bool openFailed_ = false;                 // reads do not retry a failed open
+    bool readOnly_ = false;                   // opened read-only: commits are refused
 };
 
 }  // namespace eng

@@ -6,8 +6,10 @@
 
 #include <cerrno>
 #include <cmath>
-#include <limits>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <set>
 
 #include "eng/files.h"
 #include "eng/log.h"
@@ -26,7 +28,14 @@ const char* const kUpsert =
     "ON CONFLICT (key) DO UPDATE SET value = excluded.value";
 const char* const kSelectAll = "SELECT key, value FROM kv";
 
-void Report(const std::string& text) { log::Device(log::Priority::Error, "store", "store: " + text); }
+// A store that cannot keep what it is given loses the player's progress, so its lines
+// go to the console as well as the device log: on the desktop the console is standard
+// error, where a player or a bug report sees them.
+void Report(const std::string& text, log::Priority priority = log::Priority::Error) {
+    const std::string line = "store: " + text;
+    log::Console(line);
+    log::Device(priority, "store", line);
+}
 
 // The integrity check reports over several lines; a log entry is one line.
 std::string OneLine(std::string text) {
@@ -41,6 +50,43 @@ std::string OneLine(std::string text) {
 bool IsDamage(int rc) {
     int primary = rc & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// The URI that opens `path` as a file nobody changes: no lock and no index file is
+// needed beside it. Characters that mean something in a URI are escaped.
+std::string ImmutableUri(const std::string& path) {
+    std::string absolute = path;
+    if (absolute.empty() || absolute[0] != '/') {
+        char* cwd = ::getcwd(nullptr, 0);
+        absolute = std::string(cwd ? cwd : ".") + "/" + path;
+        std::free(cwd);
+    }
+    std::string uri = "file://";
+    for (char ch : absolute) {
+        if (ch == '%' || ch == '?' || ch == '#') {
+            static const char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[static_cast<unsigned char>(ch) >> 4];
+            uri += kHex[static_cast<unsigned char>(ch) & 0xF];
+        } else {
+            uri += ch;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+int QueryHasTable(sqlite3* db, bool& hasTable, std::string& why) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'kv'", -1, &stmt,
+                                nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        hasTable = rc == SQLITE_ROW;
+        rc = (rc == SQLITE_ROW || rc == SQLITE_DONE) ? SQLITE_OK : rc;
+    }
+    if (rc != SQLITE_OK) why = sqlite3_errmsg(db);
+    sqlite3_finalize(stmt);
+    return rc;
 }
 
 bool FileExists(const std::string& path) {
@@ -107,6 +153,7 @@ bool Store::Open(const std::string& path) {
 
 void Store::Close() {
     openFailed_ = false;
+    readOnly_ = false;
     staged_.clear();
     committed_.clear();
     CloseDb();
@@ -129,11 +176,22 @@ bool Store::EnsureOpen() {
 
 bool Store::OpenFile() {
     std::string why;
-    OpenResult result = TryOpen(why);
+    OpenResult result = TryOpen(Access::ReadWrite, why);
     openFailed_ = result != OpenResult::Ok;
     if (result == OpenResult::Ok) return true;
     CloseDb();
     if (result == OpenResult::Failed) {
+        // A read-only or full folder still holds the player's progress: show it, and
+        // say once that nothing new can be kept.
+        std::string readOnlyWhy;
+        if (TryOpen(Access::ReadOnly, readOnlyWhy) == OpenResult::Ok) {
+            openFailed_ = false;
+            readOnly_ = true;
+            Report("cannot write " + path_ + " (" + why + "); opened it read-only: progress is shown but not saved",
+                   log::Priority::Warn);
+            return true;
+        }
+        CloseDb();
         Report("cannot open " + path_ + ": " + why);
         return false;
     }
@@ -143,7 +201,7 @@ bool Store::OpenFile() {
         return false;
     }
     std::string freshWhy;
-    if (TryOpen(freshWhy) != OpenResult::Ok) {
+    if (TryOpen(Access::ReadWrite, freshWhy) != OpenResult::Ok) {
         CloseDb();
         Report(path_ + " is damaged (" + why + "); moved it to " + aside +
                " but cannot start a fresh store: " + freshWhy);
@@ -154,22 +212,46 @@ bool Store::OpenFile() {
     return true;
 }
 
-Store::OpenResult Store::TryOpen(std::string& why) {
+// A read-only connection: the plain read-only open, and when that cannot work (a
+// file in write-ahead mode in a folder where its index file cannot be made) the open
+// that takes the file as immutable and needs nothing beside it.
+int Store::OpenReadOnly() {
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return rc;
+    CloseDb();
+    return sqlite3_open_v2(ImmutableUri(path_).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+}
+
+Store::OpenResult Store::TryOpen(Access access, std::string& why) {
     auto classify = [](int rc) { return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed; };
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const bool writable = access == Access::ReadWrite;
+    int rc = writable ? sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+                      : OpenReadOnly();
     if (rc != SQLITE_OK) {
         why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         return OpenResult::Failed;
     }
-    // The first statement reads the header: this is where a file that is not a
-    // database shows itself.
-    if ((rc = Exec(db_, "PRAGMA journal_mode=WAL", why)) != SQLITE_OK) return classify(rc);
-    if ((rc = Exec(db_, "PRAGMA synchronous=FULL", why)) != SQLITE_OK) return classify(rc);
+    if (writable && sqlite3_db_readonly(db_, "main") == 1) {
+        // SQLite opens a write-protected file for reading without a word; commits
+        // would then fail one by one.
+        why = "the file is write-protected";
+        return OpenResult::Failed;
+    }
+    if (writable) {
+        // The first statement reads the header: this is where a file that is not a
+        // database shows itself.
+        if ((rc = Exec(db_, "PRAGMA journal_mode=WAL", why)) != SQLITE_OK) return classify(rc);
+        if ((rc = Exec(db_, "PRAGMA synchronous=FULL", why)) != SQLITE_OK) return classify(rc);
+    }
 
-    // A damaged page deeper in the file would otherwise surface in the middle of a
-    // game; the store is small, so checking it once per open costs little.
+    // Damage deeper in the file would otherwise surface in the middle of a game, and
+    // some damage never does: rows of the table out of key order read back fine, but
+    // a later write of one of their keys adds a second row for it instead of replacing
+    // the first. Only the full check looks at the order of rows; the store is small,
+    // so it costs a few milliseconds once per open.
     sqlite3_stmt* check = nullptr;
-    rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
+    rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &check, nullptr);
     if (rc == SQLITE_OK) {
         rc = sqlite3_step(check);
         if (rc == SQLITE_ROW) {
@@ -185,6 +267,15 @@ Store::OpenResult Store::TryOpen(std::string& why) {
     }
     sqlite3_finalize(check);
     if (rc != SQLITE_OK) return classify(rc);
+
+    if (!writable) {
+        // Nothing is written through this connection, so nothing is prepared; a file
+        // without our table is simply an empty store.
+        bool hasTable = false;
+        if (QueryHasTable(db_, hasTable, why) != SQLITE_OK) return OpenResult::Failed;
+        if (!hasTable) return OpenResult::Ok;
+        return Load(why);
+    }
 
     if ((rc = Exec(db_, kCreateTable, why)) != SQLITE_OK) return classify(rc);
 
@@ -218,10 +309,22 @@ Store::OpenResult Store::Load(std::string& why) {
         return (rc & 0xff) == SQLITE_ERROR || IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
     }
     std::map<std::string, Value> loaded;
+    std::set<std::string> seen;
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        // Our keys are text; a key of another kind is some other version's, and
+        // reading it as text could make it look like one of ours.
+        if (sqlite3_column_type(select, 0) != SQLITE_TEXT) continue;
         const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
         if (keyText == nullptr) continue;
         std::string key(keyText, static_cast<size_t>(sqlite3_column_bytes(select, 0)));
+        // A key is unique in a sound file. Two rows of one key mean damage that let a
+        // write miss the row it should have replaced: which of them is the player's
+        // value cannot be known.
+        if (!seen.insert(key).second) {
+            why = "key '" + OneLine(key) + "' is stored twice";
+            sqlite3_finalize(select);
+            return OpenResult::Damaged;
+        }
         switch (sqlite3_column_type(select, 1)) {
             case SQLITE_INTEGER: {
                 sqlite3_int64 v = sqlite3_column_int64(select, 1);
@@ -290,6 +393,10 @@ bool Store::Commit(const std::map<std::string, Value>& values) {
     auto count = [&values] {
         return std::to_string(values.size()) + (values.size() == 1 ? " value" : " values");
     };
+    if (readOnly_) {
+        Report("commit refused, dropped " + count() + ": " + path_ + " is open read-only");
+        return false;
+    }
     std::string why;
     if (RunOnce(db_, begin_, why) != SQLITE_OK) {
         Report("commit failed, dropped " + count() + ": " + why);
