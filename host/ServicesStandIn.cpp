@@ -78,8 +78,13 @@ bool ServicesStandIn::HasCommonParam(const std::string& name) const {
 }
 
 void ServicesStandIn::SetValue(const std::string& key, const std::string& value) {
-    eng::Store::Batch batch(eng::Store::Inst());
-    batch.SetString(std::string(kStorePrefix) + "kv." + key, value);
+    const std::string storeKey = std::string(kStorePrefix) + "kv." + key;
+    // The game sets the same values at every start: a durable write each time costs
+    // a flush to disk and, on a store that cannot be written, a failure for nothing.
+    eng::Store& store = eng::Store::Inst();
+    if (store.Has(storeKey) && store.GetString(storeKey, value + "?") == value) return;
+    eng::Store::Batch batch(store);
+    batch.SetString(storeKey, value);
     if (!batch.Commit()) MY_LOG_ERROR("Games services: the value under %s was not kept", key.c_str());
 }
 
@@ -250,6 +255,7 @@ void ServicesStandIn::ForceOpenGate(const std::string& gateId) {
         MY_LOG_WARNING("Games services: no gate \"%s\" to open", gateId.c_str());
         return;
     }
+    if (eng::Store::Inst().GetInt(Key("gate", gateId, "forced"), 0) == 1) return;  // kept already
     eng::Store::Batch batch(eng::Store::Inst());
     batch.SetInt(Key("gate", gateId, "forced"), 1);
     if (!batch.Commit()) MY_LOG_ERROR("Games services: the opened gate %s was not kept", gateId.c_str());

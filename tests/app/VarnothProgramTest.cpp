@@ -2,6 +2,7 @@
 // status 2), the asset folder next to the program or given, and whole scripted
 // play-throughs on the headless back end, checked on the trace they leave.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -316,6 +317,48 @@ TEST_F(VarnothProgramTest, ProgressCarriesOverToTheNextRun) {
     for (const Line& line : Of("services")) level3 = level3 || line.Has("\"level_started\",\"level\":\"GlobalWorld_level3\"");
     EXPECT_TRUE(level3);
     EXPECT_TRUE(Of("progress").empty()) << "nothing changed in this run";
+}
+
+// A data folder that cannot be written (read-only here; a full disk looks the same to
+// the store) still shows the progress kept there, and the player is told once, on
+// standard error and on screen, that nothing new is kept.
+TEST_F(VarnothProgramTest, AReadOnlyDataFolderShowsItsProgressAndSaysOnceThatNothingIsKept) {
+    ToolRun first = Play(std::string(VARNOTH_SCRIPTS) + "/play_levels_1_2.txt");
+    ASSERT_EQ(first.status, 0) << first.err;
+    std::filesystem::permissions(dir / "data", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+
+    // OK on the notice, PLAY, then level 3 (open after the first run's two wins).
+    dir.Write("read-only.script", "frames 10\ntap 568 250\nframes 10\ntap 568 464\nframes 100\ntap 341 352\n"
+                                  "frames 100\nquit\n");
+    std::vector<std::string> args = {VARNOTH_PROGRAM, "--headless", "--data-dir", dir / "data",
+                                     "--script", dir / "read-only.script", "--trace", dir / "trace.jsonl"};
+    // Root writes anywhere by its capability to override permissions: run without it.
+    std::string program = VARNOTH_PROGRAM;
+    if (::geteuid() == 0) {
+        program = "setpriv";
+        args.insert(args.begin(), {"--inh-caps=-dac_override", "--bounding-set=-dac_override"});
+    } else {
+        args.erase(args.begin());
+    }
+    ToolRun run = testsupport::RunTool(program, args, dir);
+    std::filesystem::permissions(dir / "data", std::filesystem::perms::owner_all);
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    auto count = [](const std::string& text, const std::string& needle) {
+        int n = 0;
+        for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count(run.err, "opened it read-only: progress is shown but not saved"), 1) << run.err;
+    EXPECT_EQ(count(run.err, "store: "), 1) << "nothing else of the store's:\n" << run.err;
+    int notices = 0;
+    for (const Line& line : Of("message")) notices += line.Has("\"event\":\"shown\"");
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(ScreensEntered(), (std::vector<std::string>{"ZorbelMainMenuLayer", "ZorbelSelectLevelLayer",
+                                                          "ZorbelGameplayLayer"}));
+    bool level3 = false;
+    for (const Line& line : Of("services")) level3 = level3 || line.Has("\"level_started\",\"level\":\"GlobalWorld_level3\"");
+    EXPECT_TRUE(level3) << "level 3 is open, as the store holds";
 }
 
 }  // namespace

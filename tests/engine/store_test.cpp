@@ -474,7 +474,7 @@ void WriteStore(const std::string& file, const std::map<std::string, int32_t>& v
 
 // A folder or file the store cannot write still holds the player's progress: the
 // store opens it read-only, its values read back, one warning says so, and every
-// commit is refused with its line, leaving the file as it was.
+// commit is refused without another line, leaving the file as it was.
 TEST_F(StoreTest, AStoreThatCannotBeWrittenIsOpenedReadOnlyAndReadsBackItsValues) {
     struct Case {
         const char* name;
@@ -506,9 +506,12 @@ TEST_F(StoreTest, AStoreThatCannotBeWrittenIsOpenedReadOnlyAndReadsBackItsValues
 
             store.SetInt("level", 10);
             EXPECT_FALSE(store.Flush());
+            Store::Batch batch(store);
+            batch.SetInt("points", 7);
+            EXPECT_FALSE(batch.Commit());
             EXPECT_EQ(store.GetInt("level"), 9);
-            ASSERT_EQ(lines.size(), 2u) << Lines();
-            EXPECT_NE(lines[1].find("commit refused, dropped 1 value"), std::string::npos) << lines[1];
+            EXPECT_EQ(store.GetInt("points"), 6);
+            EXPECT_EQ(lines.size(), 1u) << Lines();
         }
         EXPECT_EQ(TempDir::Read(file), before);
         // Writable again, it is an ordinary store.

@@ -7,6 +7,7 @@
 #include "ScreenViewHelper.h"
 #include "eng/files.h"
 #include "eng/runtime.h"
+#include "eng/store.h"
 
 bool VarnothApp::OnLaunch(SceneBase* (*makeFirstScene)()) {
     if (m_launched) {
@@ -24,6 +25,11 @@ bool VarnothApp::OnLaunch(SceneBase* (*makeFirstScene)()) {
         SceneManager::Inst()->RunAtFirst(makeFirstScene);
     } else {
         SceneManager::Inst()->RunAtFirst();
+    }
+    // A store that cannot keep anything has said so on the console; the player, who
+    // would otherwise find every win undone at the next start, hears it here, once.
+    if (!eng::Store::Inst().CanSave()) {
+        eng::Runtime::Inst().GetDialogs().ShowMessage(kCannotSaveMessage, kCannotSaveTitle);
     }
     return true;
 }

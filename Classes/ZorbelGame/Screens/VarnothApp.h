@@ -8,9 +8,11 @@
 // images flag is set; the virtual screen is sized from the device frame; the frame
 // interval is 1/60 s; then SceneManager::RunAtFirst brings up the per-frame services,
 // the icons, the progress keeper, the settings and the main menu (without a fade).
+// When the progress store cannot be written, a message box says so over the first
+// screen.
 // The platform's back end (window or headless) is made by the program before the
 // launch: the engine has no separate view object to create here.
-// Depends on eng/runtime.h, eng/files.h, CommonProperties, ScreenViewHelper,
+// Depends on eng/runtime.h, eng/files.h, eng/store.h, CommonProperties, ScreenViewHelper,
 // SceneManager and the game configuration (gamemetadata).
 #pragma once
 
@@ -29,6 +31,10 @@ public:
         int stencilBits = 8;
     };
     static constexpr double kFrameInterval = 0.016666666666666666;
+    // The notice shown once at launch when the progress store cannot be written.
+    static constexpr const char* kCannotSaveTitle = "PROGRESS CANNOT BE SAVED";
+    static constexpr const char* kCannotSaveMessage =
+        "The data folder cannot be written.\nYour progress so far is shown,\nbut nothing new will be kept.";
 
     static ContextAttributes GetContextAttributes() { return {}; }
 

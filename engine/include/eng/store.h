@@ -11,9 +11,9 @@
 // untouched.
 //
 // A file that cannot be opened for writing (a read-only or full folder) is opened
-// read-only when it can be: its values read back, every commit is refused with a log
-// line, and one warning at the open says so. Failures go to the console and the
-// device log.
+// read-only when it can be: its values read back, and every commit is refused; one
+// warning at the open says so, and the refusals add no line of their own. Failure
+// lines go to the console and the device log.
 //
 // The three kinds of value stay distinct: GetInt of a key that holds a string gives
 // the default and one log line. Main thread only.
@@ -41,9 +41,9 @@ public:
     bool Open(const std::string& path);
     void Close();
     const std::string& Path() const { return path_; }
-    // True when the file is open and takes commits: false before the first use, after
-    // a failed open, and for a file opened read-only.
-    bool CanSave() const { return db_ != nullptr && !readOnly_; }
+    // True when the file takes commits: false after a failed open and for a file
+    // opened read-only. Opens the file first when nothing has used the store yet.
+    bool CanSave();
     bool ReadOnly() const { return readOnly_; }
 
     int32_t GetInt(const std::string& key, int32_t defaultValue = 0);

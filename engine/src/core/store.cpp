@@ -393,10 +393,9 @@ bool Store::Commit(const std::map<std::string, Value>& values) {
     auto count = [&values] {
         return std::to_string(values.size()) + (values.size() == 1 ? " value" : " values");
     };
-    if (readOnly_) {
-        Report("commit refused, dropped " + count() + ": " + path_ + " is open read-only");
-        return false;
-    }
+    // Refused without a line of its own: the open said once that nothing is kept,
+    // and a caller that loses something says what.
+    if (readOnly_) return false;
     std::string why;
     if (RunOnce(db_, begin_, why) != SQLITE_OK) {
         Report("commit failed, dropped " + count() + ": " + why);
@@ -449,6 +448,11 @@ std::string Store::GetString(const std::string& key, const std::string& defaultV
 }
 
 bool Store::Has(const std::string& key) { return Find(key) != nullptr; }
+
+bool Store::CanSave() {
+    if (!openFailed_) EnsureOpen();
+    return db_ != nullptr && !readOnly_;
+}
 
 void Store::SetInt(const std::string& key, int32_t value) { staged_[key] = value; }
 void Store::SetFloat(const std::string& key, float value) { staged_[key] = value; }

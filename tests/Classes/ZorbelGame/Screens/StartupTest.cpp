@@ -9,7 +9,9 @@
 #include "ZorbelMainMenuLayer.h"
 #include "ZorbelSelectLevelLayer.h"
 #include "eng/audio.h"
+#include "eng/store.h"
 #include "gameplay_helpers.h"
+#include "scoped_read_only.h"
 
 namespace {
 
@@ -75,6 +77,41 @@ TEST_F(StartupTest, TheScreensSeeTheStoredProgressFromTheFirstFrame) {
     // The progress keeper hears rewards from the launch on.
     sk::Ads::shared()->onVideoRewardReceived(sk::RewardedVideoAdColony, 3);
     EXPECT_EQ(LevelProgress::Inst()->GetUnlockPoints(), 7);
+}
+
+// A data folder that cannot be written still holds the player's progress: the screens
+// show it, and a message box says once, over the first screen, that nothing new is
+// kept. A store that can be written shows no such box.
+TEST_F(StartupTest, AStoreThatCannotBeWrittenShowsItsProgressAndSaysSoOnce) {
+    SeedProgress(4, 9, 900);
+    eng::Store::Inst().Close();
+    testsupport::ScopedReadOnly readOnly(dir / "data");
+    ASSERT_TRUE(readOnly.Holds());
+    ASSERT_TRUE(eng::Store::Inst().Open(dir / "data/store.db"));
+    LevelProgress::Inst()->Reload();
+
+    ASSERT_TRUE(app.OnLaunch(&ZorbelSelectLevelLayer::GetScene));
+    eng::Dialogs& dialogs = eng::Runtime::Inst().GetDialogs();
+    ASSERT_EQ(dialogs.OpenCount(), 1u);
+    EXPECT_EQ(dialogs.Title(), VarnothApp::kCannotSaveTitle);
+    EXPECT_EQ(dialogs.Message(), VarnothApp::kCannotSaveMessage);
+    ASSERT_NE(Screen<ZorbelSelectLevelLayer>(), nullptr);
+    EXPECT_EQ(Screen<ZorbelSelectLevelLayer>()->GetPages()->getCurrentStep(), 4);
+    EXPECT_EQ(Screen<ZorbelSelectLevelLayer>()->GetUnlockPointsLabel()->Text(), "UNLOCK POINTS: 4");
+    EXPECT_EQ(log.Count(testsupport::Level::Warning, "opened it read-only"), 1) << log.All();
+
+    dialogs.Press(0);
+    Frames(3);
+    EXPECT_FALSE(dialogs.Open());
+    // A change is refused, said once more, and the shown progress stays what is stored.
+    EXPECT_FALSE(LevelProgress::Inst()->AddUnlockPoints(3));
+    EXPECT_EQ(LevelProgress::Inst()->GetUnlockPoints(), 4);
+    EXPECT_FALSE(dialogs.Open());
+}
+
+TEST_F(StartupTest, AStoreThatCanBeWrittenShowsNoNotice) {
+    ASSERT_TRUE(app.OnLaunch());
+    EXPECT_FALSE(eng::Runtime::Inst().GetDialogs().Open());
 }
 
 TEST_F(StartupTest, BackgroundAndForegroundLeaveTheScreenTheSelectionAndTheMusicAsTheyWere) {
