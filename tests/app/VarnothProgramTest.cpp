@@ -319,6 +319,25 @@ TEST_F(VarnothProgramTest, ProgressCarriesOverToTheNextRun) {
     EXPECT_TRUE(Of("progress").empty()) << "nothing changed in this run";
 }
 
+// The store's failures reach standard error, not only the device log (which the
+// desktop program hands to the system log): a player with no system log sees them.
+TEST_F(VarnothProgramTest, StoreFailuresReachStandardError) {
+    dir.Write("damaged/store.db", "level1 = 3, not a database at all\n");
+    dir.Write("not-a-folder", "a file where the data folder should be");
+    struct Case {
+        std::string dataDir;
+        std::vector<std::string> says;
+    } cases[] = {
+        {dir / "damaged", {"store: " + (dir / "damaged/store.db") + " is damaged", "moved it to"}},
+        {dir / "not-a-folder/data", {"store: cannot open " + (dir / "not-a-folder/data/store.db")}},
+    };
+    for (const Case& c : cases) {
+        ToolRun run = Run({"--headless", "--data-dir", c.dataDir, "--frames", "3"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        for (const std::string& says : c.says) EXPECT_NE(run.err.find(says), std::string::npos) << run.err;
+    }
+}
+
 // A data folder that cannot be written (read-only here; a full disk looks the same to
 // the store) still shows the progress kept there, and the player is told once, on
 // standard error and on screen, that nothing new is kept.
