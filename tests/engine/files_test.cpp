@@ -1,10 +1,13 @@
 #include "eng/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 
+#include "../support/kill_child.h"
 #include "../support/temp_dir.h"
 
 using eng::Files;
@@ -103,6 +106,86 @@ TEST_F(FilesTest, FailedAtomicWriteReportsAndKeepsTheOldFile) {
     std::vector<std::string> names;
     Files::ListRegularFiles(dir.path(), names);
     EXPECT_EQ(names, std::vector<std::string>{"keep.lvl"});
+}
+
+// The temporary name no longer grows the target's: every name the folder takes can
+// be written, the longest one included.
+TEST_F(FilesTest, AnyNameTheFolderTakesCanBeWrittenAtomically) {
+    for (std::size_t length : {241u, 251u, 255u}) {
+        std::string name = std::string(length - 4, 'n') + ".lvl";
+        ASSERT_EQ(name.size(), length);
+        std::string error;
+        EXPECT_TRUE(Files::WriteAtomic(dir / name, "level", &error)) << length << ": " << error;
+        EXPECT_EQ(TempDir::Read(dir / name), "level") << length;
+    }
+    std::vector<std::string> names;
+    Files::ListRegularFiles(dir.path(), names);
+    EXPECT_EQ(names.size(), 3u);
+}
+
+// A process id that belonged to a process that has ended (reaped, so not reused yet).
+pid_t EndedProcessId() {
+    pid_t child = ::fork();
+    if (child == 0) _exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// Temporary files that killed writers left behind go when the folder is first used
+// as the writable folder; a running writer's, and files that only look alike, stay.
+TEST_F(FilesTest, TheWritableFolderLosesTheTemporariesOfWritersThatAreGone) {
+    const std::string dead = std::to_string(EndedProcessId());
+    const std::string alive = std::to_string(::getppid());
+    struct Case {
+        std::string name;
+        bool removed;
+    } cases[] = {
+        {".wr-" + dead + "-0", true},
+        {".wr-" + dead + "-17", true},
+        {"my level.lvl.tmp-" + dead, true},  // what earlier versions left
+        {".wr-" + alive + "-0", false},
+        {"my level.lvl.tmp-" + alive, false},
+        {"notes.tmp-draft", false},
+        {".wr-" + dead, false},
+        {".wr-" + dead + "-x", false},
+        {"level.lvl", false},
+    };
+    std::string folder = dir / "data";
+    for (const Case& c : cases) dir.Write("data/" + c.name, "x");
+    Files::Inst().SetWritablePath(folder);
+    EXPECT_EQ(Files::Inst().WritablePath(), folder + "/");
+    for (const Case& c : cases) EXPECT_EQ(std::filesystem::exists(folder + "/" + c.name), !c.removed) << c.name;
+    Files::Inst().SetWritablePath("");
+}
+
+// A writer killed at any moment leaves the old file or the new one whole, and at most
+// a temporary that the next use of the folder removes.
+TEST_F(FilesTest, AWriterKilledAtAnyMomentLeavesAWholeFileAndNoTemporaryForLong) {
+    const std::string target = dir / "level.lvl";
+    const std::string older(200 * 1024, 'a');
+    const std::string newer(300 * 1024, 'b');
+    for (int round = 0; round < 8; ++round) {
+        ASSERT_TRUE(Files::WriteAtomic(target, older));
+        std::vector<char> reports;
+        std::string why;
+        ASSERT_TRUE(testsupport::KillChildAfter(
+            [&](int fd) {
+                for (;;) {
+                    Files::WriteAtomic(target, newer);
+                    char done = 1;
+                    if (::write(fd, &done, 1) != 1) _exit(1);
+                    Files::WriteAtomic(target, older);
+                }
+            },
+            false, 500 * round, reports, why))
+            << why;
+        std::string content = TempDir::Read(target);
+        EXPECT_TRUE(content == older || content == newer) << "round " << round << ": " << content.size() << " bytes";
+        Files::RemoveStaleTemporaries(dir.path());
+        std::vector<std::string> names;
+        Files::ListRegularFiles(dir.path(), names);
+        EXPECT_EQ(names, std::vector<std::string>{"level.lvl"}) << "round " << round;
+    }
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ public:
     std::string ReadAll(const std::string& path) const;  // empty on failure
 
     // The writable folder: set explicitly, else $XDG_DATA_HOME/varnoth/, else
-    // ~/.local/share/varnoth/. Created when missing; always ends with '/'.
+    // ~/.local/share/varnoth/. Created when missing; always ends with '/'. The first
+    // use of a folder removes the temporary files that killed writers left in it.
     std::string WritablePath();
     void SetWritablePath(const std::string& dir);
 
@@ -37,10 +38,17 @@ public:
     // Returns false when the folder cannot be opened.
     static bool ListRegularFiles(const std::string& dir, std::vector<std::string>& names);
 
-    // Writes to a temporary file beside `path`, flushes it to disk and renames it over
-    // `path`: a crash leaves the old file or the new one, never half of one.
+    // Writes to a temporary file beside `path` (".wr-PID-N", short, so that any name
+    // the folder takes can be written), flushes it to disk and renames it over `path`:
+    // a crash leaves the old file or the new one, never half of one, and at most a
+    // temporary file that RemoveStaleTemporaries takes away.
     // On failure returns false with a reason in `error` and leaves `path` untouched.
     static bool WriteAtomic(const std::string& path, const std::string& content, std::string* error = nullptr);
+
+    // Removes from `dir` the temporary files of writers that no longer run (this
+    // version's ".wr-PID-N" and older versions' "NAME.tmp-PID"); a live writer's file
+    // is left alone. Returns how many went.
+    static int RemoveStaleTemporaries(const std::string& dir);
 
     // Creates `dir` and its parents; true when it exists afterwards.
     static bool MakeDirs(const std::string& dir);
@@ -49,6 +57,7 @@ private:
     std::string resourceRoot_;
     std::vector<std::string> searchPaths_;
     std::string writablePath_;
+    std::string tidiedPath_;  // the writable folder whose leftovers are already removed
 };
 
 }  // namespace eng

@@ -2,9 +2,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +16,32 @@
 
 namespace eng {
 namespace {
+
+// Temporary files of WriteAtomic: ".wr-PID-N". Versions before it wrote "NAME.tmp-PID".
+const char* const kTemporaryPrefix = ".wr-";
+const char* const kOldTemporaryMark = ".tmp-";
+
+bool AllDigits(const std::string& text) {
+    return !text.empty() && text.size() <= 10 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process id a temporary file's name carries, or 0 when the name is no such file's.
+long WriterOf(const std::string& name) {
+    if (name.rfind(kTemporaryPrefix, 0) == 0) {
+        std::string rest = name.substr(std::strlen(kTemporaryPrefix));
+        std::size_t dash = rest.find('-');
+        if (dash == std::string::npos || !AllDigits(rest.substr(dash + 1))) return 0;
+        rest = rest.substr(0, dash);
+        return AllDigits(rest) ? std::stol(rest) : 0;
+    }
+    std::size_t mark = name.rfind(kOldTemporaryMark);
+    if (mark == std::string::npos || mark == 0) return 0;
+    std::string pid = name.substr(mark + std::strlen(kOldTemporaryMark));
+    return AllDigits(pid) ? std::stol(pid) : 0;
+}
+
+bool ProcessIsGone(long pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
 
 bool IsAbsolute(const std::string& p) { return !p.empty() && p[0] == '/'; }
 
@@ -109,7 +138,23 @@ std::string Files::WritablePath() {
         writablePath_ = WithSlash(writablePath_);
     }
     MakeDirs(writablePath_);
+    if (tidiedPath_ != writablePath_) {
+        RemoveStaleTemporaries(writablePath_);
+        tidiedPath_ = writablePath_;
+    }
     return writablePath_;
+}
+
+int Files::RemoveStaleTemporaries(const std::string& dir) {
+    std::vector<std::string> names;
+    if (!ListRegularFiles(dir, names)) return 0;
+    int removed = 0;
+    for (const std::string& name : names) {
+        long writer = WriterOf(name);
+        if (writer > 0 && writer != ::getpid() && ProcessIsGone(writer) && ::unlink(Join(dir, name).c_str()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 void Files::SetWritablePath(const std::string& dir) { writablePath_ = WithSlash(dir); }
@@ -150,8 +195,18 @@ bool Files::WriteAtomic(const std::string& path, const std::string& content, std
         errno = EISDIR;
         return fail("not a file path", -1, "");
     }
-    std::string tmp = path + ".tmp-" + std::to_string(::getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A short name of its own beside the target, not the target's name with more on
+    // it: any name that fits the folder can be written. The process id in it tells
+    // a leftover of a killed writer from a write in progress (RemoveStaleTemporaries).
+    static std::atomic<unsigned> serial{0};
+    const std::string prefix = WithSlash(ParentOf(path)) + kTemporaryPrefix + std::to_string(::getpid()) + "-";
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        tmp = prefix + std::to_string(serial++);
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;  // a leftover of a dead process of the same id: try another
+    }
     if (fd < 0) return fail("cannot create " + tmp, -1, "");
     if (!WriteAll(fd, content.data(), content.size())) return fail("cannot write " + tmp, fd, tmp);
     if (::fsync(fd) != 0) return fail("cannot flush " + tmp, fd, tmp);
