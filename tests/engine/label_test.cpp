@@ -108,6 +108,24 @@ struct BadFont {
     const char* reason;
 };
 
+// The largest line height a font may give, over several lines: the sizes are what
+// the font says, not an int that overflowed (the sanitizer build stops on that).
+TEST_F(LabelTest, AHugeLineHeightLaysOutWithoutOverflow) {
+    testsupport::TempDir dir;
+    dir.Write("test_font.png", eng::Files::Inst().ReadAll(eng::Files::Inst().FullPath("test_font.png")));
+    const int huge = 1073741823;  // the largest number a font line may hold
+    std::string text = "common lineHeight=" + std::to_string(huge) + " pages=1\npage id=0 file=\"test_font.png\"\n"
+                       "char id=65 x=0 y=0 width=4 height=4 xoffset=0 yoffset=" + std::to_string(huge) +
+                       " xadvance=5 page=0\n";
+    dir.Write("huge.fnt", text);
+    TextLabel* label = TextLabel::Create("A\nA\nA", dir / "huge.fnt");
+    ASSERT_EQ(label->Glyphs().size(), 3u);
+    EXPECT_FLOAT_EQ(label->ContentSize().height, 3.0f * static_cast<float>(huge));
+    // Top line first, each one line height above the next.
+    EXPECT_FLOAT_EQ(label->Glyphs()[0].rect.MinY() - label->Glyphs()[1].rect.MinY(), static_cast<float>(huge));
+    EXPECT_FLOAT_EQ(label->Glyphs()[1].rect.MinY() - label->Glyphs()[2].rect.MinY(), static_cast<float>(huge));
+}
+
 TEST_F(LabelTest, DamagedFontsFailWithTheLineThatIsWrong) {
     std::string good = FixtureFont();
     ASSERT_FALSE(good.empty());

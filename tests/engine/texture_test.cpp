@@ -35,6 +35,11 @@ TEST_F(TextureTest, PngSizesAreReadFromTheHeaderAndDamageIsRefused) {
         {"first chunk not IHDR", wrongChunk, false, {}},
         {"zero width", PngHeader(0, 10), false, {}},
         {"absurd height", PngHeader(10, 0x7FFFFFFF), false, {}},
+        // The desktop decoder's limit is the header reader's too.
+        {"largest side", PngHeader(eng::kMaxImageSide, 2), true, {8192, 2}},
+        {"one past the largest width", PngHeader(eng::kMaxImageSide + 1, 2), false, {}},
+        {"one past the largest height", PngHeader(3, eng::kMaxImageSide + 1), false, {}},
+        {"65,536 a side", PngHeader(65536, 65536), false, {}},
     };
     for (const PngCase& c : cases) {
         Size size;

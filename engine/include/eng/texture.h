@@ -21,8 +21,12 @@ namespace eng {
 
 class Renderer;
 
+// The largest image side any back end takes: the desktop one decodes nothing larger,
+// so the headless one, which only reads sizes, refuses it too and both lay out alike.
+constexpr int kMaxImageSide = 8192;
+
 // Reads width and height from a PNG header. False (with a reason) when the data is not
-// a PNG or the header is cut short or damaged.
+// a PNG, the header is cut short or damaged, or a side is 0 or above kMaxImageSide.
 bool ReadPngSize(const std::string& bytes, Size& size, std::string* error = nullptr);
 
 class Texture : public Object {

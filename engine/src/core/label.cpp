@@ -256,6 +256,7 @@ void TextLabel::Layout() {
         return;
     }
     const BitmapFont& font = *font_.get();
+    const float lineHeight = static_cast<float>(font.LineHeight());
     std::vector<int> lineOf;     // line of each glyph quad
     std::vector<float> widths;   // width of each line
     float pen = 0.0f, lineRight = 0.0f;
@@ -277,7 +278,9 @@ void TextLabel::Layout() {
         if (glyph->width > 0 && glyph->height > 0) {
             GlyphQuad quad;
             // Top of the glyph measured down from the top of the text, for now.
-            quad.rect = Rect(left, static_cast<float>(line * font.LineHeight() + glyph->yoffset),
+            // In floating point: a line height near the int limit times a few lines
+            // would overflow an int.
+            quad.rect = Rect(left, static_cast<float>(line) * lineHeight + static_cast<float>(glyph->yoffset),
                              static_cast<float>(glyph->width), static_cast<float>(glyph->height));
             quad.source = Rect(static_cast<float>(glyph->x), static_cast<float>(glyph->y),
                                static_cast<float>(glyph->width), static_cast<float>(glyph->height));
@@ -294,7 +297,7 @@ void TextLabel::Layout() {
     lineCount_ = line + 1;
 
     float width = *std::max_element(widths.begin(), widths.end());
-    float height = static_cast<float>(lineCount_ * font.LineHeight());
+    float height = static_cast<float>(lineCount_) * lineHeight;
     for (std::size_t i = 0; i < glyphs_.size(); ++i) {
         Rect& r = glyphs_[i].rect;
         float shift = align_ == TextAlign::Center ? (width - widths[static_cast<std::size_t>(lineOf[i])]) * 0.5f : 0.0f;

@@ -37,8 +37,10 @@ bool ReadPngSize(const std::string& bytes, Size& size, std::string* error) {
     if (ReadBigEndian32(bytes, 8) != 13 || bytes.compare(12, 4, "IHDR") != 0) return fail("PNG without an IHDR header");
     uint32_t width = ReadBigEndian32(bytes, 16);
     uint32_t height = ReadBigEndian32(bytes, 20);
-    // The format allows up to 2^31 - 1; anything near that is damage, not an image.
-    if (width == 0 || height == 0 || width > 65536 || height > 65536) return fail("PNG with an impossible size");
+    // The format allows up to 2^31 - 1; the desktop decoder stops at kMaxImageSide.
+    if (width == 0 || height == 0) return fail("PNG with an impossible size");
+    if (width > static_cast<uint32_t>(kMaxImageSide) || height > static_cast<uint32_t>(kMaxImageSide))
+        return fail("PNG larger than 8192 pixels a side");
     size = Size(static_cast<float>(width), static_cast<float>(height));
     return true;
 }

@@ -2,12 +2,14 @@
 // encoding a frame read back from GL for screenshots. Decoding accepts every PNG colour
 // type (palette, gray, 16-bit, with or without alpha) and refuses damaged data and
 // images too big to be real art, with the reason in `error`.
-// Depends on libpng.
+// Depends on libpng and eng/texture.h (the size limit).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "eng/texture.h"
 
 namespace eng::sdl {
 
@@ -17,8 +19,9 @@ struct Image {
     std::vector<uint8_t> rgba;  // top row first, straight (not premultiplied) alpha
 };
 
-// The largest image side that is decoded at all; GL pages and textures stay below it.
-constexpr int kMaxImageSide = 8192;
+// The largest image side that is decoded at all (the one both back ends share); GL
+// pages and textures stay below it.
+using eng::kMaxImageSide;
 
 bool DecodePng(const std::string& bytes, Image& out, std::string& error);
 

@@ -64,6 +64,22 @@ TEST(Png, DamagedOrImpossibleDataIsRefusedWithAReason) {
     }
 }
 
+// The headless back end only reads sizes from the header; it must take exactly the
+// images the decoder takes, or the two back ends lay a screen out differently.
+TEST(Png, TheHeaderReaderAndTheDecoderAgreeOnSizes) {
+    for (int width : {1, 640, eng::kMaxImageSide, eng::kMaxImageSide + 1}) {
+        std::string png = Encoded(width, 1, std::vector<uint8_t>(static_cast<std::size_t>(width) * 4, 7));
+        Image image;
+        std::string error;
+        bool decoded = DecodePng(png, image, error);
+        eng::Size size;
+        EXPECT_EQ(eng::ReadPngSize(png, size), decoded) << width;
+        if (decoded) {
+            EXPECT_EQ(size, eng::Size(static_cast<float>(width), 1.0f)) << width;
+        }
+    }
+}
+
 TEST(Png, NothingToEncodeIsAnError) {
     const uint8_t pixel[4] = {0, 0, 0, 0};
     std::string png, error;
