@@ -11,13 +11,14 @@ int RunCheck(const CommandArgs& files) {
     bool allLoaded = true;
     for (const auto& file : files) {
         LoadedLevel loaded = LoadLevelFile(file);
+        const std::string name = Printable(file);  // one line a file, whatever the name holds
         if (!loaded.ok) {
             allLoaded = false;
-            std::printf("%s: refused: %s\n", file.c_str(), JoinProblems(loaded.problems).c_str());
+            std::printf("%s: refused: %s\n", name.c_str(), JoinProblems(loaded.problems).c_str());
             continue;
         }
         const LevelInfo& level = loaded.level;
-        std::printf("%s: OK side %d, layers %d, target %d gems, start %d gems", file.c_str(), level.sideSize,
+        std::printf("%s: OK side %d, layers %d, target %d gems, start %d gems", name.c_str(), level.sideSize,
                     level.maxLayerCount, CountGems(level.targetGrid), CountGems(level.startGrid));
         if (!loaded.problems.empty()) std::printf(" (warning: %s)", JoinProblems(loaded.problems).c_str());
         std::printf("\n");

@@ -34,7 +34,13 @@ struct LoadedLevel {
 };
 
 // Loads the level file at `path` as the game does; nothing is logged to the terminal.
+// The problems are Printable: a file's text never reaches the terminal raw.
 LoadedLevel LoadLevelFile(const std::string& path);
+
+// `text` safe to print on one line of a terminal: a backslash, control characters
+// (newlines and escape sequences among them) and bytes that are not whole UTF-8
+// characters are written as \\, \n, \t, \r or \xNN; other text is kept as it is.
+std::string Printable(const std::string& text);
 
 // Cells holding a gem (any non-zero value).
 int CountGems(const LevelArray3D& grid);

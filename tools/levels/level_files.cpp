@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstdio>
 
 #include "DebugLog.h"
@@ -13,6 +14,25 @@ struct MessageCollector {
         if (record->level == 'E' || record->level == 'W' || record->level == 'I') messages.push_back(record->message);
     }
 };
+
+// Length of the UTF-8 sequence at `at` when it is a whole, printable character (not a
+// C1 control, which some terminals obey like an escape); 0 otherwise.
+std::size_t PrintableSequence(const std::string& text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4                   ? 4
+                                                                                : 0;
+    if (length == 0 || at + length > text.size()) return 0;
+    uint32_t code = lead & (0x7Fu >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (byte(at + i) & 0x3Fu);
+    }
+    static const uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return code <= 0x9F ? 0 : length;
+}
 
 std::string BaseName(const std::string& path) {
     size_t slash = path.find_last_of('/');
@@ -39,9 +59,34 @@ LoadedLevel LoadLevelFile(const std::string& path) {
     GetLogObserverList().DetachWithParent(&collector);
     // The loader's closing line only repeats the file's name after the real reason.
     for (const auto& message : collector.messages) {
-        if (message != "Error loading file " + name) loaded.problems.push_back(message);
+        if (message != "Error loading file " + name) loaded.problems.push_back(Printable(message));
     }
     return loaded;
+}
+
+std::string Printable(const std::string& text) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[at]);
+        if (c >= 0x20 && c < 0x7F) {
+            if (c == '\\') out += '\\';
+            out += static_cast<char>(c);
+            ++at;
+        } else if (std::size_t length = c >= 0x80 ? PrintableSequence(text, at) : 0) {
+            out.append(text, at, length);
+            at += length;
+        } else {
+            static const char kHex[] = "0123456789abcdef";
+            switch (c) {
+                case '\n': out += "\\n"; break;
+                case '\t': out += "\\t"; break;
+                case '\r': out += "\\r"; break;
+                default: out += std::string("\\x") + kHex[c >> 4] + kHex[c & 0xF]; break;
+            }
+            ++at;
+        }
+    }
+    return out;
 }
 
 int CountGems(const LevelArray3D& grid) {

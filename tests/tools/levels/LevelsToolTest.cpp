@@ -46,6 +46,10 @@ TEST_F(LevelsToolTest, CheckSaysWhyFilesAreRefusedAndNeverHangs) {
         {"row.lvl", "MaxLayerCount = 1\nSideSize = 2\nL0_0 = 3", "L0_0 is not a table"},
         {"empty.lvl", "", "Can't find"},
         {"binary.lvl", std::string("\x1bLua\x51\0\x01\x04", 8), "precompiled"},
+        {"concat.lvl", "local s = \"\" for i = 1, 1e9 do s = i .. s end", "allocation limit"},
+        {"compare.lvl",
+         "local s = 'x' for i = 1, 18 do s = s .. s end local t, u = s .. 'a', s .. 'b' while true do local _ = t < u end",
+         "time limit"},
     };
     std::string good = dir.Write("good.lvl", kSmall);
     std::vector<std::string> args{"check", good};
@@ -65,6 +69,28 @@ TEST_F(LevelsToolTest, CheckSaysWhyFilesAreRefusedAndNeverHangs) {
     EXPECT_NE(run.out.find(dir / "missing.lvl: refused: Can't find"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find(dir.path() + ": refused: Can't find"), std::string::npos) << run.out;
     EXPECT_FALSE(std::filesystem::exists(dir / "ran"));
+}
+
+// What a file says reaches the terminal escaped: a newline in a Lua message cannot
+// forge a line of its own, an escape sequence never reaches the terminal, and a file
+// name with a newline in it still gives one line.
+TEST_F(LevelsToolTest, CheckPrintsWhatFilesSayEscapedOneLineAFile) {
+    std::vector<std::string> files = {
+        dir.Write("forge.lvl", "A = 1\n\"\\nforged.lvl: OK side 4, layers 1, target 0 gems, start 0 gems\"\n"),
+        dir.Write("colour.lvl", "A = 1\n\"\\027[31mred \\194\\155 and \\255\"\n"),
+        dir.Write("two\nlines.lvl", "MaxLayerCount = 'x'"),
+        dir.Write("Grüße.lvl", kSmall),
+    };
+    std::vector<std::string> args{"check"};
+    args.insert(args.end(), files.begin(), files.end());
+    ToolRun run = Tool(args);
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 4) << run.out;
+    EXPECT_EQ(run.out.find("\nforged.lvl"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("near '\"\\nforged.lvl: OK"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\\x1b[31mred \\xc2\\x9b and \\xff"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(dir / "two\\nlines.lvl: "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(dir / "Grüße.lvl: OK"), std::string::npos) << "whole UTF-8 stays as it is\n" << run.out;
 }
 
 TEST_F(LevelsToolTest, CheckWarnsAboutRaggedRows) {
