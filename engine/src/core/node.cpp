@@ -34,7 +34,8 @@ void Node::operator delete(void* node, std::size_t size) noexcept {
 #if VARNOTH_NODE_POOL
     NodePool::ForNodes().Free(node, size);
 #else
-    ::operator delete(node, size);
+    (void)size;
+    ::operator delete(node);  // unsized: see the aligned form in node.h
 #endif
 }
 
