@@ -11,3 +11,10 @@ if(VARNOTH_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(varnoth_flags INTERFACE -fsanitize=address,undefined)
 endif()
+# The fuzzing build: every target is instrumented for libFuzzer's coverage and runs
+# under AddressSanitizer and UBSan; the fuzz targets themselves link libFuzzer.
+if(VARNOTH_FUZZ)
+  target_compile_options(varnoth_flags INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(varnoth_flags INTERFACE -fsanitize=address,undefined)
+endif()

@@ -381,6 +381,9 @@ TEST_F(StoreTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
     // (bytes 36 to 39) says there is one, and there is none.
     std::string wrongFreeCount = small;
     wrongFreeCount[39] = 1;
+    // A schema format number (bytes 44 to 47) that no SQLite knows.
+    std::string unknownFormat = small;
+    unknownFormat[47] = 9;
 
     struct Case {
         const char* name;
@@ -394,6 +397,7 @@ TEST_F(StoreTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
         {"rows out of key order", outOfOrder},
         {"a key stored twice", WithAKeyStoredTwice(outOfOrder, dir)},
         {"wrong count of free pages", wrongFreeCount},
+        {"unknown schema format", unknownFormat},
     };
     // Each case in a function of its own, so that one failing case still lets the
     // others be checked.

@@ -224,7 +224,13 @@ int Store::OpenReadOnly() {
 }
 
 Store::OpenResult Store::TryOpen(Access access, std::string& why) {
-    auto classify = [](int rc) { return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed; };
+    // Once the file is open, a plain error of the first statements is about what the
+    // file holds (a schema format no SQLite knows, a table of another shape): the
+    // file cannot be used as it is, like a damaged one. Anything else (locks, a full
+    // disk, a folder that cannot be written) is a failure to try again later.
+    auto classify = [](int rc) {
+        return IsDamage(rc) || (rc & 0xff) == SQLITE_ERROR ? OpenResult::Damaged : OpenResult::Failed;
+    };
     const bool writable = access == Access::ReadWrite;
     int rc = writable ? sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
                       : OpenReadOnly();

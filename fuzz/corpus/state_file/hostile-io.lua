@@ -1,0 +1,1 @@
+local f = io.open('/tmp/x', 'w') f:write('x')

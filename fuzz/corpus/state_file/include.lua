@@ -1,0 +1,4 @@
+-- Runs before the settings state file is read, in the same sandboxed Lua state
+-- (no libraries, an empty environment). It is the place for shared definitions that
+-- future settings files may want; the game reads no value from it today, so it
+-- defines nothing. Keep it plain data: it must load in that sandbox.
