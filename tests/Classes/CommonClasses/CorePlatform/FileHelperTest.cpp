@@ -61,6 +61,8 @@ TEST_F(FileHelperTest, FailedSaveReportsAndKeepsWhatWasThere) {
         LogCapture log;
         EXPECT_FALSE(FileHelper::SaveContentToFile(c.path, "new", true, false)) << c.what;
         EXPECT_TRUE(log.Has(Level::Error, "Error saved at '" + c.path + "'")) << c.what << "\n" << log.All();
+        // The console too: on the desktop that is standard error.
+        EXPECT_TRUE(log.HasConsole("ERROR - Error saved at '" + c.path + "'")) << c.what;
         EXPECT_TRUE(log.HasConsole("Assertion failed")) << c.what;
         EXPECT_FALSE(log.Has(Level::Info, "saved ")) << c.what;
     }
