@@ -527,6 +527,35 @@ TEST_F(StoreTest, AStoreThatCannotBeWrittenIsOpenedReadOnlyAndReadsBackItsValues
     }
 }
 
+// A full disk: the files a store needs beside its own (the write-ahead log and its
+// index) cannot grow, so it cannot be opened for writing; it opens read-only.
+TEST_F(StoreTest, AStoreOnADiskWithNoRoomLeftIsOpenedReadOnly) {
+    WriteStore(path, {{"level", 9}});
+    ASSERT_FALSE(std::filesystem::exists(path + "-shm"));
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);  // EFBIG instead of being killed
+    rlimit none = saved;
+    none.rlim_cur = 0;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+    lines.clear();
+    Store store;
+    bool opened = store.Open(path);
+    bool readOnly = store.ReadOnly();
+    int level = store.GetInt("level");
+    store.SetInt("level", 10);
+    bool flushed = store.Flush();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedSignal);
+
+    EXPECT_TRUE(opened) << Lines();
+    EXPECT_TRUE(readOnly);
+    EXPECT_EQ(level, 9);
+    EXPECT_FALSE(flushed);
+    ASSERT_EQ(lines.size(), 1u) << Lines();
+    EXPECT_NE(lines[0].find("opened it read-only"), std::string::npos) << lines[0];
+}
+
 TEST_F(StoreTest, ASecondDamagedFileDoesNotOverwriteTheFirst) {
     dir.Write("store.db", "first bad file, long enough to be taken for something");
     Store store;
