@@ -304,7 +304,7 @@ Image DrawGem(int colorIndex, int height, bool gray) {
         const size_t j = (i + 1) % n;
         const V3 centre{(ground[i].x + ground[j].x) / 2, (ground[i].y + ground[j].y) / 2, cut.height * 0.5};
         V3 along = Normalize(Sub(ground[j], ground[i]));
-        const double high = cut.height * 0.4;
+        const double high = cut.height * 0.46;
         const double wide = high * 1.3;
         const Pt c = space(centre);
         Pt right = space(V3{centre.x + along.x * wide, centre.y + along.y * wide, centre.z});
