@@ -1,6 +1,7 @@
 // Fuzz target: the progress store opened on a file of any bytes. The store either
 // takes the file as sound, or moves it aside whole (the moved file holds exactly the
-// bytes that were there) and starts afresh; either way it then opens. Once it has
+// bytes that were there) and starts afresh, or (a file whose header says it may only
+// be read) opens it read-only and leaves it as it was; it always opens. Once it has
 // taken a file, values it reports committed (new keys, and new values for the keys
 // the file already holds, which is where damage to the table's order bites) read back
 // after the file is closed and opened again, and the file is not moved aside then:
@@ -67,6 +68,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(store.Open(path), "a file of any bytes ends in an open store");
     const bool movedAside = std::filesystem::exists(aside);
     if (movedAside) FUZZ_CHECK(eng::Files::Inst().ReadAll(aside) == bytes, "the moved file is the file as it was");
+    if (store.ReadOnly()) {
+        // A file whose header says it may only be read (a later format): shown, kept
+        // as it is, and nothing written to it.
+        store.SetInt("fuzz.level", 1234);
+        FUZZ_CHECK(!store.Flush(), "a read-only store refuses commits");
+        store.Close();
+        FUZZ_CHECK(eng::Files::Inst().ReadAll(path) == bytes, "a read-only store leaves its file as it was");
+        return 0;
+    }
     FUZZ_CHECK(store.CanSave(), "the store takes commits");
 
     for (std::size_t i = 0; i < held.size(); ++i) store.SetInt(held[i], static_cast<int32_t>(7000 + i));

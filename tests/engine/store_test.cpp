@@ -384,6 +384,10 @@ TEST_F(StoreTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
     // A schema format number (bytes 44 to 47) that no SQLite knows.
     std::string unknownFormat = small;
     unknownFormat[47] = 9;
+    // A header that says the file may only be read (write version 3, byte 18) over
+    // damage: it cannot be opened for writing, and read-only it is damaged.
+    std::string onlyReadAndDamaged = wrongFreeCount;
+    onlyReadAndDamaged[18] = 3;
 
     struct Case {
         const char* name;
@@ -398,6 +402,7 @@ TEST_F(StoreTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
         {"a key stored twice", WithAKeyStoredTwice(outOfOrder, dir)},
         {"wrong count of free pages", wrongFreeCount},
         {"unknown schema format", unknownFormat},
+        {"only to be read, and damaged", onlyReadAndDamaged},
     };
     // Each case in a function of its own, so that one failing case still lets the
     // others be checked.
@@ -525,6 +530,25 @@ TEST_F(StoreTest, AStoreThatCannotBeWrittenIsOpenedReadOnlyAndReadsBackItsValues
         store.SetInt("level", 10);
         EXPECT_TRUE(store.Flush());
     }
+}
+
+// A sound file whose header says it may only be read (a later format that SQLite can
+// read but not write) is opened read-only and left as it is.
+TEST_F(StoreTest, AFileOfAFormatThatMayOnlyBeReadIsOpenedReadOnly) {
+    std::string file = MakeSmallStoreFile(dir / "small.db");
+    file[18] = 3;
+    dir.Write("store.db", file);
+    lines.clear();
+    Store store;
+    ASSERT_TRUE(store.Open(path)) << Lines();
+    EXPECT_TRUE(store.ReadOnly());
+    EXPECT_EQ(store.GetInt("c.level"), 9);
+    store.SetInt("c.level", 10);
+    EXPECT_FALSE(store.Flush());
+    store.Close();
+    EXPECT_EQ(TempDir::Read(path), file);
+    ASSERT_EQ(lines.size(), 1u) << Lines();
+    EXPECT_NE(lines[0].find("opened it read-only"), std::string::npos) << lines[0];
 }
 
 // A full disk: the files a store needs beside its own (the write-ahead log and its

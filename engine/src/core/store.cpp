@@ -184,7 +184,8 @@ bool Store::OpenFile() {
         // A read-only or full folder still holds the player's progress: show it, and
         // say once that nothing new can be kept.
         std::string readOnlyWhy;
-        if (TryOpen(Access::ReadOnly, readOnlyWhy) == OpenResult::Ok) {
+        OpenResult readOnly = TryOpen(Access::ReadOnly, readOnlyWhy);
+        if (readOnly == OpenResult::Ok) {
             openFailed_ = false;
             readOnly_ = true;
             Report("cannot write " + path_ + " (" + why + "); opened it read-only: progress is shown but not saved",
@@ -192,8 +193,13 @@ bool Store::OpenFile() {
             return true;
         }
         CloseDb();
-        Report("cannot open " + path_ + ": " + why);
-        return false;
+        if (readOnly != OpenResult::Damaged) {
+            Report("cannot open " + path_ + ": " + why);
+            return false;
+        }
+        // Damage that also kept the file from being written (a header that says it
+        // may only be read, for one): moved aside like any damage below.
+        why = readOnlyWhy;
     }
     std::string aside, moveWhy;
     if (!MoveAside(aside, moveWhy)) {
@@ -284,6 +290,14 @@ Store::OpenResult Store::TryOpen(Access access, std::string& why) {
     }
 
     if ((rc = Exec(db_, kCreateTable, why)) != SQLITE_OK) return classify(rc);
+    // A file can be writable on disk and still refuse every write: its header may say
+    // that its format may only be read. Only a statement that writes shows it; this one
+    // changes no row. A lock held by another writer says nothing about this and is
+    // left to the commits.
+    rc = Exec(db_, "UPDATE kv SET value = value WHERE 0", why);
+    if ((rc & 0xff) == SQLITE_READONLY) return OpenResult::Failed;
+    if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) return classify(rc);
+    why.clear();
 
     struct Prepared {
         sqlite3_stmt** stmt;

@@ -7,6 +7,11 @@
 namespace eng::sdl {
 
 bool DecodePng(const std::string& bytes, Image& out, std::string& error) {
+    // The headless back end knows an image by its header alone; what that reading
+    // refuses (libpng would skip, say, a chunk before the header) is refused here
+    // too, so that both back ends take the same images at the same sizes.
+    Size size;
+    if (!ReadPngSize(bytes, size, &error)) return false;
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;

@@ -2,7 +2,7 @@
 // encoding a frame read back from GL for screenshots. Decoding accepts every PNG colour
 // type (palette, gray, 16-bit, with or without alpha) and refuses damaged data and
 // images too big to be real art, with the reason in `error`.
-// Depends on libpng and eng/texture.h (the size limit).
+// Depends on libpng and eng/texture.h (the size limit and the header reader).
 #pragma once
 
 #include <cstdint>

@@ -53,6 +53,9 @@ TEST(Png, DamagedOrImpossibleDataIsRefusedWithAReason) {
         {"cut short after the header", good.substr(0, 40)},
         {"damaged image data", good.substr(0, 40) + std::string(good.size() - 40, '\x7f')},
         {"impossible size", huge},
+        // libpng skips a chunk it does not know before the header; the header reader
+        // of the headless back end does not, so neither may the decoder.
+        {"a chunk before the header", good.substr(0, 8) + std::string("\0\0\0\x01tEXtx\0\0\0\0", 13) + good.substr(8)},
     };
     for (const Case& c : cases) {
         Image image;
