@@ -10,8 +10,8 @@
 // key stored twice counts as damage. Keys this version does not know are kept
 // untouched.
 //
-// A file that cannot be opened for writing (a read-only or full folder) is opened
-// read-only when it can be: its values read back, and every commit is refused; one
+// A file that cannot be opened for writing (a read-only or full folder, a file whose
+// header says it may only be read) is opened read-only when it can be: its values read back, and every commit is refused; one
 // warning at the open says so, and the refusals add no line of their own. Failure
 // lines go to the console and the device log.
 //
