@@ -20,7 +20,9 @@ using progresstest::ProgressTest;
 using testsupport::Level;
 using testsupport::LogCapture;
 
-LevelProgress& Progress() { return *LevelProgress::Inst(); }
+LevelProgress& Progress() {
+    return *LevelProgress::Inst();
+}
 
 TEST_F(ProgressTest, FreshStoreOpensOnlyTheFirstLevel) {
     EXPECT_EQ(Progress().GetUnlockedLevelIndex(), 0);
@@ -33,7 +35,8 @@ TEST_F(ProgressTest, FreshStoreOpensOnlyTheFirstLevel) {
     EXPECT_TRUE(Progress().IsLevelLocked(LevelInfo::GetLevelCount()));
     EXPECT_TRUE(Progress().IsLevelLocked(std::numeric_limits<int>::max()));
     // Reading wrote nothing.
-    EXPECT_EQ(testsupport::RawDb(StorePath()).Text("SELECT count(*) FROM kv WHERE key LIKE 'progress.%'"), "0");
+    EXPECT_EQ(testsupport::RawDb(StorePath()).Text("SELECT count(*) FROM kv WHERE key LIKE 'progress.%'"),
+              "0");
 }
 
 TEST_F(ProgressTest, WinningTheHighestOpenLevelOpensTheNextAndReplaysChangeNothing) {
@@ -43,13 +46,10 @@ TEST_F(ProgressTest, WinningTheHighestOpenLevelOpensTheNextAndReplaysChangeNothi
         bool changes;
     };
     const Step steps[] = {
-        {0, 1, true},   // fresh install
-        {0, 1, false},  // a replay
-        {1, 2, true},
-        {0, 2, false},
-        {20, 2, false},  // past the last level
-        {-1, 2, false},
-        {2, 3, true},
+        {0, 1, true},                                   // fresh install
+        {0, 1, false},                                  // a replay
+        {1, 2, true},   {0, 2, false}, {20, 2, false},  // past the last level
+        {-1, 2, false}, {2, 3, true},
     };
     for (const Step& step : steps) {
         ClearRecords();
@@ -88,7 +88,7 @@ TEST_F(ProgressTest, SpendingPointsOpensTheNextLevelAtThreePoints) {
         int pointsAfter, indexAfter;
     };
     const Case cases[] = {
-        {2, 0, false, 2, 0},  {3, 0, true, 0, 1},    {7, 0, true, 4, 1},      {3, 18, true, 0, 19},
+        {2, 0, false, 2, 0},   {3, 0, true, 0, 1},    {7, 0, true, 4, 1},    {3, 18, true, 0, 19},
         {5, 19, false, 5, 19}, {5, 20, false, 5, 20}, {-4, 5, false, -4, 5}, {100, 9, true, 97, 10},
     };
     for (const Case& c : cases) {
@@ -135,8 +135,8 @@ TEST_F(ProgressTest, AddingPointsChangesTheBalanceWithoutBoundsAndRaisesTheEvent
     };
     const int most = std::numeric_limits<int>::max(), least = std::numeric_limits<int>::min();
     const Step steps[] = {
-        {5, 5}, {0, 5}, {-7, -2}, {4, 2},
-        {most, most}, {1, most},                  // stops at the top instead of wrapping
+        {5, 5},      {0, 5},         {-7, -2},
+        {4, 2},      {most, most},   {1, most},    // stops at the top instead of wrapping
         {least, -1}, {least, least}, {-1, least},  // and at the bottom
     };
     for (const Step& step : steps) {
@@ -171,12 +171,12 @@ TEST_F(ProgressTest, AWinAsTheGameplayScreenReportsItKeepsLevelAndScoreInOneLine
         int indexAfter, scoreAfter;
     };
     const Case cases[] = {
-        {0, 0, 1, 100},     // fresh install
-        {4, 4, 5, 500},     // the highest open level
-        {4, 1, 4, 400},     // a replay keeps the level and stores the score again
-        {19, 19, 20, 2000}, // the last level
-        {20, 19, 20, 2000}, // a replay of it
-        {3, 20, 3, 300},    // past the last level: nothing opens
+        {0, 0, 1, 100},      // fresh install
+        {4, 4, 5, 500},      // the highest open level
+        {4, 1, 4, 400},      // a replay keeps the level and stores the score again
+        {19, 19, 20, 2000},  // the last level
+        {20, 19, 20, 2000},  // a replay of it
+        {3, 20, 3, 300},     // past the last level: nothing opens
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("index " + std::to_string(c.index) + ", won " + std::to_string(c.won));
@@ -186,7 +186,8 @@ TEST_F(ProgressTest, AWinAsTheGameplayScreenReportsItKeepsLevelAndScoreInOneLine
         EXPECT_EQ(Progress().GetTotalScore(), c.scoreAfter);
         std::vector<std::string> lines = TraceOf("progress");
         ASSERT_EQ(lines.size(), 1u) << "one line for the whole win";
-        EXPECT_NE(lines[0].find(ProgressFields(2, c.indexAfter, c.scoreAfter)), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(ProgressFields(2, c.indexAfter, c.scoreAfter)), std::string::npos)
+            << lines[0];
         EXPECT_EQ(events_, 0) << "winning does not touch the balance";
         Restart();
         EXPECT_EQ(Progress().GetUnlockedLevelIndex(), c.indexAfter);
@@ -198,6 +199,84 @@ TEST_F(ProgressTest, AWinAsTheGameplayScreenReportsItKeepsLevelAndScoreInOneLine
     }
 }
 
+TEST_F(ProgressTest, ALevelsBestResultIsKeptWithItsWinAcrossRestartsAndNeverLowered) {
+    using Result = LevelProgress::LevelResult;
+    Seed(0, 2, 200);
+    // Wins of the third level in turn (moves, stars), and its best after each.
+    struct Win {
+        Result won, best;
+    } wins[] = {
+        {{20, 1}, {20, 1}}, {{25, 2}, {20, 2}},  // more stars, but not fewer moves
+        {{15, 1}, {15, 2}},                      // fewer moves, but not more stars
+        {{15, 3}, {15, 3}}, {{30, 1}, {15, 3}},  // worse in both: nothing is lowered
+        {{0, 0}, {15, 3}},                       // a win that brings no result (par not known)
+        {{12, 0}, {12, 3}},                      // fewer moves with the stars not judged
+        {{40, 7}, {12, 3}},                      // never more than three stars
+    };
+    for (const Win& w : wins) {
+        SCOPED_TRACE(std::to_string(w.won.moves) + " moves, " + std::to_string(w.won.stars) + " stars");
+        ClearRecords();
+        ASSERT_TRUE(Progress().RecordWin(2, w.won));
+        EXPECT_EQ(Progress().GetBestResult(2), w.best);
+        // The result goes with the win: still one line, its fields unchanged.
+        ASSERT_EQ(TraceOf("progress").size(), 1u);
+        EXPECT_NE(trace_[0].find(ProgressFields(0, 3, 300)), std::string::npos) << trace_[0];
+        Restart();
+        EXPECT_EQ(Progress().GetBestResult(2), w.best);
+    }
+    // Under keys that name the value and the level.
+    EXPECT_EQ(LevelProgress::BestMovesKey(2), "progress.best_moves.level3");
+    EXPECT_EQ(LevelProgress::BestStarsKey(2), "progress.best_stars.level3");
+    EXPECT_EQ(eng::Store::Inst().GetInt("progress.best_moves.level3", -1), 12);
+    EXPECT_EQ(eng::Store::Inst().GetInt("progress.best_stars.level3", -1), 3);
+    // Other levels have none.
+    for (int level : {0, 1, 3, 19}) EXPECT_EQ(Progress().GetBestResult(level), Result{}) << level;
+    // Neither does anything outside the levels, and nothing is stored for it.
+    ASSERT_TRUE(Progress().RecordWin(20, {5, 3}));
+    ASSERT_TRUE(Progress().RecordWin(-1, {5, 3}));
+    EXPECT_EQ(Progress().GetBestResult(20), Result{});
+    EXPECT_EQ(Progress().GetBestResult(-1), Result{});
+    EXPECT_FALSE(eng::Store::Inst().Has("progress.best_moves.level21"));
+    EXPECT_FALSE(eng::Store::Inst().Has("progress.best_moves.level0"));
+}
+
+TEST_F(ProgressTest, AStoreWithoutResultsHasNoneAndDamagedOnesAreBroughtIntoRange) {
+    // A store from before results were kept: progress, but no result anywhere.
+    Seed(4, 7, 700);
+    for (int level = 0; level < LevelInfo::GetLevelCount(); ++level)
+        EXPECT_EQ(Progress().GetBestResult(level), LevelProgress::LevelResult{}) << level;
+
+    struct Case {
+        int storedMoves, storedStars;
+        LevelProgress::LevelResult read;
+        int warnings;
+    } cases[] = {
+        {14, 2, {14, 2}, 0},  {-4, 2, {0, 2}, 1},  {14, 9, {14, 3}, 1},
+        {14, -1, {14, 0}, 1}, {-1, -1, {0, 0}, 2}, {0, 3, {0, 3}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.storedMoves) + " moves, " + std::to_string(c.storedStars) +
+                     " stars stored");
+        eng::Store::Inst().SetInt(LevelProgress::BestMovesKey(5), c.storedMoves);
+        eng::Store::Inst().SetInt(LevelProgress::BestStarsKey(5), c.storedStars);
+        ASSERT_TRUE(eng::Store::Inst().Flush());
+        LogCapture log;
+        Restart();
+        EXPECT_EQ(Progress().GetBestResult(5), c.read);
+        EXPECT_EQ(log.Count(Level::Warning, "of level 6"), c.warnings) << log.All();
+    }
+    // Of the wrong kind: nothing stored.
+    eng::Store::Inst().SetString(LevelProgress::BestStarsKey(5), "three");
+    ASSERT_TRUE(eng::Store::Inst().Flush());
+    LogCapture quiet;
+    Restart();
+    EXPECT_EQ(Progress().GetBestResult(5).stars, 0);
+    // The next win replaces a damaged value with a proper one.
+    ASSERT_TRUE(Progress().RecordWin(5, {20, 2}));
+    Restart();
+    EXPECT_EQ(Progress().GetBestResult(5), (LevelProgress::LevelResult{20, 2}));
+}
+
 TEST_F(ProgressTest, ARewardPlaysTheBuySoundThenAddsThePoints) {
     dir_.Write("assets/sound/win.ogg", "OggS");
     const std::string winPath = dir_ / "assets/sound/win.ogg";
@@ -206,7 +285,8 @@ TEST_F(ProgressTest, ARewardPlaysTheBuySoundThenAddsThePoints) {
         bool soundOn;
         int balanceAfter;
     };
-    const Case cases[] = {{5, true, 5}, {0, true, 5}, {2, false, 7}, {4000000000u, true, std::numeric_limits<int>::max()}};
+    const Case cases[] = {
+        {5, true, 5}, {0, true, 5}, {2, false, 7}, {4000000000u, true, std::numeric_limits<int>::max()}};
     for (const Case& c : cases) {
         SCOPED_TRACE("reward " + std::to_string(c.amount));
         CurrentGameState::Inst()->SetIsSoundOn(c.soundOn);
@@ -242,11 +322,18 @@ TEST_F(ProgressTest, ACommitThatFailsChangesNothingInMemoryOrOnDisk) {
         {"spend", [] { return LevelProgress::Inst()->SpendPointsForNextLevel(); }},
         {"win", [] { return LevelProgress::Inst()->CompleteLevel(3); }},
         {"win with its score", [] { return LevelProgress::Inst()->RecordWin(3); }},
+        {"win with its result",
+         [] {
+             return LevelProgress::Inst()->RecordWin(3, {12, 3});
+         }},
         {"points", [] { return LevelProgress::Inst()->AddUnlockPoints(2); }},
         {"score", [] { return LevelProgress::Inst()->SetTotalScore(900); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // No result for the level yet (the case before may have left one).
+        eng::Store::Inst().SetInt(LevelProgress::BestMovesKey(3), 0);
+        eng::Store::Inst().SetInt(LevelProgress::BestStarsKey(3), 0);
         Seed(5, 3, 300);
         testsupport::RawDb other(StorePath());
         ASSERT_TRUE(other.Exec("BEGIN IMMEDIATE")) << other.Error();
@@ -258,6 +345,7 @@ TEST_F(ProgressTest, ACommitThatFailsChangesNothingInMemoryOrOnDisk) {
         EXPECT_EQ(Progress().GetUnlockPoints(), 5);
         EXPECT_EQ(Progress().GetUnlockedLevelIndex(), 3);
         EXPECT_EQ(Progress().GetTotalScore(), 300);
+        EXPECT_EQ(Progress().GetBestResult(3), LevelProgress::LevelResult{});
         EXPECT_EQ(events_, 0);
         EXPECT_TRUE(TraceOf("progress").empty());
         ASSERT_TRUE(other.Exec("ROLLBACK")) << other.Error();
@@ -266,6 +354,7 @@ TEST_F(ProgressTest, ACommitThatFailsChangesNothingInMemoryOrOnDisk) {
         EXPECT_EQ(Progress().GetUnlockPoints(), 5);
         EXPECT_EQ(Progress().GetUnlockedLevelIndex(), 3);
         EXPECT_EQ(Progress().GetTotalScore(), 300);
+        EXPECT_EQ(Progress().GetBestResult(3), LevelProgress::LevelResult{});
         // With the lock gone the same operation goes through.
         EXPECT_TRUE(c.run());
     }
@@ -297,7 +386,7 @@ TEST_F(ProgressTest, DamagedValuesAreReadBackInRangeWithAWarning) {
         bool warns;
     };
     const Case cases[] = {
-        {-1, 0, 0, true},    {least, 0, 0, true}, {21, 20, 0, true}, {most, 20, 4, true},
+        {-1, 0, 0, true},    {least, 0, 0, true},  {21, 20, 0, true},   {most, 20, 4, true},
         {20, 20, -3, false}, {0, 0, least, false}, {7, 7, most, false},
     };
     for (const Case& c : cases) {
