@@ -34,6 +34,7 @@ Image DrawLock();
 Image DrawStar(bool earned, int size);
 // The hint's pointer over the gem to pick: a gold arrow pointing down.
 Image DrawHintArrow();
+Image DrawPageDot();  // one page mark of level selection: a white disc, tinted by the screen
 
 // 768 by 512: six cells of 128 to a row, four rows.
 Image DrawIconSheet();

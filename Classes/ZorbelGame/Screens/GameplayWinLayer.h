@@ -3,12 +3,15 @@
 // stars the win earned on the banner's top edge (earned ones gold, the others dark), the
 // next-level button (or, after the last level, the button back to level selection)
 // and three buttons that tell others about the game.
-// A plain node: it hears no touches itself, only its buttons do.
+// A plain node: it hears no touches itself, only its buttons do. Once built it fades
+// and scales in about the screen's centre (PlayEntrance); its buttons work from the
+// first frame, where they are drawn.
 // Depends on Button, ScreenParts, QFunction, CCCallLambda, LevelInfo (the level count),
 // LevelProgress (the score), SoundManager, SceneManager, ZorbelSelectLevelLayer.
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "Button.h"
@@ -37,6 +40,11 @@ public:
     int GetStars() const { return m_stars; }
     // Builds the labels, the banner, the stars and the buttons.
     void Init();
+    // Fades the built panel in from nothing and scales it up from kEntranceScale, with
+    // a slight overshoot, over kEntranceSeconds.
+    void PlayEntrance();
+    static constexpr float kEntranceSeconds = 0.35f;
+    static constexpr float kEntranceScale = 0.8f;
     // Called 0.01 s after the next-level button is clicked.
     void SetNextLevelCallback(QFunction<void()> callback) { m_nextLevelCallback = callback; }
 
@@ -56,4 +64,6 @@ private:
     eng::TextLabel* m_scoreLabel = nullptr;  // a child, once built
     int m_stars = 0;
     std::vector<eng::Sprite*> m_starSprites;  // children, once built
+    // Every node of the panel with the opacity it was built with, during the entrance.
+    std::vector<std::pair<eng::Node*, uint8_t>> m_entranceOpacity;
 };

@@ -17,8 +17,8 @@
 
 class HintMarks {
 public:
-    // Drawing order of the marks on the board, above any gem's.
-    static constexpr int kMarkZ = 100000;
+    // Drawing order of the marks on the board, above any gem's, even one in flight.
+    static constexpr int kMarkZ = 200000;
     // How much of the copy shows through.
     static constexpr uint8_t kGhostOpacity = 140;
 

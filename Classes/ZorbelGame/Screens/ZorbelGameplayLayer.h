@@ -18,6 +18,12 @@
 //
 // States: playing (board touches, the buttons and keys), won (nothing responds; the
 // boards stay for 1.5 s), overlay (only the panel's buttons).
+//
+// What is drawn moves: both boards follow moves and turns in motion (BoardMotion), the
+// won board waves during the 1.5 s, and the panel fades and scales in. Holding a touch
+// on the target board for kTargetHoldSeconds shows the target large over the play
+// board, turned as the play board is, until the touch ends. None of it changes the
+// rules, the timings or the trace.
 // Trace: "win" with the level index, the moves, the par (0 while not known) and the
 // stars (0 when they could not be judged); "hint" with the move's two columns (from_x,
 // from_y, to_x, to_y), or with "result" "budget" (the search gave up), "none" (the
@@ -82,6 +88,12 @@ public:
     static constexpr const char* kHintBudgetText = "NO HINT FOUND";
     static constexpr const char* kHintNoneText = "NO SOLUTION";
     static constexpr const char* kHintRefusedText = "NO HINT HERE";
+    // The win wave starts once the last gem has landed.
+    static constexpr float kWinWaveDelay = 0.3f;
+    // How long a touch rests on the target board before the large target shows.
+    static constexpr float kTargetHoldSeconds = 0.2f;
+    // The large target is drawn over the play board, on a veil that dims it.
+    static constexpr int kTargetPreviewZ = 5;
 
     // A screen for a deep copy of `level` that plays from its start grid.
     static SceneBase* GetScene(const MemoryManagement::shared_ptr<LevelInfo>& level);
@@ -93,6 +105,7 @@ public:
     void Update(float dt) override;
     void OnTouchesBegan(const eng::TouchList& touches) override;
     void OnTouchesEnded(const eng::TouchList& touches) override;
+    void OnTouchesCancelled(const eng::TouchList& touches) override;
 
     void onTouch(ig_interface::Button* button, const ig_interface::TouchEvent& event) override;
     void onClickAction(ig_interface::Button* button) override;
@@ -119,6 +132,8 @@ public:
     BoxController* GetPlayBoard() const { return m_playBoard; }
     BoxController* GetTargetBoard() const { return m_targetBoard; }
     GameplayWinLayer* GetOverlay() const { return m_overlay; }
+    // The large target while a touch is held on the small one, else null.
+    BoxController* GetTargetPreview() const { return m_targetPreview; }
     const MemoryManagement::shared_ptr<LevelInfo>& GetLevel() const { return m_level; }
     float GetFloatPhase() const { return m_floatPhase; }
     eng::Vec2 GetBoardBasePosition() const { return m_boardBasePosition; }
@@ -165,6 +180,8 @@ private:
     void SayOnHintButton(const std::string& text);
     // Hides the marks and the word and forgets a search under way: the board changed.
     void DropHint();
+    void ShowTargetPreview();
+    void HideTargetPreview();
 
     GLPrimitiveDraw* m_drawer = nullptr;       // owned
     BoxController* m_playBoard = nullptr;      // children of the screen while it is entered
@@ -189,4 +206,8 @@ private:
     std::unique_ptr<BackgroundSolver> m_hintSolver;
     std::unique_ptr<BackgroundSolver> m_parSolver;
     eng::Runtime::KeyHandlerId m_keyHandler = 0;
+    // A touch resting on the target board: for how long so far, below 0 when none.
+    float m_targetHold = -1.0f;
+    BoxController* m_targetPreview = nullptr;  // a child while shown
+    eng::Node* m_targetVeil = nullptr;          // a child while shown
 };
