@@ -9,10 +9,10 @@
 namespace {
 
 constexpr const char* kArrowImage = "textures/gui/hint_arrow.png";
-// The arrow is this share of the gem's width on the screen, and floats this share of
-// it above the gem's top.
+// The arrow is this share of the gem's width on the screen, and its tip rests this
+// share of it above the middle of the gem's top, on the gem.
 constexpr float kArrowWidthShare = 0.4f;
-constexpr float kArrowGapShare = 0.12f;
+constexpr float kArrowTipShare = 0.1f;
 
 }  // namespace
 
@@ -58,15 +58,14 @@ void HintMarks::Follow() {
     ghost_->UpdateProjection(h, board_->GetProjectionOrigin(), board_->GetRectByGridPosition({to_.x, to_.y}));
     if (!arrow_) return;
     const eng::Vec2* top = gem_->GetTopFace();
-    float left = top[0].x, right = top[0].x, highest = top[0].y;
+    float left = top[0].x, right = top[0].x;
     for (int i = 1; i < 4; ++i) {
         left = std::min(left, top[i].x);
         right = std::max(right, top[i].x);
-        highest = std::max(highest, top[i].y);
     }
     const float width = right - left;
     const eng::Vec2 centre = MathIsometric::GetMeanPoint(top, 4);
-    arrow_->SetPosition(centre.x, highest + width * kArrowGapShare);
+    arrow_->SetPosition(centre.x, centre.y + width * kArrowTipShare);
     if (arrow_->ContentSize().width > 0.0f)
         arrow_->SetScale(width * kArrowWidthShare / arrow_->ContentSize().width);
 }

@@ -36,9 +36,11 @@ constexpr float kHintX = 0.83f;
 constexpr float kCornerButtonsY = 0.12f;
 constexpr float kCounterY = 0.945f;
 constexpr float kCounterScale = 0.6f;
-constexpr float kLevelLabelX = 0.33f;
+// The three labels keep the same distance on every screen shape: on a squarer screen a
+// share of its width would run them together.
 constexpr float kMovesLabelX = 0.5f;
-constexpr float kParLabelX = 0.67f;
+constexpr float kLevelLabelOffset = -185.0f;
+constexpr float kParLabelOffset = 175.0f;
 constexpr float kHintWordAbove = 52.0f;
 constexpr float kHintWordScale = 0.45f;
 
@@ -119,9 +121,11 @@ void ZorbelGameplayLayer::OnEnter() {
     ScreenParts::AddTextureButton(this, this, "textures/gui/hint.png", {w * kHintX, h * kCornerButtonsY},
                                   kButtonScale, kHintTag);
 
-    m_levelLabel = ScreenParts::AddLabel(this, "", {w * kLevelLabelX, h * kCounterY}, kCounterScale);
+    m_levelLabel =
+        ScreenParts::AddLabel(this, "", {w * kMovesLabelX + kLevelLabelOffset, h * kCounterY}, kCounterScale);
     m_movesLabel = ScreenParts::AddLabel(this, "", {w * kMovesLabelX, h * kCounterY}, kCounterScale);
-    m_parLabel = ScreenParts::AddLabel(this, "", {w * kParLabelX, h * kCounterY}, kCounterScale);
+    m_parLabel =
+        ScreenParts::AddLabel(this, "", {w * kMovesLabelX + kParLabelOffset, h * kCounterY}, kCounterScale);
     m_hintLabel =
         ScreenParts::AddLabel(this, "", {w * kHintX, h * kCornerButtonsY + kHintWordAbove}, kHintWordScale);
     m_hintLabel->SetVisible(false);

@@ -37,7 +37,13 @@ protected:
         return level;
     }
 
-    void Open(const MemoryManagement::shared_ptr<LevelInfo>& level) { Start(ZorbelGameplayLayer::GetScene(level)); }
+    // Opens the screen for `level`. A screen the test opened before is left first, as a
+    // scene change would leave it, so that it hears no more keys and searches no more.
+    void Open(const MemoryManagement::shared_ptr<LevelInfo>& level) {
+        if (SceneBase* earlier = SceneManager::Inst()->GetCurrentScene()) earlier->Leave();
+        SceneManager::Inst()->Destroy();
+        Start(ZorbelGameplayLayer::GetScene(level));
+    }
 
     void TapGem(int x, int y, int layer) {
         ASSERT_NE(Play(), nullptr);
