@@ -20,13 +20,6 @@ using screenstest::GameplayScreenTest;
 
 class HintTest : public GameplayScreenTest {
 protected:
-    static void PressKey(eng::KeyPress press) { eng::Runtime::Inst().InjectKey(press); }
-    void WaitForSearches() {
-        for (BackgroundSolver* search : {Game()->GetParSolver(), Game()->GetHintSolver()})
-            if (search) search->WaitIdle();
-        Frames(1);
-    }
-    const LevelArray3D& Grid() { return Play()->GetLevelInfo()->startGrid; }
     // The move of the one "hint" line with a move, read back from the trace.
     Move HintedMove() {
         std::vector<std::string> lines = TraceOf("hint");

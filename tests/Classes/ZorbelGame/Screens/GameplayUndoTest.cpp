@@ -18,15 +18,7 @@ using screenstest::GameplayScreenTest;
 
 class PlayingTest : public GameplayScreenTest {
 protected:
-    static void PressKey(eng::KeyPress press) { eng::Runtime::Inst().InjectKey(press); }
-    // Lets the screen's searches finish and their answers arrive.
-    void WaitForSearches() {
-        for (BackgroundSolver* search : {Game()->GetParSolver(), Game()->GetHintSolver()})
-            if (search) search->WaitIdle();
-        Frames(1);
-    }
     std::string Text(eng::TextLabel* label) const { return label ? label->Text() : "<no label>"; }
-    const LevelArray3D& Grid() { return Play()->GetLevelInfo()->startGrid; }
     // The blue gem of level 1 from (1, 1) to the floor of (3, 0): a move no shortest
     // solution makes.
     void WrongMoveOnLevelOne() {

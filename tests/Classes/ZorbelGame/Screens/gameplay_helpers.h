@@ -1,5 +1,6 @@
 // Playing on the gameplay screen in scene tests: shipped levels, a level one move from
-// its win, and taps on the play board's gems and floor tiles at their projected faces.
+// its win, taps on the play board's gems and floor tiles at their projected faces, keys,
+// and waiting for the screen's searches.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -71,6 +72,16 @@ protected:
         TapGem(0, 3, 0);
         TapGem(1, 1, 0);
     }
+
+    static void PressKey(eng::KeyPress press) { eng::Runtime::Inst().InjectKey(press); }
+    // Lets the screen's searches (par, hint) finish and their answers arrive.
+    void WaitForSearches() {
+        for (BackgroundSolver* search : {Game()->GetParSolver(), Game()->GetHintSolver()})
+            if (search) search->WaitIdle();
+        Frames(1);
+    }
+    // The grid the play board plays on.
+    const LevelArray3D& Grid() { return Play()->GetLevelInfo()->startGrid; }
 
     // The screen's own buttons (not the panel's).
     std::vector<ig_interface::Button*> ScreenButtons() {
