@@ -384,6 +384,11 @@ TEST_F(StoreTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
     // A schema format number (bytes 44 to 47) that no SQLite knows.
     std::string unknownFormat = small;
     unknownFormat[47] = 9;
+    // A damaged file kept the older way, with a rollback journal (versions 1 at bytes
+    // 18 and 19): turning on the write-ahead log would rewrite its header.
+    std::string olderWayDamaged = wrongFreeCount;
+    olderWayDamaged[18] = 1;
+    olderWayDamaged[19] = 1;
     // A header that says the file may only be read (write version 3, byte 18) over
     // damage: it cannot be opened for writing, and read-only it is damaged.
     std::string onlyReadAndDamaged = wrongFreeCount;
@@ -403,6 +408,7 @@ TEST_F(StoreTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
         {"wrong count of free pages", wrongFreeCount},
         {"unknown schema format", unknownFormat},
         {"only to be read, and damaged", onlyReadAndDamaged},
+        {"kept the older way, and damaged", olderWayDamaged},
     };
     // Each case in a function of its own, so that one failing case still lets the
     // others be checked.

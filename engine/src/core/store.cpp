@@ -250,13 +250,10 @@ Store::OpenResult Store::TryOpen(Access access, std::string& why) {
         why = "the file is write-protected";
         return OpenResult::Failed;
     }
-    if (writable) {
-        // The first statement reads the header: this is where a file that is not a
-        // database shows itself.
-        if ((rc = Exec(db_, "PRAGMA journal_mode=WAL", why)) != SQLITE_OK) return classify(rc);
-        if ((rc = Exec(db_, "PRAGMA synchronous=FULL", why)) != SQLITE_OK) return classify(rc);
-    }
-
+    // The check comes first, before anything may write to the file (turning on the
+    // write-ahead log rewrites the header of a file kept the older way), so that a
+    // damaged file is moved aside exactly as it was found. Its first read of the
+    // header is also where a file that is not a database shows itself.
     // Damage deeper in the file would otherwise surface in the middle of a game, and
     // some damage never does: rows of the table out of key order read back fine, but
     // a later write of one of their keys adds a second row for it instead of replacing
@@ -279,6 +276,11 @@ Store::OpenResult Store::TryOpen(Access access, std::string& why) {
     }
     sqlite3_finalize(check);
     if (rc != SQLITE_OK) return classify(rc);
+
+    if (writable) {
+        if ((rc = Exec(db_, "PRAGMA journal_mode=WAL", why)) != SQLITE_OK) return classify(rc);
+        if ((rc = Exec(db_, "PRAGMA synchronous=FULL", why)) != SQLITE_OK) return classify(rc);
+    }
 
     if (!writable) {
         // Nothing is written through this connection, so nothing is prepared; a file
