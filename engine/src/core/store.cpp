@@ -294,9 +294,16 @@ Store::OpenResult Store::TryOpen(Access access, std::string& why) {
     if ((rc = Exec(db_, kCreateTable, why)) != SQLITE_OK) return classify(rc);
     // A file can be writable on disk and still refuse every write: its header may say
     // that its format may only be read. Only a statement that writes shows it; this one
-    // changes no row. A lock held by another writer says nothing about this and is
-    // left to the commits.
-    rc = Exec(db_, "UPDATE kv SET value = value WHERE 0", why);
+    // changes no row, and it is rolled back, since even so SQLite would mend a header
+    // that is out of date, and a file later found damaged must be moved aside as it
+    // was. A lock held by another writer says nothing about this and is left to the
+    // commits.
+    rc = Exec(db_, "BEGIN IMMEDIATE", why);
+    if (rc == SQLITE_OK) {
+        rc = Exec(db_, "UPDATE kv SET value = value WHERE 0", why);
+        std::string ignored;
+        Exec(db_, "ROLLBACK", ignored);
+    }
     if ((rc & 0xff) == SQLITE_READONLY) return OpenResult::Failed;
     if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) return classify(rc);
     why.clear();
