@@ -113,16 +113,21 @@ int RunDesktopProgram(const std::vector<std::string>& args, const char* argv0, e
     (void)window;
 #endif
     eng::Backend* backend = &headless;
+    // The device frame as asked for; the window, once open, reports the one it got.
+    runtime.SetFrameSize(eng::Size(static_cast<float>(options.width), static_cast<float>(options.height)));
+    host::InstallDesktopHost();
+    // The launch runs before the window opens: the first screen's images are then known,
+    // and they decode while the window and its GL context are made.
+    app.OnLaunch(options.editor ? &LevelEditorLayer::GetScene : nullptr);
+
+    int status = 0;
     if (options.headless) {
-        runtime.SetFrameSize(
-            eng::Size(static_cast<float>(options.width), static_cast<float>(options.height)));
         if (!script.Empty()) headless.SetScript(script);
         headless.SetMaxFrames(options.frames);
     } else {
 #if VARNOTH_HAVE_SDL
         eng::SdlOptions windowOptions;
-        windowOptions.frame =
-            eng::Size(static_cast<float>(options.width), static_cast<float>(options.height));
+        windowOptions.frame = runtime.FrameSize();
         // The game's hook that runs before the GL surface is made.
         const VarnothApp::ContextAttributes context = VarnothApp::GetContextAttributes();
         windowOptions.redBits = context.redBits;
@@ -131,21 +136,22 @@ int RunDesktopProgram(const std::vector<std::string>& args, const char* argv0, e
         windowOptions.alphaBits = context.alphaBits;
         windowOptions.depthBits = context.depthBits;
         windowOptions.stencilBits = context.stencilBits;
-        if (!sdl.Init(windowOptions)) return Fail(1, "cannot open a window (try --headless)");
-        // Minimising the window sends the game to the background, as a phone does.
-        sdl.SetLifecycleHandlers([&app] { app.OnEnterBackground(); }, [&app] { app.OnEnterForeground(); });
-        if (!script.Empty()) sdl.SetScript(script);
-        sdl.SetMaxFrames(options.frames);
-        backend = &sdl;
+        if (sdl.Init(windowOptions)) {
+            // Minimising the window sends the game to the background, as a phone does.
+            sdl.SetLifecycleHandlers([&app] { app.OnEnterBackground(); }, [&app] { app.OnEnterForeground(); });
+            if (!script.Empty()) sdl.SetScript(script);
+            sdl.SetMaxFrames(options.frames);
+            backend = &sdl;
+        } else {
+            status = Fail(1, "cannot open a window (try --headless)");
+            backend = nullptr;
+        }
 #endif
     }
-
-    host::InstallDesktopHost();
-    app.OnLaunch(options.editor ? &LevelEditorLayer::GetScene : nullptr);
-    runtime.Run(*backend);
+    if (backend) runtime.Run(*backend);
 
     SceneManager::Inst()->Destroy();
     runtime.Reset();
     eng::Trace::Close();
-    return 0;
+    return status;
 }

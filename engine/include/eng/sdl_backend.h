@@ -12,6 +12,12 @@
 // mouse, touches and keys are ignored so the run stays reproducible. Closing the
 // window ends the run either way.
 //
+// Start-up: Init decodes the images already asked for (the first scene's, when the
+// program builds it before the window) while it opens the window; the first frame runs
+// at once; the audio device opens when the second frame starts, so that the first
+// frame is shown without waiting for it (a sound asked for before then is only
+// traced; the music asked for is started then).
+//
 // Use: Init (before Runtime::Run, which attaches the renderer and the audio), then
 // Run, then Shutdown (or let the destructor do it). One instance at a time.
 // Depends on backend.h, script.h, geometry.h; the implementation on SDL2, SDL2_mixer,
@@ -50,9 +56,11 @@ public:
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
 
-    // Opens the window, the GL context, the renderer and (if asked) the mixer, and sets
-    // the runtime's frame size. False with one log line when there is no window or GL;
-    // a machine without sound is not a failure: it runs silent.
+    // Opens the window, the GL context and the renderer, and sets the runtime's frame
+    // size (a window of another shape than asked for fits the design area: see
+    // runtime.h). False with one log line when there is no window or GL. The mixer,
+    // if asked for, opens after the first frame; a machine without sound is not a
+    // failure: it runs silent.
     bool Init(const SdlOptions& options);
     void Shutdown();
     bool Ready() const;
@@ -94,6 +102,7 @@ private:
     void UpdateFrameSize(Runtime& runtime);
     void WaitForFrame(Runtime& runtime, float& dt);
     void EnterBackground(bool background);
+    void OpenAudio();
 
     std::unique_ptr<Parts> parts_;
     bool scripted_ = false;
@@ -103,6 +112,7 @@ private:
     bool textInput_ = false;
     bool closed_ = false;
     bool inBackground_ = false;
+    bool audioPending_ = false;  // asked for, not opened yet
     std::function<void()> toBackground_;
     std::function<void()> toForeground_;
     long maxFrames_ = -1;
