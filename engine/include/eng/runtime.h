@@ -19,9 +19,10 @@
 //
 // Screen: the design resolution is scaled uniformly to cover the whole frame without
 // borders (scale = the larger of the two ratios), so part of the design area may fall
-// outside the frame; VisibleSize() is the part that shows, centred. A desktop window
-// that the user resizes to another shape fits instead (the smaller ratio): the whole
-// design area shows, with bars beside it, so that no button is cut off.
+// outside the frame; VisibleSize() is the part that shows, centred. Fit (the smaller
+// ratio) shows the whole design area instead, with bars beside it, so that no button is
+// cut off: for a desktop window that the user resizes to another shape, and for a frame
+// whose shape the screens were not laid out for. Drawing is clipped to the design area.
 // Depends on node.h, action.h, touch.h, render.h, text_input.h, dialogs.h.
 #pragma once
 
