@@ -133,6 +133,12 @@ bool Generate(const Options& options) {
     out.WritePng("textures/gui/638x128_more_games.png", DrawWordButton(ui::kViolet, "MORE GAMES", words, false));
     out.WritePng("textures/gui/638x128_rate_me.png", DrawWordButton(ui::kGold, "RATE ME", words, false));
     out.WritePng("textures/gui/638x128_next_lvl.png", DrawWordButton(ui::kTeal, "NEXT LEVEL", words, false));
+    // The desktop menus' icon, laid out as the icon theme folders are; installed there,
+    // not with the game's assets.
+    for (int size : kAppIconSizes) {
+        const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+        out.WritePng("icons/hicolor/" + folder + "/apps/varnoth.png", DrawAppIcon(size));
+    }
     if (out.Failed()) return false;
 
     for (const EncodedSound& sound : sounds.get()) {

@@ -33,6 +33,10 @@ Image DrawLock();
 
 // 768 by 512: six cells of 128 to a row, four rows.
 Image DrawIconSheet();
+// The program's icon for desktop menus, `size` pixels square: three of the game's gems
+// stacked in a column on a rounded square of the night background's blue.
+Image DrawAppIcon(int size);
+constexpr int kAppIconSizes[] = {32, 48, 64, 128, 256, 512};
 
 // The colours the buttons are drawn in.
 namespace ui {
