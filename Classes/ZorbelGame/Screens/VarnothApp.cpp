@@ -19,6 +19,7 @@ bool VarnothApp::OnLaunch(SceneBase* (*makeFirstScene)()) {
     eng::Files::Inst().AddSearchPath("assets");
     CommonProperties::SetIsLoadHDImages(true);
     ScreenViewHelper::SetupScreenSizesOnAllPlatforms(false);
+    eng::Runtime::Inst().SetStatsShown(false);
     eng::Runtime::Inst().SetFrameInterval(kFrameInterval);
     if (makeFirstScene) {
         SceneManager::Inst()->RunAtFirst(makeFirstScene);

@@ -5,8 +5,8 @@
 //
 // Start-up, in this order: the games-services wrappers and the rewarded-video network
 // are configured; "assets" is appended to the file search paths; the high-resolution
-// images flag is set; the virtual screen is sized from the device frame; the frame
-// interval is 1/60 s; then SceneManager::RunAtFirst brings up the per-frame services,
+// images flag is set; the virtual screen is sized from the device frame; the engine's
+// frame statistics are switched off; the frame interval is 1/60 s; then SceneManager::RunAtFirst brings up the per-frame services,
 // the icons, the progress keeper, the settings and the main menu (without a fade).
 // The platform's back end (window or headless) is made by the program before the
 // launch: the engine has no separate view object to create here.

@@ -10,7 +10,8 @@
 // back unless SetPaced(true) asks to watch them; the script plays exactly as on the
 // headless back end (its commands, its end, the frame limit), and the user's own
 // mouse, touches and keys are ignored so the run stays reproducible. Closing the
-// window ends the run either way.
+// window ends the run either way. F3 shows or hides the frame statistics, F11 switches
+// full screen (both only in runs without a script).
 //
 // Start-up: Init decodes the images already asked for (the first scene's, when the
 // program builds it before the window) while it opens the window; the first frame runs
@@ -77,6 +78,11 @@ public:
     // as their own events. Events keep being read while the loop is stopped.
     void SetLifecycleHandlers(std::function<void()> toBackground, std::function<void()> toForeground);
     bool InBackground() const { return inBackground_; }
+    // Full screen at the desktop's resolution (F11 switches it); the new shape arrives
+    // as a resize, so the design area fits it between bars. False with one log line
+    // when the window system refuses.
+    bool SetFullScreen(bool on);
+    bool FullScreen() const;
     long FramesRun() const;
     long FramesPresented() const { return presented_; }
     const std::string& VideoDriver() const;

@@ -115,6 +115,12 @@ void Input::Deliver(const SDL_Event& event, Runtime& runtime, Size window, Size 
                 case SDLK_ESCAPE:
                     if (!event.key.repeat) runtime.InjectKey(Key::Escape);
                     return;
+                case SDLK_F3:
+                    if (!event.key.repeat) runtime.SetStatsShown(!runtime.StatsShown());
+                    return;
+                case SDLK_F11:
+                    if (!event.key.repeat && fullScreenToggle_) fullScreenToggle_();
+                    return;
                 default: return;
             }
         default: return;

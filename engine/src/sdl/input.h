@@ -1,7 +1,8 @@
 // Input from SDL to the runtime: the left mouse button as touch 0 (down, drag, up),
 // touch-screen fingers as touches 1, 2, ... (an id stays with its finger from down to
 // up and is then free again), typed text and the Return, BackSpace and Escape keys for
-// the attached text field. Positions go from window units to pixels to design units
+// the attached text field. Two keys belong to the desktop window, not to the game: F3
+// shows or hides the frame statistics, F11 asks for full screen or back. Positions go from window units to pixels to design units
 // with the runtime's design-resolution scale.
 // Depends on SDL2, runtime.h.
 #pragma once
@@ -9,6 +10,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "eng/geometry.h"
@@ -32,6 +34,8 @@ public:
     void Deliver(const SDL_Event& event, Runtime& runtime, Size window, Size drawable);
     // Ends every touch that is down (focus lost): they are cancelled.
     void CancelAll(Runtime& runtime);
+    // What F11 does: the back end switches its window.
+    void SetFullScreenToggle(std::function<void()> toggle) { fullScreenToggle_ = std::move(toggle); }
 
     bool MouseDown() const { return mouseDown_; }
     std::size_t FingersDown() const { return fingers_.size(); }
@@ -41,6 +45,7 @@ private:
     int NewFingerId(SDL_FingerID finger);
     void ReleaseFinger(SDL_FingerID finger);
 
+    std::function<void()> fullScreenToggle_;
     bool mouseDown_ = false;
     Vec2 mouseView_;
     struct Finger {

@@ -52,7 +52,14 @@ struct SdlBackend::Parts {
     std::vector<SDL_Event> pending;  // input events waiting for the frame's input step
 };
 
-SdlBackend::SdlBackend() : parts_(std::make_unique<Parts>(*this)) { parts_->pending.reserve(64); }
+SdlBackend::SdlBackend() : parts_(std::make_unique<Parts>(*this)) {
+    parts_->pending.reserve(64);
+    parts_->input.SetFullScreenToggle([this] { SetFullScreen(!FullScreen()); });
+}
+
+bool SdlBackend::SetFullScreen(bool on) { return parts_->window.SetFullScreen(on); }
+
+bool SdlBackend::FullScreen() const { return parts_->window.FullScreen(); }
 
 SdlBackend::~SdlBackend() { Shutdown(); }
 

@@ -20,6 +20,7 @@ protected:
         // The launch adds the asset folder itself.
         eng::Files::Inst().SetSearchPaths({});
         eng::Runtime::Inst().SetFrameInterval(0.5);
+        eng::Runtime::Inst().SetStatsShown(true);  // the launch switches them off
     }
     VarnothApp app;
 };
@@ -35,6 +36,7 @@ TEST_F(StartupTest, TheLaunchSetsUpTheEngineAndRunsTheMainMenuWithoutAFade) {
     EXPECT_EQ(eng::Files::Inst().SearchPaths().back(), "assets");
     EXPECT_TRUE(CommonProperties::IsLoadHDImages());
     EXPECT_EQ(runtime.FrameInterval(), 0.016666666666666666);
+    EXPECT_FALSE(runtime.StatsShown());
     EXPECT_FLOAT_EQ(InputHelper::GetUnscaledWindowSize().height, 640.0f);
 
     // Running at once, entered, and no fade anywhere.
