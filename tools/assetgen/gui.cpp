@@ -540,6 +540,32 @@ Image DrawIconSheet() {
     return sheet;
 }
 
+Image DrawDialogPanel() {
+    // The level-complete banner's panel: indigo, a gold rim, a faint inner line.
+    const int size = 128;
+    Image image(size, size);
+    cairo_t* cr = image.Cr();
+    const Rgb panel = Hex(0x3A3F8F), gold = ui::kGold;
+    const double inset = 4, side = size - 2 * inset, radius = 30;
+    RoundedRect(cr, inset, inset, side, side, radius);
+    FillVertical(cr, inset, inset + side, Lighten(panel, 0.12), Darken(panel, 0.12), 1, 1, true);
+    SetColor(cr, gold);
+    cairo_set_line_width(cr, 6);
+    cairo_stroke(cr);
+    RoundedRect(cr, inset + 12, inset + 12, side - 24, side - 24, radius - 10);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.16);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    return image;
+}
+
+Image DrawDialogButton() {
+    // The game's teal pill, as on the large buttons.
+    Image image(2 * kDialogButtonCorner + 16, 2 * kDialogButtonCorner);
+    Pill(image.Cr(), 6, 4, image.Width() - 12, image.Height() - 16, ui::kTeal);
+    return image;
+}
+
 Image DrawAppIcon(int size) {
     Image image(size, size);
     cairo_t* cr = image.Cr();

@@ -49,6 +49,9 @@ eng::TextLabel* AddLabel(eng::Node* parent, const std::string& text, eng::Vec2 p
 
 // The engine's plain message box.
 void ShowMessage(const std::string& text, const std::string& title);
+// Message boxes and dialogs (the engine's, the host's) in the game's look: the caption
+// font, the level-complete panel, the teal pill buttons. Once, at start-up.
+void StyleDialogs();
 
 // "I discovered an awesome game called <title> today. You can download it right now."
 std::string SharingMessage();

@@ -6,11 +6,12 @@
 // Start-up, in this order: the games-services wrappers and the rewarded-video network
 // are configured; "assets" is appended to the file search paths; the high-resolution
 // images flag is set; the virtual screen is sized from the device frame; the engine's
-// frame statistics are switched off; the frame interval is 1/60 s; then SceneManager::RunAtFirst brings up the per-frame services,
+// frame statistics are switched off; the message boxes take the game's look; the frame
+// interval is 1/60 s; then SceneManager::RunAtFirst brings up the per-frame services,
 // the icons, the progress keeper, the settings and the main menu (without a fade).
 // The platform's back end (window or headless) is made by the program before the
 // launch: the engine has no separate view object to create here.
-// Depends on eng/runtime.h, eng/files.h, CommonProperties, ScreenViewHelper,
+// Depends on eng/runtime.h, eng/files.h, CommonProperties, ScreenViewHelper, ScreenParts,
 // SceneManager and the game configuration (gamemetadata).
 #pragma once
 
