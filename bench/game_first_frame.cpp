@@ -2,32 +2,14 @@
 // player starts it (the window, the launch hook, the main menu), with its progress in
 // the data folder given as the first argument. It stamps the time once the main menu's
 // first frame is on the screen and stops after that frame.
-#include <GLES2/gl2.h>
-
 #include <string>
 #include <vector>
 
 #include "DesktopProgram.h"
-#include "eng/sdl_backend.h"
-#include "first_frame_stamp.h"
-
-namespace {
-
-class FirstFrameBackend : public eng::SdlBackend {
-public:
-    void Present() override {
-        SdlBackend::Present();
-        if (FramesPresented() == 1) {
-            glFinish();
-            firstframe::PrintPresented();
-        }
-    }
-};
-
-}  // namespace
+#include "first_frame_backend.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
-    FirstFrameBackend window;
+    firstframe::FirstFrameBackend window;
     return RunDesktopProgram({"--data-dir", argv[1], "--frames", "1"}, argv[0], &window);
 }
