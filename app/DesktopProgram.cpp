@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BoardMotion.h"
 #include "DesktopHost.h"
 #include "LevelEditorLayer.h"
 #include "ProgramOptions.h"
@@ -103,6 +104,7 @@ int RunDesktopProgram(const std::vector<std::string>& args, const char* argv0, e
     // A store that cannot be opened has said why; each later change tries again.
     eng::Store::Inst().Open(files.WritablePath() + "store.db");
 
+    BoardMotion::SetAllowed(!options.noMotion);
     eng::Runtime& runtime = eng::Runtime::Inst();
     VarnothApp app;
     eng::HeadlessBackend headless;
@@ -138,7 +140,8 @@ int RunDesktopProgram(const std::vector<std::string>& args, const char* argv0, e
         windowOptions.stencilBits = context.stencilBits;
         if (sdl.Init(windowOptions)) {
             // Minimising the window sends the game to the background, as a phone does.
-            sdl.SetLifecycleHandlers([&app] { app.OnEnterBackground(); }, [&app] { app.OnEnterForeground(); });
+            sdl.SetLifecycleHandlers([&app] { app.OnEnterBackground(); },
+                                     [&app] { app.OnEnterForeground(); });
             if (!script.Empty()) sdl.SetScript(script);
             sdl.SetMaxFrames(options.frames);
             backend = &sdl;

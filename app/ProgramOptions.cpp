@@ -36,9 +36,9 @@ bool IsFolder(const std::filesystem::path& path) {
 }  // namespace
 
 const char* ProgramUsage() {
-    return "usage: varnoth [--editor] [--size WxH] [--data-dir DIR] [--assets DIR] [--headless] [--script "
-           "FILE] "
-           "[--trace FILE] [--frames N] [--help] [--version]";
+    return "usage: varnoth [--editor] [--size WxH] [--data-dir DIR] [--assets DIR] [--headless] "
+           "[--no-motion] "
+           "[--script FILE] [--trace FILE] [--frames N] [--help] [--version]";
 }
 
 std::string ProgramHelp() {
@@ -55,6 +55,7 @@ std::string ProgramHelp() {
         "  --assets DIR     the asset folder (default: beside the program, or share/varnoth where it is "
         "installed)\n"
         "  --headless       no window and no sound; frames advance by 1/60 s as fast as they run\n"
+        "  --no-motion      the boards jump to each new state instead of moving there\n"
         "  --script FILE    input to replay, one command a line: frames N, tap X Y, down/move/up X Y,\n"
         "                   text STRING, key NAME, screenshot FILE, quit\n"
         "  --trace FILE     one JSON line for each thing that happens (screens, sounds, moves, dialogs)\n"
@@ -82,6 +83,10 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o
         }
         if (arg == "--headless") {
             options.headless = true;
+            continue;
+        }
+        if (arg == "--no-motion") {
+            options.noMotion = true;
             continue;
         }
         if (arg == "--help" || arg == "-h") {
