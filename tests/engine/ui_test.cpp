@@ -86,6 +86,22 @@ TEST_F(MenuTest, HiddenDisabledAndCancelledGiveNoTap) {
     EXPECT_EQ(pressed.size(), 1u);
 }
 
+// A menu hidden while a finger is on an item lets the item go when the finger lifts,
+// without a tap, and answers the next tap once shown again.
+TEST_F(MenuTest, AMenuHiddenMidPressAnswersAgainOnceShown) {
+    MenuLabel* item = AddLabel("AB", 1);
+    Touch(TouchPhase::Began, {480, 320});
+    ASSERT_TRUE(item->Selected());
+    menu->SetVisible(false);
+    Touch(TouchPhase::Ended, {480, 320});
+    EXPECT_FALSE(item->Selected());
+    menu->SetVisible(true);
+    EXPECT_TRUE(pressed.empty());
+    Tap({480, 320});
+    ASSERT_EQ(pressed.size(), 1u);
+    EXPECT_EQ(pressed[0], item);
+}
+
 TEST_F(MenuTest, AHandlerMayRebuildTheMenu) {
     MenuLabel* item = AddLabel("AB", 1);
     item->SetHandler([this](MenuItem*) {
