@@ -32,9 +32,16 @@ protected:
         ASSERT_NE(Select(), nullptr);
     }
 
-    // The world point of a level's node, where a tap on its preview lands.
+    // The world point of a level's node, where a tap on its preview lands. Without
+    // the screen or that level, a failure and a point beside the screen, which no
+    // tap hits.
     eng::Vec2 LevelPoint(int level) {
-        const eng::Node* node = Select()->GetPreviews()[level].first->Parent();
+        ZorbelSelectLevelLayer* select = Select();
+        if (!select || level < 0 || level >= static_cast<int>(select->GetPreviews().size())) {
+            ADD_FAILURE() << "no level " << level << " on " << (select ? "level selection" : "the screen");
+            return {-1000.0f, -1000.0f};
+        }
+        const eng::Node* node = select->GetPreviews()[level].first->Parent();
         return node->Parent()->ToWorld(node->Position());
     }
 
@@ -271,6 +278,33 @@ TEST_F(UnlockDialogTest, AnAnswerAfterTheScreenWasLeftIsIgnored) {
     sk::Helper::shared()->onDialogBoxCallback(sk::Helper::DialogBoxButton1);
     Frames(2);
     EXPECT_NE(Screen<ZorbelMainMenuLayer>(), nullptr);
+}
+
+// Back tapped and, while its click is on its way, a level: the two screen changes come
+// a few frames apart. The newest wins; level selection is left once, the main menu
+// entered once, and the gameplay screen, never entered, is never left either.
+TEST_F(SelectLevelTest, BackAndALevelTappedFramesApartLeaveOneScreenAndEnterOne) {
+    Open();
+    ig_interface::Button* back = ButtonWithTag(Select(), ZorbelSelectLevelLayer::kBackTag);
+    ASSERT_NE(back, nullptr);
+    trace.clear();
+    Tap(WorldOf(back));
+    Frames(10);  // the click comes when the release animation ends, 15 frames on
+    Tap(LevelPoint(0));
+    Frames(screenstest::kClickFrames + screenstest::kSceneChangeFrames);
+
+    ASSERT_NE(Screen<ZorbelMainMenuLayer>(), nullptr);
+    EXPECT_EQ(TraceOf("scene_leave").size(), 1u);
+    EXPECT_EQ(TraceOf("scene_enter").size(), 1u);
+    EXPECT_GE(TraceIndex("\"scene_leave\",\"name\":\"ZorbelSelectLevelLayer\""), 0);
+    EXPECT_GE(TraceIndex("\"scene_enter\",\"name\":\"ZorbelMainMenuLayer\""), 0);
+    const int gameplay = TraceIndex("ZorbelGameplayLayer\"");
+    EXPECT_GE(gameplay, 0) << "the fade went to the gameplay screen first";
+    EXPECT_LT(gameplay, TraceIndex("\"phase\":\"redirect\""))
+        << "the gameplay screen is only asked for, before the fade turns to the menu";
+    EXPECT_EQ(TraceIndex("\"started\""), -1) << "no level was started";
+    EXPECT_LT(TraceIndex("\"phase\":\"redirect\""), TraceIndex("\"phase\":\"black\""));
+    EXPECT_EQ(TraceOf("transition").size(), 5u) << "one fade: fade_in, redirect, black, fade_out, finish";
 }
 
 TEST_F(SelectLevelTest, ThePageArrowsTurnPagesAndDoNothingAtTheEnds) {
