@@ -210,6 +210,7 @@ protected:
         for (int i = 0; i < 4; ++i) frames.push_back(eng::Frame::Create(sheet, eng::Rect(16.0f * i, 0, 16, 16)));
         own = eng::Frame::Create(sheet, eng::Rect(0, 16, 32, 16));
         keep.assign(frames.begin(), frames.end());
+        keep.emplace_back(own);
         sprite = eng::Sprite::Create(own);
         RunScene()->AddChild(sprite);
     }
