@@ -173,6 +173,9 @@ TEST_F(TextInputTest, TypingBackSpaceAndReturn) {
     EXPECT_TRUE(field->Attached());
     runtime.InjectText("caf\xC3\xA9");  // "café"
     runtime.InjectText(" \xE2\x82\xAC");  // " €"
+    runtime.InjectText("\xF0\x9F\x98\x80");  // an emoji, beyond U+FFFF
+    EXPECT_EQ(field->Text(), "caf\xC3\xA9 \xE2\x82\xAC\xF0\x9F\x98\x80");
+    runtime.InjectKey(eng::Key::BackSpace);  // the four bytes of the emoji at once
     EXPECT_EQ(field->Text(), "caf\xC3\xA9 \xE2\x82\xAC");
     runtime.InjectKey(eng::Key::BackSpace);  // the three bytes of the euro sign at once
     EXPECT_EQ(field->Text(), "caf\xC3\xA9 ");
