@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <string>
 
 #include "BoxController.h"
 #include "GetUnlockPointsLayer.h"
@@ -105,6 +107,13 @@ struct PageCase {
     int page;
 };
 
+std::string PageCaseName(const PageCase& c) {
+    return "Unlocked" + std::to_string(c.unlockedIndex) + "OnPage" + std::to_string(c.page);
+}
+void PrintTo(const PageCase& c, std::ostream* out) {
+    *out << "unlocked index " << c.unlockedIndex << ", page " << c.page;
+}
+
 class SelectLevelPageTest : public SelectLevelTest, public ::testing::WithParamInterface<PageCase> {};
 
 TEST_P(SelectLevelPageTest, OpensOnThePageOfTheHighestOpenLevel) {
@@ -121,7 +130,8 @@ TEST_P(SelectLevelPageTest, OpensOnThePageOfTheHighestOpenLevel) {
 
 INSTANTIATE_TEST_SUITE_P(Progress, SelectLevelPageTest,
                          ::testing::Values(PageCase{0, 0}, PageCase{1, 0}, PageCase{2, 1}, PageCase{8, 4},
-                                           PageCase{19, 9}, PageCase{20, 9}));
+                                           PageCase{19, 9}, PageCase{20, 9}),
+                         [](const auto& param) { return PageCaseName(param.param); });
 
 TEST_F(SelectLevelTest, OnlyAShortQuickTouchStartsALevel) {
     struct Case {
