@@ -279,8 +279,8 @@ TEST_F(FlipbookTest, ALongFrameSkipsPicturesAndAStoppedRunKeepsWhatItShowed) {
 TEST_F(FlipbookTest, NothingToShowOnANodeThatIsNoSpriteOrWithoutFrames) {
     eng::Node* plain = eng::Node::Create();
     sprite->AddChild(plain);
-    eng::PlayFlipbook* onPlain = eng::PlayFlipbook::Create(eng::Flipbook::Create(frames, 0.1f));
-    plain->RunAction(onPlain);
+    eng::Held<eng::PlayFlipbook> onPlain(eng::PlayFlipbook::Create(eng::Flipbook::Create(frames, 0.1f)));
+    plain->RunAction(onPlain.get());
     EXPECT_EQ(logLines.size(), 1u);
     EXPECT_NE(logLines.back().find("only be shown on a sprite"), std::string::npos);
     Frames(30);
