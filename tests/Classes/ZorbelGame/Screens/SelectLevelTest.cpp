@@ -91,6 +91,99 @@ TEST_F(SelectLevelTest, AFreshInstallOpensOnPageZeroWithOnlyLevelOneOpen) {
     EXPECT_EQ(Select(), select);
 }
 
+// The screen read from the live screen, with levels 1 to 5 open: the five buttons by
+// their tags, and, page by page, the two levels that stand on it, each with its board,
+// its caption and (while locked) its lock. Other elements may come and go; these stay.
+TEST_F(SelectLevelTest, TheButtonsAndTheLevelsOfEachPageStandWhereTheyBelong) {
+    SeedProgress(2, 4);
+    Open();
+    const eng::Size window = InputHelper::GetUnscaledWindowSize();
+    const float base = 0.85333335f;
+    struct Button {
+        const char* name;
+        int tag;
+        float x, y;
+        float scale;
+        const char* shows;
+        int z;
+        bool clicksAtRelease;  // a page turns as the finger lifts
+    };
+    const Button buttons[] = {
+        {"previous page", ZorbelSelectLevelLayer::kPreviousPageTag, 0.05f, 0.5f, base * 0.65f,
+         "textures/gui/left.png", 0, true},
+        {"next page", ZorbelSelectLevelLayer::kNextPageTag, 0.95f, 0.5f, base * 0.65f, "textures/gui/right.png", 0,
+         true},
+        {"back", ZorbelSelectLevelLayer::kBackTag, 0.05f, 0.1f, base * 0.72f, "textures/gui/back_menu.png", 0, false},
+        {"unlock points", ZorbelSelectLevelLayer::kUnlockPointsTag, 0.32f, 0.1f, base * 0.71f,
+         "textures/gui/orange.png \"UNLOCK POINTS: 2\"", 0, false},
+        {"unlock next level", ZorbelSelectLevelLayer::kUnlockNextLevelTag, 0.77f, 0.1f, base * 0.71f,
+         "textures/gui/green.png \"UNLOCK NEXT LEVEL\"", 0, false},
+    };
+    for (const Button& b : buttons) {
+        SCOPED_TRACE(b.name);
+        ig_interface::Button* button = ButtonWithTag(Select(), b.tag);
+        ASSERT_NE(button, nullptr);
+        EXPECT_NEAR(Fraction(button).x, b.x, 1e-4f);
+        EXPECT_NEAR(Fraction(button).y, b.y, 1e-4f);
+        EXPECT_FLOAT_EQ(button->ScaleX(), b.scale);
+        EXPECT_FLOAT_EQ(button->ScaleY(), b.scale);
+        EXPECT_EQ(Shows(button), b.shows);
+        EXPECT_EQ(button->Z(), b.z);
+        EXPECT_EQ(button->IsClickImmediately(), b.clicksAtRelease);
+    }
+
+    struct Page {
+        int page;
+        int left, right;  // the level numbers on it
+    };
+    const Page pages[] = {{0, 1, 2},   {1, 3, 4},   {2, 5, 6},   {3, 7, 8},   {4, 9, 10},
+                          {5, 11, 12}, {6, 13, 14}, {7, 15, 16}, {8, 17, 18}, {9, 19, 20}};
+    for (const Page& p : pages) {
+        Select()->GetPages()->SetCurrentStepImmediately(p.page);
+        Select()->UpdateBoxControllersVisibility();
+        for (auto [level, x] : {std::pair{p.left, 0.3f}, std::pair{p.right, 0.7f}}) {
+            SCOPED_TRACE("page " + std::to_string(p.page) + ", level " + std::to_string(level));
+            // The level node standing at that place of the screen now.
+            const eng::Node* node = nullptr;
+            for (const eng::Node* child : Select()->GetPages()->Children()) {
+                const eng::Vec2 at = Fraction(child);
+                if (std::fabs(at.x - x) < 1e-3f && std::fabs(at.y - 0.55f) < 1e-3f) node = child;
+            }
+            ASSERT_NE(node, nullptr) << "no level stands there";
+            const bool locked = level > 5;
+            const BoxController* preview = nullptr;
+            const eng::Node* caption = nullptr;
+            const eng::Node* lock = nullptr;
+            for (const eng::Node* child : node->Children()) {
+                if (auto* board = dynamic_cast<const BoxController*>(child)) preview = board;
+                if (Shows(child) == "\"LEVEL " + std::to_string(level) + "\"") caption = child;
+                if (Shows(child) == "textures/gui/lock.png") lock = child;
+            }
+            ASSERT_NE(preview, nullptr);
+            EXPECT_TRUE(preview->Visible());
+            EXPECT_EQ(preview->Position(), eng::Vec2(0, 0));
+            EXPECT_EQ(preview->Z(), 0);
+            EXPECT_FLOAT_EQ(preview->GetBoardSize(), 200.0f);
+            EXPECT_NEAR(preview->GetProjectionOrigin().x, 0.0f, 1e-3f);
+            EXPECT_NEAR(preview->GetProjectionOrigin().y, window.height + 102.0f, 1e-3f);
+            EXPECT_EQ(preview->IsGray(), locked);
+            EXPECT_EQ(preview->GetLevelInfo()->levelIndex, level - 1);
+            ASSERT_NE(caption, nullptr) << "no caption LEVEL " << level;
+            EXPECT_EQ(caption->Position(), eng::Vec2(0, 100));
+            EXPECT_FLOAT_EQ(caption->ScaleX(), 0.7f);
+            EXPECT_EQ(caption->Z(), 0);
+            if (!locked) {
+                EXPECT_EQ(lock, nullptr);
+                continue;
+            }
+            ASSERT_NE(lock, nullptr);
+            EXPECT_EQ(lock->Position(), eng::Vec2(120, 105));
+            EXPECT_FLOAT_EQ(lock->ScaleX(), 0.6f);
+            EXPECT_EQ(lock->Z(), 0);
+        }
+    }
+}
+
 TEST_F(SelectLevelTest, TappingAnOpenLevelStartsItOnTheSameLevelRecord) {
     Open();
     MemoryManagement::shared_ptr<LevelInfo> first = Select()->GetLevels()[0];
