@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "engine_fixture.h"
 #include "eng/flipbook.h"
 #include "eng/sprite.h"
+#include "engine_fixture.h"
 
 namespace {
 
@@ -207,7 +207,8 @@ protected:
         EngineTest::SetUp();
         eng::Texture* sheet = eng::Textures::Inst().Get("sheet.png");
         ASSERT_NE(sheet, nullptr);
-        for (int i = 0; i < 4; ++i) frames.push_back(eng::Frame::Create(sheet, eng::Rect(16.0f * i, 0, 16, 16)));
+        for (int i = 0; i < 4; ++i)
+            frames.push_back(eng::Frame::Create(sheet, eng::Rect(16.0f * i, 0, 16, 16)));
         own = eng::Frame::Create(sheet, eng::Rect(0, 16, 32, 16));
         keep.assign(frames.begin(), frames.end());
         keep.emplace_back(own);

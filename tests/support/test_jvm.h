@@ -60,7 +60,8 @@ inline JavaVM* TestVm(const std::string& classPath, const std::string& libraryPa
         options[count].optionString = const_cast<char*>("vfprintf");
         options[count++].extraInfo = reinterpret_cast<void*>(&CaptureVmOutput);
         if (!classPath.empty()) options[count++].optionString = const_cast<char*>(classPathOption.c_str());
-        if (!libraryPath.empty()) options[count++].optionString = const_cast<char*>(libraryPathOption.c_str());
+        if (!libraryPath.empty())
+            options[count++].optionString = const_cast<char*>(libraryPathOption.c_str());
         JavaVMInitArgs args{};
         args.version = JNI_VERSION_1_8;
         args.nOptions = count;
@@ -68,7 +69,8 @@ inline JavaVM* TestVm(const std::string& classPath, const std::string& libraryPa
         args.ignoreUnrecognized = JNI_FALSE;
         JavaVM* created = nullptr;
         JNIEnv* env = nullptr;
-        if (JNI_CreateJavaVM(&created, reinterpret_cast<void**>(&env), &args) != JNI_OK) return static_cast<JavaVM*>(nullptr);
+        if (JNI_CreateJavaVM(&created, reinterpret_cast<void**>(&env), &args) != JNI_OK)
+            return static_cast<JavaVM*>(nullptr);
         return created;
     }();
     return vm;

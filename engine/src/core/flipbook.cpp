@@ -26,7 +26,9 @@ float Flipbook::Duration() const {
 
 // --- PlayFlipbook ---
 
-PlayFlipbook* PlayFlipbook::Create(Flipbook* flipbook) { return MakeAtFrameEnd<PlayFlipbook>(flipbook); }
+PlayFlipbook* PlayFlipbook::Create(Flipbook* flipbook) {
+    return MakeAtFrameEnd<PlayFlipbook>(flipbook);
+}
 
 PlayFlipbook::PlayFlipbook(Flipbook* flipbook)
     : TimedAction(flipbook ? flipbook->Duration() : 0.0f), flipbook_(flipbook) {}

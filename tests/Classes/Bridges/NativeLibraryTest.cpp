@@ -28,7 +28,9 @@ constexpr const char* kHelper = "com/morvickllc/skhelper/Helper";
 constexpr const char* kAds = "com/morvickllc/skads/Ads";
 constexpr float kStep = 1.0f / 60.0f;
 
-JavaVM* Vm() { return testsupport::TestVm(VARNOTH_JAVA_CLASSES, VARNOTH_NATIVE_LIBRARY_DIR); }
+JavaVM* Vm() {
+    return testsupport::TestVm(VARNOTH_JAVA_CLASSES, VARNOTH_NATIVE_LIBRARY_DIR);
+}
 
 // The text of the pending Java exception, cleared; empty when there is none.
 std::string TakeException(JNIEnv* env) {
@@ -74,7 +76,8 @@ std::string CallStatic(JNIEnv* env, const char* classPath, const char* method, c
 const std::string& LoadLibrary(JNIEnv* env) {
     static const std::string thrown = [env] {
         jstring name = env->NewStringUTF("varnoth");
-        std::string said = CallStatic(env, "varnoth/test/NativeLibrary", "load", "(Ljava/lang/String;)V", name);
+        std::string said =
+            CallStatic(env, "varnoth/test/NativeLibrary", "load", "(Ljava/lang/String;)V", name);
         env->DeleteLocalRef(name);
         return said;
     }();
@@ -99,7 +102,8 @@ protected:
         ASSERT_NE(Vm(), nullptr) << "cannot start a JVM";
         env = testsupport::CurrentEnv(Vm());
         ASSERT_NE(env, nullptr);
-        ASSERT_EQ(LoadLibrary(env), "") << "System.loadLibrary(\"varnoth\") from " << VARNOTH_NATIVE_LIBRARY_DIR;
+        ASSERT_EQ(LoadLibrary(env), "")
+            << "System.loadLibrary(\"varnoth\") from " << VARNOTH_NATIVE_LIBRARY_DIR;
         eng::Runtime::Inst().Reset();
         sk::SetHost(nullptr);  // the JNI host: the Java classes
         ASSERT_EQ(CallStatic(env, kHelper, "setInlineAnswer", "(I)V", -1), "");
@@ -134,8 +138,9 @@ TEST_F(NativeLibraryTest, LoadingItGivesTheEngineTheVmThroughJniOnLoad) {
 // Java calls each native method of the host classes; the JVM finds the library's
 // exported function of that name, which hands the call to the next frame.
 TEST_F(NativeLibraryTest, TheJvmBindsBothNativeMethodsByTheirExportedNames) {
-    sk::Helper::shared()->showDialogBox("", "Get points?", "Yes", "No",
-                                        [this](sk::Helper::DialogBoxButtons button) { answers.push_back(button); });
+    sk::Helper::shared()->showDialogBox(
+        "", "Get points?", "Yes", "No",
+        [this](sk::Helper::DialogBoxButtons button) { answers.push_back(button); });
     struct Case {
         const char* what;
         std::function<std::string()> call;
@@ -170,8 +175,9 @@ TEST_F(NativeLibraryTest, TheJvmBindsBothNativeMethodsByTheirExportedNames) {
 // library from inside the call or from a thread of its own.
 TEST_F(NativeLibraryTest, TheHostAnswersTheGameThroughTheLibrary) {
     ASSERT_EQ(CallStatic(env, kHelper, "setInlineAnswer", "(I)V", 1), "");
-    sk::Helper::shared()->showDialogBox("", "Get points?", "Yes", "No",
-                                        [this](sk::Helper::DialogBoxButtons button) { answers.push_back(button); });
+    sk::Helper::shared()->showDialogBox(
+        "", "Get points?", "Yes", "No",
+        [this](sk::Helper::DialogBoxButtons button) { answers.push_back(button); });
     EXPECT_EQ(TakeException(env), "");
     ASSERT_EQ(CallStatic(env, kAds, "setReward", "(I)V", 9), "");
     sk::Ads::shared()->showRewardedVideo(sk::RewardedVideoAdColony);

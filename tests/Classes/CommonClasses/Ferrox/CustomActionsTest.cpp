@@ -281,7 +281,8 @@ protected:
         CustomActionsTest::SetUp();
         eng::Texture* strip = eng::Textures::Inst().Get(Image("strip.png", 48, 16));
         ASSERT_NE(strip, nullptr);
-        for (int i = 0; i < 3; ++i) frames.push_back(eng::Frame::Create(strip, eng::Rect(16.0f * i, 0, 16, 16)));
+        for (int i = 0; i < 3; ++i)
+            frames.push_back(eng::Frame::Create(strip, eng::Rect(16.0f * i, 0, 16, 16)));
         keep.assign(frames.begin(), frames.end());
         sprite = eng::Sprite::Create(strip);
         scene->AddChild(sprite);
@@ -289,7 +290,8 @@ protected:
     // Runs a flipbook of the three frames, 0.05 s (three game frames) each, and writes
     // down each call as (game frame, index), the action's first step being frame 1.
     CCAnimateWithCallback* Run(int loops) {
-        CCAnimateWithCallback* animate = CCAnimateWithCallback::Create(eng::Flipbook::Create(frames, 0.05f, loops));
+        CCAnimateWithCallback* animate =
+            CCAnimateWithCallback::Create(eng::Flipbook::Create(frames, 0.05f, loops));
         start = FrameNumber();
         animate->SetOnFrameChanged([this, animate](int index) {
             calls.push_back({static_cast<int>(FrameNumber() - start), index});

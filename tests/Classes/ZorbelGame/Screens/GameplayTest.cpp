@@ -59,7 +59,9 @@ struct GameplayFrame {
     float playBoardSize;  // 0.9 of the height on wide screens, 0.75 on squarer ones
 };
 
-void PrintTo(const GameplayFrame& frame, std::ostream* out) { *out << frame.name; }
+void PrintTo(const GameplayFrame& frame, std::ostream* out) {
+    *out << frame.name;
+}
 
 class GameplayLayoutTest : public GameplayScreenTest, public ::testing::WithParamInterface<GameplayFrame> {
 protected:
@@ -82,9 +84,10 @@ TEST_P(GameplayLayoutTest, ButtonsBoardsAndBackgroundStandWhereTheyBelong) {
     const Button buttons[] = {
         {"back", ZorbelGameplayLayer::kBackTag, 0.06f, 0.88f, 0.8f, "textures/gui/back_menu.png", 0, false},
         {"restart", ZorbelGameplayLayer::kRestartTag, 0.94f, 0.88f, 0.8f, "textures/gui/reset.png", 0, false},
-        {"turn up", ZorbelGameplayLayer::kTurnUpTag, 0.95f, 0.65f, 0.64f, "textures/gui/arrow_up.png", 0, true},
-        {"turn down", ZorbelGameplayLayer::kTurnDownTag, 0.95f, 0.35f, 0.64f, "textures/gui/arrow_down.png", 0,
+        {"turn up", ZorbelGameplayLayer::kTurnUpTag, 0.95f, 0.65f, 0.64f, "textures/gui/arrow_up.png", 0,
          true},
+        {"turn down", ZorbelGameplayLayer::kTurnDownTag, 0.95f, 0.35f, 0.64f, "textures/gui/arrow_down.png",
+         0, true},
     };
     for (const Button& b : buttons) {
         SCOPED_TRACE(b.name);
@@ -359,6 +362,7 @@ TEST_F(WinPanelTest, ThePanelsPartsStandInPlaceAndTheSharingButtonsPostTheGame) 
         sk::Provider network;
         std::string message, link, picture;
     };
+    using Win = GameplayWinLayer;
     struct Part {
         const char* name;
         int tag;  // a button's; 0: the part is found by what it shows
@@ -371,13 +375,13 @@ TEST_F(WinPanelTest, ThePanelsPartsStandInPlaceAndTheSharingButtonsPostTheGame) 
     const Part parts[] = {
         {"banner", 0, 0.5f, 0.71f, 0.75f, "textures/gui/lc_1.png", 0, {}},
         {"score", 0, 0.5f, 0.7f, 0.75f, "\"LEVEL COMPLETE!\nTOTAL SCORE: 100\"", 1, {}},
-        {"next level", GameplayWinLayer::kNextLevelTag, 0.5f, 0.45f, 0.75f, "textures/gui/638x128_next_lvl.png", 0, {}},
+        {"next level", Win::kNextLevelTag, 0.5f, 0.45f, 0.75f, "textures/gui/638x128_next_lvl.png", 0, {}},
         {"caption of the row", 0, 0.5f, 0.32f, 0.7f, "\"SHARE\"", 0, {}},
-        {"Facebook", GameplayWinLayer::kFacebookTag, 0.4f, 0.2f, 0.61333334f, "icon 21", 0,
+        {"Facebook", Win::kFacebookTag, 0.4f, 0.2f, 0.61333334f, "icon 21", 0,
          Post{sk::Provider::Facebook, message, store, picture}},
-        {"Twitter", GameplayWinLayer::kTwitterTag, 0.5f, 0.2f, 0.61333334f, "icon 20", 0,
+        {"Twitter", Win::kTwitterTag, 0.5f, 0.2f, 0.61333334f, "icon 20", 0,
          Post{sk::Provider::Twitter, message, store, ""}},
-        {"e-mail", GameplayWinLayer::kEmailTag, 0.6f, 0.2f, 0.61333334f, "icon 22", 0, {}},
+        {"e-mail", Win::kEmailTag, 0.6f, 0.2f, 0.61333334f, "icon 22", 0, {}},
     };
     screenstest::ThePackage().loggedIn = true;
     for (const Part& p : parts) {

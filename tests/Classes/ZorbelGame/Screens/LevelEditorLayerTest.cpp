@@ -293,7 +293,9 @@ struct HeightCase {
     std::vector<int> after;
 };
 
-void PrintTo(const HeightCase& height, std::ostream* out) { *out << height.name; }
+void PrintTo(const HeightCase& height, std::ostream* out) {
+    *out << height.name;
+}
 
 class LevelEditorHeightTest : public LevelEditorTest, public ::testing::WithParamInterface<HeightCase> {};
 

@@ -143,7 +143,9 @@ std::string FrameName(const FrameCase& frame) {
     return std::to_string(static_cast<int>(frame.frame.width)) + "x" +
            std::to_string(static_cast<int>(frame.frame.height));
 }
-void PrintTo(const FrameCase& frame, std::ostream* out) { *out << FrameName(frame); }
+void PrintTo(const FrameCase& frame, std::ostream* out) {
+    *out << FrameName(frame);
+}
 
 class MainMenuLayoutTest : public MainMenuTest, public ::testing::WithParamInterface<FrameCase> {
 protected:
@@ -186,7 +188,8 @@ TEST_P(MainMenuLayoutTest, StackedButtonsAndTheIconRowFollowTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Frames, MainMenuLayoutTest,
                          ::testing::Values(FrameCase{{1136, 640}, 1136.0f}, FrameCase{{960, 640}, 960.0f},
-                                           FrameCase{{800, 480}, 1066.6666f}, FrameCase{{2048, 1536}, 853.3333f},
+                                           FrameCase{{800, 480}, 1066.6666f},
+                                           FrameCase{{2048, 1536}, 853.3333f},
                                            FrameCase{{1280, 720}, 1137.7778f}),
                          [](const auto& param) { return FrameName(param.param); });
 

@@ -111,9 +111,10 @@ TEST_F(SelectLevelTest, TheButtonsAndTheLevelsOfEachPageStandWhereTheyBelong) {
     const Button buttons[] = {
         {"previous page", ZorbelSelectLevelLayer::kPreviousPageTag, 0.05f, 0.5f, base * 0.65f,
          "textures/gui/left.png", 0, true},
-        {"next page", ZorbelSelectLevelLayer::kNextPageTag, 0.95f, 0.5f, base * 0.65f, "textures/gui/right.png", 0,
-         true},
-        {"back", ZorbelSelectLevelLayer::kBackTag, 0.05f, 0.1f, base * 0.72f, "textures/gui/back_menu.png", 0, false},
+        {"next page", ZorbelSelectLevelLayer::kNextPageTag, 0.95f, 0.5f, base * 0.65f,
+         "textures/gui/right.png", 0, true},
+        {"back", ZorbelSelectLevelLayer::kBackTag, 0.05f, 0.1f, base * 0.72f, "textures/gui/back_menu.png", 0,
+         false},
         {"unlock points", ZorbelSelectLevelLayer::kUnlockPointsTag, 0.32f, 0.1f, base * 0.71f,
          "textures/gui/orange.png \"UNLOCK POINTS: 2\"", 0, false},
         {"unlock next level", ZorbelSelectLevelLayer::kUnlockNextLevelTag, 0.77f, 0.1f, base * 0.71f,

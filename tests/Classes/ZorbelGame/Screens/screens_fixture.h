@@ -65,14 +65,15 @@ public:
         std::string message, link, picture;
     };
     bool IsLoggedIn(sk::Provider) override { return loggedIn; }
-    void UpdateStory(sk::Provider provider, const std::string& message, const std::string&, const std::string&,
-                     const std::string&, const std::string& link, const std::string& picture,
-                     const std::string&) override {
+    void UpdateStory(sk::Provider provider, const std::string& message, const std::string&,
+                     const std::string&, const std::string&, const std::string& link,
+                     const std::string& picture, const std::string&) override {
         posts.push_back({provider, message, link, picture});
     }
     // The story dialog carries the message in its payload.
     void OpenStoryDialog(sk::Provider provider, const std::string&, const std::string&, const std::string&,
-                         const std::string& link, const std::string& picture, const std::string& payload) override {
+                         const std::string& link, const std::string& picture,
+                         const std::string& payload) override {
         posts.push_back({provider, payload, link, picture});
     }
     bool loggedIn = false;
@@ -218,7 +219,8 @@ protected:
     // button: its picture, then its caption). A button shows its normal image.
     static std::string Shows(const eng::Node* node) {
         if (!node) return "";
-        if (auto* button = dynamic_cast<const ig_interface::Button*>(node)) return Shows(button->GetNormalImage());
+        if (auto* button = dynamic_cast<const ig_interface::Button*>(node))
+            return Shows(button->GetNormalImage());
         if (auto* label = dynamic_cast<const eng::TextLabel*>(node)) return "\"" + label->Text() + "\"";
         if (auto* sprite = dynamic_cast<const eng::Sprite*>(node)) {
             for (int cell = 0; cell < IconsHolder::kCellCount; ++cell) {

@@ -177,7 +177,9 @@ struct RefusedName {
 };
 
 // Test output shows the name as the log line writes it, never its bytes.
-void PrintTo(const RefusedName& refused, std::ostream* out) { *out << '"' << refused.shown << '"'; }
+void PrintTo(const RefusedName& refused, std::ostream* out) {
+    *out << '"' << refused.shown << '"';
+}
 
 class SaveLoadLevelUIRefusedNameTest : public SaveLoadLevelUITest,
                                        public ::testing::WithParamInterface<RefusedName> {};
@@ -210,8 +212,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusedName{"ParentFolder", "../x", "../x"}, RefusedName{"Slash", "a/b", "a/b"},
                       RefusedName{"AbsolutePath", "/etc/passwd", "/etc/passwd"},
                       RefusedName{"Backslash", "a\\b", "a\\b"}, RefusedName{"TwoDots", "..", ".."},
-                      RefusedName{"TwoDotsInside", "x..y", "x..y"}, RefusedName{"Hidden", ".hidden", ".hidden"},
-                      RefusedName{"OneDot", ".", "."}, RefusedName{"ControlCharacter", "\x01", "\\x01"},
+                      RefusedName{"TwoDotsInside", "x..y", "x..y"},
+                      RefusedName{"Hidden", ".hidden", ".hidden"}, RefusedName{"OneDot", ".", "."},
+                      RefusedName{"ControlCharacter", "\x01", "\\x01"},
                       RefusedName{"Tab", "tab\there", "tab\\x09here"},
                       RefusedName{"LineBreak", "line\nbreak", "line\\x0Abreak"},
                       RefusedName{"Nul", std::string("nul\0in", 6), "nul\\x00in"},
@@ -244,7 +247,9 @@ struct PagingCase {
     std::vector<Page> pages;
 };
 
-void PrintTo(const PagingCase& paging, std::ostream* out) { *out << paging.files << " files"; }
+void PrintTo(const PagingCase& paging, std::ostream* out) {
+    *out << paging.files << " files";
+}
 
 class SaveLoadLevelUIPagingTest : public SaveLoadLevelUITest, public ::testing::WithParamInterface<PagingCase> {};
 

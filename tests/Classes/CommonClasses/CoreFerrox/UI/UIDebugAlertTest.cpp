@@ -72,7 +72,9 @@ struct AnswerCase {
     bool expected;
 };
 
-void PrintTo(const AnswerCase& answer, std::ostream* out) { *out << answer.button; }
+void PrintTo(const AnswerCase& answer, std::ostream* out) {
+    *out << answer.button;
+}
 
 class UIDebugAlertAnswerTest : public UIDebugAlertTest, public ::testing::WithParamInterface<AnswerCase> {};
 
