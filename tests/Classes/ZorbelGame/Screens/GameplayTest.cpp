@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "CCTileScroller.h"
 #include "CurrentGameState.h"
@@ -72,16 +73,8 @@ TEST_P(GameplayLayoutTest, ButtonsBoardsAndBackgroundStandWhereTheyBelong) {
     Open(Shipped(0));
     ASSERT_NE(Game(), nullptr);
     const eng::Size window = InputHelper::GetUnscaledWindowSize();
-    struct Button {
-        const char* name;
-        int tag;
-        float x, y;  // fractions of the virtual screen
-        float scale;
-        const char* shows;
-        int z;
-        bool clicksAtRelease;  // a turn is felt as the finger lifts
-    };
-    const Button buttons[] = {
+    // Click at release: a turn is felt as the finger lifts.
+    const std::vector<ButtonRow> buttons = {
         {"back", ZorbelGameplayLayer::kBackTag, 0.06f, 0.88f, 0.8f, "textures/gui/back_menu.png", 0, false},
         {"restart", ZorbelGameplayLayer::kRestartTag, 0.94f, 0.88f, 0.8f, "textures/gui/reset.png", 0, false},
         {"turn up", ZorbelGameplayLayer::kTurnUpTag, 0.95f, 0.65f, 0.64f, "textures/gui/arrow_up.png", 0,
@@ -89,18 +82,7 @@ TEST_P(GameplayLayoutTest, ButtonsBoardsAndBackgroundStandWhereTheyBelong) {
         {"turn down", ZorbelGameplayLayer::kTurnDownTag, 0.95f, 0.35f, 0.64f, "textures/gui/arrow_down.png",
          0, true},
     };
-    for (const Button& b : buttons) {
-        SCOPED_TRACE(b.name);
-        ig_interface::Button* button = ButtonWithTag(Game(), b.tag);
-        ASSERT_NE(button, nullptr);
-        EXPECT_NEAR(Fraction(button).x, b.x, 1e-4f);
-        EXPECT_NEAR(Fraction(button).y, b.y, 1e-4f);
-        EXPECT_FLOAT_EQ(button->ScaleX(), b.scale);
-        EXPECT_FLOAT_EQ(button->ScaleY(), b.scale);
-        EXPECT_EQ(Shows(button), b.shows);
-        EXPECT_EQ(button->Z(), b.z);
-        EXPECT_EQ(button->IsClickImmediately(), b.clicksAtRelease);
-    }
+    ExpectButtons(Game(), buttons);
 
     // The boards by their projection origin: the centre, with y counted down from the
     // top and lifted by half the board (0.51 of its size). The play board floats a

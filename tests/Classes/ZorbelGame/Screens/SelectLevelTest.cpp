@@ -6,6 +6,7 @@
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "BoxController.h"
 #include "GetUnlockPointsLayer.h"
@@ -99,16 +100,8 @@ TEST_F(SelectLevelTest, TheButtonsAndTheLevelsOfEachPageStandWhereTheyBelong) {
     Open();
     const eng::Size window = InputHelper::GetUnscaledWindowSize();
     const float base = 0.85333335f;
-    struct Button {
-        const char* name;
-        int tag;
-        float x, y;
-        float scale;
-        const char* shows;
-        int z;
-        bool clicksAtRelease;  // a page turns as the finger lifts
-    };
-    const Button buttons[] = {
+    // Click at release: a page turns as the finger lifts.
+    const std::vector<ButtonRow> buttons = {
         {"previous page", ZorbelSelectLevelLayer::kPreviousPageTag, 0.05f, 0.5f, base * 0.65f,
          "textures/gui/left.png", 0, true},
         {"next page", ZorbelSelectLevelLayer::kNextPageTag, 0.95f, 0.5f, base * 0.65f,
@@ -120,18 +113,7 @@ TEST_F(SelectLevelTest, TheButtonsAndTheLevelsOfEachPageStandWhereTheyBelong) {
         {"unlock next level", ZorbelSelectLevelLayer::kUnlockNextLevelTag, 0.77f, 0.1f, base * 0.71f,
          "textures/gui/green.png \"UNLOCK NEXT LEVEL\"", 0, false},
     };
-    for (const Button& b : buttons) {
-        SCOPED_TRACE(b.name);
-        ig_interface::Button* button = ButtonWithTag(Select(), b.tag);
-        ASSERT_NE(button, nullptr);
-        EXPECT_NEAR(Fraction(button).x, b.x, 1e-4f);
-        EXPECT_NEAR(Fraction(button).y, b.y, 1e-4f);
-        EXPECT_FLOAT_EQ(button->ScaleX(), b.scale);
-        EXPECT_FLOAT_EQ(button->ScaleY(), b.scale);
-        EXPECT_EQ(Shows(button), b.shows);
-        EXPECT_EQ(button->Z(), b.z);
-        EXPECT_EQ(button->IsClickImmediately(), b.clicksAtRelease);
-    }
+    ExpectButtons(Select(), buttons);
 
     struct Page {
         int page;

@@ -241,6 +241,32 @@ protected:
         return shown;
     }
 
+    // One button of a layout table, as the live screen must have it.
+    struct ButtonRow {
+        const char* name;
+        int tag;
+        float x, y;  // fractions of the virtual screen
+        float scale;
+        const char* shows;
+        int z;
+        bool clicksAtRelease;  // the click-immediately flag
+    };
+    // Each row's button among the children of `parent`, found by its tag.
+    static void ExpectButtons(const eng::Node* parent, const std::vector<ButtonRow>& rows) {
+        for (const ButtonRow& row : rows) {
+            SCOPED_TRACE(row.name);
+            ig_interface::Button* button = ButtonWithTag(parent, row.tag);
+            ASSERT_NE(button, nullptr);
+            EXPECT_NEAR(Fraction(button).x, row.x, 1e-4f);
+            EXPECT_NEAR(Fraction(button).y, row.y, 1e-4f);
+            EXPECT_FLOAT_EQ(button->ScaleX(), row.scale);
+            EXPECT_FLOAT_EQ(button->ScaleY(), row.scale);
+            EXPECT_EQ(Shows(button), row.shows);
+            EXPECT_EQ(button->Z(), row.z);
+            EXPECT_EQ(button->IsClickImmediately(), row.clicksAtRelease);
+        }
+    }
+
     // A node's position as fractions of the virtual screen, from its world position.
     static eng::Vec2 Fraction(const eng::Node* node) {
         const eng::Size window = InputHelper::GetUnscaledWindowSize();
