@@ -36,7 +36,7 @@ bool IsFolder(const std::filesystem::path& path) {
 }  // namespace
 
 const char* ProgramUsage() {
-    return "usage: varnoth [--editor] [--size WxH] [--data-dir DIR] [--assets DIR] [--headless] [--script FILE] "
+    return "usage: varnoth [--editor] [--size WxH] [--data-dir DIR] [--assets DIR] [--headless] [--no-motion] [--script FILE] "
            "[--trace FILE] [--frames N]";
 }
 
@@ -49,6 +49,10 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o
         }
         if (arg == "--headless") {
             options.headless = true;
+            continue;
+        }
+        if (arg == "--no-motion") {
+            options.noMotion = true;
             continue;
         }
         bool takesValue =

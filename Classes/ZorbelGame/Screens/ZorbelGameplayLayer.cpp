@@ -16,6 +16,7 @@
 #include "SoundManager.h"
 #include "TotalTimeCounter.h"
 #include "ZorbelSelectLevelLayer.h"
+#include "eng/layer.h"
 #include "eng/trace.h"
 
 namespace {
@@ -71,11 +72,14 @@ void ZorbelGameplayLayer::OnEnter() {
     AddChild(m_playBoard, 0);
     m_playBoard->Init();
     m_playBoard->SetCenterPoint(PlayBoardCentre(0.0f), PlayBoardSize());
+    m_playBoard->SetMotionEnabled(true);
 
     m_targetBoard = BoxController::Create(m_drawer, false);
     AddChild(m_targetBoard, 0);
     m_targetBoard->Init();
     m_targetBoard->SetCenterPoint({w * 0.19f, h * 0.19f}, h * kTargetBoardSize);
+    // It turns with the play board.
+    m_targetBoard->SetMotionEnabled(true);
 
     m_background = ScreenParts::AddScrollingBackground(this);
 
@@ -104,6 +108,9 @@ void ZorbelGameplayLayer::OnLeave() {
     m_targetBoard = nullptr;
     m_background = nullptr;
     m_overlay = nullptr;
+    m_targetPreview = nullptr;
+    m_targetVeil = nullptr;
+    m_targetHold = -1.0f;
     TouchableLayerBase::OnLeave();
 }
 
@@ -128,6 +135,7 @@ void ZorbelGameplayLayer::ButRotateClick(int quarterTurns) {
     // Both boards always show the same side.
     if (m_playBoard) m_playBoard->RotateBoxField(quarterTurns);
     if (m_targetBoard) m_targetBoard->RotateBoxField(quarterTurns);
+    if (m_targetPreview) m_targetPreview->RotateBoxField(quarterTurns);
 }
 
 void ZorbelGameplayLayer::ButBackClick() {
@@ -162,12 +170,47 @@ void ZorbelGameplayLayer::onClickAction(ig_interface::Button* button) {
 
 void ZorbelGameplayLayer::OnTouchesBegan(const eng::TouchList& touches) {
     TouchableLayerBase::OnTouchesBegan(touches);
-    if (!m_overlay && m_playBoard && !touches.empty()) m_playBoard->OnTouchBegin(touches.front()->Location());
+    if (m_overlay || touches.empty()) return;
+    const eng::Vec2 point = touches.front()->Location();
+    if (m_playBoard) m_playBoard->OnTouchBegin(point);
+    // The touch also goes to the play board as it always did; resting on the target
+    // board it will show the large target.
+    if (!m_overlay && m_targetBoard && m_targetBoard->GetScreenExtent().Contains(point)) m_targetHold = 0.0f;
 }
 
 void ZorbelGameplayLayer::OnTouchesEnded(const eng::TouchList& touches) {
     TouchableLayerBase::OnTouchesEnded(touches);
+    HideTargetPreview();
     if (!m_overlay && m_playBoard && !touches.empty()) m_playBoard->OnTouchEnd(touches.front()->Location());
+}
+
+void ZorbelGameplayLayer::OnTouchesCancelled(const eng::TouchList& touches) {
+    TouchableLayerBase::OnTouchesCancelled(touches);
+    HideTargetPreview();
+}
+
+void ZorbelGameplayLayer::ShowTargetPreview() {
+    if (m_targetPreview || !m_targetBoard || !m_playBoard) return;
+    const eng::Size window = InputHelper::GetUnscaledWindowSize();
+    // A veil over the play board, so that the large target is not read as part of it.
+    m_targetVeil = eng::SolidLayer::Create(eng::Color4{12, 16, 34, 170}, window);
+    AddChild(m_targetVeil, kTargetPreviewZ);
+    m_targetPreview = BoxController::Create(m_drawer, false);
+    AddChild(m_targetPreview, kTargetPreviewZ);
+    m_targetPreview->Init();
+    m_targetPreview->SetCenterPoint(PlayBoardCentre(0.0f), PlayBoardSize());
+    // The target board's own level: the preview only reads it.
+    m_targetPreview->SetLevelInfo(m_targetBoard->GetLevelInfo());
+    m_targetPreview->Reset();
+    m_targetPreview->RotateBoxField(m_playBoard->GetRotateIndex());
+}
+
+void ZorbelGameplayLayer::HideTargetPreview() {
+    m_targetHold = -1.0f;
+    if (m_targetPreview) m_targetPreview->RemoveFromParent(true);
+    if (m_targetVeil) m_targetVeil->RemoveFromParent(true);
+    m_targetPreview = nullptr;
+    m_targetVeil = nullptr;
 }
 
 float ZorbelGameplayLayer::FloatOffset(float phase) {
@@ -186,6 +229,11 @@ void ZorbelGameplayLayer::Update(float dt) {
     if (eng::Sprite* field = m_playBoard->GetSpriteField()) field->SetPositionY(m_boardBasePosition.y + offset);
     m_playBoard->SetCenterPoint(PlayBoardCentre(offset), m_playBoard->GetBoardSize());
     m_playBoard->UpdateProjectionsOnly();
+
+    if (m_targetHold >= 0.0f && !m_targetPreview) {
+        m_targetHold += TotalTimeCounter::NormalizeDeltaTime(dt);
+        if (m_targetHold >= kTargetHoldSeconds) ShowTargetPreview();
+    }
 }
 
 void ZorbelGameplayLayer::OnBlockMoved() {
@@ -199,6 +247,8 @@ void ZorbelGameplayLayer::OnBlockMoved() {
 
     m_overlay = GameplayWinLayer::Create(index);
     AddChild(m_overlay);
+    HideTargetPreview();
+    m_playBoard->StartWinWave(kWinWaveDelay);
     // Inert at once, still on screen until the panel comes up.
     ig_interface::Button::RegisterWithTouchDispatcherAllButtonsWithParent(false, this, false);
     RunAction(CCCallLambda::Create(kOverlayDelay, [this] { ShowOverlay(); }));
@@ -212,6 +262,7 @@ void ZorbelGameplayLayer::ShowOverlay() {
     if (m_targetBoard) m_targetBoard->SetVisible(false);
     if (!m_overlay) return;
     m_overlay->Init();
+    m_overlay->PlayEntrance();
     m_overlay->SetNextLevelCallback([this] { GoToNextLevel(); });
     if (m_level) sk::SWLevelUp::shared()->onLevelEnded(m_level->levelIndex, true);
     OnLevelEnded();
