@@ -228,6 +228,12 @@ void FindBackground(Screen& screen, eng::Node* layer, bool shown) {
     if (screen.background && !shown) screen.background->SetVisible(false);
 }
 
+// Frames of the fixed step until what moves has come to rest: a selected gem risen, a
+// turn done, a panel come in.
+void Settle() {
+    for (int i = 0; i < 40; ++i) eng::Runtime::Inst().RunFrame(1.0f / 60.0f);
+}
+
 void SeedProgress(int points, int unlockedIndex, int score) {
     eng::Store& store = eng::Store::Inst();
     store.SetInt(LevelProgress::kUnlockPointsKey, points);
@@ -261,6 +267,7 @@ void BuildGameplay(Screen& screen, const ViewSpec& spec, bool background) {
         const IntPoint cell = SelectedCell(spec.side);
         play->SetNewSelectedBox(TopGem(*play, IntPoint(cell.y, cell.x)));  // the start grid is mirrored
     }
+    Settle();
     screen.boards.push_back({play, Screen::Role::Play, play->GetBoardSize()});
     screen.boards.push_back({target, Screen::Role::Target, target->GetBoardSize()});
     screen.parts.push_back({"play board", {play}});
@@ -289,6 +296,7 @@ void BuildSelect(Screen& screen, const ViewSpec& spec, const std::string& levels
     ZorbelSelectLevelLayer* select = LayerOf<ZorbelSelectLevelLayer>(SceneManager::Inst()->GetCurrentScene());
     if (!select) return;
     FindBackground(screen, select, background);
+    Settle();
     for (int level : {firstLevel, firstLevel + 1}) {
         const auto& [preview, lock] = select->GetPreviews()[static_cast<std::size_t>(level - 1)];
         const std::string caption = "LEVEL " + std::to_string(level);
@@ -357,6 +365,7 @@ void BuildWin(Screen& screen, bool background) {
         return;
     }
     game->UnscheduleUpdate();
+    Settle();
     Screen::Part banner{"banner", {}};
     for (eng::Node* child : panel->Children()) {
         auto* label = dynamic_cast<eng::TextLabel*>(child);

@@ -11,8 +11,9 @@
 //
 // What a view holds is taken from the live screen (its boards, buttons, captions and
 // locks), so the view shows what the screen builds, wherever the screen puts it. For a
-// still picture the gameplay screen's play board is held at its centre, and the
-// screens' backgrounds can be hidden.
+// still picture the gameplay screen's play board is held at its centre, what moves is
+// left to come to rest (the selected gem risen, a turn done, the panel come in), and
+// the screens' backgrounds can be hidden.
 //
 // A Studio owns the window (SDL's offscreen driver unless the caller picked another
 // one), a progress store and the game's settings in its writable folder; one pixel of

@@ -335,6 +335,8 @@ TEST_F(WinPanelTest, ShowsTheNextLevelButtonAndTheSharingRowInPlace) {
 TEST_F(WinPanelTest, ThePanelsPartsStandInPlaceAndTheSharingButtonsPostTheGame) {
     GameplayWinLayer* panel = WinAndWait(0);
     ASSERT_NE(panel, nullptr);
+    // Where the parts stand once the panel has come in.
+    Frames(static_cast<int>(GameplayWinLayer::kEntranceSeconds * 60.0f) + 2);
     const std::string message =
         "I discovered an awesome game called Varnoth today. You can download it right now.";
     const std::string store = "https://play.google.com/store/apps/details?id=com.morvickllc.varnoth_gems";
