@@ -9,9 +9,13 @@
 if(NOT (JAVA_INCLUDE_PATH AND (JAVA_INCLUDE_PATH2 OR ANDROID)))
   return()
 endif()
-# Every archive in a shared library needs position-independent code.
-set_target_properties(eng varnoth_rules varnoth_solver varnoth_base varnoth_bridges varnoth_game
-  PROPERTIES POSITION_INDEPENDENT_CODE ON)
+# Every archive in a shared library needs position-independent code. Nothing of ours is
+# meant to be replaced from outside at load time, so calls among our own functions may
+# be inlined and bound locally as in the programs that link these archives.
+foreach(lib eng varnoth_rules varnoth_solver varnoth_base varnoth_bridges varnoth_game)
+  set_target_properties(${lib} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_compile_options(${lib} PRIVATE -fno-semantic-interposition)
+endforeach()
 add_library(varnoth_native SHARED Bridges/JniStartup.cpp)
 set_target_properties(varnoth_native PROPERTIES OUTPUT_NAME varnoth)
 target_link_libraries(varnoth_native PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,varnoth_game>" varnoth_flags)
