@@ -3,21 +3,22 @@
 //   tap X Y         a touch down, one frame, the touch up
 //   down X Y / move X Y / up X Y
 //   text STRING     typed text: everything after "text " up to the end of the line
-//   key NAME        Return, Escape or BackSpace
+//   key NAME        a key press: Return, Escape, BackSpace, a letter ("h"), or any of
+//                   them with Control ("ctrl+z")
 //   screenshot FILE a PNG of the frame (needs a renderer)
 //   quit            end the run
 // X and Y are design units, origin at the bottom left, y up; touches use id 0. "#"
 // starts a comment (not inside a text argument); blank lines are ignored. The whole
 // script is checked before anything runs: a bad line fails the parse with a message
 // naming its line number.
-// Depends on geometry.h, text_input.h (key names).
+// Depends on geometry.h, keys.h (key names).
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "eng/geometry.h"
-#include "eng/text_input.h"
+#include "eng/keys.h"
 
 namespace eng {
 
@@ -28,7 +29,7 @@ struct ScriptCommand {
     long frames = 0;
     Vec2 point;
     std::string text;  // text, screenshot file
-    eng::Key key = eng::Key::Return;
+    eng::KeyPress key;
 };
 
 class Script {
