@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "BackgroundSolver.h"
 #include "CCTileScroller.h"
 #include "CEffectManager.h"
 #include "CurrentGameState.h"
@@ -248,8 +249,14 @@ void BuildGameplay(Screen& screen, const ViewSpec& spec, bool background) {
         ZorbelGameplayLayer::GetScene(ShowcaseLevel(spec.side, LevelInfo::WorkingGrid::Start)));
     ZorbelGameplayLayer* game = LayerOf<ZorbelGameplayLayer>(SceneManager::Inst()->GetCurrentScene());
     if (!game || !game->GetPlayBoard() || !game->GetTargetBoard()) return;
-    // A still picture: the play board is held at the centre it floats about.
+    // A still picture: the play board is held at the centre it floats about, and the
+    // screen is shown before a search has found its par (which it shows once known, at
+    // whatever frame the search ends).
     game->UnscheduleUpdate();
+    if (BackgroundSolver* search = game->GetParSolver()) {
+        search->Cancel();
+        search->WaitIdle();
+    }
     FindBackground(screen, game, background);
     BoxController* play = game->GetPlayBoard();
     BoxController* target = game->GetTargetBoard();
@@ -351,6 +358,9 @@ void BuildWin(Screen& screen, bool background) {
     ZorbelGameplayLayer* game = LayerOf<ZorbelGameplayLayer>(SceneManager::Inst()->GetCurrentScene());
     if (!game || !game->GetPlayBoard()) return;
     FindBackground(screen, game, background);
+    // The par of so small a level is found at once; with it the win earns its stars.
+    if (BackgroundSolver* search = game->GetParSolver()) search->WaitIdle();
+    eng::Runtime::Inst().RunFrame(1.0f / 60.0f);
     BoxController* play = game->GetPlayBoard();
     if (BoxIsometric* gem = TopGem(*play, IntPoint(0, 0)))
         play->OnTouchBegin(MathIsometric::GetMeanPoint(gem->GetTopFace(), 4));
@@ -370,7 +380,7 @@ void BuildWin(Screen& screen, bool background) {
     for (eng::Node* child : panel->Children()) {
         auto* label = dynamic_cast<eng::TextLabel*>(child);
         auto* sprite = dynamic_cast<eng::Sprite*>(child);
-        // The score is written over the banner: the two are one part.
+        // The score and the stars are drawn over the banner: they are one part.
         if ((sprite && !dynamic_cast<ig_interface::Button*>(child)) || label == panel->GetScoreLabel())
             banner.nodes.push_back(child);
         else if (label)
