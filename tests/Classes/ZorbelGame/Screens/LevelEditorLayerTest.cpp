@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -291,6 +292,10 @@ struct HeightCase {
     int colour;
     std::vector<int> after;
 };
+
+void PrintTo(const HeightCase& height, std::ostream* out) {
+    *out << height.name;
+}
 
 class LevelEditorHeightTest : public LevelEditorTest, public ::testing::WithParamInterface<HeightCase> {};
 
