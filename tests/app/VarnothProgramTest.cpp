@@ -420,7 +420,7 @@ TEST_F(VarnothProgramTest, AReadOnlyDataFolderShowsItsProgressAndSaysOnceThatNot
     std::filesystem::permissions(dir / "data", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
 
     // OK on the notice, PLAY, then level 3 (open after the first run's two wins).
-    dir.Write("read-only.script", "frames 10\ntap 568 250\nframes 10\ntap 568 464\nframes 100\ntap 341 352\n"
+    dir.Write("read-only.script", "frames 10\ntap 568 226\nframes 10\ntap 568 464\nframes 100\ntap 341 352\n"
                                   "frames 100\nquit\n");
     std::vector<std::string> args = {VARNOTH_PROGRAM, "--headless", "--data-dir", dir / "data",
                                      "--script", dir / "read-only.script", "--trace", dir / "trace.jsonl"};
