@@ -22,6 +22,9 @@ struct ProblemCase {
     LevelArray3D target;
     std::vector<std::string> problems;
 };
+void PrintTo(const ProblemCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 // Two layers on a side-4 board: a target of a pink gem under a blue one at (0, 0).
 LevelArray3D Grid(const std::vector<testsupport::GridColumn>& columns, int layers = 2, int side = 4) {
