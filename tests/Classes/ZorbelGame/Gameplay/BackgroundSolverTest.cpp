@@ -125,4 +125,33 @@ TEST_F(BackgroundSolverTest, DestroyingItStopsARunningSearch) {
     EXPECT_TRUE(answers_.empty());
 }
 
+// A scripted run waits for the answer through the engine's count of background work:
+// every request counts from Start until the worker is done with it, however it ends.
+TEST_F(BackgroundSolverTest, EveryRequestCountsAsBackgroundWorkUntilTheWorkerIsDone) {
+    eng::Runtime& runtime = eng::Runtime::Inst();
+    LevelArray3D denseStart, denseTarget;
+    DenseBoard(denseStart, denseTarget);
+    {
+        BackgroundSolver solver;
+        solver.Start(start_, target_, 2, 4, {}, Record());
+        EXPECT_EQ(runtime.BackgroundWorkCount(), 1);
+        solver.WaitIdle();
+        EXPECT_EQ(runtime.BackgroundWorkCount(), 0) << "answered";
+
+        solver.Start(denseStart, denseTarget, 10, 10, {}, Record());
+        solver.Start(otherColours_, target_, 2, 4, {}, Record());
+        solver.WaitIdle();
+        EXPECT_EQ(runtime.BackgroundWorkCount(), 0) << "superseded";
+
+        solver.Start(denseStart, denseTarget, 10, 10, {}, Record());
+        while (!solver.Searching()) std::this_thread::yield();
+        solver.Cancel();
+        solver.WaitIdle();
+        EXPECT_EQ(runtime.BackgroundWorkCount(), 0) << "cancelled while searching";
+
+        solver.Start(denseStart, denseTarget, 10, 10, {}, Record());
+    }
+    EXPECT_EQ(runtime.BackgroundWorkCount(), 0) << "destroyed";
+}
+
 }  // namespace
