@@ -28,9 +28,14 @@ constexpr float kTargetBoardSize = 0.3f;
 }  // namespace
 
 SceneBase* ZorbelGameplayLayer::GetScene(const MemoryManagement::shared_ptr<LevelInfo>& level) {
+    return GetScene(level, ReturnScene());
+}
+
+SceneBase* ZorbelGameplayLayer::GetScene(const MemoryManagement::shared_ptr<LevelInfo>& level,
+                                         ReturnScene returnTo) {
     MemoryManagement::shared_ptr<LevelInfo> copy;
     if (level) copy = CopyWorkingOn(*level, LevelInfo::WorkingGrid::Start);
-    return SceneBaseWithToucheableLayers::GetSceneWithLayer(-1, new ZorbelGameplayLayer(copy));
+    return SceneBaseWithToucheableLayers::GetSceneWithLayer(-1, new ZorbelGameplayLayer(copy, returnTo));
 }
 
 MemoryManagement::shared_ptr<LevelInfo> ZorbelGameplayLayer::CopyWorkingOn(const LevelInfo& level,
@@ -116,7 +121,7 @@ void ZorbelGameplayLayer::LoadLevel() {
 
 void ZorbelGameplayLayer::ButResetClick() {
     if (!m_level || !m_playBoard || !m_targetBoard) return;
-    sk::SWLevelUp::shared()->onLevelStarted(m_level->levelIndex);
+    if (InSequence()) sk::SWLevelUp::shared()->onLevelStarted(m_level->levelIndex);
     MemoryManagement::shared_ptr<LevelInfo> play = CopyWorkingOn(*m_level, LevelInfo::WorkingGrid::Start);
     m_playBoard->SetLevelInfo(play);
     m_playBoard->ResetWithSameRotation(false);
@@ -131,8 +136,9 @@ void ZorbelGameplayLayer::ButRotateClick(int quarterTurns) {
 }
 
 void ZorbelGameplayLayer::ButBackClick() {
-    RunAction(CCCallLambda::Create(0.01f, [] {
-        SceneManager::Inst()->ReplaceSceneWithDefaultTransition(ZorbelSelectLevelLayer::GetScene());
+    RunAction(CCCallLambda::Create(0.01f, [returnTo = m_returnTo] {
+        SceneManager::Inst()->ReplaceSceneWithDefaultTransition(
+            returnTo ? returnTo() : ZorbelSelectLevelLayer::GetScene());
     }));
 }
 
@@ -143,7 +149,7 @@ void ZorbelGameplayLayer::onTouch(ig_interface::Button*, const ig_interface::Tou
 void ZorbelGameplayLayer::onClickAction(ig_interface::Button* button) {
     switch (button->Tag()) {
         case kBackTag:
-            if (m_level) sk::SWLevelUp::shared()->onLevelEnded(m_level->levelIndex, true);
+            if (m_level && InSequence()) sk::SWLevelUp::shared()->onLevelEnded(m_level->levelIndex, true);
             ButBackClick();
             break;
         case kRestartTag:
@@ -162,7 +168,8 @@ void ZorbelGameplayLayer::onClickAction(ig_interface::Button* button) {
 
 void ZorbelGameplayLayer::OnTouchesBegan(const eng::TouchList& touches) {
     TouchableLayerBase::OnTouchesBegan(touches);
-    if (!m_overlay && m_playBoard && !touches.empty()) m_playBoard->OnTouchBegin(touches.front()->Location());
+    if (!m_overlay && !m_wonOutOfSequence && m_playBoard && !touches.empty())
+        m_playBoard->OnTouchBegin(touches.front()->Location());
 }
 
 void ZorbelGameplayLayer::OnTouchesEnded(const eng::TouchList& touches) {
@@ -189,8 +196,19 @@ void ZorbelGameplayLayer::Update(float dt) {
 }
 
 void ZorbelGameplayLayer::OnBlockMoved() {
-    if (m_overlay || !m_level || !m_playBoard || !m_playBoard->IsWinSituation()) return;
+    if (m_overlay || m_wonOutOfSequence || !m_level || !m_playBoard || !m_playBoard->IsWinSituation()) return;
     const int index = m_level->levelIndex;
+    if (!InSequence()) {
+        // Nothing to record and no panel: back to where the level came from.
+        m_wonOutOfSequence = true;
+        eng::Trace::Emit("win", {{"level", index}});
+        SoundManager::Inst()->PlaySoundEffect("win");
+        ig_interface::Button::RegisterWithTouchDispatcherAllButtonsWithParent(false, this, false);
+        RunAction(CCCallLambda::Create(kOverlayDelay, [returnTo = m_returnTo] {
+            SceneManager::Inst()->ReplaceSceneWithDefaultTransition(returnTo());
+        }));
+        return;
+    }
     // The level and its score in one commit: a kill between two would open the level
     // and lose the score.
     LevelProgress::Inst()->RecordWin(index);

@@ -7,11 +7,16 @@
 //
 // States: playing (board touches and the four buttons), won (nothing responds; the
 // boards stay for 1.5 s), overlay (only the panel's buttons).
+//
+// A level played from outside the game's sequence of levels (the level editor's
+// test-play, a level file given on the command line) comes with the scene to return
+// to: back goes there, and so does the win, 1.5 s after it, instead of the panel. Such
+// a play records no progress and reports no level start or end to the statistics.
 // Trace: "win" with the level index when the target is reached.
 // Depends on TouchableLayerBase, Button, BoxController, GLPrimitiveDraw, LevelInfo,
 // CCTileScroller, GameplayWinLayer, ScreenParts, LevelProgress,
 // SoundManager, EventLocator (Event_GameplayBlockMoved), TotalTimeCounter, MathHelper,
-// SceneManager, ZorbelSelectLevelLayer, sk::SWLevelUp.
+// SceneManager, ZorbelSelectLevelLayer, sk::SWLevelUp, QFunction.
 #pragma once
 
 #include "BoxController.h"
@@ -20,6 +25,7 @@
 #include "GLPrimitiveDraw.h"
 #include "GameplayWinLayer.h"
 #include "LevelInfo.h"
+#include "QFunction.h"
 #include "SceneBase.h"
 #include "SharedPtr.h"
 #include "TouchableLayerBase.h"
@@ -36,8 +42,13 @@ public:
     // From the win to the panel.
     static constexpr float kOverlayDelay = 1.5f;
 
+    // Makes the scene a level played from outside the sequence returns to.
+    using ReturnScene = QFunction<SceneBase*()>;
+
     // A screen for a deep copy of `level` that plays from its start grid.
     static SceneBase* GetScene(const MemoryManagement::shared_ptr<LevelInfo>& level);
+    // The same for a level from outside the sequence, which goes back to `returnTo`.
+    static SceneBase* GetScene(const MemoryManagement::shared_ptr<LevelInfo>& level, ReturnScene returnTo);
     ~ZorbelGameplayLayer() override;
 
     void OnEnter() override;
@@ -72,7 +83,10 @@ public:
     static float FloatOffset(float phase);
 
 private:
-    explicit ZorbelGameplayLayer(MemoryManagement::shared_ptr<LevelInfo> level) : m_level(level) {}
+    ZorbelGameplayLayer(MemoryManagement::shared_ptr<LevelInfo> level, ReturnScene returnTo)
+        : m_level(level), m_returnTo(returnTo) {}
+    // Whether the level is one of the game's sequence (no scene to return to).
+    bool InSequence() const { return m_returnTo.IsEmpty(); }
 
     // The play board's centre for a float offset; its size.
     eng::Vec2 PlayBoardCentre(float offset) const;
@@ -89,4 +103,6 @@ private:
     float m_floatPhase = 0.0f;
     MemoryManagement::shared_ptr<LevelInfo> m_level;
     GameplayWinLayer* m_overlay = nullptr;
+    ReturnScene m_returnTo;
+    bool m_wonOutOfSequence = false;  // the win of a level from outside the sequence
 };
