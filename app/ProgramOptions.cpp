@@ -36,7 +36,8 @@ bool IsFolder(const std::filesystem::path& path) {
 }  // namespace
 
 const char* ProgramUsage() {
-    return "usage: varnoth [--editor] [--size WxH] [--data-dir DIR] [--assets DIR] [--headless] [--script FILE] "
+    return "usage: varnoth [--editor | --level FILE] [--size WxH] [--data-dir DIR] [--assets DIR] "
+           "[--headless] [--script FILE] "
            "[--trace FILE] [--frames N]";
 }
 
@@ -51,9 +52,8 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o
             options.headless = true;
             continue;
         }
-        bool takesValue =
-            arg == "--size" || arg == "--data-dir" || arg == "--assets" || arg == "--script" || arg == "--trace" ||
-            arg == "--frames";
+        bool takesValue = arg == "--size" || arg == "--data-dir" || arg == "--assets" || arg == "--script" ||
+                          arg == "--trace" || arg == "--frames" || arg == "--level";
         if (!takesValue) {
             error = "unknown argument " + arg;
             return false;
@@ -79,9 +79,15 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o
             options.assets = value;
         } else if (arg == "--script") {
             options.script = value;
+        } else if (arg == "--level") {
+            options.levelFile = value;
         } else {
             options.trace = value;
         }
+    }
+    if (options.editor && !options.levelFile.empty()) {
+        error = "--editor and --level each choose the first screen; give one of them";
+        return false;
     }
     return true;
 }

@@ -1,6 +1,6 @@
 // The desktop program's command line and where it finds its assets:
 //
-//   varnoth [--editor] [--size WxH] [--data-dir DIR] [--assets DIR]
+//   varnoth [--editor | --level FILE] [--size WxH] [--data-dir DIR] [--assets DIR]
 //           [--headless] [--script FILE] [--trace FILE] [--frames N]
 //
 // Parsing checks only the form of the arguments; whether files can be read is the
@@ -13,6 +13,7 @@
 
 struct ProgramOptions {
     bool editor = false;
+    std::string levelFile;  // --level: play this level file first
     bool headless = false;
     int width = 1136;  // the device frame in pixels
     int height = 640;

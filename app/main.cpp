@@ -4,9 +4,14 @@
 // host behind the bridges, then runs the game's launch hook (VarnothApp) and the frame
 // loop until the window closes, the script ends or the frame limit is reached.
 //
+// With --level FILE the first screen plays that level file (read as the game reads its
+// levels; back and the win go to level selection), so that a designer plays a level
+// without putting it among the game's own.
+//
 // Exit status: 0 after a normal run; 2 with one line on standard error for bad
-// arguments, a missing asset folder, a script that does not parse or a trace that
-// cannot be written; 1 when no window can be opened.
+// arguments, a missing asset folder, a level file that does not load or cannot be
+// played, a script that does not parse or a trace that cannot be written; 1 when no
+// window can be opened.
 #include <syslog.h>
 #include <unistd.h>
 
@@ -17,11 +22,16 @@
 #include <string>
 #include <vector>
 
+#include "DebugLog.h"
 #include "DesktopHost.h"
+#include "LevelCheck.h"
 #include "LevelEditorLayer.h"
+#include "LevelInfo.h"
 #include "ProgramOptions.h"
 #include "SceneManager.h"
 #include "VarnothApp.h"
+#include "ZorbelGameplayLayer.h"
+#include "ZorbelSelectLevelLayer.h"
 #include "eng/files.h"
 #include "eng/headless.h"
 #include "eng/log.h"
@@ -75,6 +85,52 @@ void UseDesktopLogs() {
     });
 }
 
+// The level of --level, read before the launch; the first scene plays it.
+MemoryManagement::shared_ptr<LevelInfo>& CommandLineLevel() {
+    static MemoryManagement::shared_ptr<LevelInfo> level;
+    return level;
+}
+
+SceneBase* MakeCommandLineLevelScene() {
+    return ZorbelGameplayLayer::GetScene(CommandLineLevel(),
+                                         ZorbelGameplayLayer::ReturnScene(&ZorbelSelectLevelLayer::GetScene));
+}
+
+SceneBase* MakeEditorScene() {
+    return LevelEditorLayer::GetScene();
+}
+
+// Reads the level file of --level as the game reads its levels and checks that it can
+// be played; false with the reason in `error` (one line). The loader's log lines are
+// kept out of the terminal: the reason carries what they say.
+bool ReadCommandLineLevel(const std::string& path, std::string& error) {
+    struct Collector {
+        std::string reason;
+        void OnLog(const LogRecord* const& record) {
+            if (record->level == 'E' && reason.empty()) reason = record->message;
+        }
+    } collector;
+    GetLogObserverList().RegisterCallback(&collector, &Collector::OnLog);
+    eng::log::SetSink([](eng::log::Channel, eng::log::Priority, const std::string&, const std::string&) {});
+    MemoryManagement::shared_ptr<LevelInfo> level(new LevelInfo);
+    const std::string name = std::filesystem::path(path).filename().string();
+    const bool loaded = level->LoadFromPath(path, name, -1);
+    eng::log::SetSink({});
+    GetLogObserverList().DetachWithParent(&collector);
+    if (!loaded) {
+        error = "cannot play " + path + ": " + collector.reason;
+        return false;
+    }
+    const std::vector<std::string> problems =
+        FindPlayProblems(level->startGrid, level->targetGrid, level->maxLayerCount, level->sideSize);
+    if (!problems.empty()) {
+        error = "cannot play " + path + ": " + problems.front();
+        return false;
+    }
+    CommandLineLevel() = level;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,6 +144,8 @@ int main(int argc, char** argv) {
 #endif
     std::string assets;
     if (!FindAssetFolder(options.assets, ExecutablePath(argv[0]), assets, error)) return Fail(2, error);
+
+    if (!options.levelFile.empty() && !ReadCommandLineLevel(options.levelFile, error)) return Fail(2, error);
 
     eng::Script script;
     if (!options.script.empty() && !eng::Script::Load(options.script, script, error)) return Fail(2, error);
@@ -140,10 +198,14 @@ int main(int argc, char** argv) {
     }
 
     host::InstallDesktopHost();
-    app.OnLaunch(options.editor ? &LevelEditorLayer::GetScene : nullptr);
+    SceneBase* (*firstScene)() = nullptr;
+    if (options.editor) firstScene = &MakeEditorScene;
+    if (CommandLineLevel()) firstScene = &MakeCommandLineLevelScene;
+    app.OnLaunch(firstScene);
     runtime.Run(*backend);
 
     SceneManager::Inst()->Destroy();
+    CommandLineLevel().reset();
     runtime.Reset();
     eng::Trace::Close();
     return 0;
