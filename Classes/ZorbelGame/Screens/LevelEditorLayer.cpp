@@ -53,6 +53,7 @@ const float kGemIconHeight = 24.0f;
 const float kGemIconGap = 18.0f;
 const float kGemItemSize = 26.0f;
 const float kGemHighlightSize = 30.0f;
+const float kGemHighlightLine = 2.0f;
 const int kGemHighlightZOrder = LevelEditorLayer::kMenuZOrder - 1;
 const eng::Color3 kHighlight{255, 0, 0};
 const eng::Color3 kPlain{255, 255, 255};
@@ -228,8 +229,19 @@ void LevelEditorLayer::OnEnter() {
     CCLabelHelper::CreateLabel(this, "Layer", {0.96f * w, 0.81f * h});
     m_selectedHeight = 1;
 
-    m_gemHighlight = eng::SolidLayer::Create({kHighlight.r, kHighlight.g, kHighlight.b, 255},
-                                             {kGemHighlightSize, kGemHighlightSize});
+    // A frame, not a filled square: a red square beside the swatches would read as one.
+    m_gemHighlight = eng::Node::Create();
+    m_gemHighlight->SetContentSize({kGemHighlightSize, kGemHighlightSize});
+    const eng::Color4 red{kHighlight.r, kHighlight.g, kHighlight.b, 255};
+    const float far = kGemHighlightSize - kGemHighlightLine;
+    for (const eng::Rect& bar : {eng::Rect(0, 0, kGemHighlightSize, kGemHighlightLine),
+                                 eng::Rect(0, far, kGemHighlightSize, kGemHighlightLine),
+                                 eng::Rect(0, 0, kGemHighlightLine, kGemHighlightSize),
+                                 eng::Rect(far, 0, kGemHighlightLine, kGemHighlightSize)}) {
+        eng::SolidLayer* line = eng::SolidLayer::Create(red, bar.size);
+        line->SetPosition(bar.origin);
+        m_gemHighlight->AddChild(line);
+    }
     m_gemHighlight->SetVisible(false);
     AddChild(m_gemHighlight, kGemHighlightZOrder);
     for (int i = 1; i <= kColorCount; ++i) {

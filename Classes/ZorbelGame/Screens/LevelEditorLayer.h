@@ -12,7 +12,7 @@
 // alert is open (only ROTATE, SAVE, LOAD and BACK act; SAVE and LOAD first answer the
 // alert with NO, which keeps the shuffle). The height labels choose height mode, the
 // "[]" labels colour mode and the gems beside the colour swatches gem mode, each with
-// its height or colour; the choice shows red (a red square behind the chosen gem).
+// its height or colour; the choice shows red (a red frame around the chosen gem).
 // Outside shuffle mode the board shows and edits the target grid ("L" rows); in
 // shuffle mode it shows the start grid ("S" rows), first copied from the target when it
 // holds no gem. Editing the target after a shuffle was prepared asks first
@@ -153,7 +153,7 @@ public:
     const std::vector<eng::MenuLabel*>& GetHeightLabels() const { return m_heightLabels; }
     const std::vector<eng::MenuLabel*>& GetColorLabels() const { return m_colorLabels; }
     const std::vector<eng::MenuItem*>& GetGemItems() const { return m_gemItems; }
-    eng::SolidLayer* GetGemHighlight() const { return m_gemHighlight; }
+    eng::Node* GetGemHighlight() const { return m_gemHighlight; }
     eng::MenuLabel* GetRotateItem() const { return m_rotateItem; }
     eng::MenuLabel* GetShuffleToggleItem() const { return m_shuffleToggleItem; }
     // The part of the window the board is fitted into.
@@ -206,7 +206,7 @@ private:
     std::vector<eng::MenuLabel*> m_heightLabels;
     std::vector<eng::MenuLabel*> m_colorLabels;
     std::vector<eng::MenuItem*> m_gemItems;
-    eng::SolidLayer* m_gemHighlight = nullptr;
+    eng::Node* m_gemHighlight = nullptr;  // a red frame around the chosen gem
     eng::MenuLabel* m_rotateItem = nullptr;
     int m_selectedHeight = 0;
     int m_selectedColor = 0;

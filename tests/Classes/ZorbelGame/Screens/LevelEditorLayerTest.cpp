@@ -295,15 +295,14 @@ TEST_F(LevelEditorTest, ControlsStandWhereDesignedAndTheSwatchesShowThePalette) 
     for (int k = 0; k <= 5; ++k)
         EXPECT_EQ(HeightLabel(k)->Position(), eng::Vec2(0.97f * w, 0.81f * h - (25.0f * k + 25.0f))) << k;
 
-    // The swatches are the layer's plain rectangles other than the panel's cards and the
-    // gem-mode marker; each colour's gem, the button of gem mode, stands just left of
-    // its swatch.
+    // The swatches are the layer's plain rectangles other than the panel's cards; each
+    // colour's gem, the button of gem mode, stands just left of its swatch.
     std::vector<eng::SolidLayer*> swatches;
     for (eng::Node* child : editor->Children()) {
         auto* swatch = dynamic_cast<eng::SolidLayer*>(child);
         SaveLoadLevelUI* panel = editor->GetPanel();
         if (swatch && swatch != panel->GetListBackdrop() && swatch != panel->GetFieldBackdrop() &&
-            swatch != panel->GetMessageBackdrop() && swatch != editor->GetGemHighlight())
+            swatch != panel->GetMessageBackdrop())
             swatches.push_back(swatch);
     }
     ASSERT_EQ(swatches.size(), 7u);
