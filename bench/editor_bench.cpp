@@ -99,7 +99,8 @@ void BM_EditorTouchOnAFullBoard(benchmark::State& state) {
     LevelEditorLayer* editor = FullBoardEditor();
     // Colour mode in two colours in turn: every touch recolours all ten gems of the
     // column and keeps the board full.
-    eng::MenuItem* colours[2] = {eng::MenuItem::Create({1, 1}, nullptr), eng::MenuItem::Create({1, 1}, nullptr)};
+    eng::MenuItem* colours[2] = {eng::MenuItem::Create({1, 1}, nullptr),
+                                 eng::MenuItem::Create({1, 1}, nullptr)};
     colours[0]->SetTag(2);
     colours[1]->SetTag(3);
     const eng::Vec2 point = ColumnTop(*editor->GetBoard(), 5, 5);
@@ -136,8 +137,8 @@ LevelEditorLayer* EditorWithTheShippedLevels() {
         const std::string folder = eng::Files::Inst().WritablePath();
         for (int n = 1; n <= LevelInfo::GetLevelCount(); ++n) {
             const std::string name = "level" + std::to_string(n) + ".lvl";
-            std::filesystem::copy_file(std::string(VARNOTH_SOURCE_DIR) + "/assets/levels/" + name, folder + name,
-                                       std::filesystem::copy_options::overwrite_existing);
+            const std::string shipped = std::string(VARNOTH_SOURCE_DIR) + "/assets/levels/" + name;
+            std::filesystem::copy_file(shipped, folder + name, std::filesystem::copy_options::overwrite_existing);
         }
         copied = true;
     }
