@@ -138,7 +138,8 @@ LevelEditorLayer* EditorWithTheShippedLevels() {
         for (int n = 1; n <= LevelInfo::GetLevelCount(); ++n) {
             const std::string name = "level" + std::to_string(n) + ".lvl";
             const std::string shipped = std::string(VARNOTH_SOURCE_DIR) + "/assets/levels/" + name;
-            std::filesystem::copy_file(shipped, folder + name, std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy_file(shipped, folder + name,
+                                       std::filesystem::copy_options::overwrite_existing);
         }
         copied = true;
     }
