@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "eng/runtime.h"
+#include "dense_board.h"
 #include "grid_columns.h"
 
 using testsupport::GridOfColumns;
@@ -40,21 +41,7 @@ protected:
     std::vector<Answer> answers_;
 };
 
-// A board whose search runs for seconds: every gem of a dense 10 x 10 x 10 board is one
-// place off. Only a cancel ends it early.
-void DenseBoard(LevelArray3D& start, LevelArray3D& target) {
-    target.Init(10, 10);
-    for (int l = 0; l < 10; ++l)
-        for (int x = 0; x < 10; ++x)
-            for (int y = 0; y < 10; ++y)
-                if (!(l == 9 && x == 9 && y > 4)) target.Set(l, x, y, 1 + (l + x + y) % 7);
-    start = target;
-    for (int x = 0; x < 10; ++x)
-        for (int y = 0; y < 10; ++y) {
-            const int height = x == 9 && y > 4 ? 9 : 10;
-            for (int l = 0; l < height; ++l) start.Set(l, x, y, target.Get((l + 1) % height, x, y));
-        }
-}
+using testsupport::DenseBoard;
 
 TEST_F(BackgroundSolverTest, TheAnswerArrivesOnTheMainThreadWithTheNextFrame) {
     BackgroundSolver solver;

@@ -26,6 +26,7 @@
 #include "SceneManager.h"
 #include "UIDebugAlert.h"
 #include "board_helpers.h"
+#include "dense_board.h"
 #include "editor_fixture.h"
 #include "eng/layer.h"
 
@@ -848,24 +849,12 @@ INSTANTIATE_TEST_SUITE_P(
                    R"("reason":"side 3 is outside the 4 to 10 the game draws"})"}),
     [](const auto& param) { return std::string(param.param.name); });
 
-// A board whose search runs far past a frame: every gem of a dense 10 x 10 x 10 board is
-// one place off in its column.
+// A level whose search runs far past a frame (testsupport::DenseBoard).
 std::string DenseLevelText() {
     LevelInfo dense;
     dense.maxLayerCount = 10;
     dense.sideSize = 10;
-    dense.targetGrid.Init(10, 10);
-    for (int l = 0; l < 10; ++l)
-        for (int x = 0; x < 10; ++x)
-            for (int y = 0; y < 10; ++y)
-                if (!(l == 9 && x == 9 && y > 4)) dense.targetGrid.Set(l, x, y, 1 + (l + x + y) % 7);
-    dense.startGrid = dense.targetGrid;
-    for (int x = 0; x < 10; ++x)
-        for (int y = 0; y < 10; ++y) {
-            const int height = x == 9 && y > 4 ? 9 : 10;
-            for (int l = 0; l < height; ++l)
-                dense.startGrid.Set(l, x, y, dense.targetGrid.Get((l + 1) % height, x, y));
-        }
+    testsupport::DenseBoard(dense.startGrid, dense.targetGrid);
     return dense.ToText();
 }
 
@@ -1201,50 +1190,6 @@ TEST_F(LevelEditorTest, ATouchBesideTheBoardChangesNothing) {
 
 // --- other frames ---
 
-// A 4:3 frame: the virtual window is 640 high and only about 853 wide.
-class LevelEditorNarrowFrameTest : public editortest::EditorTest {
-protected:
-    void SetUp() override {
-        EditorTest::SetUp();
-        const eng::Size window(640.0f * 4.0f / 3.0f, 640.0f);
-        eng::Runtime::Inst().SetFrameSize({1024, 768});
-        eng::Runtime::Inst().SetDesignResolution(window);
-        InputHelper::SetUnscaledWindowSize(window);
-        SceneManager::Inst()->RunFirstScene(LevelEditorLayer::GetScene());
-        Frames(2);
-        auto* scene = dynamic_cast<SceneBaseWithToucheableLayers*>(SceneManager::Inst()->GetCurrentScene());
-        editor = dynamic_cast<LevelEditorLayer*>(scene->GetLayers().front());
-    }
-    void TearDown() override {
-        SceneManager::Inst()->Destroy();
-        EditorTest::TearDown();
-    }
-    LevelEditorLayer* editor = nullptr;
-};
-
-TEST_F(LevelEditorNarrowFrameTest, EveryCellOfTheBoardStaysInTheWindowAndTakesATouch) {
-    ASSERT_NE(editor, nullptr);
-    BoxController* board = editor->GetBoard();
-    const eng::Size window = InputHelper::GetUnscaledWindowSize();
-    for (int x = 0; x < 10; ++x) {
-        for (int y = 0; y < 10; ++y) {
-            const eng::Rect bounds = board->GetFloorTile(IntPoint(x, y))->GetScreenBounds();
-            EXPECT_GE(bounds.MinX(), 0.0f) << x << "," << y;
-            EXPECT_LE(bounds.MaxX(), window.width) << x << "," << y;
-            EXPECT_GE(bounds.MinY(), 0.0f) << x << "," << y;
-            EXPECT_LE(bounds.MaxY(), window.height) << x << "," << y;
-        }
-    }
-    // The four corner cells, the first to fall off a board that is too wide, edit.
-    for (IntPoint cell : {IntPoint(0, 0), IntPoint(9, 0), IntPoint(0, 9), IntPoint(9, 9)}) {
-        BoxIsometric* tile = board->GetFloorTile(cell);
-        const eng::Vec2 point = TopCentre(*tile);
-        ASSERT_EQ(board->GetBoxByTouchPointThroughProjection(point), tile);
-        Tap(point);
-        EXPECT_EQ(editor->GetLevel()->targetGrid.Get(0, cell.x, cell.y), 1) << cell.x << "," << cell.y;
-    }
-}
-
 // The whole board on screen and clear of every control, at every side, on a 16:9 and
 // a 4:3 frame (a 640-high virtual window 1136 or about 853 wide).
 struct FrameCase {
@@ -1301,6 +1246,29 @@ TEST_P(LevelEditorLayoutTest, TheWholeBoardIsOnScreenAndClearOfEveryControlAtEve
     }
     // The solver line and BACK fit the window too.
     EXPECT_TRUE(Inside(screen, editor->GetSolverLabel()->BoundingBox()));
+}
+
+TEST_P(LevelEditorLayoutTest, EveryCellOfTheBoardStaysInTheWindowAndTakesATouch) {
+    ASSERT_NE(editor, nullptr);
+    BoxController* board = editor->GetBoard();
+    const eng::Size window = InputHelper::GetUnscaledWindowSize();
+    for (int x = 0; x < 10; ++x) {
+        for (int y = 0; y < 10; ++y) {
+            const eng::Rect bounds = board->GetFloorTile(IntPoint(x, y))->GetScreenBounds();
+            EXPECT_GE(bounds.MinX(), 0.0f) << x << "," << y;
+            EXPECT_LE(bounds.MaxX(), window.width) << x << "," << y;
+            EXPECT_GE(bounds.MinY(), 0.0f) << x << "," << y;
+            EXPECT_LE(bounds.MaxY(), window.height) << x << "," << y;
+        }
+    }
+    // The four corner cells, the first to fall off a board that is too wide, edit.
+    for (IntPoint cell : {IntPoint(0, 0), IntPoint(9, 0), IntPoint(0, 9), IntPoint(9, 9)}) {
+        BoxIsometric* tile = board->GetFloorTile(cell);
+        const eng::Vec2 point = TopCentre(*tile);
+        ASSERT_EQ(board->GetBoxByTouchPointThroughProjection(point), tile);
+        Tap(point);
+        EXPECT_EQ(editor->GetLevel()->targetGrid.Get(0, cell.x, cell.y), 1) << cell.x << "," << cell.y;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, LevelEditorLayoutTest,
