@@ -907,7 +907,8 @@ TEST_F(LevelEditorTest, AHostileNameWritesNothing) {
     EXPECT_TRUE(log.Has(Level::Error, "Error saving file ../escape")) << log.All();
 }
 
-TEST_F(LevelEditorTest, LoadingShowsTheLevelAndItsSizesAndProposesItsName) {
+// A level with a target and a prepared shuffle, as the editor saves one.
+LevelInfo ShuffledLevel() {
     LevelInfo made;
     made.maxLayerCount = 3;
     made.sideSize = 6;
@@ -917,6 +918,12 @@ TEST_F(LevelEditorTest, LoadingShowsTheLevelAndItsSizesAndProposesItsName) {
     made.startGrid = made.targetGrid;
     made.startGrid.Set(1, 2, 3, 0);
     made.startGrid.Set(0, 5, 5, 7);
+    return made;
+}
+std::string ShuffledLevelText() { return ShuffledLevel().ToText(); }
+
+TEST_F(LevelEditorTest, LoadingShowsTheLevelAndItsSizesAndProposesItsName) {
+    const LevelInfo made = ShuffledLevel();
     ASSERT_TRUE(made.SaveTo("level3.lvl"));
     TapItem(HeightLabel(5));
     TapItem(editor->GetRotateItem());
@@ -1014,20 +1021,6 @@ TEST_F(LevelEditorTest, AFileThatFailsToLoadLeavesTheBoardAsItWas) {
         EXPECT_FALSE(editor->GetShuffleNeedsConfirmation());
         EXPECT_TRUE(log.Has(Level::Error, std::string("Error loading file ") + name)) << log.All();
     }
-}
-
-// A file with a target and a prepared shuffle, as the editor saves one.
-std::string ShuffledLevelText() {
-    LevelInfo made;
-    made.maxLayerCount = 3;
-    made.sideSize = 6;
-    made.targetGrid.Init(3, 6);
-    made.targetGrid.Set(0, 2, 3, 4);
-    made.targetGrid.Set(1, 2, 3, 7);
-    made.startGrid = made.targetGrid;
-    made.startGrid.Set(1, 2, 3, 0);
-    made.startGrid.Set(0, 5, 5, 7);
-    return made.ToText();
 }
 
 TEST_F(LevelEditorTest, EscapeInTheSaveFieldCancelsAndLeavesTheLoadedFileAsItWas) {
