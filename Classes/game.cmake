@@ -26,7 +26,8 @@ list(APPEND game_sources CommonClasses/CoreFerrox/UI/SaveLoadLevelUI.cpp CommonC
 #     the solver's worker thread
 list(APPEND game_sources ZorbelGame/Gameplay/MathIsometric.cpp ZorbelGame/Gameplay/BoxIsometric.cpp
   ZorbelGame/Gameplay/BoxSorter.cpp ZorbelGame/Gameplay/BoxController.cpp ZorbelGame/Gameplay/IconsHolder.cpp
-  ZorbelGame/Gameplay/GLPrimitiveDraw.cpp ZorbelGame/Gameplay/BackgroundSolver.cpp)
+  ZorbelGame/Gameplay/GLPrimitiveDraw.cpp ZorbelGame/Gameplay/BackgroundSolver.cpp
+  ZorbelGame/Gameplay/BoardMotion.cpp)
 # --- ZorbelGame/Screens: scene flow and the screens
 list(APPEND game_sources ZorbelGame/Screens/SceneBase.cpp ZorbelGame/Screens/SceneBaseWithToucheableLayers.cpp
   ZorbelGame/Screens/CCTransitionFadeChild.cpp ZorbelGame/Screens/SceneManagerBase.cpp

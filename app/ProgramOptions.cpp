@@ -37,7 +37,7 @@ bool IsFolder(const std::filesystem::path& path) {
 
 const char* ProgramUsage() {
     return "usage: varnoth [--editor | --level FILE] [--size WxH] [--data-dir DIR] [--assets DIR] "
-           "[--headless] [--script FILE] "
+           "[--headless] [--no-motion] [--script FILE] "
            "[--trace FILE] [--frames N]";
 }
 
@@ -50,6 +50,10 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o
         }
         if (arg == "--headless") {
             options.headless = true;
+            continue;
+        }
+        if (arg == "--no-motion") {
+            options.noMotion = true;
             continue;
         }
         bool takesValue = arg == "--size" || arg == "--data-dir" || arg == "--assets" || arg == "--script" ||

@@ -1,7 +1,7 @@
 // The desktop program's command line and where it finds its assets:
 //
 //   varnoth [--editor | --level FILE] [--size WxH] [--data-dir DIR] [--assets DIR]
-//           [--headless] [--script FILE] [--trace FILE] [--frames N]
+//           [--headless] [--no-motion] [--script FILE] [--trace FILE] [--frames N]
 //
 // Parsing checks only the form of the arguments; whether files can be read is the
 // program's business. Every refusal is one line that names the argument.
@@ -15,6 +15,7 @@ struct ProgramOptions {
     bool editor = false;
     std::string levelFile;  // --level: play this level file first
     bool headless = false;
+    bool noMotion = false;  // boards jump to each new state instead of moving there
     int width = 1136;  // the device frame in pixels
     int height = 640;
     std::string dataDir;  // empty: $XDG_DATA_HOME/varnoth/

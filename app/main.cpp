@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "BoardMotion.h"
 #include "DebugLog.h"
 #include "DesktopHost.h"
 #include "LevelCheck.h"
@@ -165,6 +166,7 @@ int main(int argc, char** argv) {
     // A store that cannot be opened has said why; each later change tries again.
     eng::Store::Inst().Open(files.WritablePath() + "store.db");
 
+    BoardMotion::SetAllowed(!options.noMotion);
     eng::Runtime& runtime = eng::Runtime::Inst();
     VarnothApp app;
     eng::HeadlessBackend headless;

@@ -9,6 +9,12 @@
 // the medians (--benchmark_enable_random_interleaving=true spreads the machine's noise
 // over both). Wall time is what counts: llvmpipe rasterises on a thread of its own.
 // RENDER_BENCH_SCREENSHOT=FILE writes the engine's last frame as a PNG.
+//
+// The gameplay screen on level 20 with the game's own art: BM_GameplayStillFrame (the
+// floating board at rest), BM_GameplayFlightFrame (a gem always in flight: a move every
+// 14 frames, back and forth) and BM_GameplayTurnFrame (the boards always turning: a
+// quarter turn every 14 frames). Target: a frame in motion at most 1.5 times the still
+// frame, both in the same run as the bare baseline.
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
@@ -27,6 +33,18 @@
 #include "eng/sprite.h"
 #include "eng/texture.h"
 #include "png_io.h"
+
+#include "BoxController.h"
+#include "CurrentGameState.h"
+#include "GlobalUpdater.h"
+#include "InputHelper.h"
+#include "LevelInfo.h"
+#include "LevelProgress.h"
+#include "SceneBaseWithToucheableLayers.h"
+#include "SceneManager.h"
+#include "ZorbelGameplayLayer.h"
+#include "board_helpers.h"
+#include "eng/store.h"
 
 namespace {
 
@@ -181,5 +199,86 @@ void BM_BareQuadsFrame(benchmark::State& state) {
     state.counters["quads"] = static_cast<double>(quads.size());
 }
 BENCHMARK(BM_BareQuadsFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// --- the gameplay screen ---------------------------------------------------------------
+
+enum class Motion { Still, Flight, Turn };
+
+ZorbelGameplayLayer* TheGame() {
+    auto* scene = dynamic_cast<SceneBaseWithToucheableLayers*>(SceneManager::Inst()->GetCurrentScene());
+    return scene && !scene->GetLayers().empty() ? dynamic_cast<ZorbelGameplayLayer*>(scene->GetLayers().front())
+                                                 : nullptr;
+}
+
+// Every 14 frames: nothing, a move of a top gem to an empty cell and back, or a turn.
+void Provoke(Motion motion, long frame) {
+    ZorbelGameplayLayer* game = TheGame();
+    if (!game || motion == Motion::Still || frame % 14 != 0) return;
+    if (motion == Motion::Turn) {
+        game->ButRotateClick(1);
+        return;
+    }
+    BoxController* board = game->GetPlayBoard();
+    static IntPoint from{0, 0}, to{9, 9};
+    BoxIsometric* gem = nullptr;
+    for (int layer = board->GetLayerListCount() - 1; layer >= 0 && !gem; --layer)
+        gem = gameplaytest::GemAt(*board, from.x, from.y, layer);
+    if (!gem) std::swap(from, to);
+    for (int layer = board->GetLayerListCount() - 1; layer >= 0 && !gem; --layer)
+        gem = gameplaytest::GemAt(*board, from.x, from.y, layer);
+    if (!gem) return;
+    board->OnTouchBegin(gameplaytest::TopCentre(*gem));
+    board->OnTouchBegin(gameplaytest::TopCentre(*board->GetFloorTile(to)));
+    std::swap(from, to);
+}
+
+void GameplayFrames(benchmark::State& state, Motion motion) {
+    Desktop& desktop = TheDesktop();
+    if (!desktop.ready) {
+        state.SkipWithError("no window with a GL ES 2.0 context");
+        return;
+    }
+    testsupport::TempDir data;
+    eng::Files::Inst().SetSearchPaths({RENDER_BENCH_ASSETS});
+    eng::Files::Inst().SetWritablePath(data.path() + "/");
+    eng::Store::Inst().Open(data / "store.db");
+    LevelProgress::Inst()->Reload();
+    CurrentGameState::Inst()->LoadFromPersistent();
+    eng::Runtime& runtime = eng::Runtime::Inst();
+    runtime.Reset();
+    runtime.SetDesignResolution({kWidth, kHeight});
+    runtime.SetFrameInterval(1.0 / 60.0);
+    InputHelper::SetUnscaledWindowSize({kWidth, kHeight});
+    GlobalUpdater::Inst()->Reinstall();
+    std::vector<std::string> names;
+    LevelInfo::GetLevelNames(names);
+    MemoryManagement::shared_ptr<LevelInfo> level(new LevelInfo);
+    if (names.size() < 20 || !level->LoadFrom(names[19], 19)) {
+        state.SkipWithError("no level 20 in the asset folder");
+        return;
+    }
+    SceneManager::Inst()->RunFirstScene(ZorbelGameplayLayer::GetScene(level));
+    long frame = 0;
+    const eng::Runtime::HandlerId id = runtime.AddFrameHandler(-1000, [&](float) { Provoke(motion, ++frame); });
+    MeasuredLoop loop(desktop.backend, state);
+    runtime.Run(loop);
+    runtime.RemoveFrameHandler(id);
+    state.counters["draw_calls"] = runtime.DrawCallsLastFrame();
+    state.counters["quads"] = runtime.QuadsLastFrame();
+    SceneManager::Inst()->Destroy();
+    runtime.Reset();
+    eng::Object::ReleasePending();
+    eng::Textures::Inst().Clear();
+    eng::Frames::Inst().Clear();
+    eng::Store::Inst().Close();
+    eng::Files::Inst().SetSearchPaths({desktop.dir.path()});
+}
+
+void BM_GameplayStillFrame(benchmark::State& state) { GameplayFrames(state, Motion::Still); }
+BENCHMARK(BM_GameplayStillFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_GameplayFlightFrame(benchmark::State& state) { GameplayFrames(state, Motion::Flight); }
+BENCHMARK(BM_GameplayFlightFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_GameplayTurnFrame(benchmark::State& state) { GameplayFrames(state, Motion::Turn); }
+BENCHMARK(BM_GameplayTurnFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

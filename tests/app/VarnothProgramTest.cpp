@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,11 +23,12 @@ TEST(ProgramOptions, ReadsEveryOption) {
     ProgramOptions options;
     std::string error;
     ASSERT_TRUE(ParseProgramOptions({"--editor", "--size", "800x480", "--data-dir", "d", "--assets", "a", "--headless",
-                                     "--script", "s", "--trace", "t", "--frames", "25"},
+                                     "--no-motion", "--script", "s", "--trace", "t", "--frames", "25"},
                                     options, error))
         << error;
     EXPECT_TRUE(options.editor);
     EXPECT_TRUE(options.headless);
+    EXPECT_TRUE(options.noMotion);
     EXPECT_EQ(options.width, 800);
     EXPECT_EQ(options.height, 480);
     EXPECT_EQ(options.dataDir, "d");
@@ -46,6 +48,7 @@ TEST(ProgramOptions, ReadsEveryOption) {
     EXPECT_EQ(defaults.width, 1136);
     EXPECT_EQ(defaults.height, 640);
     EXPECT_FALSE(defaults.headless);
+    EXPECT_FALSE(defaults.noMotion);
     EXPECT_EQ(defaults.frames, -1);
 }
 
@@ -309,6 +312,28 @@ TEST_F(VarnothProgramTest, LevelOneFromTheMainMenuToThePanelAndOnToLevelTwo) {
     ASSERT_LT(level2, all.size());
     // The desktop host was asked to set up the video network at start-up.
     EXPECT_LT(find("host", "sharedInitAdColony", 0), all.size());
+}
+
+TEST_F(VarnothProgramTest, MotionChangesNothingButThePictures) {
+    // The same play-through with the boards in motion and with them still leaves the
+    // same trace, line for line and frame for frame: every screen, tap, selection,
+    // move, sound, win and progress change at the same frame.
+    // The variant of a gem's move sound is drawn at random in each run, seeded from the
+    // clock: only its number may differ.
+    const std::regex variant("(sound/gem_move/[a-z_]+/)[0-9]+\\.ogg");
+    auto traceRead = [&] { return std::regex_replace(TempDir::Read(dir / "trace.jsonl"), variant, "$1N.ogg"); };
+    const std::string script = std::string(VARNOTH_SCRIPTS) + "/play_levels_1_2.txt";
+    ToolRun moving = Play(script);
+    ASSERT_EQ(moving.status, 0) << moving.err;
+    const std::string withMotion = traceRead();
+    std::filesystem::remove_all(dir / "data");
+    ToolRun still = Play(script, {"--no-motion"});
+    ASSERT_EQ(still.status, 0) << still.err;
+    const std::string withoutMotion = traceRead();
+    ASSERT_NE(withMotion.find("gem_move/green_pink_cerulean/N.ogg"), std::string::npos);
+    ASSERT_GT(Lines(withMotion), 100);
+    EXPECT_EQ(withMotion, withoutMotion);
+    EXPECT_EQ(Of("move").size(), 7u);
 }
 
 TEST_F(VarnothProgramTest, ProgressCarriesOverToTheNextRun) {

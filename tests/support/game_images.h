@@ -1,6 +1,6 @@
 // The game's images as the headless back end needs them: every gem image of the four
 // size sets with their gray forms, every board image in both forms and the GUI icon
-// sheet, written as PNG headers (a signature and a well-formed IHDR chunk) into a test
+// sheet and level selection's page mark, written as PNG headers (a signature and a well-formed IHDR chunk) into a test
 // folder's "assets/" (see png_header.h). Headless sprites read only the size, so this
 // is enough to lay out boards and screens without the asset generator.
 //
@@ -25,6 +25,7 @@ constexpr int kSmallBoardImageWidth = 200;
 constexpr int kSmallBoardImageHeight = 116;
 constexpr int kIconSheetWidth = 768;
 constexpr int kIconSheetHeight = 512;
+constexpr int kPageDotSize = 32;
 
 inline void WriteGameImages(const TempDir& dir) {
     const char* sets[] = {"gem25", "gem50", "gem88", "gem256"};
@@ -40,6 +41,7 @@ inline void WriteGameImages(const TempDir& dir) {
         dir.Write(base + "_200.png", PngHeader(kSmallBoardImageWidth, kSmallBoardImageHeight));
     }
     dir.Write("assets/textures/gui/icons128.png", PngHeader(kIconSheetWidth, kIconSheetHeight));
+    dir.Write("assets/textures/gui/page_dot.png", PngHeader(kPageDotSize, kPageDotSize));
 }
 
 }  // namespace testsupport

@@ -293,6 +293,43 @@ Image DrawGem(int colorIndex, int height, bool gray) {
         cairo_fill(cr);
     }
 
+    // The two front walls carry the symbol as well, upright in the wall's plane and as
+    // high as the gem: a gem with another on top shows only these faces, and it must
+    // still tell its colour by shape.
+    for (size_t i = 0; i < n; ++i) {
+        const Face& wall = faces[2 * i];
+        const V3 normal = Normalize(Cross(Sub(wall.points[1], wall.points[0]), Sub(wall.points[2], wall.points[0])));
+        // The long walls facing +x and +y; the chamfer's corner walls are too narrow.
+        if (normal.x < 0.99 && normal.y < 0.99) continue;
+        const size_t j = (i + 1) % n;
+        const V3 centre{(ground[i].x + ground[j].x) / 2, (ground[i].y + ground[j].y) / 2, cut.height * 0.5};
+        V3 along = Normalize(Sub(ground[j], ground[i]));
+        const double high = cut.height * 0.46;
+        const double wide = high * 1.3;
+        const Pt c = space(centre);
+        Pt right = space(V3{centre.x + along.x * wide, centre.y + along.y * wide, centre.z});
+        if (right.x < c.x) {
+            along = V3{-along.x, -along.y, 0};
+            right = space(V3{centre.x + along.x * wide, centre.y + along.y * wide, centre.z});
+        }
+        const Pt up = space(V3{centre.x, centre.y, centre.z + high});
+        cairo_matrix_t plane;
+        cairo_matrix_init(&plane, right.x - c.x, right.y - c.y, up.x - c.x, up.y - c.y, c.x, c.y);
+        const Rgb face = Shade(base, Lit(normal));
+        // Dark on a light wall, light on a dark one: the engraving keeps its contrast
+        // on the shaded side and in the gray set.
+        const bool darkWall = Luma(face) < 0.42 && !gray;
+        cairo_save(cr);
+        cairo_transform(cr, &plane);
+        SymbolPath(cr, style.symbol);
+        cairo_restore(cr);
+        if (darkWall)
+            SetColor(cr, Lighten(face, 0.7), 0.92);
+        else
+            SetColor(cr, Darken(face, gray ? 0.85 : 0.7), 0.92);
+        cairo_fill(cr);
+    }
+
     // Light along the crown's edges and a sparkle on the table's back corner.
     if (cut.edgeLight > 0) {
         cairo_set_line_width(cr, std::max(0.7, height / 140.0));

@@ -1,6 +1,7 @@
 // The seven gems: one layer of a column, drawn to fill the sprite box the gem box
 // computes (the bottom face's diamond plus 0.16 of its height above it). Each colour has
-// its own symbol engraved on the top facet so the gems can be told apart without colour.
+// its own symbol engraved on the top facet and on both front walls, so the gems can be
+// told apart without colour even where another gem covers the top.
 // Depends on canvas.h and geometry.h.
 #pragma once
 

@@ -127,6 +127,7 @@ bool Generate(const Options& options) {
     out.WritePng("textures/gui/orange.png", DrawLabelButton(ui::kOrange, displayFont, longest, 0.9));
     out.WritePng("textures/gui/green.png", DrawLabelButton(ui::kGreen, displayFont, longest, 0.9));
     out.WritePng("textures/gui/lock.png", DrawLock());
+    out.WritePng("textures/gui/page_dot.png", DrawPageDot());
     out.WritePng("textures/gui/lc_1.png", DrawBanner());
     out.WritePng("textures/gui/view_video_ad.png", DrawWordButton(ui::kCoral, "WATCH VIDEO", words, true));
     out.WritePng("textures/gui/638x128_play.png", DrawWordButton(ui::kTeal, "PLAY", words, false));

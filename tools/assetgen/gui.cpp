@@ -482,6 +482,20 @@ Image DrawBanner() {
     return image;
 }
 
+Image DrawPageDot() {
+    const int size = 32;
+    Image image(size, size);
+    cairo_t* cr = image.Cr();
+    const double c = size / 2.0;
+    // A dark rim keeps the mark visible on the light parts of the background.
+    cairo_arc(cr, c, c, c - 2, 0, 2 * M_PI);
+    SetColor(cr, Hex(0x2A3048), 0.6);
+    cairo_fill(cr);
+    cairo_arc(cr, c, c, c - 5, 0, 2 * M_PI);
+    FillVertical(cr, 5, size - 5, Rgb{1, 1, 1}, Hex(0xD5DBE8), 1, 1, true);
+    return image;
+}
+
 Image DrawLock() {
     const int w = 96, h = 112;
     Image image(w, h);

@@ -30,6 +30,7 @@ Image DrawWordButton(Rgb color, const std::string& words, const CairoFont& font,
 
 Image DrawBanner();  // the level-complete banner, behind two lines of text
 Image DrawLock();
+Image DrawPageDot();  // one page mark of level selection: a white disc, tinted by the screen
 
 // 768 by 512: six cells of 128 to a row, four rows.
 Image DrawIconSheet();

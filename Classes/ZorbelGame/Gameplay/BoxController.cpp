@@ -191,6 +191,7 @@ void BoxController::ResetWithSameRotation(bool keepRotation) {
 
 void BoxController::RemoveBoxes() {
     selectedBox = nullptr;
+    motion.Forget();
     for (BoxIsometric* gem : allGems) delete gem;
     allGems.clear();
     for (auto& column : floorTiles)
@@ -369,6 +370,8 @@ void BoxController::UpdateColumn(const IntPoint& cell) {
         ResetWithSameRotation(true);
         return;
     }
+    // The edit acts on the board as it is, as a tap does: flights land and a turn ends.
+    if (motionEnabled) motion.FinishFlightsAndTurn(*this);
     const float h = InputHelper::GetUnscaledWindowSize().height;
     const eng::Rect rect = GetRectByGridPosition(cell);
     bool changed = false;
@@ -412,6 +415,46 @@ void BoxController::UpdateColumn(const IntPoint& cell) {
     if (changed) UpdateBoxesZPositionAfterSorting();
 }
 
+// --- motion ---------------------------------------------------------------------------
+
+void BoxController::SetMotionEnabled(bool enabled) {
+    if (motionEnabled == enabled) return;
+    motionEnabled = enabled;
+    if (enabled) {
+        ScheduleUpdate();
+        return;
+    }
+    UnscheduleUpdate();
+    // A board stopped mid-motion shows its boxes where they are.
+    motion.Still(*this);
+}
+
+void BoxController::StartWinWave(float delay) {
+    if (motionEnabled) motion.StartWave(delay);
+}
+
+void BoxController::Update(float dt) {
+    if (motionEnabled) motion.Step(*this, dt);
+}
+
+eng::Rect BoxController::GetScreenExtent() const {
+    bool first = true;
+    float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
+    auto add = [&](const BoxIsometric* box) {
+        const eng::Rect& r = box->GetScreenBounds();
+        if (first) {
+            minX = r.MinX(), minY = r.MinY(), maxX = r.MaxX(), maxY = r.MaxY();
+            first = false;
+        }
+        minX = std::min(minX, r.MinX()), minY = std::min(minY, r.MinY());
+        maxX = std::max(maxX, r.MaxX()), maxY = std::max(maxY, r.MaxY());
+    };
+    for (const auto& column : floorTiles)
+        for (const BoxIsometric* tile : column) add(tile);
+    for (const BoxIsometric* gem : allGems) add(gem);
+    return eng::Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
 // --- picking and the move rules -----------------------------------------------------
 
 BoxIsometric* BoxController::GetBoxByTouchPointThroughProjection(eng::Vec2 point) const {
@@ -425,6 +468,8 @@ BoxIsometric* BoxController::GetBoxByTouchPointThroughProjection(eng::Vec2 point
 }
 
 void BoxController::OnTouchBegin(eng::Vec2 point) {
+    // The tap acts on the grid as it is; the view catches up at once.
+    if (motionEnabled) motion.FinishFlightsAndTurn(*this);
     OnTouchEndGameplay(point);
 }
 
@@ -453,10 +498,12 @@ void BoxController::OnTouchEndGameplay(eng::Vec2 point) {
             break;
         case TapOutcome::DeniedKeepSelection:
             EmitDenied("layer limit", *hit);
+            if (motionEnabled && selectedBox) motion.Shake(*selectedBox);
             SoundManager::Inst()->PlaySoundEffect("denied");
             break;
         case TapOutcome::DeniedClearSelection:
             EmitDenied("covered", *hit);
+            if (motionEnabled && selectedBox) motion.Shake(*selectedBox);
             SetNewSelectedBox(nullptr);
             SoundManager::Inst()->PlaySoundEffect("denied");
             break;

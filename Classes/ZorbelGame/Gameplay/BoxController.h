@@ -10,18 +10,23 @@
 // virtual window (InputHelper::GetUnscaledWindowSize), and the origin is kept in
 // window coordinates (y down from the top edge).
 //
+// What is drawn follows the boxes through BoardMotion when a screen switches motion on
+// for the board: flights, turns, the lifted selection, the shake of a refusal and the
+// win wave change only sprites, never the boxes, the grid or the trace.
+//
 // Trace lines for scripted runs: "select" and "deselect" (x, y, layer), "move"
 // (from_x, from_y, from_layer, to_x, to_y, to_layer, colour), "denied" (reason
 // "layer limit" or "covered", and the tapped box's x, y, layer).
 //
-// Depends on BoxIsometric, BoxSorter, MathIsometric, MoveRules, LevelCheck (the sides
-// drawn), LevelInfo, TextureHelper, SpriteHelper, SoundManager, InputHelper,
+// Depends on BoardMotion, BoxIsometric, BoxSorter, MathIsometric, MoveRules, LevelCheck
+// (the sides drawn), LevelInfo, TextureHelper, SpriteHelper, SoundManager, InputHelper,
 // EventLocator (Event_GameplayBlockMoved), the engine's Node, Sprite and Trace, and the
 // game's log.
 #pragma once
 
 #include <vector>
 
+#include "BoardMotion.h"
 #include "BoxIsometric.h"
 #include "IntPoint.h"
 #include "LevelInfo.h"
@@ -105,6 +110,19 @@ public:
     // Drawing orders 1, 2, ... layer by layer from layer 0, each layer in sorted order.
     void UpdateBoxesZPositionAfterSorting();
 
+    // Whether the view follows the board in motion (off for a new board: previews and
+    // the editor's board stand still). The program-wide BoardMotion switch can still
+    // keep it still.
+    void SetMotionEnabled(bool enabled);
+    bool IsMotionEnabled() const { return motionEnabled; }
+    const BoardMotion& GetMotion() const { return motion; }
+    // The won board's wave, starting `delay` seconds from now.
+    void StartWinWave(float delay);
+    // Steps the motion.
+    void Update(float dt) override;
+    // The screen rectangle the board's floor and gems cover; empty without boxes.
+    eng::Rect GetScreenExtent() const;
+
     // What the board shows, for screens, the editor and tests.
     BoxIsometric* GetSelectedBox() const { return selectedBox; }
     // The floor tile of a cell; null outside the board.
@@ -160,4 +178,6 @@ private:
     eng::Held<eng::Sprite> boardSprite;
     GLPrimitiveDraw* polygonDrawer = nullptr;
     bool isGray = false;
+    bool motionEnabled = false;
+    BoardMotion motion;
 };

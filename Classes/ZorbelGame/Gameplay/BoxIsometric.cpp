@@ -31,6 +31,7 @@ BoxIsometric::BoxIsometric(eng::Node* parent, const IntPoint& cell, int zLayer_,
 
 BoxIsometric::~BoxIsometric() {
     if (sprite) sprite->RemoveFromParent(true);
+    if (view.standIn) view.standIn->RemoveFromParent(true);
 }
 
 float BoxIsometric::Bottom() const {
@@ -126,6 +127,11 @@ void BoxIsometric::SetIsSelected(bool selected) {
     if (sprite) sprite->SetColor(selected ? kSelectedTint : kNoTint);
 }
 
+void BoxIsometric::SetSpriteOffset(eng::Vec2 offset) {
+    spriteOffset = offset;
+    if (sprite) sprite->SetPosition(spriteHome + spriteOffset);
+}
+
 void BoxIsometric::UpdateSpriteZPosition(int z) {
     if (sprite && sprite->Parent()) sprite->Parent()->ReorderChild(sprite.get(), z);
 }
@@ -159,7 +165,8 @@ void BoxIsometric::UpdateSpriteBox() {
         if (!sprite) return;
     }
     const eng::Vec2 mean = MathIsometric::GetMeanPoint(bottomFace, 4);
-    sprite->SetPosition(mean.x, static_cast<float>(yMin + size * 0.5));
+    spriteHome = eng::Vec2(mean.x, static_cast<float>(yMin + size * 0.5));
+    sprite->SetPosition(spriteHome + spriteOffset);
     const float imageHeight = sprite->ContentSize().height;
     if (imageHeight > 0.0f) sprite->SetScale(size / imageHeight);
 }

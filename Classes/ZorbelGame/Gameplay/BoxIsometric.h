@@ -7,12 +7,18 @@
 //
 // World extents: x and y over the footprint rectangle, z from zLayer · layerHeight
 // (bottom) to (zLayer + 1) · layerHeight (top).
-// Depends on MathIsometric, TextureHelper, SpriteHelper, the engine's Node and Sprite,
+//
+// The sprite sits where the projection puts it plus a display offset that only the
+// board's motion (BoardMotion) sets: a gem in flight, a turn, the lift of the selection,
+// a shake, the win wave move the picture, never the box, so picking and the depth sort
+// see the projection alone. With no offset the sprite is exactly where it was before.
+// Depends on GemViewState, MathIsometric, TextureHelper, SpriteHelper, the engine's Node and Sprite,
 // the game's log.
 #pragma once
 
 #include <vector>
 
+#include "GemViewState.h"
 #include "IntPoint.h"
 #include "MathIsometric.h"
 #include "eng/geometry.h"
@@ -85,6 +91,17 @@ public:
     // height, its lower edge on the face's lowest corner. Nothing for a floor tile.
     void UpdateSpriteBox();
 
+    // Where the projection puts the sprite's centre, before the display offset.
+    eng::Vec2 GetSpriteHome() const { return spriteHome; }
+    eng::Vec2 GetSpriteOffset() const { return spriteOffset; }
+    // Moves the sprite to its home plus `offset`.
+    void SetSpriteOffset(eng::Vec2 offset);
+    // What the board's motion remembers of this gem between frames; it lives and dies
+    // with the box, so a rebuilt or edited board never leaves motion pointing at a
+    // destroyed gem.
+    GemViewState& View() { return view; }
+    const GemViewState& View() const { return view; }
+
     // Depth-sort bookkeeping (BoxSorter): the visit mark and the boxes of the same
     // layer that overlap this one and lie in front of it (not owned).
     bool IsVisited() const { return isVisited; }
@@ -109,4 +126,7 @@ private:
     bool isVisited = false;
     std::vector<BoxIsometric*> boxesInFront;
     bool imageAsked = false;  // CreateSpriteBox has run
+    eng::Vec2 spriteHome;
+    eng::Vec2 spriteOffset;
+    GemViewState view;
 };

@@ -1,6 +1,7 @@
 #include "GameplayWinLayer.h"
 
 #include "CustomActions.h"
+#include "EasingCurves.h"
 #include "IconsHolder.h"
 #include "InputHelper.h"
 #include "LevelInfo.h"
@@ -53,6 +54,33 @@ void GameplayWinLayer::Init() {
     m_scoreLabel = ScreenParts::AddLabel(
         this, StringHelper::format("LEVEL COMPLETE!\nTOTAL SCORE: %d", LevelProgress::Inst()->GetTotalScore()),
         {w * 0.5f, h * 0.7f}, 0.75f, eng::TextAlign::Center, 1);
+}
+
+void GameplayWinLayer::PlayEntrance() {
+    // Scaled about the middle of the screen: the panel is laid out in window units, so
+    // a node the size of the window anchored at its centre scales it in place.
+    const eng::Size window = InputHelper::GetUnscaledWindowSize();
+    SetContentSize(window);
+    SetAnchor(eng::Vec2(0.5f, 0.5f));
+    SetPosition(window.width / 2, window.height / 2);
+
+    // Opacity is a node's own: every node of the panel fades.
+    m_entranceOpacity.clear();
+    std::vector<eng::Node*> pending(Children().begin(), Children().end());
+    while (!pending.empty()) {
+        eng::Node* node = pending.back();
+        pending.pop_back();
+        m_entranceOpacity.emplace_back(node, node->Opacity());
+        pending.insert(pending.end(), node->Children().begin(), node->Children().end());
+    }
+    auto show = [this](float t) {
+        const float grown = MorvickGames::EasingCurves::eval(t, MorvickGames::EASING_BACK_OUT);
+        SetScale(kEntranceScale + (1.0f - kEntranceScale) * grown);
+        for (auto& [node, opacity] : m_entranceOpacity) node->SetOpacity(static_cast<uint8_t>(opacity * t));
+        if (t >= 1.0f) m_entranceOpacity.clear();
+    };
+    show(0.0f);
+    RunAction(CCCallLambdaEasingUpdate::Create(kEntranceSeconds, show, 0.0f, 1.0f));
 }
 
 void GameplayWinLayer::onTouch(ig_interface::Button*, const ig_interface::TouchEvent& event) {

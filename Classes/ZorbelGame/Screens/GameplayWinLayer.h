@@ -2,12 +2,16 @@
 // screen 1.5 s after a win: the banner with "LEVEL COMPLETE!" and the total score, the
 // next-level button (or, after the last level, the button back to level selection)
 // and three buttons that tell others about the game.
-// A plain node: it hears no touches itself, only its buttons do.
+// A plain node: it hears no touches itself, only its buttons do. Once built it fades
+// and scales in about the screen's centre (PlayEntrance); its buttons work from the
+// first frame, where they are drawn.
 // Depends on Button, ScreenParts, QFunction, CCCallLambda, LevelInfo (the level count),
 // LevelProgress (the score), SoundManager, SceneManager, ZorbelSelectLevelLayer.
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "Button.h"
 #include "QFunction.h"
@@ -30,6 +34,11 @@ public:
 
     // Builds the labels, the banner and the buttons.
     void Init();
+    // Fades the built panel in from nothing and scales it up from kEntranceScale, with
+    // a slight overshoot, over kEntranceSeconds.
+    void PlayEntrance();
+    static constexpr float kEntranceSeconds = 0.35f;
+    static constexpr float kEntranceScale = 0.8f;
     // Called 0.01 s after the next-level button is clicked.
     void SetNextLevelCallback(QFunction<void()> callback) { m_nextLevelCallback = callback; }
 
@@ -45,4 +54,6 @@ private:
     int32_t m_levelIndex;
     QFunction<void()> m_nextLevelCallback;
     eng::TextLabel* m_scoreLabel = nullptr;  // a child, once built
+    // Every node of the panel with the opacity it was built with, during the entrance.
+    std::vector<std::pair<eng::Node*, uint8_t>> m_entranceOpacity;
 };

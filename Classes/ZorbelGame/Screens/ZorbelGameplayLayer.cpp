@@ -16,6 +16,7 @@
 #include "SoundManager.h"
 #include "TotalTimeCounter.h"
 #include "ZorbelSelectLevelLayer.h"
+#include "eng/layer.h"
 #include "eng/trace.h"
 
 namespace {
@@ -76,11 +77,14 @@ void ZorbelGameplayLayer::OnEnter() {
     AddChild(m_playBoard, 0);
     m_playBoard->Init();
     m_playBoard->SetCenterPoint(PlayBoardCentre(0.0f), PlayBoardSize());
+    m_playBoard->SetMotionEnabled(true);
 
     m_targetBoard = BoxController::Create(m_drawer, false);
     AddChild(m_targetBoard, 0);
     m_targetBoard->Init();
     m_targetBoard->SetCenterPoint({w * 0.19f, h * 0.19f}, h * kTargetBoardSize);
+    // It turns with the play board.
+    m_targetBoard->SetMotionEnabled(true);
 
     m_background = ScreenParts::AddScrollingBackground(this);
 
@@ -109,6 +113,9 @@ void ZorbelGameplayLayer::OnLeave() {
     m_targetBoard = nullptr;
     m_background = nullptr;
     m_overlay = nullptr;
+    m_targetPreview = nullptr;
+    m_targetVeil = nullptr;
+    m_targetHold = -1.0f;
     TouchableLayerBase::OnLeave();
 }
 
@@ -133,6 +140,7 @@ void ZorbelGameplayLayer::ButRotateClick(int quarterTurns) {
     // Both boards always show the same side.
     if (m_playBoard) m_playBoard->RotateBoxField(quarterTurns);
     if (m_targetBoard) m_targetBoard->RotateBoxField(quarterTurns);
+    if (m_targetPreview) m_targetPreview->RotateBoxField(quarterTurns);
 }
 
 void ZorbelGameplayLayer::ButBackClick() {
@@ -168,13 +176,47 @@ void ZorbelGameplayLayer::onClickAction(ig_interface::Button* button) {
 
 void ZorbelGameplayLayer::OnTouchesBegan(const eng::TouchList& touches) {
     TouchableLayerBase::OnTouchesBegan(touches);
-    if (!m_overlay && !m_wonOutOfSequence && m_playBoard && !touches.empty())
-        m_playBoard->OnTouchBegin(touches.front()->Location());
+    if (m_overlay || m_wonOutOfSequence || touches.empty()) return;
+    const eng::Vec2 point = touches.front()->Location();
+    if (m_playBoard) m_playBoard->OnTouchBegin(point);
+    // The touch also goes to the play board as it always did; resting on the target
+    // board it will show the large target.
+    if (!m_overlay && m_targetBoard && m_targetBoard->GetScreenExtent().Contains(point)) m_targetHold = 0.0f;
 }
 
 void ZorbelGameplayLayer::OnTouchesEnded(const eng::TouchList& touches) {
     TouchableLayerBase::OnTouchesEnded(touches);
+    HideTargetPreview();
     if (!m_overlay && m_playBoard && !touches.empty()) m_playBoard->OnTouchEnd(touches.front()->Location());
+}
+
+void ZorbelGameplayLayer::OnTouchesCancelled(const eng::TouchList& touches) {
+    TouchableLayerBase::OnTouchesCancelled(touches);
+    HideTargetPreview();
+}
+
+void ZorbelGameplayLayer::ShowTargetPreview() {
+    if (m_targetPreview || !m_targetBoard || !m_playBoard) return;
+    const eng::Size window = InputHelper::GetUnscaledWindowSize();
+    // A veil over the play board, so that the large target is not read as part of it.
+    m_targetVeil = eng::SolidLayer::Create(eng::Color4{12, 16, 34, 170}, window);
+    AddChild(m_targetVeil, kTargetPreviewZ);
+    m_targetPreview = BoxController::Create(m_drawer, false);
+    AddChild(m_targetPreview, kTargetPreviewZ);
+    m_targetPreview->Init();
+    m_targetPreview->SetCenterPoint(PlayBoardCentre(0.0f), PlayBoardSize());
+    // The target board's own level: the preview only reads it.
+    m_targetPreview->SetLevelInfo(m_targetBoard->GetLevelInfo());
+    m_targetPreview->Reset();
+    m_targetPreview->RotateBoxField(m_playBoard->GetRotateIndex());
+}
+
+void ZorbelGameplayLayer::HideTargetPreview() {
+    m_targetHold = -1.0f;
+    if (m_targetPreview) m_targetPreview->RemoveFromParent(true);
+    if (m_targetVeil) m_targetVeil->RemoveFromParent(true);
+    m_targetPreview = nullptr;
+    m_targetVeil = nullptr;
 }
 
 float ZorbelGameplayLayer::FloatOffset(float phase) {
@@ -193,32 +235,39 @@ void ZorbelGameplayLayer::Update(float dt) {
     if (eng::Sprite* field = m_playBoard->GetSpriteField()) field->SetPositionY(m_boardBasePosition.y + offset);
     m_playBoard->SetCenterPoint(PlayBoardCentre(offset), m_playBoard->GetBoardSize());
     m_playBoard->UpdateProjectionsOnly();
+
+    if (m_targetHold >= 0.0f && !m_targetPreview) {
+        m_targetHold += TotalTimeCounter::NormalizeDeltaTime(dt);
+        if (m_targetHold >= kTargetHoldSeconds) ShowTargetPreview();
+    }
 }
 
 void ZorbelGameplayLayer::OnBlockMoved() {
     if (m_overlay || m_wonOutOfSequence || !m_level || !m_playBoard || !m_playBoard->IsWinSituation()) return;
     const int index = m_level->levelIndex;
-    if (!InSequence()) {
-        // Nothing to record and no panel: back to where the level came from.
+    // The level and its score in one commit: a kill between two would open the level
+    // and lose the score. A level from outside the sequence has nothing to record.
+    if (InSequence()) LevelProgress::Inst()->RecordWin(index);
+    eng::Trace::Emit("win", {{"level", index}});
+    SoundManager::Inst()->PlaySoundEffect("win");
+
+    if (InSequence()) {
+        m_overlay = GameplayWinLayer::Create(index);
+        AddChild(m_overlay);
+    } else {
         m_wonOutOfSequence = true;
-        eng::Trace::Emit("win", {{"level", index}});
-        SoundManager::Inst()->PlaySoundEffect("win");
-        ig_interface::Button::RegisterWithTouchDispatcherAllButtonsWithParent(false, this, false);
+    }
+    HideTargetPreview();
+    m_playBoard->StartWinWave(kWinWaveDelay);
+    // Inert at once, still on screen until the panel comes up.
+    ig_interface::Button::RegisterWithTouchDispatcherAllButtonsWithParent(false, this, false);
+    if (!InSequence()) {
+        // No panel: back to where the level came from.
         RunAction(CCCallLambda::Create(kOverlayDelay, [returnTo = m_returnTo] {
             SceneManager::Inst()->ReplaceSceneWithDefaultTransition(returnTo());
         }));
         return;
     }
-    // The level and its score in one commit: a kill between two would open the level
-    // and lose the score.
-    LevelProgress::Inst()->RecordWin(index);
-    eng::Trace::Emit("win", {{"level", index}});
-    SoundManager::Inst()->PlaySoundEffect("win");
-
-    m_overlay = GameplayWinLayer::Create(index);
-    AddChild(m_overlay);
-    // Inert at once, still on screen until the panel comes up.
-    ig_interface::Button::RegisterWithTouchDispatcherAllButtonsWithParent(false, this, false);
     RunAction(CCCallLambda::Create(kOverlayDelay, [this] { ShowOverlay(); }));
 }
 
@@ -230,6 +279,7 @@ void ZorbelGameplayLayer::ShowOverlay() {
     if (m_targetBoard) m_targetBoard->SetVisible(false);
     if (!m_overlay) return;
     m_overlay->Init();
+    m_overlay->PlayEntrance();
     m_overlay->SetNextLevelCallback([this] { GoToNextLevel(); });
     if (m_level) sk::SWLevelUp::shared()->onLevelEnded(m_level->levelIndex, true);
     OnLevelEnded();

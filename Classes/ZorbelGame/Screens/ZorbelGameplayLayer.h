@@ -8,6 +8,12 @@
 // States: playing (board touches and the four buttons), won (nothing responds; the
 // boards stay for 1.5 s), overlay (only the panel's buttons).
 //
+// What is drawn moves: both boards follow moves and turns in motion (BoardMotion), the
+// won board waves during the 1.5 s, and the panel fades and scales in. Holding a touch
+// on the target board for kTargetHoldSeconds shows the target large over the play
+// board, turned as the play board is, until the touch ends. None of it changes the
+// rules, the timings or the trace.
+//
 // A level played from outside the game's sequence of levels (the level editor's
 // test-play, a level file given on the command line) comes with the scene to return
 // to: back goes there, and so does the win, 1.5 s after it, instead of the panel. Such
@@ -41,6 +47,12 @@ public:
     static constexpr float kFloatPhasePerSecond = 0.25f;
     // From the win to the panel.
     static constexpr float kOverlayDelay = 1.5f;
+    // The win wave starts once the last gem has landed.
+    static constexpr float kWinWaveDelay = 0.3f;
+    // How long a touch rests on the target board before the large target shows.
+    static constexpr float kTargetHoldSeconds = 0.2f;
+    // The large target is drawn over the play board, on a veil that dims it.
+    static constexpr int kTargetPreviewZ = 5;
 
     // Makes the scene a level played from outside the sequence returns to.
     using ReturnScene = QFunction<SceneBase*()>;
@@ -57,6 +69,7 @@ public:
     void Update(float dt) override;
     void OnTouchesBegan(const eng::TouchList& touches) override;
     void OnTouchesEnded(const eng::TouchList& touches) override;
+    void OnTouchesCancelled(const eng::TouchList& touches) override;
 
     void onTouch(ig_interface::Button* button, const ig_interface::TouchEvent& event) override;
     void onClickAction(ig_interface::Button* button) override;
@@ -76,6 +89,8 @@ public:
     BoxController* GetPlayBoard() const { return m_playBoard; }
     BoxController* GetTargetBoard() const { return m_targetBoard; }
     GameplayWinLayer* GetOverlay() const { return m_overlay; }
+    // The large target while a touch is held on the small one, else null.
+    BoxController* GetTargetPreview() const { return m_targetPreview; }
     const MemoryManagement::shared_ptr<LevelInfo>& GetLevel() const { return m_level; }
     float GetFloatPhase() const { return m_floatPhase; }
     eng::Vec2 GetBoardBasePosition() const { return m_boardBasePosition; }
@@ -94,6 +109,8 @@ private:
     // A deep copy of `level` working on `grid`.
     static MemoryManagement::shared_ptr<LevelInfo> CopyWorkingOn(const LevelInfo& level, LevelInfo::WorkingGrid grid);
     void ShowOverlay();
+    void ShowTargetPreview();
+    void HideTargetPreview();
 
     GLPrimitiveDraw* m_drawer = nullptr;       // owned
     BoxController* m_playBoard = nullptr;      // children of the screen while it is entered
@@ -103,6 +120,10 @@ private:
     float m_floatPhase = 0.0f;
     MemoryManagement::shared_ptr<LevelInfo> m_level;
     GameplayWinLayer* m_overlay = nullptr;
+    // A touch resting on the target board: for how long so far, below 0 when none.
+    float m_targetHold = -1.0f;
+    BoxController* m_targetPreview = nullptr;  // a child while shown
+    eng::Node* m_targetVeil = nullptr;          // a child while shown
     ReturnScene m_returnTo;
     bool m_wonOutOfSequence = false;  // the win of a level from outside the sequence
 };

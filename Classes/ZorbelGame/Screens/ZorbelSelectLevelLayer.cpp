@@ -95,10 +95,21 @@ void ZorbelSelectLevelLayer::OnEnter() {
     // A page turns as soon as the finger lifts.
     previous->SetClickImmediately(true);
     next->SetClickImmediately(true);
+    m_previousArrow = previous;
+    m_nextArrow = next;
     ScreenParts::AddTextureButton(this, this, "textures/gui/back_menu.png", {w * 0.05f, h * 0.1f}, base * 0.72f,
                                   kBackTag);
     AddWideButton("textures/gui/orange.png", "", {w * 0.32f, h * 0.1f}, kUnlockPointsTag, &m_unlockPointsLabel);
     AddWideButton("textures/gui/green.png", "UNLOCK NEXT LEVEL", {w * 0.77f, h * 0.1f}, kUnlockNextLevelTag, nullptr);
+
+    m_pageMarks.clear();
+    m_markedPage = -1;
+    const float firstMark = w * 0.5f - kPageMarkSpacing * (kPageCount - 1) * 0.5f;
+    for (int page = 0; page < kPageCount; ++page) {
+        eng::Sprite* mark = SpriteHelper::CreateSpriteWithTextureName(this, 1, "textures/gui/page_dot.png");
+        if (mark) mark->SetPosition(firstMark + kPageMarkSpacing * page, h * kPageMarksY);
+        m_pageMarks.push_back(mark);
+    }
 
     OnUnlockPointsChanged();
     ReloadPage();
@@ -129,6 +140,9 @@ void ZorbelSelectLevelLayer::OnLeave() {
     m_pages = nullptr;
     m_unlockPointsLabel = nullptr;
     m_unlockPointsWindow = nullptr;
+    m_pageMarks.clear();
+    m_previousArrow = nullptr;
+    m_nextArrow = nullptr;
     TouchableLayerBase::OnLeave();
 }
 
@@ -136,6 +150,23 @@ void ZorbelSelectLevelLayer::Update(float dt) {
     if (m_bgScroller) m_bgScroller->Update(dt);
     ++ms_frameCounter;
     if (ms_frameCounter % kVisibilityRefreshFrames == 0) UpdateBoxControllersVisibility();
+    // A swipe changes the page without a button: the marks follow every frame.
+    if (m_pages && m_pages->getCurrentStep() != m_markedPage) UpdatePageMarks();
+}
+
+void ZorbelSelectLevelLayer::UpdatePageMarks() {
+    if (!m_pages) return;
+    const int page = m_pages->getCurrentStep();
+    m_markedPage = page;
+    for (int i = 0; i < static_cast<int>(m_pageMarks.size()); ++i) {
+        eng::Sprite* mark = m_pageMarks[i];
+        if (!mark) continue;
+        const bool current = i == page;
+        mark->SetScale(current ? kCurrentMarkScale : kOtherMarkScale);
+        mark->SetOpacity(current ? 255 : kOtherMarkOpacity);
+    }
+    if (m_previousArrow) m_previousArrow->setOpactity(page <= 0 ? kDimArrowOpacity : 255);
+    if (m_nextArrow) m_nextArrow->setOpactity(page >= m_pages->getStepCount() - 1 ? kDimArrowOpacity : 255);
 }
 
 void ZorbelSelectLevelLayer::ReloadPage() {
@@ -175,6 +206,7 @@ void ZorbelSelectLevelLayer::ReloadPage() {
     if (shown > LevelInfo::GetLevelCount() - 1) shown = LevelInfo::GetLevelCount() - 1;
     m_pages->SetCurrentStepImmediately(shown / kLevelsPerPage);
     UpdateBoxControllersVisibility();
+    UpdatePageMarks();
 }
 
 void ZorbelSelectLevelLayer::UpdateBoxControllersVisibility() {
@@ -240,10 +272,12 @@ void ZorbelSelectLevelLayer::onClickAction(ig_interface::Button* button) {
             case kPreviousPageTag:
                 m_pages->scrollToPrev(SlideScrollLayer::LongSwipe);
                 UpdateBoxControllersVisibility();
+                UpdatePageMarks();
                 break;
             case kNextPageTag:
                 m_pages->scrollToNext(SlideScrollLayer::LongSwipe);
                 UpdateBoxControllersVisibility();
+                UpdatePageMarks();
                 break;
             case kBackTag:
                 SceneManager::Inst()->ReplaceSceneWithDefaultTransition(ZorbelMainMenuLayer::GetScene());
@@ -298,6 +332,9 @@ void ZorbelSelectLevelLayer::TryUnlockNextLevel() {
 
 void ZorbelSelectLevelLayer::SetButtonsShown(bool shown) {
     ig_interface::Button::RegisterWithTouchDispatcherAllButtonsWithParent(shown, this, false);
+    // The marks belong to the pages: hidden with them.
+    for (eng::Sprite* mark : m_pageMarks)
+        if (mark) mark->SetVisible(shown);
     for (eng::Node* child : Children()) {
         if (dynamic_cast<ig_interface::Button*>(child)) child->SetVisible(shown);
     }

@@ -9,12 +9,18 @@
 // through a clock that tests may replace). Only the previews near the current page
 // are drawn (UpdateBoxControllersVisibility), refreshed every 10th frame and after a
 // page button.
+//
+// Between the previews and the bottom row a mark per page shows where one is among
+// the pages (the current one bright and full size, the others dim and small), and the
+// arrow that has no page behind it is dimmed; it still takes its press and does
+// nothing visible, as at every end.
 // Depends on TouchableLayerBase, Button, SlideScrollLayer, CCTileScroller,
 // BoxController, GLPrimitiveDraw, LevelInfo, CurrentGameState, LevelProgress,
 // EventLocator (Event_UnlockPointsChanged), GetUnlockPointsLayer, ScreenParts,
 // SceneManager, the gameplay and main-menu screens, sk::Helper (the dialog box).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -48,6 +54,14 @@ public:
     // The area around a level's node that a tap hits.
     static constexpr float kPreviewHitWidth = 270.0f;
     static constexpr float kPreviewHitHeight = 260.0f;
+    // The page marks: their row's height as a share of the window, their spacing, and
+    // how a mark of another page and an arrow with nothing behind it are dimmed.
+    static constexpr float kPageMarksY = 0.275f;
+    static constexpr float kPageMarkSpacing = 26.0f;
+    static constexpr float kCurrentMarkScale = 0.6f;
+    static constexpr float kOtherMarkScale = 0.4f;
+    static constexpr uint8_t kOtherMarkOpacity = 110;
+    static constexpr uint8_t kDimArrowOpacity = 80;
 
     static SceneBase* GetScene();
     // The level selection that is the scene manager's current screen and has been
@@ -73,6 +87,8 @@ public:
     void TryUnlockNextLevel();
     void RunGameplayScene(int levelIndex);
     void ShowGetUnlockPointsWindow();
+    // Marks the current page and dims an arrow at either end.
+    void UpdatePageMarks();
 
     // The wall clock a tap's duration is measured with (TotalTimeCounter::GetRealTime
     // unless replaced; an empty function puts it back). For tests.
@@ -84,6 +100,8 @@ public:
     SlideScrollLayer* GetPages() const { return m_pages; }
     eng::TextLabel* GetUnlockPointsLabel() const { return m_unlockPointsLabel; }
     GetUnlockPointsLayer* GetUnlockPointsWindow() const { return m_unlockPointsWindow; }
+    // One per page, in page order (a missing picture leaves null).
+    const std::vector<eng::Sprite*>& GetPageMarks() const { return m_pageMarks; }
 
 private:
     ZorbelSelectLevelLayer() = default;
@@ -100,6 +118,10 @@ private:
     SlideScrollLayer* m_pages = nullptr;
     eng::TextLabel* m_unlockPointsLabel = nullptr;
     GetUnlockPointsLayer* m_unlockPointsWindow = nullptr;
+    std::vector<eng::Sprite*> m_pageMarks;  // children of the layer
+    ig_interface::Button* m_previousArrow = nullptr;
+    ig_interface::Button* m_nextArrow = nullptr;
+    int m_markedPage = -1;  // the page the marks show
 
     // Shared by every instance: where and when the last touch went down, and the frame
     // counter of the visibility refresh.

@@ -560,6 +560,22 @@ TEST_F(BoxControllerTest, UpdatingAColumnClearsASelectionOnlyWhenTheSelectedGemG
     EXPECT_EQ(GemAt(*board.get(), 3, 3, 0)->GetColorIndex(), 6);
 }
 
+// On a board in motion the edit acts on the board as it is: a turn under way ends first,
+// and the drawing order after the edit is the depth sort's.
+TEST_F(BoxControllerTest, UpdatingAColumnOfABoardInMotionEndsItsTurnFirst) {
+    auto level = MakeLevel(4, 4, SmallBoardGems(), {});
+    eng::Held<BoxController> board = MakeBoard(level, {400, 300}, 200);
+    board->SetMotionEnabled(true);
+    board->Update(1.0f / 60.0f);  // the motion sees the board as it stands
+    board->RotateBoxField(1);
+    for (int frame = 0; frame < 10; ++frame) board->Update(1.0f / 60.0f);  // past half the turn
+    ASSERT_TRUE(board->GetMotion().IsTurning());
+    level->startGrid.Set(3, 1, 2, 7);
+    board->UpdateColumn({1, 2});
+    EXPECT_FALSE(board->GetMotion().IsTurning());
+    ExpectSameAsARebuild(*board.get(), *level, {400, 300});
+}
+
 TEST_F(BoxControllerTest, UpdatingAColumnOfAResizedGridRebuildsTheWholeBoard) {
     auto level = MakeLevel(4, 4, SmallBoardGems(), {});
     eng::Held<BoxController> board = MakeBoard(level, {400, 300}, 200);

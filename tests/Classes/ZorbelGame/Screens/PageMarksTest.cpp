@@ -1,0 +1,105 @@
+// Level selection's page marks and its dimmed end arrows: the mark of the page one is
+// on, on the first, a middle and the last page, after a page turn, and the arrows that
+// still do nothing at either end.
+#include <gtest/gtest.h>
+
+#include "ZorbelSelectLevelLayer.h"
+#include "screens_fixture.h"
+
+namespace {
+
+using screenstest::ScreensTest;
+
+class PageMarksTest : public ScreensTest {
+protected:
+    void SetUp() override {
+        ScreensTest::SetUp();
+        ZorbelSelectLevelLayer::SetClockForTests([] { return 100.0f; });
+    }
+    ZorbelSelectLevelLayer* Select() { return Screen<ZorbelSelectLevelLayer>(); }
+
+    // Exactly one mark, that of `page`, is bright and full size; only an arrow with no
+    // page behind it is dimmed.
+    void ExpectMarked(int page) {
+        const auto& marks = Select()->GetPageMarks();
+        ASSERT_EQ(marks.size(), 10u);
+        for (int i = 0; i < 10; ++i) {
+            ASSERT_NE(marks[i], nullptr);
+            const bool current = i == page;
+            EXPECT_FLOAT_EQ(marks[i]->ScaleX(), current ? ZorbelSelectLevelLayer::kCurrentMarkScale
+                                                        : ZorbelSelectLevelLayer::kOtherMarkScale)
+                << "mark " << i << " on page " << page;
+            EXPECT_EQ(marks[i]->Opacity(), current ? 255 : ZorbelSelectLevelLayer::kOtherMarkOpacity)
+                << "mark " << i << " on page " << page;
+            EXPECT_TRUE(marks[i]->Visible());
+        }
+        auto opacity = [this](int tag) { return ButtonWithTag(Select(), tag)->GetNormalImage()->Opacity(); };
+        EXPECT_EQ(opacity(ZorbelSelectLevelLayer::kPreviousPageTag),
+                  page == 0 ? ZorbelSelectLevelLayer::kDimArrowOpacity : 255);
+        EXPECT_EQ(opacity(ZorbelSelectLevelLayer::kNextPageTag),
+                  page == 9 ? ZorbelSelectLevelLayer::kDimArrowOpacity : 255);
+    }
+};
+
+TEST_F(PageMarksTest, TheFirstAMiddleAndTheLastPageAreMarked) {
+    struct Case {
+        int unlockedIndex, page;
+    } cases[] = {{0, 0}, {9, 4}, {20, 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        SeedProgress(0, c.unlockedIndex);
+        Start(ZorbelSelectLevelLayer::GetScene());
+        ASSERT_NE(Select(), nullptr);
+        ASSERT_EQ(Select()->GetPages()->getCurrentStep(), c.page);
+        ExpectMarked(c.page);
+    }
+}
+
+TEST_F(PageMarksTest, TheMarksSitInARowBetweenThePreviewsAndTheBottomButtons) {
+    Start(ZorbelSelectLevelLayer::GetScene());
+    const auto& marks = Select()->GetPageMarks();
+    const eng::Size window = InputHelper::GetUnscaledWindowSize();
+    const float bottomRow = ButtonWithTag(Select(), ZorbelSelectLevelLayer::kBackTag)->BoundingBox().MaxY();
+    for (size_t i = 0; i < marks.size(); ++i) {
+        const eng::Rect box = marks[i]->BoundingBox();
+        EXPECT_GT(box.MinY(), bottomRow) << i;
+        EXPECT_FLOAT_EQ(marks[i]->Position().y, window.height * ZorbelSelectLevelLayer::kPageMarksY);
+        if (i > 0) {
+            EXPECT_GT(box.MinX(), marks[i - 1]->BoundingBox().MaxX()) << "apart";
+        }
+    }
+    // The row is centred under the pages.
+    EXPECT_NEAR(marks.front()->Position().x + marks.back()->Position().x, window.width, 0.01f);
+    // No preview board reaches down to them.
+    for (const auto& preview : Select()->GetPreviews()) {
+        if (!preview.first->Visible()) continue;
+        const eng::Rect extent = preview.first->GetScreenExtent();
+        const eng::Vec2 bottom = preview.first->ToWorld(eng::Vec2(extent.MinX(), extent.MinY()));
+        EXPECT_GT(bottom.y, marks.front()->BoundingBox().MaxY());
+    }
+}
+
+TEST_F(PageMarksTest, TheMarkFollowsThePageAndTheDimmedArrowsStillDoNothing) {
+    Start(ZorbelSelectLevelLayer::GetScene());
+    ExpectMarked(0);
+    // The arrow with no page before it takes its press and nothing moves.
+    Press(Select(), ZorbelSelectLevelLayer::kPreviousPageTag);
+    EXPECT_EQ(Select()->GetPages()->getCurrentStep(), 0);
+    ExpectMarked(0);
+
+    Press(Select(), ZorbelSelectLevelLayer::kNextPageTag);
+    ASSERT_EQ(Select()->GetPages()->getCurrentStep(), 1);
+    ExpectMarked(1);
+
+    // To the end and one press beyond it.
+    for (int page = 2; page <= 10; ++page) Press(Select(), ZorbelSelectLevelLayer::kNextPageTag);
+    EXPECT_EQ(Select()->GetPages()->getCurrentStep(), 9);
+    ExpectMarked(9);
+
+    // The marks leave with the pages when the unlock-points window opens.
+    Press(Select(), ZorbelSelectLevelLayer::kUnlockPointsTag);
+    ASSERT_NE(Select()->GetUnlockPointsWindow(), nullptr);
+    for (eng::Sprite* mark : Select()->GetPageMarks()) EXPECT_FALSE(mark->Visible());
+}
+
+}  // namespace
