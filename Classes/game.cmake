@@ -35,7 +35,7 @@ list(APPEND game_sources ZorbelGame/Screens/SceneBase.cpp ZorbelGame/Screens/Sce
 list(APPEND game_sources ZorbelGame/Screens/LevelEditorLayer.cpp)
 list(APPEND game_sources ZorbelGame/Screens/ScreenParts.cpp ZorbelGame/Screens/ZorbelMainMenuLayer.cpp
   ZorbelGame/Screens/ZorbelSelectLevelLayer.cpp ZorbelGame/Screens/GetUnlockPointsLayer.cpp
-  ZorbelGame/Screens/ZorbelGameplayLayer.cpp ZorbelGame/Screens/GameplayWinLayer.cpp
+  ZorbelGame/Screens/ZorbelGameplayLayer.cpp ZorbelGame/Screens/HintMarks.cpp ZorbelGame/Screens/GameplayWinLayer.cpp
   ZorbelGame/Screens/VarnothApp.cpp)
 
 add_library(varnoth_game ${game_sources})

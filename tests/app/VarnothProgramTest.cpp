@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ProgramOptions.h"
+#include "png_pixels.h"
 #include "temp_dir.h"
 #include "tool_run.h"
 
@@ -133,6 +134,27 @@ protected:
 
     ToolRun Run(const std::vector<std::string>& args) { return testsupport::RunTool(VARNOTH_PROGRAM, args, dir); }
 
+    // A run with a window: the SDL back end on its offscreen driver, frames advancing by
+    // the fixed step. In the sanitizer build what Mesa's driver keeps until exit is
+    // reported from a library already unloaded, so it cannot be told apart from ours by
+    // name: the leak check is off for this run (the headless runs check the program's
+    // own memory).
+    ToolRun RunWindowed(const std::vector<std::string>& args) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("LP_NUM_THREADS", "1", 0);
+        const char* asanOptions = std::getenv("ASAN_OPTIONS");
+        const std::string savedAsanOptions = asanOptions ? asanOptions : "";
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        ToolRun run = Run(args);
+        unsetenv("SDL_VIDEODRIVER");
+        if (asanOptions) {
+            setenv("ASAN_OPTIONS", savedAsanOptions.c_str(), 1);
+        } else {
+            unsetenv("ASAN_OPTIONS");
+        }
+        return run;
+    }
+
     // A headless run of a script with its own data folder and trace.
     ToolRun Play(const std::string& script, const std::vector<std::string>& extra = {}) {
         std::vector<std::string> args = {"--headless", "--data-dir", dir / "data", "--script", script,
@@ -235,23 +257,9 @@ TEST_F(VarnothProgramTest, TheEditorSwitchStartsTheLevelEditorInsteadOfTheMenu) 
 // The window path: the SDL back end without a display (its offscreen driver), a
 // scripted run advancing by the fixed step, and a picture of the main menu.
 TEST_F(VarnothProgramTest, AWindowedRunTakesAScreenshotOfTheMainMenu) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("LP_NUM_THREADS", "1", 0);
-    // In the sanitizer build: what Mesa's driver keeps until exit is reported from a
-    // library already unloaded, so it cannot be told apart from ours by name; the
-    // headless runs above check the program's own memory.
-    const char* asanOptions = std::getenv("ASAN_OPTIONS");
-    const std::string savedAsanOptions = asanOptions ? asanOptions : "";
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     dir.Write("shot.script", "frames 20\nscreenshot " + (dir / "menu.png") + "\nquit\n");
-    ToolRun run = Run({"--size", "960x640", "--data-dir", dir / "data", "--script", dir / "shot.script", "--trace",
-                       dir / "trace.jsonl"});
-    unsetenv("SDL_VIDEODRIVER");
-    if (asanOptions) {
-        setenv("ASAN_OPTIONS", savedAsanOptions.c_str(), 1);
-    } else {
-        unsetenv("ASAN_OPTIONS");
-    }
+    ToolRun run = RunWindowed({"--size", "960x640", "--data-dir", dir / "data", "--script", dir / "shot.script",
+                               "--trace", dir / "trace.jsonl"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ScreensEntered(), std::vector<std::string>{"ZorbelMainMenuLayer"});
     ASSERT_EQ(Of("screenshot").size(), 1u);
@@ -350,6 +358,37 @@ TEST_F(VarnothProgramTest, ProgressCarriesOverToTheNextRun) {
     for (const Line& line : Of("services")) level3 = level3 || line.Has("\"level_started\",\"level\":\"GlobalWorld_level3\"");
     EXPECT_TRUE(level3);
     EXPECT_TRUE(Of("progress").empty()) << "nothing changed in this run";
+}
+
+TEST_F(VarnothProgramTest, ASlipTakenBackAndAWinAtParEarnThreeStarsThatTheNextRunShows) {
+    ToolRun run = Play(std::string(VARNOTH_SCRIPTS) + "/level_one_undo_par.txt");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<Line> undos = Of("undo");
+    ASSERT_EQ(undos.size(), 1u);
+    EXPECT_TRUE(undos[0].Has(R"("from_x":2,"from_y":2,"from_layer":0,"to_x":2,"to_y":0,"to_layer":0)")) << undos[0].text;
+    EXPECT_EQ(Of("move").size(), 4u) << "the slip and the three moves of par";
+    std::vector<Line> wins = Of("win");
+    ASSERT_EQ(wins.size(), 1u);
+    EXPECT_TRUE(wins[0].Has(R"("level":0,"moves":3,"par":3,"stars":3})")) << wins[0].text;
+
+    // The next run, with a window, on the same data folder: level selection shows the
+    // three gold stars under level 1's caption and none under level 2's.
+    dir.Write("stars.script", "frames 10\ntap 568 464\nframes 100\nscreenshot " + (dir / "select.png") + "\nquit\n");
+    ToolRun second =
+        RunWindowed({"--data-dir", dir / "data", "--script", dir / "stars.script", "--trace", dir / "trace2.jsonl"});
+    ASSERT_EQ(second.status, 0) << second.err;
+    testsupport::Pixels shot;
+    ASSERT_TRUE(testsupport::ReadPng(dir / "select.png", shot));
+    ASSERT_EQ(shot.width, 1136);
+    // Level 1's node is at (341, 352) of the 1136 x 640 screen, level 2's at (795, 352);
+    // the stars are 27 apart, 74 above the node: 214 pixels from the top.
+    auto gold = [](eng::Color4 c) { return c.r > 190 && c.g > 120 && c.g < 230 && c.b < 150 && c.r > c.b + 80; };
+    for (int dx : {-27, 0, 27}) {
+        EXPECT_TRUE(gold(shot.At(341 + dx, 214))) << "level 1, star at " << dx << ": " << int(shot.At(341 + dx, 214).r)
+                                                  << "," << int(shot.At(341 + dx, 214).g) << ","
+                                                  << int(shot.At(341 + dx, 214).b);
+        EXPECT_FALSE(gold(shot.At(795 + dx, 214))) << "level 2 was never won";
+    }
 }
 
 }  // namespace

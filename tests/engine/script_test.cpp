@@ -55,6 +55,19 @@ TEST_F(ScriptTest, ParsesEveryCommand) {
     EXPECT_EQ(c[9].kind, ScriptCommand::Kind::Quit);
 }
 
+TEST_F(ScriptTest, KeysAreLettersAndControlCombinationsToo) {
+    Script script;
+    std::string error;
+    ASSERT_TRUE(Script::Parse("key h\nkey ctrl+z\nkey Ctrl+BackSpace\nkey Escape # done\n", script, error)) << error;
+    const auto& c = script.Commands();
+    ASSERT_EQ(c.size(), 4u);
+    for (const ScriptCommand& command : c) EXPECT_EQ(command.kind, ScriptCommand::Kind::Key);
+    EXPECT_EQ(c[0].key, eng::KeyPress(eng::Key::H));
+    EXPECT_EQ(c[1].key, eng::KeyPress(eng::Key::Z, true));
+    EXPECT_EQ(c[2].key, eng::KeyPress(eng::Key::BackSpace, true));
+    EXPECT_EQ(c[3].key, eng::KeyPress(eng::Key::Escape));
+}
+
 struct BadLine {
     const char* script;
     const char* error;
@@ -71,7 +84,9 @@ TEST_F(ScriptTest, ABadLineIsRefusedWithItsNumber) {
         {"frames -1\n", "script line 1: frames needs one whole number"},
         {"frames 2.5\n", "script line 1: frames needs one whole number"},
         {"frames\n", "script line 1: frames needs one whole number"},
-        {"key Enter\n", "script line 1: unknown key \"Enter\" (Return, Escape, BackSpace)"},
+        {"key Enter\n", "script line 1: unknown key \"Enter\" (Return, Escape, BackSpace or a letter"},
+        {"key ctrl+\n", "script line 1: unknown key \"ctrl+\""},
+        {"key ctrl + z\n", "script line 1: key needs one key name"},
         {"key\n", "script line 1: key needs one key name"},
         {"screenshot\n", "script line 1: screenshot needs one file name"},
         {"quit now\n", "script line 1: quit takes nothing after it"},

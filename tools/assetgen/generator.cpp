@@ -121,6 +121,11 @@ bool Generate(const Options& options) {
     out.WritePng("textures/gui/arrow_down.png", DrawRoundButton(RoundButton::TurnDown, 128));
     out.WritePng("textures/gui/left.png", DrawRoundButton(RoundButton::PageLeft, 128));
     out.WritePng("textures/gui/right.png", DrawRoundButton(RoundButton::PageRight, 128));
+    out.WritePng("textures/gui/undo.png", DrawRoundButton(RoundButton::Undo, 112));
+    out.WritePng("textures/gui/hint.png", DrawRoundButton(RoundButton::Hint, 112));
+    out.WritePng("textures/gui/star.png", DrawStar(true, 96));
+    out.WritePng("textures/gui/star_empty.png", DrawStar(false, 96));
+    out.WritePng("textures/gui/hint_arrow.png", DrawHintArrow());
     // Level selection writes "UNLOCK POINTS: %d" and "UNLOCK NEXT LEVEL" over these at
     // 0.9 of the font; both get the width of the longer text so they match.
     const std::string longest = "UNLOCK POINTS: 999";

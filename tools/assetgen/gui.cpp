@@ -139,6 +139,39 @@ void TurnBoard(cairo_t* cr) {
     ArcArrow(cr, 0, 0.2, 0.62, -0.1 * M_PI, -0.88 * M_PI);
 }
 
+// Undo: an arrow that leaves to the left after turning back on itself.
+void UndoArrow(cairo_t* cr) {
+    cairo_move_to(cr, -0.34, -0.24);
+    cairo_line_to(cr, 0.1, -0.24);
+    cairo_arc(cr, 0.1, 0.08, 0.32, -M_PI / 2, M_PI / 2);
+    cairo_line_to(cr, -0.3, 0.4);
+    StrokeUnit(cr, 0.19);
+    Polygon(cr, {{-0.62, -0.24}, {-0.28, -0.52}, {-0.28, 0.04}});
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_width(cr, 0.08);
+    cairo_stroke_preserve(cr);
+    cairo_fill(cr);
+}
+
+// Hint: a light bulb on its screw base.
+void Bulb(cairo_t* cr) {
+    cairo_arc(cr, 0, -0.16, 0.38, 0.78 * M_PI, 0.22 * M_PI);
+    cairo_line_to(cr, 0.16, 0.3);
+    cairo_line_to(cr, -0.16, 0.3);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    for (double y : {0.37, 0.5}) {
+        RoundedRect(cr, -0.17, y, 0.34, 0.08, 0.04);
+        cairo_fill(cr);
+    }
+    // A glint cut out of the glass.
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_arc(cr, 0, -0.16, 0.24, 1.05 * M_PI, 1.45 * M_PI);
+    StrokeUnit(cr, 0.07);
+    cairo_restore(cr);
+}
+
 void Chevron(cairo_t* cr) {
     cairo_move_to(cr, 0.18, -0.5);
     cairo_line_to(cr, -0.25, 0);
@@ -354,6 +387,8 @@ Image DrawRoundButton(RoundButton kind, int size) {
     case RoundButton::PageLeft: return GlyphDisc(size, ui::kTeal, Chevron, 0.9);
     case RoundButton::PageRight:
         return GlyphDisc(size, ui::kTeal, [](cairo_t* cr) { cairo_scale(cr, -1, 1); Chevron(cr); }, 0.9);
+    case RoundButton::Undo: return GlyphDisc(size, ui::kTeal, UndoArrow, 0.95);
+    case RoundButton::Hint: return GlyphDisc(size, ui::kTeal, Bulb, 0.95);
     }
     return Image();
 }
@@ -468,17 +503,56 @@ Image DrawBanner() {
     cairo_set_source_rgba(cr, 1, 1, 1, 0.16);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
-    // Three small stars on the top edge.
-    const double starX[] = {w / 2.0 - 70, w / 2.0, w / 2.0 + 70};
-    const double starR[] = {15, 22, 15};
-    for (int i = 0; i < 3; ++i) {
-        Polygon(cr, StarPoints(starX[i], top, starR[i], starR[i] * 0.45, 5));
-        SetColor(cr, Lighten(gold, 0.25));
+    // The stars on the top edge are the game's: it puts the ones the win earned there.
+    return image;
+}
+
+Image DrawStar(bool earned, int size) {
+    Image image(size, size);
+    cairo_t* cr = image.Cr();
+    const double c = size / 2.0, outer = size * 0.46, inner = outer * 0.47;
+    const std::vector<Pt> star = StarPoints(c, c + size * 0.02, outer, inner, 5);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    if (earned) {
+        const Rgb gold = ui::kGold;
+        Polygon(cr, StarPoints(c, c + size * 0.06, outer, inner, 5));
+        SetColor(cr, Darken(gold, 0.7), 0.55);
+        cairo_fill(cr);
+        Polygon(cr, star);
+        FillVertical(cr, c - outer, c + outer, Lighten(gold, 0.45), Darken(gold, 0.1), 1, 1, true);
+        SetColor(cr, Darken(gold, 0.55));
+        cairo_set_line_width(cr, size * 0.035);
+        cairo_stroke(cr);
+        // A gloss on the upper arms.
+        Polygon(cr, StarPoints(c, c - size * 0.03, outer * 0.55, inner * 0.55, 5));
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.28);
+        cairo_fill(cr);
+    } else {
+        Polygon(cr, star);
+        SetColor(cr, Hex(0x1C2140), 0.85);
         cairo_fill_preserve(cr);
-        SetColor(cr, Darken(gold, 0.5));
-        cairo_set_line_width(cr, 2);
+        SetColor(cr, Hex(0x8C93B8), 0.9);
+        cairo_set_line_width(cr, size * 0.04);
         cairo_stroke(cr);
     }
+    return image;
+}
+
+Image DrawHintArrow() {
+    const int w = 72, h = 88;
+    Image image(w, h);
+    cairo_t* cr = image.Cr();
+    const std::vector<Pt> arrow = {{24, 6}, {48, 6}, {48, 44}, {64, 44}, {36, 80}, {8, 44}, {24, 44}};
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    Polygon(cr, arrow);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_width(cr, 8);
+    cairo_stroke_preserve(cr);
+    FillVertical(cr, 6, 80, Lighten(ui::kGold, 0.35), Darken(ui::kGold, 0.15));
+    Polygon(cr, arrow);
+    SetColor(cr, Darken(ui::kGold, 0.55));
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
     return image;
 }
 

@@ -18,7 +18,7 @@ constexpr int kBackgroundWidth = 1601;
 constexpr int kBackgroundHeight = 640;
 Image DrawBackground();
 
-enum class RoundButton { Back, Reset, TurnUp, TurnDown, PageLeft, PageRight };
+enum class RoundButton { Back, Reset, TurnUp, TurnDown, PageLeft, PageRight, Undo, Hint };
 Image DrawRoundButton(RoundButton kind, int size);
 
 // A wide button without words (the game writes its label over it), sized so the label
@@ -30,6 +30,10 @@ Image DrawWordButton(Rgb color, const std::string& words, const CairoFont& font,
 
 Image DrawBanner();  // the level-complete banner, behind two lines of text
 Image DrawLock();
+// A star earned (gold) or not (a dark hollow one), `size` pixels square.
+Image DrawStar(bool earned, int size);
+// The hint's pointer over the gem to pick: a gold arrow pointing down.
+Image DrawHintArrow();
 Image DrawPageDot();  // one page mark of level selection: a white disc, tinted by the screen
 
 // 768 by 512: six cells of 128 to a row, four rows.

@@ -48,6 +48,11 @@ std::string ParseArguments(const std::vector<std::string>& args, const std::vect
             continue;
         }
         if (option->given) *option->given = true;
+        if (option->text) {
+            if (i + 1 >= args.size() || args[i + 1].empty()) return std::string(option->name) + " needs a value";
+            *option->text = args[++i];
+            continue;
+        }
         if (!option->number) continue;
         std::uint64_t value = 0;
         if (i + 1 >= args.size() || !ParseNumber(args[i + 1], option->max, value) || value < option->min)

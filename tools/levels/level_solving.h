@@ -21,14 +21,15 @@ struct SolvableLevel {
 SolvableLevel LoadSolvableLevel(const std::string& path);
 
 // One option of a command: "--name N" with N a whole number from `min` to `max` stored
-// in `number`, or a flag without a value when `number` is null. `given` (if not null)
-// is set when the option appears.
+// in `number`, "--name TEXT" stored in `text`, or a flag without a value when both are
+// null. `given` (if not null) is set when the option appears.
 struct ToolOption {
     const char* name;
     std::uint64_t* number;
     std::uint64_t min = 0;
     std::uint64_t max = 0;
     bool* given = nullptr;
+    std::string* text = nullptr;
 };
 
 // Reads the options in `options` and collects every other argument in `positional`.

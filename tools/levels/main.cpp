@@ -14,6 +14,7 @@ extern const Command kSolveCommand;
 extern const Command kShuffleCommand;
 extern const Command kStatsCommand;
 extern const Command kGenerateCommand;
+extern const Command kParCommand;
 const Command* const kCommands[] = {
     &kCheckCommand,
     &kFormatCommand,
@@ -21,6 +22,7 @@ const Command* const kCommands[] = {
     &kShuffleCommand,
     &kStatsCommand,
     &kGenerateCommand,
+    &kParCommand,
 };
 
 namespace {

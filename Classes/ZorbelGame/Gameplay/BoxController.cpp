@@ -121,6 +121,7 @@ int BoxController::SideSize() const {
 
 void BoxController::Reset() {
     RemoveBoxes();
+    moveHistory.clear();
     LevelArray3D* grid = WorkingGrid();
     if (!grid) {
         MY_LOG_ERROR(
@@ -513,10 +514,36 @@ void BoxController::OnTouchEndGameplay(eng::Vec2 point) {
     }
 }
 
-void BoxController::MakeMove(BoxIsometric* gem, const IntPoint& cell, int layer) {
+bool BoxController::RelocateGem(BoxIsometric* gem, const GridCell& to) {
     LevelArray3D* grid = WorkingGrid();
-    if (!gem || !grid || layer < 0 || layer >= static_cast<int>(layerBoxes.size()) || !GetFloorTile(cell)) {
-        MY_ASSERT(false, "MakeMove: the rules allowed a move the board cannot show");
+    const IntPoint cell(to.x, to.y);
+    if (!gem || !grid || to.layer < 0 || to.layer >= static_cast<int>(layerBoxes.size()) ||
+        !GetFloorTile(cell)) {
+        MY_ASSERT(false, "RelocateGem: the rules allowed a move the board cannot show");
+        return false;
+    }
+    const GridCell from = CellOf(*gem);
+
+    gem->UpdateGridPositionAndZ(cell, to.layer);
+    gem->UpdateProjection(InputHelper::GetUnscaledWindowSize().height, projectionOrigin,
+                          GetRectByGridPosition(cell));
+
+    if (from.layer != to.layer) {
+        auto& oldList = layerBoxes[static_cast<size_t>(from.layer)];
+        oldList.erase(std::remove(oldList.begin(), oldList.end(), gem), oldList.end());
+        layerBoxes[static_cast<size_t>(to.layer)].push_back(gem);
+    }
+
+    const bool applied = ApplyMoveToGrid(*grid, LayerLimit(), from, to);
+    MY_ASSERT(applied, "RelocateGem: the grid refused a move the rules allowed");
+
+    SortLayerAfterMove(gem, from.layer);
+    return true;
+}
+
+void BoxController::MakeMove(BoxIsometric* gem, const IntPoint& cell, int layer) {
+    if (!gem) {
+        MY_ASSERT(false, "MakeMove: no gem is selected");
         return;
     }
     // A listener of the event may take the board off the screen; it lives until the
@@ -525,21 +552,8 @@ void BoxController::MakeMove(BoxIsometric* gem, const IntPoint& cell, int layer)
 
     const GridCell from = CellOf(*gem);
     const int colour = gem->GetColorIndex();
-
-    gem->UpdateGridPositionAndZ(cell, layer);
-    gem->UpdateProjection(InputHelper::GetUnscaledWindowSize().height, projectionOrigin,
-                          GetRectByGridPosition(cell));
-
-    if (from.layer != layer) {
-        auto& oldList = layerBoxes[static_cast<size_t>(from.layer)];
-        oldList.erase(std::remove(oldList.begin(), oldList.end(), gem), oldList.end());
-        layerBoxes[static_cast<size_t>(layer)].push_back(gem);
-    }
-
-    const bool applied = ApplyMoveToGrid(*grid, LayerLimit(), from, {cell.x, cell.y, layer});
-    MY_ASSERT(applied, "MakeMove: the grid refused a move the rules allowed");
-
-    SortLayerAfterMove(gem, from.layer);
+    if (!RelocateGem(gem, {cell.x, cell.y, layer})) return;
+    moveHistory.push_back({from, {cell.x, cell.y, layer}});
 
     eng::Trace::Emit("move", {{"from_x", from.x},
                               {"from_y", from.y},
@@ -551,6 +565,53 @@ void BoxController::MakeMove(BoxIsometric* gem, const IntPoint& cell, int layer)
     EventLocator::Inst()->Notify<Event_GameplayBlockMoved>();
     SoundManager::Inst()->PlayMoveBlock(colour);
     SetNewSelectedBox(nullptr);
+}
+
+bool BoxController::UndoLastMove() {
+    LevelArray3D* grid = WorkingGrid();
+    if (moveHistory.empty() || selectedBox || !grid) return false;
+    // Like a tap, an undo acts on the grid as it is; the view catches up at once.
+    if (motionEnabled) motion.FinishFlightsAndTurn(*this);
+    const MadeMove last = moveHistory.back();
+    const int limit = LayerLimit();
+
+    // The gem must stand free where the move put it, and the cell it came from must be
+    // empty with something under it: then taking the move back is itself a legal move.
+    BoxIsometric* gem = nullptr;
+    for (BoxIsometric* box : GetLayerBoxes(last.to.layer))
+        if (box->GetGridPosition() == IntPoint(last.to.x, last.to.y)) gem = box;
+    const bool fits =
+        gem && grid->Get(last.to.layer, last.to.x, last.to.y) == gem->GetColorIndex() &&
+        !::IsExistsBoxWithGridPosition(*grid, limit, last.to.x, last.to.y, last.to.layer + 1) &&
+        last.from.layer < limit && grid->Contains(last.from.layer, last.from.x, last.from.y) &&
+        grid->Get(last.from.layer, last.from.x, last.from.y) == 0 &&
+        (last.from.layer == 0 ||
+         ::IsExistsBoxWithGridPosition(*grid, limit, last.from.x, last.from.y, last.from.layer - 1));
+    if (!fits) {
+        MY_LOG_ERROR("BoxController::UndoLastMove: the board no longer holds the moves it made; %d forgotten",
+                     static_cast<int>(moveHistory.size()));
+        moveHistory.clear();
+        return false;
+    }
+
+    const int colour = gem->GetColorIndex();
+    if (!RelocateGem(gem, last.from)) return false;
+    moveHistory.pop_back();
+    eng::Trace::Emit("undo", {{"from_x", last.from.x},
+                              {"from_y", last.from.y},
+                              {"from_layer", last.from.layer},
+                              {"to_x", last.to.x},
+                              {"to_y", last.to.y},
+                              {"to_layer", last.to.layer}});
+    SoundManager::Inst()->PlayMoveBlock(colour);
+    return true;
+}
+
+bool BoxController::ClearSelection() {
+    if (!selectedBox) return false;
+    EmitCell("deselect", *selectedBox);
+    SetNewSelectedBox(nullptr);
+    return true;
 }
 
 void BoxController::SetNewSelectedBox(BoxIsometric* box) {

@@ -10,13 +10,16 @@
 // virtual window (InputHelper::GetUnscaledWindowSize), and the origin is kept in
 // window coordinates (y down from the top edge).
 //
+// The board keeps the moves made since it was last built, so that the player can take
+// them back one by one (UndoLastMove), back to the start.
 // What is drawn follows the boxes through BoardMotion when a screen switches motion on
 // for the board: flights, turns, the lifted selection, the shake of a refusal and the
 // win wave change only sprites, never the boxes, the grid or the trace.
 //
 // Trace lines for scripted runs: "select" and "deselect" (x, y, layer), "move"
 // (from_x, from_y, from_layer, to_x, to_y, to_layer, colour), "denied" (reason
-// "layer limit" or "covered", and the tapped box's x, y, layer).
+// "layer limit" or "covered", and the tapped box's x, y, layer), "undo" (from_x,
+// from_y, from_layer, to_x, to_y, to_layer: the move taken back, as it was made).
 //
 // Depends on BoardMotion, BoxIsometric, BoxSorter, MathIsometric, MoveRules, LevelCheck
 // (the sides drawn), LevelInfo, TextureHelper, SpriteHelper, SoundManager, InputHelper,
@@ -30,6 +33,7 @@
 #include "BoxIsometric.h"
 #include "IntPoint.h"
 #include "LevelInfo.h"
+#include "MoveRules.h"
 #include "SharedPtr.h"
 #include "eng/geometry.h"
 #include "eng/node.h"
@@ -104,6 +108,26 @@ public:
     // works on.
     bool IsWinSituation() const;
 
+    // A move as it was made: the cell the gem left and the cell it landed on.
+    struct MadeMove {
+        GridCell from;
+        GridCell to;
+        bool operator==(const MadeMove&) const = default;
+    };
+    // The moves made since the board was last built (every Reset empties it), oldest
+    // first, less those taken back.
+    const std::vector<MadeMove>& GetMoveHistory() const { return moveHistory; }
+    // Takes back the last move: its gem goes back where it came from, in the grid, its
+    // box and the depth order, as the move had changed them, on a turned board as on an
+    // unturned one; then the "undo" trace line and the gem's move sound. Taking a move
+    // back is not a move: no event is raised. False, and nothing changes, when there is
+    // no move to take back or a gem is selected (the player's undo deselects first).
+    // A history the grid no longer matches is dropped, with a log line.
+    bool UndoLastMove();
+    // Clears the selection as a tap on the selected gem does ("deselect" line); false
+    // when nothing was selected.
+    bool ClearSelection();
+
     // Rebuilds the links of every layer, sorts each layer back to front and renumbers
     // the sprites' drawing orders.
     void SortByLayers();
@@ -146,8 +170,13 @@ private:
 
     void OnTouchEndGameplay(eng::Vec2 point);
     // The steps of a made move, in order: the box, the layer lists, the grid, the
-    // depth order, the event, the move sound, the selection.
+    // depth order (RelocateGem), the history, the event, the move sound, the selection.
     void MakeMove(BoxIsometric* gem, const IntPoint& cell, int layer);
+    // What a move and its undo change on the board, in this order: the gem's cell and
+    // its projection there, the layer lists, the grid, the depth order. No sound, no
+    // trace, no event. False (and the assertion), changing nothing, when the board has
+    // no such layer or cell.
+    bool RelocateGem(BoxIsometric* gem, const GridCell& to);
     // After `gem` moved from layer `fromLayer`: relinks it within its new layer, sorts
     // that layer again and renumbers the drawing orders.
     void SortLayerAfterMove(BoxIsometric* gem, int fromLayer);
@@ -178,6 +207,7 @@ private:
     eng::Held<eng::Sprite> boardSprite;
     GLPrimitiveDraw* polygonDrawer = nullptr;
     bool isGray = false;
+    std::vector<MadeMove> moveHistory;
     bool motionEnabled = false;
     BoardMotion motion;
 };

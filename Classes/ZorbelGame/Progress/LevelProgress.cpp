@@ -1,5 +1,6 @@
 #include "LevelProgress.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -7,6 +8,7 @@
 #include "EventLocator.h"
 #include "Events.h"
 #include "LevelInfo.h"
+#include "Par.h"
 #include "SoundManager.h"
 #include "eng/store.h"
 #include "eng/trace.h"
@@ -46,6 +48,37 @@ void LevelProgress::Reload() {
     unlockedLevelIndex_ = index;
     unlockPoints_ = store.GetInt(kUnlockPointsKey, 0);  // any balance is a possible one
     totalScore_ = store.GetInt(kTotalScoreKey, 0);
+
+    best_.assign(static_cast<size_t>(std::max(0, levelCount)), LevelResult{});
+    for (int level = 0; level < levelCount; ++level) {
+        LevelResult& best = best_[static_cast<size_t>(level)];
+        best.moves = store.GetInt(BestMovesKey(level), 0);
+        best.stars = store.GetInt(BestStarsKey(level), 0);
+        if (best.moves < 0) {
+            MY_LOG_WARNING("Stored best moves %d of level %d is below 0; the level has no best yet",
+                           best.moves, level + 1);
+            best.moves = 0;
+        }
+        if (best.stars < 0 || best.stars > kMaxStars) {
+            const int kept = best.stars < 0 ? 0 : kMaxStars;
+            MY_LOG_WARNING("Stored best stars %d of level %d is outside 0..%d; using %d", best.stars,
+                           level + 1, kMaxStars, kept);
+            best.stars = kept;
+        }
+    }
+}
+
+std::string LevelProgress::BestMovesKey(int levelIndex) {
+    return "progress.best_moves.level" + std::to_string(levelIndex + 1);
+}
+
+std::string LevelProgress::BestStarsKey(int levelIndex) {
+    return "progress.best_stars.level" + std::to_string(levelIndex + 1);
+}
+
+LevelProgress::LevelResult LevelProgress::GetBestResult(int levelIndex) const {
+    if (levelIndex < 0 || levelIndex >= static_cast<int>(best_.size())) return {};
+    return best_[static_cast<size_t>(levelIndex)];
 }
 
 bool LevelProgress::IsLevelLocked(int levelIndex) const {
@@ -69,19 +102,29 @@ bool LevelProgress::CompleteLevel(int levelIndex) {
     return true;
 }
 
-bool LevelProgress::RecordWin(int levelIndex) {
+bool LevelProgress::RecordWin(int levelIndex, LevelResult result) {
     const bool opens = levelIndex < LevelInfo::GetLevelCount() && levelIndex >= unlockedLevelIndex_;
     const int index = opens ? unlockedLevelIndex_ + 1 : unlockedLevelIndex_;
     const int score = 100 * index;
     eng::Store::Batch batch(eng::Store::Inst());
     if (opens) batch.SetInt(kUnlockedLevelIndexKey, index);
     batch.SetInt(kTotalScoreKey, score);
+
+    const bool known = levelIndex >= 0 && levelIndex < static_cast<int>(best_.size());
+    LevelResult best = GetBestResult(levelIndex);
+    if (known) {
+        if (result.moves > 0 && (best.moves == 0 || result.moves < best.moves)) best.moves = result.moves;
+        if (result.stars > best.stars) best.stars = std::min(result.stars, kMaxStars);
+        if (best.moves != GetBestResult(levelIndex).moves) batch.SetInt(BestMovesKey(levelIndex), best.moves);
+        if (best.stars != GetBestResult(levelIndex).stars) batch.SetInt(BestStarsKey(levelIndex), best.stars);
+    }
     if (!batch.Commit()) {
         MY_LOG_ERROR("The win of level %d is not kept: the progress store did not take the change", levelIndex + 1);
         return false;
     }
     unlockedLevelIndex_ = index;
     totalScore_ = score;
+    if (known) best_[static_cast<size_t>(levelIndex)] = best;
     TraceValues();
     return true;
 }

@@ -5,6 +5,10 @@
 // keeps whatever an operation had returned for. Opening a level with points is one
 // commit of both values: it happens whole or not at all.
 //
+// Beside them, for each level won, the best the player has done there: the fewest
+// moves of any win and the most stars of any win. A store written before these were
+// kept simply has no result for any level yet.
+//
 // Values read back from a damaged or edited store are brought into range with a
 // warning rather than trusted: a level index below 0 or above the level count would
 // otherwise lock the player out or send a screen past the last level.
@@ -15,11 +19,22 @@
 // It observes the ads bridge from its construction to the end of the process: a
 // rewarded video's amount becomes unlock points (the bridge delivers on the main
 // thread).
-// Depends on eng::Store, eng::Trace, LevelInfo (the level count), EventLocator,
+// Depends on eng::Store, eng::Trace, LevelInfo (the level count), Par (kMaxStars), EventLocator,
 // SoundManager (the reward sound), sk::Ads and the game's log. Main thread only.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "Ads.h"
+
+// A level's best: the fewest moves of a win and the most stars of a win, possibly from
+// two different wins. 0 for "none yet" in either.
+struct LevelResult {
+    int moves = 0;
+    int stars = 0;
+    bool operator==(const LevelResult&) const = default;
+};
 
 class LevelProgress : public sk::AdsObserver {
 public:
@@ -31,6 +46,12 @@ public:
     static constexpr const char* kUnlockPointsKey = "progress.unlock_points";
     static constexpr const char* kUnlockedLevelIndexKey = "progress.unlocked_level_index";
     static constexpr const char* kTotalScoreKey = "progress.total_score";
+    // Per level, its number (1 for the first) after the value's name:
+    // "progress.best_moves.level1", "progress.best_stars.level1".
+    static std::string BestMovesKey(int levelIndex);
+    static std::string BestStarsKey(int levelIndex);
+
+    using LevelResult = ::LevelResult;
 
     // The single instance; the first call constructs it and reads the store.
     static LevelProgress* Inst();
@@ -46,10 +67,14 @@ public:
     // refused the commit; nothing has changed then, and one line says so.
     bool CompleteLevel(int levelIndex);
 
-    // A level won on the gameplay screen: CompleteLevel's change and the total score
-    // of 100 x the unlocked level index that follows, in one commit, so that no kill
-    // can open the level without its score. One "progress" line.
-    bool RecordWin(int levelIndex);
+    // A level won on the gameplay screen: CompleteLevel's change, the total score of
+    // 100 x the unlocked level index that follows and the level's best result with
+    // `result` taken in (fewer moves or more stars replace the old; a worse result
+    // never does), in one commit, so that no kill can keep one without the others.
+    // A result of 0 moves or 0 stars adds nothing of that kind. One "progress" line.
+    bool RecordWin(int levelIndex, LevelResult result = {});
+    // The best result of a level; none for an index outside the levels.
+    LevelResult GetBestResult(int levelIndex) const;
 
     // Opens the next level for PointsToUnlockLevel points, in one commit. False when
     // the last level is already open, the balance is too small, or the commit failed;
@@ -74,8 +99,8 @@ public:
     // The ads bridge's reward notification; whichever network paid, the amount counts.
     void onVideoRewardReceived(sk::RewardedVideoNetworks network, unsigned int amount) override;
 
-    // Reads the three values from the store again. For tests that reopen the store;
-    // the game only ever reads them once, at construction.
+    // Reads every value from the store again. For tests that reopen the store; the
+    // game only ever reads them once, at construction.
     void Reload();
 
 private:
@@ -87,4 +112,5 @@ private:
     int unlockPoints_ = 0;
     int unlockedLevelIndex_ = 0;
     int totalScore_ = 0;
+    std::vector<LevelResult> best_;  // one per level
 };

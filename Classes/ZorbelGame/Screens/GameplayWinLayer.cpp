@@ -13,6 +13,16 @@
 #include "StringHelper.h"
 #include "ZorbelSelectLevelLayer.h"
 
+namespace {
+
+// The stars straddle the top edge of the banner's panel, the middle one larger.
+constexpr float kStarsY = 0.805f;
+constexpr float kStarsGap = 64.0f;
+constexpr float kStarSize = 50.0f;
+constexpr int kStarsZ = 2;  // over the banner and its words
+
+}  // namespace
+
 GameplayWinLayer* GameplayWinLayer::Create(int32_t levelIndex) {
     auto* layer = new GameplayWinLayer(levelIndex);
     layer->ReleaseAtFrameEnd();
@@ -54,6 +64,9 @@ void GameplayWinLayer::Init() {
     m_scoreLabel = ScreenParts::AddLabel(
         this, StringHelper::format("LEVEL COMPLETE!\nTOTAL SCORE: %d", LevelProgress::Inst()->GetTotalScore()),
         {w * 0.5f, h * 0.7f}, 0.75f, eng::TextAlign::Center, 1);
+
+    m_starSprites =
+        ScreenParts::AddStars(this, m_stars, {w * 0.5f, h * kStarsY}, kStarsGap, kStarSize, kStarsZ);
 }
 
 void GameplayWinLayer::PlayEntrance() {

@@ -1,5 +1,6 @@
 // GameplayWinLayer: the level-complete panel the gameplay screen puts over its emptied
 // screen 1.5 s after a win: the banner with "LEVEL COMPLETE!" and the total score, the
+// stars the win earned on the banner's top edge (earned ones gold, the others dark), the
 // next-level button (or, after the last level, the button back to level selection)
 // and three buttons that tell others about the game.
 // A plain node: it hears no touches itself, only its buttons do. Once built it fades
@@ -17,6 +18,7 @@
 #include "QFunction.h"
 #include "eng/label.h"
 #include "eng/node.h"
+#include "eng/sprite.h"
 
 class GameplayWinLayer : public eng::Node, public ig_interface::IBtnDelegate {
 public:
@@ -32,7 +34,11 @@ public:
     // screen adds it as a child and later calls Init.
     static GameplayWinLayer* Create(int32_t levelIndex);
 
-    // Builds the labels, the banner and the buttons.
+    // The stars the win earned, 1 to 3, set before Init; 0 (a win that could not be
+    // judged) shows none.
+    void SetStars(int stars) { m_stars = stars; }
+    int GetStars() const { return m_stars; }
+    // Builds the labels, the banner, the stars and the buttons.
     void Init();
     // Fades the built panel in from nothing and scales it up from kEntranceScale, with
     // a slight overshoot, over kEntranceSeconds.
@@ -44,6 +50,8 @@ public:
 
     int32_t GetLevelIndex() const { return m_levelIndex; }
     eng::TextLabel* GetScoreLabel() const { return m_scoreLabel; }
+    // The three stars from left to right, once built (none for an unjudged win).
+    const std::vector<eng::Sprite*>& GetStarSprites() const { return m_starSprites; }
 
     void onTouch(ig_interface::Button* button, const ig_interface::TouchEvent& event) override;
     void onClickAction(ig_interface::Button* button) override;
@@ -54,6 +62,8 @@ private:
     int32_t m_levelIndex;
     QFunction<void()> m_nextLevelCallback;
     eng::TextLabel* m_scoreLabel = nullptr;  // a child, once built
+    int m_stars = 0;
+    std::vector<eng::Sprite*> m_starSprites;  // children, once built
     // Every node of the panel with the opacity it was built with, during the entrance.
     std::vector<std::pair<eng::Node*, uint8_t>> m_entranceOpacity;
 };

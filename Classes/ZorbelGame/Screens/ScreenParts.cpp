@@ -4,6 +4,7 @@
 #include "Helper.h"
 #include "IconsHolder.h"
 #include "InputHelper.h"
+#include "Par.h"
 #include "SWProfile.h"
 #include "SpriteHelper.h"
 #include "StringHelper.h"
@@ -54,6 +55,22 @@ eng::TextLabel* AddLabel(eng::Node* parent, const std::string& text, eng::Vec2 p
     label->SetScale(scale);
     parent->AddChild(label, z);
     return label;
+}
+
+std::vector<eng::Sprite*> AddStars(eng::Node* parent, int earned, eng::Vec2 centre, float gap, float size,
+                                   int z) {
+    std::vector<eng::Sprite*> stars;
+    if (earned <= 0) return stars;
+    for (int i = 0; i < kMaxStars; ++i) {
+        const char* image = i < earned ? "textures/gui/star.png" : "textures/gui/star_empty.png";
+        eng::Sprite* star = SpriteHelper::CreateSpriteWithTextureName(parent, z, image);
+        if (!star) continue;  // the helper has said which file is missing
+        const float across = i == 1 ? size * 1.2f : size;
+        star->SetPosition(centre.x + gap * static_cast<float>(i - 1), centre.y);
+        if (star->ContentSize().width > 0.0f) star->SetScale(across / star->ContentSize().width);
+        stars.push_back(star);
+    }
+    return stars;
 }
 
 void ShowMessage(const std::string& text, const std::string& title) {

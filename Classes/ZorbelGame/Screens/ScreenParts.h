@@ -1,19 +1,21 @@
 // ScreenParts: the pieces several screens build the same way, so that they look and
 // behave alike: the slowly drifting background picture, a screen button made to the
-// usual recipe, a centred bitmap-font label, the engine's plain message box, and the
-// three ways of telling others about the game (Facebook, Twitter, e-mail) with their
-// texts.
+// usual recipe, a centred bitmap-font label, a row of stars, the engine's plain message
+// box, and the three ways of telling others about the game (Facebook, Twitter, e-mail)
+// with their texts.
 // Depends on Button, CCTileScroller, IconsHolder, SpriteHelper, InputHelper,
-// StringHelper, the bridges (sk::Helper, sk::SWProfile) and the game configuration
-// (gamemetadata).
+// StringHelper, Par (the number of stars), the bridges (sk::Helper, sk::SWProfile) and
+// the game configuration (gamemetadata).
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Button.h"
 #include "CCTileScroller.h"
 #include "eng/label.h"
 #include "eng/node.h"
+#include "eng/sprite.h"
 
 namespace ScreenParts {
 
@@ -46,6 +48,13 @@ ig_interface::Button* AddIconButton(eng::Node* parent, ig_interface::IBtnDelegat
 // A label anchored at its centre, added to `parent` at drawing order `z`.
 eng::TextLabel* AddLabel(eng::Node* parent, const std::string& text, eng::Vec2 position, float scale,
                          eng::TextAlign align = eng::TextAlign::Center, int z = 0);
+
+// A row of three stars centred on `centre`, `gap` apart, the first `earned` gold and the
+// others dark, each `size` points across (the middle one a fifth larger), added to
+// `parent` at drawing order `z`. None for `earned` 0 (nothing judged). The sprites
+// from left to right.
+std::vector<eng::Sprite*> AddStars(eng::Node* parent, int earned, eng::Vec2 centre, float gap, float size,
+                                   int z);
 
 // The engine's plain message box.
 void ShowMessage(const std::string& text, const std::string& title);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CustomActions.h"
+#include "DebugLog.h"
 #include "EventLocator.h"
 #include "Events.h"
 #include "InputHelper.h"
@@ -14,8 +15,10 @@
 #include "SceneManager.h"
 #include "ScreenParts.h"
 #include "SoundManager.h"
+#include "StringHelper.h"
 #include "TotalTimeCounter.h"
 #include "ZorbelSelectLevelLayer.h"
+#include "eng/files.h"
 #include "eng/layer.h"
 #include "eng/trace.h"
 
@@ -25,6 +28,21 @@ constexpr float kButtonScale = 0.8f;
 // The turn arrows are smaller than the corner buttons.
 constexpr float kArrowScale = 0.8f * 0.8f;
 constexpr float kTargetBoardSize = 0.3f;
+
+// Undo and hint sit in the lower right corner, which no board reaches on any screen
+// shape; the counter runs along the top, above the play board's highest corner.
+constexpr float kUndoX = 0.94f;
+constexpr float kHintX = 0.83f;
+constexpr float kCornerButtonsY = 0.12f;
+constexpr float kCounterY = 0.945f;
+constexpr float kCounterScale = 0.6f;
+// The three labels keep the same distance on every screen shape: on a squarer screen a
+// share of its width would run them together.
+constexpr float kMovesLabelX = 0.5f;
+constexpr float kLevelLabelOffset = -185.0f;
+constexpr float kParLabelOffset = 175.0f;
+constexpr float kHintWordAbove = 52.0f;
+constexpr float kHintWordScale = 0.45f;
 
 }  // namespace
 
@@ -48,6 +66,10 @@ MemoryManagement::shared_ptr<LevelInfo> ZorbelGameplayLayer::CopyWorkingOn(const
 
 ZorbelGameplayLayer::~ZorbelGameplayLayer() {
     EventLocator::Inst()->UnregisterAllCallbacks(this);
+    if (m_keyHandler) eng::Runtime::Inst().RemoveKeyHandler(m_keyHandler);
+    // The searches answer on this screen: they stop before it goes.
+    m_hintSolver.reset();
+    m_parSolver.reset();
     delete m_drawer;
     m_level.reset();
 }
@@ -99,8 +121,24 @@ void ZorbelGameplayLayer::OnEnter() {
     // The turn is felt at once when the finger lifts.
     up->SetClickImmediately(true);
     down->SetClickImmediately(true);
+    ScreenParts::AddTextureButton(this, this, "textures/gui/undo.png", {w * kUndoX, h * kCornerButtonsY},
+                                  kButtonScale, kUndoTag);
+    ScreenParts::AddTextureButton(this, this, "textures/gui/hint.png", {w * kHintX, h * kCornerButtonsY},
+                                  kButtonScale, kHintTag);
 
-    EventLocator::Inst()->RegisterCallback<Event_GameplayBlockMoved>(this, &ZorbelGameplayLayer::OnBlockMoved);
+    m_levelLabel =
+        ScreenParts::AddLabel(this, "", {w * kMovesLabelX + kLevelLabelOffset, h * kCounterY}, kCounterScale);
+    m_movesLabel = ScreenParts::AddLabel(this, "", {w * kMovesLabelX, h * kCounterY}, kCounterScale);
+    m_parLabel =
+        ScreenParts::AddLabel(this, "", {w * kMovesLabelX + kParLabelOffset, h * kCounterY}, kCounterScale);
+    m_hintLabel =
+        ScreenParts::AddLabel(this, "", {w * kHintX, h * kCornerButtonsY + kHintWordAbove}, kHintWordScale);
+    m_hintLabel->SetVisible(false);
+
+    EventLocator::Inst()->RegisterCallback<Event_GameplayBlockMoved>(this,
+                                                                     &ZorbelGameplayLayer::OnBlockMoved);
+    m_keyHandler =
+        eng::Runtime::Inst().AddKeyHandler([this](const eng::KeyPress& press) { OnKeyPressed(press); });
     ScheduleUpdate();
     LoadLevel();
 }
@@ -108,11 +146,18 @@ void ZorbelGameplayLayer::OnEnter() {
 void ZorbelGameplayLayer::OnLeave() {
     UnscheduleUpdate();
     EventLocator::Inst()->UnregisterAllCallbacks(this);
+    if (m_keyHandler) eng::Runtime::Inst().RemoveKeyHandler(m_keyHandler);
+    m_keyHandler = 0;
+    m_hintSolver.reset();
+    m_parSolver.reset();
+    // The marks live on the play board, which goes with the other children.
+    m_hintMarks.Hide();
     // The base step destroys every child.
     m_playBoard = nullptr;
     m_targetBoard = nullptr;
     m_background = nullptr;
     m_overlay = nullptr;
+    m_levelLabel = m_movesLabel = m_parLabel = m_hintLabel = nullptr;
     m_targetPreview = nullptr;
     m_targetVeil = nullptr;
     m_targetHold = -1.0f;
@@ -124,16 +169,76 @@ void ZorbelGameplayLayer::LoadLevel() {
     if (m_playBoard && m_playBoard->GetSpriteField()) m_boardBasePosition = m_playBoard->GetSpriteField()->Position();
     // Halfway between the two extremes: a freshly loaded board sits at its centre.
     m_floatPhase = 0.5f;
+    FindPar();
+    UpdateCounter();
+}
+
+std::optional<int> ZorbelGameplayLayer::ShippedPar(const LevelInfo& level) {
+    std::string text;
+    if (!eng::Files::Inst().ReadAll(eng::Files::Inst().FullPath(kParTablePath), text)) {
+        MY_LOG_WARNING("No par table at %s; the par of level %d is searched instead", kParTablePath,
+                       level.levelIndex + 1);
+        return std::nullopt;
+    }
+    ParTable table;
+    std::string error;
+    if (!table.Parse(text, error)) {
+        MY_LOG_ERROR("The par table %s is damaged (%s); the par of level %d is searched instead",
+                     kParTablePath, error.c_str(), level.levelIndex + 1);
+        return std::nullopt;
+    }
+    return table.Find(
+        LevelFingerprint(level.startGrid, level.targetGrid, level.maxLayerCount, level.sideSize));
+}
+
+void ZorbelGameplayLayer::FindPar() {
+    m_parSolver.reset();
+    m_par.reset();
+    if (!m_level) return;
+    m_par = ShippedPar(*m_level);
+    if (m_par) return;
+    SolveOptions options;
+    options.maxStates = kParStates;
+    options.maxBytes = kParBytes;
+    m_parSolver = std::make_unique<BackgroundSolver>();
+    m_parSolver->Start(m_level->startGrid, m_level->targetGrid, m_level->maxLayerCount, m_level->sideSize,
+                       options, [this](const SolveResult& result) {
+                           if (result.status == SolveStatus::Solved) {
+                               m_par = static_cast<int>(result.moves.size());
+                           } else {
+                               MY_LOG_WARNING("The par of level %d stays unknown: the search answered %s",
+                                              m_level ? m_level->levelIndex + 1 : 0,
+                                              SolveStatusName(result.status));
+                           }
+                           UpdateCounter();
+                       });
+}
+
+int ZorbelGameplayLayer::GetMoveCount() const {
+    return m_playBoard ? static_cast<int>(m_playBoard->GetMoveHistory().size()) : 0;
+}
+
+void ZorbelGameplayLayer::UpdateCounter() {
+    if (m_levelLabel && m_level)
+        m_levelLabel->SetText(StringHelper::format("LEVEL %d", m_level->levelIndex + 1));
+    if (m_movesLabel) m_movesLabel->SetText(StringHelper::format("MOVES %d", GetMoveCount()));
+    if (m_parLabel) {
+        // Only the truth: nothing until the par is known.
+        m_parLabel->SetVisible(m_par.has_value());
+        m_parLabel->SetText(m_par ? StringHelper::format("PAR %d", *m_par) : std::string());
+    }
 }
 
 void ZorbelGameplayLayer::ButResetClick() {
     if (!m_level || !m_playBoard || !m_targetBoard) return;
+    DropHint();
     if (InSequence()) sk::SWLevelUp::shared()->onLevelStarted(m_level->levelIndex);
     MemoryManagement::shared_ptr<LevelInfo> play = CopyWorkingOn(*m_level, LevelInfo::WorkingGrid::Start);
     m_playBoard->SetLevelInfo(play);
     m_playBoard->ResetWithSameRotation(false);
     m_targetBoard->SetLevelInfo(CopyWorkingOn(*play, LevelInfo::WorkingGrid::Target));
     m_targetBoard->ResetWithSameRotation(false);
+    UpdateCounter();
 }
 
 void ZorbelGameplayLayer::ButRotateClick(int quarterTurns) {
@@ -141,6 +246,87 @@ void ZorbelGameplayLayer::ButRotateClick(int quarterTurns) {
     if (m_playBoard) m_playBoard->RotateBoxField(quarterTurns);
     if (m_targetBoard) m_targetBoard->RotateBoxField(quarterTurns);
     if (m_targetPreview) m_targetPreview->RotateBoxField(quarterTurns);
+    m_hintMarks.Follow();
+}
+
+void ZorbelGameplayLayer::ButUndoClick() {
+    if (m_overlay || m_wonOutOfSequence || !m_playBoard) return;
+    if (m_playBoard->ClearSelection()) return;
+    if (!m_playBoard->UndoLastMove()) return;
+    DropHint();
+    UpdateCounter();
+}
+
+void ZorbelGameplayLayer::ButHintClick() {
+    if (m_overlay || m_wonOutOfSequence || !m_playBoard || !m_playBoard->GetLevelInfo()) return;
+    if (m_hintSolver && m_hintSolver->Busy()) return;
+    const LevelInfo& level = *m_playBoard->GetLevelInfo();
+    if (!level.GetWorkingGrid()) return;
+    const LevelArray3D asked = *level.GetWorkingGrid();
+    SolveOptions options;
+    options.maxStates = m_hintStates;
+    options.maxBytes = m_hintBytes;
+    if (!m_hintSolver) m_hintSolver = std::make_unique<BackgroundSolver>();
+    m_hintSolver->Start(asked, level.targetGrid, level.maxLayerCount, level.sideSize, options,
+                        [this, asked](const SolveResult& result) { OnHintFound(result, asked); });
+}
+
+void ZorbelGameplayLayer::OnHintFound(const SolveResult& result, const LevelArray3D& askedGrid) {
+    // An answer for a board the player has changed since is no answer.
+    if (m_overlay || m_wonOutOfSequence || !m_playBoard || !m_playBoard->GetLevelInfo()) return;
+    const LevelArray3D* grid = m_playBoard->GetLevelInfo()->GetWorkingGrid();
+    if (!grid || !grid->IsEqualTo(askedGrid)) return;
+    switch (result.status) {
+        case SolveStatus::Solved:
+            if (result.moves.empty() || !m_hintMarks.Show(m_playBoard, result.moves.front())) {
+                MY_LOG_ERROR("The hint's move does not fit the board; no hint is shown");
+                return;
+            }
+            eng::Trace::Emit("hint", {{"from_x", result.moves.front().x1},
+                                      {"from_y", result.moves.front().y1},
+                                      {"to_x", result.moves.front().x2},
+                                      {"to_y", result.moves.front().y2}});
+            m_hintUsed = true;
+            m_hintMarksLeft = kHintSeconds;
+            SayOnHintButton("");
+            break;
+        case SolveStatus::Unknown:
+            eng::Trace::Emit("hint", {{"result", "budget"}});
+            SayOnHintButton(kHintBudgetText);
+            break;
+        case SolveStatus::Unsolvable:
+            eng::Trace::Emit("hint", {{"result", "none"}});
+            SayOnHintButton(kHintNoneText);
+            break;
+        case SolveStatus::Refused:
+            MY_LOG_WARNING("No hint: %s", result.reason.c_str());
+            eng::Trace::Emit("hint", {{"result", "refused"}});
+            SayOnHintButton(kHintRefusedText);
+            break;
+    }
+}
+
+void ZorbelGameplayLayer::SayOnHintButton(const std::string& text) {
+    if (!m_hintLabel) return;
+    m_hintLabel->SetText(text);
+    m_hintLabel->SetVisible(!text.empty());
+    m_hintLabelLeft = text.empty() ? 0.0f : kHintSeconds;
+}
+
+void ZorbelGameplayLayer::DropHint() {
+    if (m_hintSolver) m_hintSolver->Cancel();
+    m_hintMarks.Hide();
+    m_hintMarksLeft = 0.0f;
+    SayOnHintButton("");
+}
+
+void ZorbelGameplayLayer::OnKeyPressed(const eng::KeyPress& press) {
+    const bool undo = press.key == eng::Key::BackSpace || (press.ctrl && press.key == eng::Key::Z);
+    if (undo) {
+        ButUndoClick();
+    } else if (!press.ctrl && press.key == eng::Key::H) {
+        ButHintClick();
+    }
 }
 
 void ZorbelGameplayLayer::ButBackClick() {
@@ -168,6 +354,12 @@ void ZorbelGameplayLayer::onClickAction(ig_interface::Button* button) {
             break;
         case kTurnDownTag:
             ButRotateClick(-1);
+            break;
+        case kUndoTag:
+            ButUndoClick();
+            break;
+        case kHintTag:
+            ButHintClick();
             break;
         default:
             break;
@@ -236,6 +428,18 @@ void ZorbelGameplayLayer::Update(float dt) {
     m_playBoard->SetCenterPoint(PlayBoardCentre(offset), m_playBoard->GetBoardSize());
     m_playBoard->UpdateProjectionsOnly();
 
+    if (m_hintMarks.Shown()) {
+        m_hintMarksLeft -= dt;
+        if (m_hintMarksLeft <= 0.0f) {
+            m_hintMarks.Hide();
+        } else {
+            m_hintMarks.Follow();
+        }
+    }
+    if (m_hintLabelLeft > 0.0f) {
+        m_hintLabelLeft -= dt;
+        if (m_hintLabelLeft <= 0.0f) SayOnHintButton("");
+    }
     if (m_targetHold >= 0.0f && !m_targetPreview) {
         m_targetHold += TotalTimeCounter::NormalizeDeltaTime(dt);
         if (m_targetHold >= kTargetHoldSeconds) ShowTargetPreview();
@@ -243,16 +447,26 @@ void ZorbelGameplayLayer::Update(float dt) {
 }
 
 void ZorbelGameplayLayer::OnBlockMoved() {
-    if (m_overlay || m_wonOutOfSequence || !m_level || !m_playBoard || !m_playBoard->IsWinSituation()) return;
+    if (m_overlay || m_wonOutOfSequence || !m_level || !m_playBoard) return;
+    // The hint was for the board before this move.
+    DropHint();
+    UpdateCounter();
+    if (!m_playBoard->IsWinSituation()) return;
     const int index = m_level->levelIndex;
-    // The level and its score in one commit: a kill between two would open the level
-    // and lose the score. A level from outside the sequence has nothing to record.
-    if (InSequence()) LevelProgress::Inst()->RecordWin(index);
-    eng::Trace::Emit("win", {{"level", index}});
+    const int moves = GetMoveCount();
+    // Without a known par the win cannot be judged: it earns no stars rather than
+    // made-up ones.
+    const int stars = m_par ? StarsForWin(moves, *m_par, m_hintUsed) : 0;
+    // The level, its score and its result in one commit: a kill between two would keep
+    // one without the other. A level from outside the sequence has nothing to record.
+    if (InSequence()) LevelProgress::Inst()->RecordWin(index, {moves, stars});
+    eng::Trace::Emit("win",
+                     {{"level", index}, {"moves", moves}, {"par", m_par.value_or(0)}, {"stars", stars}});
     SoundManager::Inst()->PlaySoundEffect("win");
 
     if (InSequence()) {
         m_overlay = GameplayWinLayer::Create(index);
+        m_overlay->SetStars(stars);
         AddChild(m_overlay);
     } else {
         m_wonOutOfSequence = true;

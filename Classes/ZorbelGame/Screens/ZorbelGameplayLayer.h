@@ -1,11 +1,22 @@
 // ZorbelGameplayLayer: the screen on which one level is played. The play board (the
 // level's start arrangement, moved by the player's taps) floats gently up and down;
-// a small target board shows the arrangement to build. Four buttons: back to level
-// selection, restart, and a quarter turn of both boards either way. The move that
-// completes the target records the progress, plays "win" and, 1.5 s later, hides the
-// boards and buttons behind the level-complete panel (GameplayWinLayer).
+// a small target board shows the arrangement to build. Buttons: back to level
+// selection, restart, a quarter turn of both boards either way, undo and hint. Along
+// the top: the level's number, the moves made (less those undone) and the level's par,
+// the length of a shortest solution. The move that completes the target records the
+// progress with the moves and the stars they earn, plays "win" and, 1.5 s later, hides
+// the boards and buttons behind the level-complete panel (GameplayWinLayer).
 //
-// States: playing (board touches and the four buttons), won (nothing responds; the
+// Undo (also Ctrl+Z and BackSpace) first lets go of a selected gem; otherwise it takes
+// back the last move, back to the start; a restart forgets the moves. The hint (also
+// H) searches a shortest solution from the board as it is, off the main thread within
+// a budget of boards, and marks its first move on the board for two seconds; no move is
+// made. A win after a hint earns one star at most, for as long as the screen is open.
+// Par comes from the table the build made (levels/par.txt); a level it does not know
+// has its par searched in the background when it opens, and shows it once known.
+// No frame ever waits on a search.
+//
+// States: playing (board touches, the buttons and keys), won (nothing responds; the
 // boards stay for 1.5 s), overlay (only the panel's buttons).
 //
 // What is drawn moves: both boards follow moves and turns in motion (BoardMotion), the
@@ -18,27 +29,48 @@
 // test-play, a level file given on the command line) comes with the scene to return
 // to: back goes there, and so does the win, 1.5 s after it, instead of the panel. Such
 // a play records no progress and reports no level start or end to the statistics.
-// Trace: "win" with the level index when the target is reached.
+// Trace: "win" with the level index, the moves, the par (0 while not known) and the
+// stars (0 when they could not be judged); "hint" with the move's two columns (from_x,
+// from_y, to_x, to_y), or with "result" "budget" (the search gave up), "none" (the
+// target cannot be reached) or "refused" (the solver cannot search this board).
 // Depends on TouchableLayerBase, Button, BoxController, GLPrimitiveDraw, LevelInfo,
-// CCTileScroller, GameplayWinLayer, ScreenParts, LevelProgress,
-// SoundManager, EventLocator (Event_GameplayBlockMoved), TotalTimeCounter, MathHelper,
-// SceneManager, ZorbelSelectLevelLayer, sk::SWLevelUp, QFunction.
+// CCTileScroller, GameplayWinLayer, HintMarks, ScreenParts, LevelProgress, Par,
+// BackgroundSolver, SoundManager, EventLocator (Event_GameplayBlockMoved),
+// TotalTimeCounter, MathHelper, SceneManager, ZorbelSelectLevelLayer, sk::SWLevelUp,
+// QFunction, the engine's key handlers and files.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "BackgroundSolver.h"
 #include "BoxController.h"
 #include "Button.h"
 #include "CCTileScroller.h"
 #include "GLPrimitiveDraw.h"
 #include "GameplayWinLayer.h"
+#include "HintMarks.h"
 #include "LevelInfo.h"
+#include "Par.h"
 #include "QFunction.h"
 #include "SceneBase.h"
 #include "SharedPtr.h"
 #include "TouchableLayerBase.h"
+#include "eng/keys.h"
+#include "eng/label.h"
+#include "eng/runtime.h"
 
 class ZorbelGameplayLayer : public TouchableLayerBase, public ig_interface::IBtnDelegate {
 public:
-    enum ButtonTag { kBackTag = 1001, kRestartTag = 1002, kTurnUpTag = 1003, kTurnDownTag = 1004 };
+    enum ButtonTag {
+        kBackTag = 1001,
+        kRestartTag = 1002,
+        kTurnUpTag = 1003,
+        kTurnDownTag = 1004,
+        kUndoTag = 1005,
+        kHintTag = 1006,
+    };
     // The play board's centre, as fractions of the window, before the float offset.
     static constexpr float kPlayBoardX = 0.47f;
     static constexpr float kPlayBoardY = 0.6f;
@@ -47,6 +79,21 @@ public:
     static constexpr float kFloatPhasePerSecond = 0.25f;
     // From the win to the panel.
     static constexpr float kOverlayDelay = 1.5f;
+    // How long a hint's marks, or the hint button's word that it found none, stay.
+    static constexpr float kHintSeconds = 2.0f;
+    // The hint's search: the boards it may keep and the memory they may take. The
+    // shipped levels need at most a tenth of it from any position a player reaches.
+    static constexpr std::uint64_t kHintStates = 300'000;
+    static constexpr std::size_t kHintBytes = 48u << 20;
+    // The search for the par of a level the table does not know, once when it opens.
+    static constexpr std::uint64_t kParStates = 1'000'000;
+    static constexpr std::size_t kParBytes = 96u << 20;
+    // Where the build put the par of the shipped levels.
+    static constexpr const char* kParTablePath = "levels/par.txt";
+    // What the hint button says when it has no move to show.
+    static constexpr const char* kHintBudgetText = "NO HINT FOUND";
+    static constexpr const char* kHintNoneText = "NO SOLUTION";
+    static constexpr const char* kHintRefusedText = "NO HINT HERE";
     // The win wave starts once the last gem has landed.
     static constexpr float kWinWaveDelay = 0.3f;
     // How long a touch rests on the target board before the large target shows.
@@ -80,6 +127,13 @@ public:
     void ButResetClick();
     void ButBackClick();
     void ButRotateClick(int quarterTurns);
+    // Lets go of a selected gem, else takes back the last move; nothing once won.
+    void ButUndoClick();
+    // Starts the hint's search from the board as it is; nothing once won or while a
+    // search is under way.
+    void ButHintClick();
+    // Ctrl+Z and BackSpace undo, H asks for a hint.
+    void OnKeyPressed(const eng::KeyPress& press);
     void LoadLevel();
     void GoToNextLevel();
     // A hook for what should happen once the panel is up; nothing yet.
@@ -97,6 +151,28 @@ public:
     // The float offset for a phase: 0 at the phases 0.5, 2.5, ...; ±5 at whole numbers.
     static float FloatOffset(float phase);
 
+    // The moves made (less those undone), the par once known, whether a hint was shown.
+    int GetMoveCount() const;
+    std::optional<int> GetPar() const { return m_par; }
+    bool HintUsed() const { return m_hintUsed; }
+    eng::TextLabel* GetLevelLabel() const { return m_levelLabel; }
+    eng::TextLabel* GetMovesLabel() const { return m_movesLabel; }
+    eng::TextLabel* GetParLabel() const { return m_parLabel; }
+    eng::TextLabel* GetHintLabel() const { return m_hintLabel; }
+    const HintMarks& GetHintMarks() const { return m_hintMarks; }
+    // The searches, for tests that wait for them (null until one is started).
+    BackgroundSolver* GetHintSolver() const { return m_hintSolver.get(); }
+    BackgroundSolver* GetParSolver() const { return m_parSolver.get(); }
+    // For tests: the hint's budget.
+    void SetHintBudget(std::uint64_t states, std::size_t bytes) {
+        m_hintStates = states;
+        m_hintBytes = bytes;
+    }
+    // The par of `level` in the table of the shipped levels, read anew each time (it is
+    // small); none for a level it does not list, and none with one log line when the
+    // file is missing or damaged, so that the par is searched instead.
+    static std::optional<int> ShippedPar(const LevelInfo& level);
+
 private:
     ZorbelGameplayLayer(MemoryManagement::shared_ptr<LevelInfo> level, ReturnScene returnTo)
         : m_level(level), m_returnTo(returnTo) {}
@@ -109,6 +185,15 @@ private:
     // A deep copy of `level` working on `grid`.
     static MemoryManagement::shared_ptr<LevelInfo> CopyWorkingOn(const LevelInfo& level, LevelInfo::WorkingGrid grid);
     void ShowOverlay();
+    // The labels along the top, from the board and the par.
+    void UpdateCounter();
+    // The par from the table, or its search.
+    void FindPar();
+    void OnHintFound(const SolveResult& result, const LevelArray3D& askedGrid);
+    // The hint button's word for a while; empty hides it.
+    void SayOnHintButton(const std::string& text);
+    // Hides the marks and the word and forgets a search under way: the board changed.
+    void DropHint();
     void ShowTargetPreview();
     void HideTargetPreview();
 
@@ -120,6 +205,21 @@ private:
     float m_floatPhase = 0.0f;
     MemoryManagement::shared_ptr<LevelInfo> m_level;
     GameplayWinLayer* m_overlay = nullptr;
+
+    eng::TextLabel* m_levelLabel = nullptr;  // children of the screen while it is entered
+    eng::TextLabel* m_movesLabel = nullptr;
+    eng::TextLabel* m_parLabel = nullptr;
+    eng::TextLabel* m_hintLabel = nullptr;
+    std::optional<int> m_par;
+    bool m_hintUsed = false;
+    HintMarks m_hintMarks;
+    float m_hintMarksLeft = 0.0f;  // seconds the marks stay
+    float m_hintLabelLeft = 0.0f;  // seconds the hint button's word stays
+    std::uint64_t m_hintStates = kHintStates;
+    std::size_t m_hintBytes = kHintBytes;
+    std::unique_ptr<BackgroundSolver> m_hintSolver;
+    std::unique_ptr<BackgroundSolver> m_parSolver;
+    eng::Runtime::KeyHandlerId m_keyHandler = 0;
     // A touch resting on the target board: for how long so far, below 0 when none.
     float m_targetHold = -1.0f;
     BoxController* m_targetPreview = nullptr;  // a child while shown

@@ -29,6 +29,10 @@ constexpr int kPageCount = 10;
 constexpr int kVisibilityRefreshFrames = 10;
 constexpr float kPreviewSize = 200.0f;
 constexpr float kWideButtonScale = 0.71f;
+// The best stars sit between the caption and the preview's top corner.
+constexpr float kResultStarsY = 74.0f;
+constexpr float kResultStarsGap = 27.0f;
+constexpr float kResultStarSize = 22.0f;
 
 std::function<float()>& Clock() {
     static std::function<float()> clock;
@@ -136,6 +140,7 @@ void ZorbelSelectLevelLayer::OnLeave() {
     EventLocator::Inst()->UnregisterAllCallbacks(this);
     // Every node below is a child that the base step destroys.
     m_previews.clear();
+    m_resultStars.clear();
     m_bgScroller = nullptr;
     m_pages = nullptr;
     m_unlockPointsLabel = nullptr;
@@ -177,6 +182,7 @@ void ZorbelSelectLevelLayer::ReloadPage() {
     const float gap = (w - 2.0f * margin) * 0.5f;
 
     m_previews.clear();
+    m_resultStars.clear();
     for (int i = 0; i < static_cast<int>(m_levels.size()); ++i) {
         bool locked = CurrentGameState::Inst()->IsLevelLocked(i);
         eng::Node* node = eng::Node::Create();
@@ -191,6 +197,9 @@ void ZorbelSelectLevelLayer::ReloadPage() {
         preview->ResetWithSameRotation(true);
 
         ScreenParts::AddLabel(node, StringHelper::format("LEVEL %d", i + 1), {0.0f, 100.0f}, 0.7f);
+        m_resultStars.push_back(ScreenParts::AddStars(node, LevelProgress::Inst()->GetBestResult(i).stars,
+                                                      {0.0f, kResultStarsY}, kResultStarsGap, kResultStarSize,
+                                                      1));
         eng::Sprite* lock = nullptr;
         if (locked) {
             lock = SpriteHelper::CreateSpriteWithTextureName(node, 0, "textures/gui/lock.png");
@@ -207,6 +216,11 @@ void ZorbelSelectLevelLayer::ReloadPage() {
     m_pages->SetCurrentStepImmediately(shown / kLevelsPerPage);
     UpdateBoxControllersVisibility();
     UpdatePageMarks();
+}
+
+std::vector<eng::Sprite*> ZorbelSelectLevelLayer::GetResultStars(int levelIndex) const {
+    if (levelIndex < 0 || levelIndex >= static_cast<int>(m_resultStars.size())) return {};
+    return m_resultStars[static_cast<size_t>(levelIndex)];
 }
 
 void ZorbelSelectLevelLayer::UpdateBoxControllersVisibility() {

@@ -1,7 +1,8 @@
 // ZorbelSelectLevelLayer: the player picks a level. The 20 levels are small live
 // boards (BoxController previews of the target arrangement, gray with a lock picture
 // while locked), two to a page on ten pages swiped sideways (SlideScrollLayer). A tap
-// on an open preview starts that level. Along the bottom: back to the main menu, the
+// on an open preview starts that level; under the caption of a level won with its stars
+// judged, the most stars it was won with. Along the bottom: back to the main menu, the
 // unlock-points balance (opens GetUnlockPointsLayer) and "UNLOCK NEXT LEVEL", which
 // spends points; arrows at the edges turn the pages.
 //
@@ -97,6 +98,8 @@ public:
     // What the screen shows, for tests.
     const std::vector<std::pair<BoxController*, eng::Sprite*>>& GetPreviews() const { return m_previews; }
     const std::vector<MemoryManagement::shared_ptr<LevelInfo>>& GetLevels() const { return m_levels; }
+    // The stars under a level's caption, left to right; none for a level without a result.
+    std::vector<eng::Sprite*> GetResultStars(int levelIndex) const;
     SlideScrollLayer* GetPages() const { return m_pages; }
     eng::TextLabel* GetUnlockPointsLabel() const { return m_unlockPointsLabel; }
     GetUnlockPointsLayer* GetUnlockPointsWindow() const { return m_unlockPointsWindow; }
@@ -112,6 +115,7 @@ private:
     void SetButtonsShown(bool shown);
 
     std::vector<std::pair<BoxController*, eng::Sprite*>> m_previews;  // children of the level nodes
+    std::vector<std::vector<eng::Sprite*>> m_resultStars;             // children of the level nodes
     std::vector<MemoryManagement::shared_ptr<LevelInfo>> m_levels;
     GLPrimitiveDraw* m_drawer = nullptr;  // owned
     CCTileScroller* m_bgScroller = nullptr;

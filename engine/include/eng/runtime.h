@@ -22,7 +22,7 @@
 // outside the frame; VisibleSize() is the part that shows, centred. A desktop window
 // that the user resizes to another shape fits instead (the smaller ratio): the whole
 // design area shows, with bars beside it, so that no button is cut off.
-// Depends on node.h, action.h, touch.h, render.h, text_input.h, dialogs.h.
+// Depends on node.h, action.h, touch.h, render.h, keys.h, text_input.h, dialogs.h.
 #pragma once
 
 #include <condition_variable>
@@ -35,6 +35,7 @@
 #include "eng/action.h"
 #include "eng/dialogs.h"
 #include "eng/geometry.h"
+#include "eng/keys.h"
 #include "eng/node.h"
 #include "eng/render.h"
 #include "eng/text_input.h"
@@ -137,7 +138,18 @@ public:
     TextInput* KeyboardTarget() const { return keyboardTarget_; }
     void SetKeyboardTarget(TextInput* field);  // used by TextInput
     void InjectText(const std::string& utf8);
-    void InjectKey(Key key);
+    // A key press. While a text field is being edited it takes Return, Escape and
+    // BackSpace without Control (letters reach it as typed text) and no handler hears
+    // anything. Otherwise every key handler hears the press, in the order they were
+    // added, unless a dialog or a host's full-screen view is open or a scene transition
+    // runs: whenever nothing could be touched either.
+    void InjectKey(KeyPress press);
+    using KeyHandlerId = uint64_t;
+    KeyHandlerId AddKeyHandler(std::function<void(const KeyPress&)> handler);
+    // A handler removed while a press is delivered hears nothing more; one added then
+    // hears the next press.
+    void RemoveKeyHandler(KeyHandlerId id);
+    std::size_t KeyHandlerCount() const { return keyHandlers_.size(); }
 
     // --- dialogs: an overlay drawn over the running scene, hearing touches first ---
     Node* Overlay();
@@ -213,6 +225,12 @@ private:
 
     TouchDispatch touches_;
     TextInput* keyboardTarget_ = nullptr;
+    struct KeyHandler {
+        KeyHandlerId id;
+        std::function<void(const KeyPress&)> fn;
+    };
+    std::vector<KeyHandler> keyHandlers_;
+    KeyHandlerId nextKeyHandler_ = 1;
 
     Node* overlay_ = nullptr;
     Dialogs dialogs_;

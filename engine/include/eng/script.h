@@ -3,7 +3,8 @@
 //   tap X Y         a touch down, one frame, the touch up
 //   down X Y / move X Y / up X Y
 //   text STRING     typed text: everything after "text " up to the end of the line
-//   key NAME        Return, Escape or BackSpace
+//   key NAME        a key press: Return, Escape, BackSpace, a letter ("h"), or any of
+//                   them with Control ("ctrl+z")
 //   screenshot FILE a PNG of the frame (needs a renderer)
 //   wait            hold the script, without running frames, until the work the game
 //                   handed to other threads is done (at most a minute), then let one
@@ -13,14 +14,14 @@
 // starts a comment (not inside a text argument); blank lines are ignored. The whole
 // script is checked before anything runs: a bad line fails the parse with a message
 // naming its line number.
-// Depends on geometry.h, text_input.h (key names).
+// Depends on geometry.h, keys.h (key names).
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "eng/geometry.h"
-#include "eng/text_input.h"
+#include "eng/keys.h"
 
 namespace eng {
 
@@ -31,7 +32,7 @@ struct ScriptCommand {
     long frames = 0;
     Vec2 point;
     std::string text;  // text, screenshot file
-    eng::Key key = eng::Key::Return;
+    eng::KeyPress key;
 };
 
 class Script {

@@ -7,11 +7,12 @@
 // placeholder, font name and size, and draws the renderer's line of text centred on
 // the field's anchor point (the placeholder dimmed while the text is empty) with a
 // caret after it while the field is attached. Without a renderer nothing is drawn.
-// Depends on node.h.
+// Depends on node.h, keys.h.
 #pragma once
 
 #include <string>
 
+#include "eng/keys.h"
 #include "eng/node.h"
 
 namespace eng {
@@ -24,10 +25,6 @@ public:
     virtual void OnEditingStarted(TextInput* field) {}
     virtual void OnEditingEnded(TextInput* field) = 0;
 };
-
-enum class Key { Return, Escape, BackSpace };
-const char* KeyName(Key key);
-bool KeyFromName(const std::string& name, Key& key);
 
 class TextInput : public Node {
 public:

@@ -63,6 +63,7 @@ void Runtime::Reset() {
     }
     touches_.Clear();
     keyboardTarget_ = nullptr;
+    keyHandlers_.clear();
     stopped_ = false;
     quit_ = false;
     frame_ = 0;
@@ -475,8 +476,37 @@ void Runtime::InjectText(const std::string& utf8) {
     if (keyboardTarget_) keyboardTarget_->InsertText(utf8);
 }
 
-void Runtime::InjectKey(Key key) {
-    if (keyboardTarget_) keyboardTarget_->PressKey(key);
+void Runtime::InjectKey(KeyPress press) {
+    if (keyboardTarget_) {
+        const bool editing = press.key == Key::Return || press.key == Key::Escape || press.key == Key::BackSpace;
+        if (editing && !press.ctrl) keyboardTarget_->PressKey(press.key);
+        return;
+    }
+    // Keys are heard exactly when the running scene could be touched.
+    if (dialogs_.Open() || overlayModal_ || dynamic_cast<Transition*>(running_) != nullptr) return;
+    std::vector<KeyHandlerId> ids;
+    ids.reserve(keyHandlers_.size());
+    for (const KeyHandler& handler : keyHandlers_) ids.push_back(handler.id);
+    for (KeyHandlerId id : ids) {
+        auto found = std::find_if(keyHandlers_.begin(), keyHandlers_.end(),
+                                  [id](const KeyHandler& handler) { return handler.id == id; });
+        if (found == keyHandlers_.end()) continue;  // removed by an earlier handler
+        // A copy: the handler may add or remove handlers, which moves the list.
+        std::function<void(const KeyPress&)> fn = found->fn;
+        if (fn) fn(press);
+    }
+}
+
+Runtime::KeyHandlerId Runtime::AddKeyHandler(std::function<void(const KeyPress&)> handler) {
+    const KeyHandlerId id = nextKeyHandler_++;
+    keyHandlers_.push_back({id, std::move(handler)});
+    return id;
+}
+
+void Runtime::RemoveKeyHandler(KeyHandlerId id) {
+    keyHandlers_.erase(std::remove_if(keyHandlers_.begin(), keyHandlers_.end(),
+                                      [id](const KeyHandler& handler) { return handler.id == id; }),
+                       keyHandlers_.end());
 }
 
 // --- overlay ---

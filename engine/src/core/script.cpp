@@ -83,9 +83,9 @@ bool Script::Parse(const std::string& source, Script& out, std::string& error) {
                            : name == "move" ? ScriptCommand::Kind::Move
                                             : ScriptCommand::Kind::Up;
         } else if (name == "key") {
-            if (args.size() != 1) return fail("key needs one key name (Return, Escape, BackSpace)");
-            if (!KeyFromName(args[0], command.key))
-                return fail("unknown key \"" + args[0] + "\" (Return, Escape, BackSpace)");
+            if (args.size() != 1) return fail(std::string("key needs one key name (") + KeyNamesHelp() + ")");
+            if (!KeyPressFromName(args[0], command.key))
+                return fail("unknown key \"" + args[0] + "\" (" + KeyNamesHelp() + ")");
             command.kind = ScriptCommand::Kind::Key;
         } else if (name == "screenshot") {
             if (args.size() != 1) return fail("screenshot needs one file name");

@@ -10,25 +10,6 @@
 
 namespace eng {
 
-const char* KeyName(Key key) {
-    switch (key) {
-        case Key::Return: return "Return";
-        case Key::Escape: return "Escape";
-        case Key::BackSpace: return "BackSpace";
-    }
-    return "?";
-}
-
-bool KeyFromName(const std::string& name, Key& key) {
-    for (Key k : {Key::Return, Key::Escape, Key::BackSpace}) {
-        if (name == KeyName(k)) {
-            key = k;
-            return true;
-        }
-    }
-    return false;
-}
-
 TextInput* TextInput::Create(const std::string& placeholder, const std::string& font, float fontSize) {
     return MakeAtFrameEnd<TextInput>(placeholder, font, fontSize);
 }
@@ -79,6 +60,7 @@ void TextInput::PressKey(Key key) {
             DetachKeyboard();
             break;
         case Key::Escape: DetachKeyboard(); break;
+        default: break;  // letters reach a field as typed text
     }
 }
 

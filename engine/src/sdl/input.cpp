@@ -10,6 +10,24 @@ Vec2 WindowToPixel(Vec2 point, Size window, Size drawable) {
     return Vec2(point.x * drawable.width / window.width, point.y * drawable.height / window.height);
 }
 
+bool KeyPressOf(const SDL_KeyboardEvent& event, KeyPress& press) {
+    const SDL_Keycode sym = event.keysym.sym;
+    Key key = Key::Return;
+    if (sym >= SDLK_a && sym <= SDLK_z) {
+        KeyFromLetter(static_cast<char>('a' + (sym - SDLK_a)), key);
+    } else {
+        switch (sym) {
+            case SDLK_BACKSPACE: key = Key::BackSpace; break;
+            case SDLK_RETURN:
+            case SDLK_KP_ENTER: key = Key::Return; break;
+            case SDLK_ESCAPE: key = Key::Escape; break;
+            default: return false;
+        }
+    }
+    press = KeyPress(key, (event.keysym.mod & KMOD_CTRL) != 0);
+    return true;
+}
+
 bool Input::IsInput(const SDL_Event& event) {
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
@@ -105,18 +123,15 @@ void Input::Deliver(const SDL_Event& event, Runtime& runtime, Size window, Size 
         case SDL_TEXTINPUT:
             runtime.InjectText(event.text.text);
             return;
-        case SDL_KEYDOWN:
-            switch (event.key.keysym.sym) {
-                case SDLK_BACKSPACE: runtime.InjectKey(Key::BackSpace); return;  // held down, it repeats
-                case SDLK_RETURN:
-                case SDLK_KP_ENTER:
-                    if (!event.key.repeat) runtime.InjectKey(Key::Return);
-                    return;
-                case SDLK_ESCAPE:
-                    if (!event.key.repeat) runtime.InjectKey(Key::Escape);
-                    return;
-                default: return;
-            }
+        case SDL_KEYDOWN: {
+            KeyPress press;
+            if (!KeyPressOf(event.key, press)) return;
+            // Held down, BackSpace repeats as in any text field; every other key acts once
+            // per press.
+            if (event.key.repeat && press.key != Key::BackSpace) return;
+            runtime.InjectKey(press);
+            return;
+        }
         default: return;
     }
 }

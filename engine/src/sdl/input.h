@@ -1,8 +1,9 @@
 // Input from SDL to the runtime: the left mouse button as touch 0 (down, drag, up),
 // touch-screen fingers as touches 1, 2, ... (an id stays with its finger from down to
-// up and is then free again), typed text and the Return, BackSpace and Escape keys for
-// the attached text field. Positions go from window units to pixels to design units
-// with the runtime's design-resolution scale.
+// up and is then free again), typed text, and key presses (Return, BackSpace, Escape and
+// the letters, with Control or without) for the attached text field or the key handlers.
+// Positions go from window units to pixels to design units with the runtime's
+// design-resolution scale.
 // Depends on SDL2, runtime.h.
 #pragma once
 
@@ -12,12 +13,16 @@
 #include <vector>
 
 #include "eng/geometry.h"
+#include "eng/keys.h"
 
 namespace eng {
 class Runtime;
 }
 
 namespace eng::sdl {
+
+// The press of a key the engine knows; false for any other key.
+bool KeyPressOf(const SDL_KeyboardEvent& event, KeyPress& press);
 
 // Window units (what mouse events report) to drawable pixels; they differ on screens
 // that scale windows.

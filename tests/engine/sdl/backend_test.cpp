@@ -75,10 +75,12 @@ protected:
         event.tfinger.y = y;
         ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
     }
-    void PushKey(SDL_Keycode key) {
+    void PushKey(SDL_Keycode key, Uint16 mod = KMOD_NONE, bool repeat = false) {
         SDL_Event event{};
         event.type = SDL_KEYDOWN;
         event.key.keysym.sym = key;
+        event.key.keysym.mod = mod;
+        event.key.repeat = repeat ? 1 : 0;
         ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
     }
     void PushText(const char* utf8) {
@@ -256,6 +258,22 @@ TEST_F(BackendTest, TheKeyboardTypesIntoTheAttachedFieldAndReturnEndsEditing) {
     EXPECT_EQ(delegate.text, "l\xC3\xA9");
     EXPECT_FALSE(backend.TextInputActive());
     EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
+TEST_F(BackendTest, LettersAndControlCombinationsReachTheKeyHandlersOncePerPress) {
+    std::vector<std::string> keys;
+    Runtime::Inst().AddKeyHandler([&](const eng::KeyPress& press) { keys.push_back(eng::KeyPressName(press)); });
+    PushKey(SDLK_z, KMOD_LCTRL);
+    PushKey(SDLK_z, KMOD_RCTRL, true);  // held: a letter does not repeat
+    PushKey(SDLK_h);
+    PushKey(SDLK_h, KMOD_LSHIFT);  // the same key
+    PushKey(SDLK_BACKSPACE);
+    PushKey(SDLK_BACKSPACE, KMOD_NONE, true);  // held: BackSpace repeats
+    PushKey(SDLK_KP_ENTER);
+    PushKey(SDLK_F1);  // a key the engine does not hand on
+    PushKey(SDLK_1);
+    RunFrames(1);
+    EXPECT_EQ(keys, (std::vector<std::string>{"ctrl+z", "h", "h", "BackSpace", "BackSpace", "Return"}));
 }
 
 TEST_F(BackendTest, ClosingTheWindowEndsTheRunAtTheNextFrame) {

@@ -641,7 +641,9 @@ TEST(Generator, AnotherRunWritesTheSameBytes) {
     ASSERT_EQ(run.status, 0) << run.log;
     EXPECT_TRUE(fs::is_regular_file(dir / "stamp"));
     const auto fresh = TreeContents(dir / "tree");
-    const auto built = TreeContents(kTree);
+    auto built = TreeContents(kTree);
+    // The build's tree also holds the par table, which the level tool writes beside.
+    EXPECT_EQ(built.erase("levels/par.txt"), 1u);
     ASSERT_EQ(fresh.size(), built.size());
     for (const auto& [name, bytes] : built) {
         auto it = fresh.find(name);

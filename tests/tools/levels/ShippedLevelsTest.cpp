@@ -1,6 +1,7 @@
 // The twenty levels the game ships (assets/levels/level1.lvl to level20.lvl): the level
 // tool's stats must find every one solvable, with shortest solutions that grow across
-// the set, and each file must be a playable, distinct puzzle in the canonical text.
+// the set, each file must be a playable, distinct puzzle in the canonical text, and the
+// par table the build made must give each its shortest solution.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "../../support/tool_run.h"
 #include "LevelInfo.h"
 #include "MoveRules.h"
+#include "Par.h"
 #include "Solver.h"
 
 using testsupport::TempDir;
@@ -115,6 +117,30 @@ TEST(ShippedLevels, ShortestSolutionsReplayThroughTheGameRules) {
         LevelArray3D grid = level.startGrid;
         for (const Move& m : r.moves) ASSERT_TRUE(ApplyMove(grid, level.maxLayerCount, m)) << "level " << n;
         EXPECT_TRUE(IsWinSituation(grid, level.targetGrid)) << "level " << n;
+    }
+}
+
+TEST(ShippedLevels, TheBuiltParTableGivesEachLevelTheLengthTheLevelToolSolvesItIn) {
+    ParTable table;
+    std::string error;
+    ASSERT_TRUE(table.Parse(TempDir::Read(VARNOTH_PAR_TABLE), error)) << VARNOTH_PAR_TABLE << ": " << error;
+    EXPECT_EQ(table.Entries().size(), static_cast<size_t>(kLevels));
+    TempDir dir;
+    for (int n = 1; n <= kLevels; ++n) {
+        const testsupport::ToolRun run = testsupport::RunTool(VARNOTH_LEVELS_TOOL, {"solve", LevelPath(n)}, dir);
+        ASSERT_EQ(run.status, 0) << "level " << n << ": " << run.err;
+        std::istringstream first(run.out);
+        std::string solved;
+        int moves = -1;
+        first >> solved >> moves;
+        ASSERT_EQ(solved, "solved") << run.out;
+
+        LevelInfo level;
+        ASSERT_TRUE(level.LoadFromPath(LevelPath(n), "level" + std::to_string(n) + ".lvl", n - 1));
+        EXPECT_EQ(table.Find(LevelFingerprint(level.startGrid, level.targetGrid, level.maxLayerCount, level.sideSize)),
+                  moves)
+            << "level " << n;
+        EXPECT_EQ(table.Entries().at(static_cast<size_t>(n - 1)).name, "level" + std::to_string(n) + ".lvl");
     }
 }
 

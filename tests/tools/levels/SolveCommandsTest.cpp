@@ -11,6 +11,7 @@
 #include "../../support/tool_run.h"
 #include "LevelInfo.h"
 #include "MoveRules.h"
+#include "Par.h"
 
 using testsupport::GridOfColumns;
 using testsupport::TempDir;
@@ -262,6 +263,59 @@ TEST_F(SolveCommandsTest, StatsTabulatesEveryFile) {
     const ToolRun budget = Tool({"stats", a, dir.Write("towers.lvl", kTowers), "--max-states", "20"});
     EXPECT_EQ(budget.status, 3) << budget.out;
     EXPECT_NE(budget.out.find("unknown"), std::string::npos) << budget.out;
+}
+
+TEST_F(SolveCommandsTest, ParTabulatesEveryLevelByFingerprintAsTheGameReadsIt) {
+    const std::string a = dir.Write("a.lvl", kBlueGreen);
+    const std::string b = dir.Write("sub/b-2.lvl", kUpsideDown);
+    const ToolRun run = Tool({"par", a, b});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ParTable table;
+    std::string error;
+    ASSERT_TRUE(table.Parse(run.out, error)) << error << "\n" << run.out;
+    ASSERT_EQ(table.Entries().size(), 2u);
+    EXPECT_EQ(table.Entries()[0].name, "a.lvl");
+    EXPECT_EQ(table.Entries()[1].name, "b-2.lvl");
+    for (const auto& [path, par] : {std::pair{a, 3}, std::pair{b, 4}}) {
+        const LevelInfo level = Load(path);
+        EXPECT_EQ(table.Find(LevelFingerprint(level.startGrid, level.targetGrid, level.maxLayerCount, level.sideSize)),
+                  par)
+            << path;
+    }
+    // --out writes the same table, making its folder.
+    const ToolRun written = Tool({"par", a, b, "--out", dir / "made/levels/par.txt"});
+    ASSERT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(written.out, "");
+    EXPECT_EQ(TempDir::Read(dir / "made/levels/par.txt"), run.out);
+}
+
+TEST_F(SolveCommandsTest, ParWithALevelItCannotSolveWritesNothing) {
+    const std::string good = dir.Write("good.lvl", kBlueGreen);
+    const std::string out = dir.Write("par.txt", "kept\n");
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"no solution", {dir.Write("full.lvl", kFullBoard)}, 1, "full.lvl: unsolvable"},
+        {"refused", {dir.Write("bad.lvl", "MaxLayerCount = = 2")}, 1, "bad.lvl: refused"},
+        {"missing", {dir / "missing.lvl"}, 1, "missing.lvl: refused"},
+        {"over the budget", {dir.Write("towers.lvl", kTowers), "--max-states", "3"}, 3, "towers.lvl: unknown"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"par", good, "--out", out};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ToolRun run = Tool(args);
+        EXPECT_EQ(run.status, c.status) << c.what;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << c.what << ": " << run.err;
+        EXPECT_EQ(TempDir::Read(out), "kept\n") << c.what;
+    }
+    for (const auto& args : {std::vector<std::string>{"par"}, std::vector<std::string>{"par", good, "--out"}}) {
+        const ToolRun run = Tool(args);
+        EXPECT_EQ(run.status, 2) << args.size();
+        EXPECT_EQ(LineCount(run.err), 1u) << run.err;
+    }
 }
 
 TEST_F(SolveCommandsTest, GenerateKeepsTheTargetAndFindsAPlannedStart) {

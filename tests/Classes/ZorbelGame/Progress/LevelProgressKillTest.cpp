@@ -1,7 +1,7 @@
 // Kills a playing process at random moments and checks after each kill that the
 // progress it left behind is one the game could have reached: the unlocked level
 // never goes back, the balance never falls below what the spends took, and neither a
-// spend nor a win (the level and its score) is ever half done. The player's moves follow from the progress alone (Next()), so
+// spend nor a win (the level, its score and the level's best result) is ever half done. The player's moves follow from the progress alone (Next()), so
 // the test knows after every report what the one operation that may have finished
 // unreported could have done.
 #include <gtest/gtest.h>
@@ -25,6 +25,7 @@ namespace {
 
 struct State {
     int32_t points = 0, index = 0, score = 0;
+    int32_t results = 0;  // levels with a best result
     bool operator==(const State&) const = default;
 };
 
@@ -45,6 +46,7 @@ State After(State s, Op op) {
         case Op::Win:
             s.index += 1;
             s.score = s.index * 100;
+            s.results += 1;
             break;
         case Op::Spend:
             s.points -= LevelProgress::PointsToUnlockLevel;
@@ -56,7 +58,9 @@ State After(State s, Op op) {
 
 State Current() {
     LevelProgress& p = *LevelProgress::Inst();
-    return {p.GetUnlockPoints(), p.GetUnlockedLevelIndex(), p.GetTotalScore()};
+    State s{p.GetUnlockPoints(), p.GetUnlockedLevelIndex(), p.GetTotalScore()};
+    for (int level = 0; level < LevelInfo::GetLevelCount(); ++level) s.results += p.GetBestResult(level).moves > 0;
+    return s;
 }
 
 // The child: plays until it is killed, and after each operation has returned sends
@@ -70,7 +74,7 @@ State Current() {
         bool ok = false;
         switch (Next(before)) {
             case Op::Reward: ok = progress.AddUnlockPoints(2); break;
-            case Op::Win: ok = progress.RecordWin(before.index); break;
+            case Op::Win: ok = progress.RecordWin(before.index, {10 + before.index, 2}); break;
             case Op::Spend: ok = progress.SpendPointsForNextLevel(); break;
         }
         if (!ok) _exit(3);
@@ -81,7 +85,7 @@ State Current() {
 
 // What a new run of the game reads from the file.
 State ReadBack(const std::string& path) {
-    State s{-1, -1, -1};
+    State s{-1, -1, -1, -1};
     if (!eng::Store::Inst().Open(path)) return s;
     LevelProgress::Inst()->Reload();
     s = Current();
@@ -91,7 +95,7 @@ State ReadBack(const std::string& path) {
 
 std::string Show(const State& s) {
     return "(points " + std::to_string(s.points) + ", index " + std::to_string(s.index) + ", score " +
-           std::to_string(s.score) + ")";
+           std::to_string(s.score) + ", results " + std::to_string(s.results) + ")";
 }
 
 TEST(LevelProgressKillTest, NoKillLosesALevelOrPointsOrLeavesASpendOrAWinHalfDone) {
@@ -149,7 +153,9 @@ TEST(LevelProgressKillTest, NoKillLosesALevelOrPointsOrLeavesASpendOrAWinHalfDon
             ++halfSpends;
         }
         if (inFlight == Op::Win && ((stored.index == next.index && stored.score == last.score) ||
-                                    (stored.index == last.index && stored.score == next.score))) {
+                                    (stored.index == last.index && stored.score == next.score) ||
+                                    (stored.index == next.index && stored.results == last.results) ||
+                                    (stored.index == last.index && stored.results == next.results))) {
             ++halfWins;
         }
         if (stored != last && stored != next) {

@@ -198,6 +198,84 @@ TEST_F(ProgressTest, AWinAsTheGameplayScreenReportsItKeepsLevelAndScoreInOneLine
     }
 }
 
+TEST_F(ProgressTest, ALevelsBestResultIsKeptWithItsWinAcrossRestartsAndNeverLowered) {
+    using Result = LevelProgress::LevelResult;
+    Seed(0, 2, 200);
+    // Wins of the third level in turn (moves, stars), and its best after each.
+    struct Win {
+        Result won, best;
+    } wins[] = {
+        {{20, 1}, {20, 1}}, {{25, 2}, {20, 2}},  // more stars, but not fewer moves
+        {{15, 1}, {15, 2}},                      // fewer moves, but not more stars
+        {{15, 3}, {15, 3}}, {{30, 1}, {15, 3}},  // worse in both: nothing is lowered
+        {{0, 0}, {15, 3}},                       // a win that brings no result (par not known)
+        {{12, 0}, {12, 3}},                      // fewer moves with the stars not judged
+        {{40, 7}, {12, 3}},                      // never more than three stars
+    };
+    for (const Win& w : wins) {
+        SCOPED_TRACE(std::to_string(w.won.moves) + " moves, " + std::to_string(w.won.stars) + " stars");
+        ClearRecords();
+        ASSERT_TRUE(Progress().RecordWin(2, w.won));
+        EXPECT_EQ(Progress().GetBestResult(2), w.best);
+        // The result goes with the win: still one line, its fields unchanged.
+        ASSERT_EQ(TraceOf("progress").size(), 1u);
+        EXPECT_NE(trace_[0].find(ProgressFields(0, 3, 300)), std::string::npos) << trace_[0];
+        Restart();
+        EXPECT_EQ(Progress().GetBestResult(2), w.best);
+    }
+    // Under keys that name the value and the level.
+    EXPECT_EQ(LevelProgress::BestMovesKey(2), "progress.best_moves.level3");
+    EXPECT_EQ(LevelProgress::BestStarsKey(2), "progress.best_stars.level3");
+    EXPECT_EQ(eng::Store::Inst().GetInt("progress.best_moves.level3", -1), 12);
+    EXPECT_EQ(eng::Store::Inst().GetInt("progress.best_stars.level3", -1), 3);
+    // Other levels have none.
+    for (int level : {0, 1, 3, 19}) EXPECT_EQ(Progress().GetBestResult(level), Result{}) << level;
+    // Neither does anything outside the levels, and nothing is stored for it.
+    ASSERT_TRUE(Progress().RecordWin(20, {5, 3}));
+    ASSERT_TRUE(Progress().RecordWin(-1, {5, 3}));
+    EXPECT_EQ(Progress().GetBestResult(20), Result{});
+    EXPECT_EQ(Progress().GetBestResult(-1), Result{});
+    EXPECT_FALSE(eng::Store::Inst().Has("progress.best_moves.level21"));
+    EXPECT_FALSE(eng::Store::Inst().Has("progress.best_moves.level0"));
+}
+
+TEST_F(ProgressTest, AStoreWithoutResultsHasNoneAndDamagedOnesAreBroughtIntoRange) {
+    // A store from before results were kept: progress, but no result anywhere.
+    Seed(4, 7, 700);
+    for (int level = 0; level < LevelInfo::GetLevelCount(); ++level)
+        EXPECT_EQ(Progress().GetBestResult(level), LevelProgress::LevelResult{}) << level;
+
+    struct Case {
+        int storedMoves, storedStars;
+        LevelProgress::LevelResult read;
+        int warnings;
+    } cases[] = {
+        {14, 2, {14, 2}, 0},  {-4, 2, {0, 2}, 1},  {14, 9, {14, 3}, 1},
+        {14, -1, {14, 0}, 1}, {-1, -1, {0, 0}, 2}, {0, 3, {0, 3}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.storedMoves) + " moves, " + std::to_string(c.storedStars) +
+                     " stars stored");
+        eng::Store::Inst().SetInt(LevelProgress::BestMovesKey(5), c.storedMoves);
+        eng::Store::Inst().SetInt(LevelProgress::BestStarsKey(5), c.storedStars);
+        ASSERT_TRUE(eng::Store::Inst().Flush());
+        LogCapture log;
+        Restart();
+        EXPECT_EQ(Progress().GetBestResult(5), c.read);
+        EXPECT_EQ(log.Count(Level::Warning, "of level 6"), c.warnings) << log.All();
+    }
+    // Of the wrong kind: nothing stored.
+    eng::Store::Inst().SetString(LevelProgress::BestStarsKey(5), "three");
+    ASSERT_TRUE(eng::Store::Inst().Flush());
+    LogCapture quiet;
+    Restart();
+    EXPECT_EQ(Progress().GetBestResult(5).stars, 0);
+    // The next win replaces a damaged value with a proper one.
+    ASSERT_TRUE(Progress().RecordWin(5, {20, 2}));
+    Restart();
+    EXPECT_EQ(Progress().GetBestResult(5), (LevelProgress::LevelResult{20, 2}));
+}
+
 TEST_F(ProgressTest, ARewardPlaysTheBuySoundThenAddsThePoints) {
     dir_.Write("assets/sound/win.ogg", "OggS");
     const std::string winPath = dir_ / "assets/sound/win.ogg";
@@ -242,11 +320,18 @@ TEST_F(ProgressTest, ACommitThatFailsChangesNothingInMemoryOrOnDisk) {
         {"spend", [] { return LevelProgress::Inst()->SpendPointsForNextLevel(); }},
         {"win", [] { return LevelProgress::Inst()->CompleteLevel(3); }},
         {"win with its score", [] { return LevelProgress::Inst()->RecordWin(3); }},
+        {"win with its result",
+         [] {
+             return LevelProgress::Inst()->RecordWin(3, {12, 3});
+         }},
         {"points", [] { return LevelProgress::Inst()->AddUnlockPoints(2); }},
         {"score", [] { return LevelProgress::Inst()->SetTotalScore(900); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // No result for the level yet (the case before may have left one).
+        eng::Store::Inst().SetInt(LevelProgress::BestMovesKey(3), 0);
+        eng::Store::Inst().SetInt(LevelProgress::BestStarsKey(3), 0);
         Seed(5, 3, 300);
         testsupport::RawDb other(StorePath());
         ASSERT_TRUE(other.Exec("BEGIN IMMEDIATE")) << other.Error();
@@ -258,6 +343,7 @@ TEST_F(ProgressTest, ACommitThatFailsChangesNothingInMemoryOrOnDisk) {
         EXPECT_EQ(Progress().GetUnlockPoints(), 5);
         EXPECT_EQ(Progress().GetUnlockedLevelIndex(), 3);
         EXPECT_EQ(Progress().GetTotalScore(), 300);
+        EXPECT_EQ(Progress().GetBestResult(3), LevelProgress::LevelResult{});
         EXPECT_EQ(events_, 0);
         EXPECT_TRUE(TraceOf("progress").empty());
         ASSERT_TRUE(other.Exec("ROLLBACK")) << other.Error();
@@ -266,6 +352,7 @@ TEST_F(ProgressTest, ACommitThatFailsChangesNothingInMemoryOrOnDisk) {
         EXPECT_EQ(Progress().GetUnlockPoints(), 5);
         EXPECT_EQ(Progress().GetUnlockedLevelIndex(), 3);
         EXPECT_EQ(Progress().GetTotalScore(), 300);
+        EXPECT_EQ(Progress().GetBestResult(3), LevelProgress::LevelResult{});
         // With the lock gone the same operation goes through.
         EXPECT_TRUE(c.run());
     }

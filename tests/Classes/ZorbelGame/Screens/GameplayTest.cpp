@@ -16,7 +16,7 @@ namespace {
 
 using screenstest::GameplayScreenTest;
 
-TEST_F(GameplayScreenTest, FourButtonsWithTheirTagsPlacesAndScales) {
+TEST_F(GameplayScreenTest, TheButtonsWithTheirTagsPlacesAndScales) {
     Open(Shipped(0));
     ASSERT_NE(Game(), nullptr);
     const eng::Size window = InputHelper::GetUnscaledWindowSize();
@@ -28,6 +28,8 @@ TEST_F(GameplayScreenTest, FourButtonsWithTheirTagsPlacesAndScales) {
         {ZorbelGameplayLayer::kRestartTag, 0.94f, 0.88f, 0.8f},
         {ZorbelGameplayLayer::kTurnUpTag, 0.95f, 0.65f, 0.64f},
         {ZorbelGameplayLayer::kTurnDownTag, 0.95f, 0.35f, 0.64f},
+        {ZorbelGameplayLayer::kUndoTag, 0.94f, 0.12f, 0.8f},
+        {ZorbelGameplayLayer::kHintTag, 0.83f, 0.12f, 0.8f},
     };
     ASSERT_EQ(ScreenButtons().size(), std::size(expected));
     for (const Expected& e : expected) {

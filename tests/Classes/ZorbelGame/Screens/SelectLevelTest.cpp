@@ -82,6 +82,44 @@ TEST_F(SelectLevelTest, AFreshInstallOpensOnPageZeroWithOnlyLevelOneOpen) {
     EXPECT_EQ(Select(), select);
 }
 
+TEST_F(SelectLevelTest, EachLevelWonShowsItsMostStarsUnderItsCaption) {
+    LevelProgress& progress = *LevelProgress::Inst();
+    ASSERT_TRUE(progress.RecordWin(0, {3, 3}));
+    ASSERT_TRUE(progress.RecordWin(1, {9, 1}));
+    ASSERT_TRUE(progress.RecordWin(1, {6, 2}));  // the better win counts
+    ASSERT_TRUE(progress.RecordWin(1, {12, 1}));
+    ASSERT_TRUE(progress.RecordWin(2, {5, 0}));  // won before its par was known: nothing to show
+    Open();
+    const int expected[] = {3, 2, 0, 0};
+    for (int level = 0; level < 4; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level + 1));
+        const std::vector<eng::Sprite*> stars = Select()->GetResultStars(level);
+        if (expected[level] == 0) {
+            EXPECT_TRUE(stars.empty());
+            continue;
+        }
+        ASSERT_EQ(stars.size(), 3u);
+        const BoxController* preview = Select()->GetPreviews()[static_cast<size_t>(level)].first;
+        const eng::Node* node = preview->Parent();
+        for (int i = 0; i < 3; ++i) {
+            eng::Sprite* star = stars[static_cast<size_t>(i)];
+            EXPECT_EQ(star->Parent(), node) << "with the level's node, on its page";
+            const std::string image = star->GetTexture()->Path();
+            EXPECT_NE(image.find(i < expected[level] ? "/star.png" : "/star_empty.png"), std::string::npos) << image;
+            // Under the caption (100 above the node), over none of the preview's boxes.
+            EXPECT_LT(star->Position().y, 100.0f);
+            EXPECT_GT(star->Position().y - star->ContentSize().height * star->ScaleY() / 2,
+                      preview->GetScreenExtent().MaxY());
+        }
+        EXPECT_LT(stars[0]->Position().x, stars[1]->Position().x);
+        EXPECT_LT(stars[1]->Position().x, stars[2]->Position().x);
+    }
+    // A second visit shows the same: the results come from the store.
+    Fresh();
+    Open();
+    EXPECT_EQ(Select()->GetResultStars(1).size(), 3u);
+}
+
 TEST_F(SelectLevelTest, TappingAnOpenLevelStartsItOnTheSameLevelRecord) {
     Open();
     MemoryManagement::shared_ptr<LevelInfo> first = Select()->GetLevels()[0];

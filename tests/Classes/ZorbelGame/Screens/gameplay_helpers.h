@@ -1,5 +1,6 @@
 // Playing on the gameplay screen in scene tests: shipped levels, a level one move from
-// its win, and taps on the play board's gems and floor tiles at their projected faces.
+// its win, taps on the play board's gems and floor tiles at their projected faces, keys,
+// and waiting for the screen's searches.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -37,7 +38,13 @@ protected:
         return level;
     }
 
-    void Open(const MemoryManagement::shared_ptr<LevelInfo>& level) { Start(ZorbelGameplayLayer::GetScene(level)); }
+    // Opens the screen for `level`. A screen the test opened before is left first, as a
+    // scene change would leave it, so that it hears no more keys and searches no more.
+    void Open(const MemoryManagement::shared_ptr<LevelInfo>& level) {
+        if (SceneBase* earlier = SceneManager::Inst()->GetCurrentScene()) earlier->Leave();
+        SceneManager::Inst()->Destroy();
+        Start(ZorbelGameplayLayer::GetScene(level));
+    }
 
     void TapGem(int x, int y, int layer) {
         ASSERT_NE(Play(), nullptr);
@@ -65,6 +72,16 @@ protected:
         TapGem(0, 3, 0);
         TapGem(1, 1, 0);
     }
+
+    static void PressKey(eng::KeyPress press) { eng::Runtime::Inst().InjectKey(press); }
+    // Lets the screen's searches (par, hint) finish and their answers arrive.
+    void WaitForSearches() {
+        for (BackgroundSolver* search : {Game()->GetParSolver(), Game()->GetHintSolver()})
+            if (search) search->WaitIdle();
+        Frames(1);
+    }
+    // The grid the play board plays on.
+    const LevelArray3D& Grid() { return Play()->GetLevelInfo()->startGrid; }
 
     // The screen's own buttons (not the panel's).
     std::vector<ig_interface::Button*> ScreenButtons() {

@@ -1,0 +1,82 @@
+// varnoth-levels par FILE... [--out FILE] [--max-states N]: the par table of the given
+// levels (Par.h), each level's par the length of its shortest solution. The build runs
+// it over the shipped levels to make the asset levels/par.txt. Every level must be
+// solved: a level refused, without a solution or beyond the search's budget fails the
+// command, and --out then leaves the file it names as it was.
+#include <cstdio>
+#include <filesystem>
+
+#include "Par.h"
+#include "commands.h"
+#include "eng/files.h"
+#include "level_solving.h"
+
+namespace {
+
+int RunPar(const CommandArgs& args) {
+    SolveOptions options;
+    std::string out;
+    std::vector<std::string> files;
+    const std::string problem = ParseArguments(
+        args,
+        {{"--max-states", &options.maxStates, 1, 4'000'000'000u}, {"--out", nullptr, 0, 0, nullptr, &out}},
+        files);
+    if (!problem.empty()) return BadArguments("par: " + problem);
+    if (files.empty()) return BadArguments("par: no FILE given");
+
+    std::vector<ParEntry> entries;
+    bool failed = false;
+    bool unknown = false;
+    for (const std::string& file : files) {
+        const std::string name = std::filesystem::path(file).filename().string();
+        SolvableLevel loaded = LoadSolvableLevel(file);
+        if (!loaded.ok) {
+            std::fprintf(stderr, "varnoth-levels par: %s: refused: %s\n", file.c_str(),
+                         loaded.reason.c_str());
+            failed = true;
+            continue;
+        }
+        const LevelInfo& level = loaded.level;
+        const SolveResult result = SolveLoadedLevel(level, options);
+        if (result.status != SolveStatus::Solved) {
+            std::fprintf(stderr, "varnoth-levels par: %s: %s\n", file.c_str(),
+                         SolveStatusName(result.status));
+            (result.status == SolveStatus::Unknown ? unknown : failed) = true;
+            continue;
+        }
+        entries.push_back(
+            {name, static_cast<int>(result.moves.size()),
+             LevelFingerprint(level.startGrid, level.targetGrid, level.maxLayerCount, level.sideSize)});
+    }
+    if (failed) return kExitFailed;
+    if (unknown) return kExitUnknown;
+
+    std::string error;
+    const std::string text = ParTable::Format(entries, error);
+    if (text.empty()) {
+        std::fprintf(stderr, "varnoth-levels par: %s\n", error.c_str());
+        return kExitFailed;
+    }
+    if (out.empty()) {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return kExitOk;
+    }
+    const std::filesystem::path folder = std::filesystem::path(out).parent_path();
+    if (!folder.empty() && !eng::Files::MakeDirs(folder.string())) {
+        std::fprintf(stderr, "varnoth-levels par: cannot make the folder %s\n", folder.c_str());
+        return kExitFailed;
+    }
+    if (!eng::Files::WriteAtomic(out, text, &error)) {
+        std::fprintf(stderr, "varnoth-levels par: cannot write %s: %s\n", out.c_str(), error.c_str());
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+extern const Command kParCommand = {
+    "par", "par FILE... [--out FILE] [--max-states N]",
+    "print (or write to --out) the par table of the levels, each level's par its shortest solution; exit 0 "
+    "when every level is solved, 3 when one is unknown, 1 otherwise (nothing is written then)",
+    RunPar};
