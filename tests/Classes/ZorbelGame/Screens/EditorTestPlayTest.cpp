@@ -107,7 +107,15 @@ TEST_F(EditorTestPlayTest, WinningTheTestPlayComesBackToTheEditorAsItWas) {
     TapGem(0, 0, 0);
     TapGem(4, 4, 0);
     ASSERT_EQ(TraceOf("win").size(), 1u);
-    EXPECT_NE(TraceOf("win")[0].find("\"level\":-1"), std::string::npos);
+    EXPECT_NE(TraceOf("win")[0].find("\"level\":-1,\"moves\":1"), std::string::npos) << TraceOf("win")[0];
+    // The won board stays as it is until the editor is back: no undo, no hint.
+    PressKey({eng::Key::Z, true});
+    PressKey(eng::Key::BackSpace);
+    PressKey(eng::Key::H);
+    Frames(1);
+    EXPECT_TRUE(Play()->IsWinSituation());
+    EXPECT_TRUE(TraceOf("undo").empty());
+    EXPECT_TRUE(TraceOf("hint").empty());
     Frames(kOverlayFrames);
     EXPECT_EQ(Game() ? Game()->GetOverlay() : nullptr, nullptr) << "no level-complete panel";
     Frames(screenstest::kSceneChangeFrames);
