@@ -36,9 +36,43 @@ bool IsFolder(const std::filesystem::path& path) {
 }  // namespace
 
 const char* ProgramUsage() {
-    return "usage: varnoth [--editor | --level FILE] [--size WxH] [--data-dir DIR] [--assets DIR] "
-           "[--headless] [--no-motion] [--script FILE] "
-           "[--trace FILE] [--frames N]";
+    return "usage: varnoth [--editor | --level FILE] [--size WxH] [--data-dir DIR] [--assets DIR] [--headless] "
+           "[--no-motion] "
+           "[--script FILE] [--trace FILE] [--frames N] [--help] [--version]";
+}
+
+std::string ProgramHelp() {
+    std::string text = ProgramUsage();
+    text +=
+        "\n"
+        "\n"
+        "Varnoth, an isometric gem-stacking puzzle. Without options it opens a window on the main menu.\n"
+        "\n"
+        "  --editor         open the level editor instead of the main menu\n"
+        "  --level FILE     play that level file instead (back, or the win, goes to level selection)\n"
+        "  --size WxH       the window in pixels (default 1136x640); any shape: the screens show whole\n"
+        "  --data-dir DIR   where progress and editor levels are kept\n"
+        "                   (default $XDG_DATA_HOME/varnoth, that is ~/.local/share/varnoth)\n"
+        "  --assets DIR     the asset folder (default: beside the program, or share/varnoth where it is "
+        "installed)\n"
+        "  --headless       no window and no sound; frames advance by 1/60 s as fast as they run\n"
+        "  --no-motion      the boards jump to each new state instead of moving there\n"
+        "  --script FILE    input to replay, one command a line: frames N, tap X Y, down/move/up X Y,\n"
+        "                   text STRING, key NAME, screenshot FILE, wait, quit\n"
+        "  --trace FILE     one JSON line for each thing that happens (screens, sounds, moves, dialogs)\n"
+        "  --frames N       stop after N frames\n"
+        "  --help           this text\n"
+        "  --version        the program's version\n"
+        "\n"
+        "In the window: F3 shows or hides the frame statistics, F11 switches full screen.\n"
+        "\n"
+        "Exit status: 0 after a normal run, 2 for bad arguments, a missing asset folder or a\n"
+        "--level file that cannot be played, 1 when no window can be opened.\n";
+    return text;
+}
+
+std::string ProgramVersion() {
+    return std::string("varnoth ") + VARNOTH_VERSION;
 }
 
 bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& options, std::string& error) {
@@ -54,6 +88,14 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o
         }
         if (arg == "--no-motion") {
             options.noMotion = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            continue;
+        }
+        if (arg == "--version") {
+            options.version = true;
             continue;
         }
         bool takesValue = arg == "--size" || arg == "--data-dir" || arg == "--assets" || arg == "--script" ||
@@ -109,14 +151,18 @@ bool FindAssetFolder(const std::string& given, const std::string& executable, st
         return true;
     }
     fs::path exeDir = fs::path(executable).parent_path();
-    const fs::path candidates[] = {exeDir / "assets", exeDir / ".." / "assets"};
+    // Beside the program, one folder up (a build tree), and where an install puts them
+    // (PREFIX/bin/varnoth, PREFIX/share/varnoth).
+    const fs::path candidates[] = {exeDir / "assets", exeDir / ".." / "assets",
+                                   exeDir / ".." / "share" / "varnoth"};
+    std::string looked;
     for (const fs::path& candidate : candidates) {
         if (IsFolder(candidate)) {
             folder = fs::absolute(candidate, ignored).lexically_normal().string();
             return true;
         }
+        looked += (looked.empty() ? "" : ", ") + candidate.lexically_normal().string();
     }
-    error = "no asset folder next to the program (looked for " + candidates[0].lexically_normal().string() +
-            " and " + candidates[1].lexically_normal().string() + "); give one with --assets DIR";
+    error = "no asset folder next to the program (looked for " + looked + "); give one with --assets DIR";
     return false;
 }

@@ -2,6 +2,7 @@
 //
 //   varnoth [--editor | --level FILE] [--size WxH] [--data-dir DIR] [--assets DIR]
 //           [--headless] [--no-motion] [--script FILE] [--trace FILE] [--frames N]
+//           [--help] [--version]
 //
 // Parsing checks only the form of the arguments; whether files can be read is the
 // program's business. Every refusal is one line that names the argument.
@@ -16,23 +17,31 @@ struct ProgramOptions {
     std::string levelFile;  // --level: play this level file first
     bool headless = false;
     bool noMotion = false;  // boards jump to each new state instead of moving there
-    int width = 1136;  // the device frame in pixels
+    int width = 1136;       // the device frame in pixels
     int height = 640;
     std::string dataDir;  // empty: $XDG_DATA_HOME/varnoth/
     std::string assets;   // empty: found next to the executable
     std::string script;
     std::string trace;
-    long frames = -1;  // -1: no limit
+    long frames = -1;      // -1: no limit
+    bool help = false;     // print ProgramHelp() and stop
+    bool version = false;  // print ProgramVersion() and stop
 };
 
 // False with the reason in `error` (one line, without the program's name).
 bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& options, std::string& error);
 
 // The asset folder: `given` when set, else "assets" beside the executable or one
-// folder up (a build tree keeps the program in app/ and the assets at its top). The
-// result is absolute. False with the reason in `error` when there is no such folder.
+// folder up (a build tree keeps the program in app/ and the assets at its top), else
+// share/varnoth beside the executable's folder (an installed program in PREFIX/bin).
+// The result is absolute. False with the reason in `error` when there is no such folder.
 bool FindAssetFolder(const std::string& given, const std::string& executable, std::string& folder,
                      std::string& error);
 
 // The usage text, one line.
 const char* ProgramUsage();
+// What --help prints: the usage line, then one line or two for each option, the exit
+// statuses and the folders the program uses.
+std::string ProgramHelp();
+// What --version prints: "varnoth" and the version number, one line.
+std::string ProgramVersion();

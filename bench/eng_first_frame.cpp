@@ -1,31 +1,12 @@
-// The engine's start-up, for the start-up benchmark: the SDL back end with its window,
-// renderer and mixer, a trivial scene (one coloured layer), one frame through the
-// runtime, and exit once that frame is presented.
-#include <GLES2/gl2.h>
-
+// The engine's start-up, for the start-up benchmark: the SDL back end with its window
+// and renderer (its mixer opens after the first frame), a trivial scene (one coloured
+// layer), one frame through the runtime, and exit once that frame is presented.
 #include "eng/layer.h"
 #include "eng/runtime.h"
-#include "eng/sdl_backend.h"
-#include "first_frame_stamp.h"
-
-namespace {
-
-// Stamps the time once the first frame is on the screen.
-class FirstFrameBackend : public eng::SdlBackend {
-public:
-    void Present() override {
-        SdlBackend::Present();
-        if (FramesPresented() == 1) {
-            glFinish();
-            firstframe::PrintPresented();
-        }
-    }
-};
-
-}  // namespace
+#include "first_frame_backend.h"
 
 int main(int, char**) {
-    FirstFrameBackend backend;
+    firstframe::FirstFrameBackend backend;
     eng::SdlOptions options;
     options.frame = eng::Size(1136, 640);
     if (!backend.Init(options)) return 1;

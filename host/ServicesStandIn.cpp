@@ -258,8 +258,10 @@ void ServicesStandIn::ForceOpenGate(const std::string& gateId) {
 bool ServicesStandIn::StartLevel(const std::string& levelId) {
     Play* play = FindPlay(levelId);
     if (!play) return false;
-    if (play->state == sk::LevelState::Running) return false;  // one play at a time
-    if (!IsGateOpen(play->ids.gate)) return false;
+    // A start of the level that is running restarts its play (the game restarts a
+    // level by starting it again): the time counts from now, and the play it replaces
+    // is neither ended nor counted.
+    if (play->state != sk::LevelState::Running && !IsGateOpen(play->ids.gate)) return false;
     play->state = sk::LevelState::Running;
     play->startedAt = Now();
     eng::Trace::Emit("services", {{"event", "level_started"}, {"level", levelId}});

@@ -9,7 +9,8 @@
 //     game's store page;
 //   - level statistics: play records with timers, best and latest scores, fastest,
 //     slowest and last play times, kept in the engine's key-value store (one durable
-//     commit per change), so they survive the process.
+//     commit per change), so they survive the process. One play of a level runs at a
+//     time: starting the level while it runs restarts that play;
 // Events reach the handlers through the engine's main-thread queue, at the next
 // frame, never from inside the call that caused them.
 // Play time is the engine's running time (it stands still in the background), in ms.

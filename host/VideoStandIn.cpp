@@ -37,7 +37,9 @@ VideoStandIn::VideoStandIn(int network, float seconds, Finished finished)
 void VideoStandIn::Build() {
     eng::Runtime& runtime = eng::Runtime::Inst();
     const eng::Size visible = runtime.VisibleSize();
-    const std::string font = runtime.GetDialogs().Font();
+    // In the dialogs' font and at their text sizes, so that it reads like them.
+    const eng::DialogStyle& style = runtime.GetDialogs().Style();
+    const std::string& font = style.font;
     SetContentSize(visible);
     SetPosition(runtime.VisibleOrigin());
 
@@ -68,11 +70,13 @@ void VideoStandIn::Build() {
 
     auto* title = eng::TextLabel::Create("Rewarded video", font, eng::TextAlign::Center);
     title->SetAnchor({0.5f, 0.5f});
+    title->SetScale(style.titleScale);
     title->SetPosition(film.width * 0.5f, film.height * 0.78f);
     screen->AddChild(title, 2);
 
     countdown_ = eng::TextLabel::Create(CountdownFor(SecondsLeft()), font, eng::TextAlign::Center);
     countdown_->SetAnchor({0.5f, 0.5f});
+    countdown_->SetScale(style.messageScale);
     countdown_->SetPosition(visible.width * 0.5f, visible.height * 0.24f);
     AddChild(countdown_, 2);
 
@@ -85,8 +89,9 @@ void VideoStandIn::Build() {
     AddChild(closeBack, 2);
     auto* menu = eng::Menu::Create();
     AddChild(menu, 3);
-    close_ = eng::MenuLabel::Create(eng::TextLabel::Create("Close", font, eng::TextAlign::Center),
-                                    [this](eng::MenuItem*) { Close(); });
+    auto* closeText = eng::TextLabel::Create("Close", font, eng::TextAlign::Center);
+    closeText->SetScale(style.buttonTextScale);
+    close_ = eng::MenuLabel::Create(closeText, [this](eng::MenuItem*) { Close(); });
     close_->SetMinimumSize(closeSize);
     close_->SetAnchor({0.5f, 0.5f});
     close_->SetPosition(closeAt);

@@ -37,6 +37,8 @@ TEST(ProgramOptions, ReadsEveryOption) {
     EXPECT_EQ(options.script, "s");
     EXPECT_EQ(options.trace, "t");
     EXPECT_EQ(options.frames, 25);
+    EXPECT_FALSE(options.help);
+    EXPECT_FALSE(options.version);
 
     ProgramOptions level;
     ASSERT_TRUE(ParseProgramOptions({"--level", "my level.lvl", "--headless"}, level, error)) << error;
@@ -91,6 +93,8 @@ TEST(ProgramOptions, FindsTheAssetFolderBesideOrAboveTheProgram) {
     std::filesystem::create_directories(dir / "build/assets");
     std::filesystem::create_directories(dir / "install/assets");
     std::filesystem::create_directories(dir / "art");
+    std::filesystem::create_directories(dir / "prefix/bin");
+    std::filesystem::create_directories(dir / "prefix/share/varnoth");
     struct Case {
         std::string given, executable;
         bool found;
@@ -98,6 +102,7 @@ TEST(ProgramOptions, FindsTheAssetFolderBesideOrAboveTheProgram) {
     } cases[] = {
         {"", dir / "build/app/varnoth", true, dir / "build/assets"},
         {"", dir / "install/varnoth", true, dir / "install/assets"},
+        {"", dir / "prefix/bin/varnoth", true, dir / "prefix/share/varnoth"},
         {"", dir / "elsewhere/varnoth", false, ""},
         {dir / "art", dir / "elsewhere/varnoth", true, dir / "art"},
         {dir / "missing", dir / "build/app/varnoth", false, ""},
@@ -221,6 +226,41 @@ TEST_F(VarnothProgramTest, BadArgumentsExitWithTwoAndOneLine) {
         EXPECT_EQ(Lines(run.err), 1) << run.err;
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     }
+}
+
+TEST_F(VarnothProgramTest, HelpAndVersionPrintOnStandardOutputAndExitWithZero) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> says;
+    } cases[] = {
+        // Every option of the usage line is explained, and so are the window's keys.
+        {{"--help"},
+         {"usage: varnoth ", "--editor", "--size WxH", "--data-dir DIR", "--assets DIR", "--headless", "--no-motion",
+          "--script FILE", "--trace FILE", "--frames N", "--version", "F3", "F11", "Exit status"}},
+        {{"-h"}, {"usage: varnoth "}},
+        // Before anything else: no asset folder or window is needed to answer.
+        {{"--assets", dir / "no-assets", "--help"}, {"usage: varnoth "}},
+        {{"--version"}, {"varnoth " VARNOTH_PROJECT_VERSION "\n"}},
+    };
+    for (const Case& c : cases) {
+        ToolRun run = Run(c.args);
+        EXPECT_EQ(run.status, 0) << c.args[0] << "\n" << run.err;
+        EXPECT_EQ(run.err, "") << c.args[0];
+        for (const std::string& part : c.says) EXPECT_NE(run.out.find(part), std::string::npos) << part << "\n" << run.out;
+    }
+    EXPECT_EQ(Run({"--version"}).out, "varnoth " VARNOTH_PROJECT_VERSION "\n");
+    // Usage comes once, and nothing of the usage line is left unexplained below it.
+    std::string help = Run({"--help"}).out;
+    EXPECT_EQ(help.rfind("usage: varnoth ", 0), 0u);
+    EXPECT_EQ(help.find("usage:", 1), std::string::npos);
+}
+
+TEST_F(VarnothProgramTest, AHelpRequestBesideABadArgumentIsStillRefused) {
+    ToolRun run = Run({"--help", "--bogus"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(Lines(run.err), 1) << run.err;
+    EXPECT_NE(run.err.find("unknown argument --bogus"), std::string::npos) << run.err;
 }
 
 TEST_F(VarnothProgramTest, AProgramWithoutAssetsBesideItSaysSo) {

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "eng/flipbook.h"
+#include "eng/sprite.h"
 #include "engine_fixture.h"
 
 namespace {
@@ -195,6 +197,101 @@ TEST_F(ActionTest, AnActionRunTwiceIsRefused) {
     other->RunAction(move);
     EXPECT_EQ(other->RunningActionCount(), 0);
     EXPECT_TRUE(LogContains("already runs"));
+}
+
+// --- frame animation ---
+
+class FlipbookTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        eng::Texture* sheet = eng::Textures::Inst().Get("sheet.png");
+        ASSERT_NE(sheet, nullptr);
+        for (int i = 0; i < 4; ++i)
+            frames.push_back(eng::Frame::Create(sheet, eng::Rect(16.0f * i, 0, 16, 16)));
+        own = eng::Frame::Create(sheet, eng::Rect(0, 16, 32, 16));
+        keep.assign(frames.begin(), frames.end());
+        keep.emplace_back(own);
+        sprite = eng::Sprite::Create(own);
+        RunScene()->AddChild(sprite);
+    }
+    // Which of `frames` the sprite shows, -1 for its own, -2 for any other.
+    int Shown() const {
+        if (sprite->GetFrame() == own) return -1;
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            if (sprite->GetFrame() == frames[i]) return static_cast<int>(i);
+        return -2;
+    }
+    std::vector<eng::Frame*> frames;
+    std::vector<eng::Held<eng::Frame>> keep;  // alive between the flipbooks of a table
+    eng::Frame* own = nullptr;
+    eng::Sprite* sprite = nullptr;
+};
+
+// 0.1 s a frame is six frames of the game: each picture shows for six of them, through
+// the loops, and the last stays when the run is over (or the sprite's own comes back).
+TEST_F(FlipbookTest, EachFrameShowsForItsTimeThroughTheLoops) {
+    struct Case {
+        const char* what;
+        int loops;
+        bool restores;
+        std::vector<int> shown;  // after each game frame, the first one starting the action
+    };
+    const std::vector<int> once{0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3};
+    std::vector<int> twice(once.begin(), once.begin() + 24);  // the first round, then once more
+    for (int value : once) twice.push_back(value);
+    std::vector<int> restored = once;
+    restored[24] = restored[25] = -1;
+    const Case cases[] = {
+        {"once", 1, false, once},
+        {"twice over", 2, false, twice},
+        {"giving the sprite its own frame back", 1, true, restored},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sprite->SetFrame(own);
+        eng::Flipbook* book = eng::Flipbook::Create(frames, 0.1f, c.loops);
+        book->SetRestoresFrame(c.restores);
+        eng::PlayFlipbook* play = eng::PlayFlipbook::Create(book);
+        EXPECT_FLOAT_EQ(play->Duration(), 0.4f * c.loops);
+        sprite->RunAction(play);
+        std::vector<int> shown;
+        for (std::size_t i = 0; i < c.shown.size(); ++i) {
+            Frames(1);
+            shown.push_back(Shown());
+        }
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(sprite->RunningActionCount(), 0) << "done with the last frame's time";
+    }
+}
+
+TEST_F(FlipbookTest, ALongFrameSkipsPicturesAndAStoppedRunKeepsWhatItShowed) {
+    eng::PlayFlipbook* play = eng::PlayFlipbook::Create(eng::Flipbook::Create(frames, 0.1f));
+    sprite->RunAction(play);
+    Frames(1);
+    eng::Runtime::Inst().RunFrame(0.25f);  // straight into the third picture
+    EXPECT_EQ(Shown(), 2);
+    EXPECT_EQ(play->ShownIndex(), 2);
+    sprite->StopAllActions();
+    Frames(30);
+    EXPECT_EQ(Shown(), 2);
+}
+
+TEST_F(FlipbookTest, NothingToShowOnANodeThatIsNoSpriteOrWithoutFrames) {
+    eng::Node* plain = eng::Node::Create();
+    sprite->AddChild(plain);
+    eng::Held<eng::PlayFlipbook> onPlain(eng::PlayFlipbook::Create(eng::Flipbook::Create(frames, 0.1f)));
+    plain->RunAction(onPlain.get());
+    EXPECT_EQ(logLines.size(), 1u);
+    EXPECT_NE(logLines.back().find("only be shown on a sprite"), std::string::npos);
+    Frames(30);
+    EXPECT_EQ(plain->RunningActionCount(), 0) << "its time passes all the same";
+    EXPECT_EQ(onPlain->ShownIndex(), -1);
+
+    sprite->RunAction(eng::PlayFlipbook::Create(eng::Flipbook::Create({nullptr}, 0.1f, 3)));
+    Frames(2);
+    EXPECT_EQ(Shown(), -1);
+    EXPECT_EQ(sprite->RunningActionCount(), 0) << "no frames take no time";
 }
 
 }  // namespace

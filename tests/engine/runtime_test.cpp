@@ -425,6 +425,43 @@ TEST_F(RuntimeTest, ARendererGetsPixelsToLoadAndQuadsInWorldSpace) {
 
 namespace {
 
+TEST_F(RuntimeTest, FrameStatisticsShowTheFramesTimeDrawCallsAndQuadsWithoutCountingThemselves) {
+    eng::Runtime& runtime = eng::Runtime::Inst();
+    eng::Scene* scene = RunScene();
+    // Three quads of one texture, then a plain colour: two batches.
+    eng::Texture* texture = eng::Textures::Inst().Get("box.png");
+    ASSERT_NE(texture, nullptr);
+    for (int i = 0; i < 3; ++i) scene->AddChild(eng::Sprite::Create(texture));
+    scene->AddChild(eng::SolidLayer::Create(eng::Color4{1, 2, 3, 255}, eng::Size(10, 10)));
+    EXPECT_FALSE(runtime.StatsShown());  // hidden until asked for
+    runtime.RunFrame(1.0f / 60.0f);
+    const int drawCalls = runtime.DrawCallsLastFrame();
+    const int quads = runtime.QuadsLastFrame();
+    EXPECT_EQ(drawCalls, 2);
+    EXPECT_EQ(quads, 4);
+    EXPECT_EQ(runtime.Stats().Text(), "");
+
+    runtime.SetStatsShown(true);
+    runtime.RunFrame(0.025f);
+    EXPECT_EQ(runtime.Stats().Text(), "25.0 ms  2 draws  4 quads");
+    EXPECT_EQ(runtime.DrawCallsLastFrame(), drawCalls);
+    EXPECT_EQ(runtime.QuadsLastFrame(), quads);
+
+    struct Case {
+        float seconds;
+        int drawCalls, quads;
+        const char* line;
+    } cases[] = {
+        {1.0f / 60.0f, 12, 340, "16.7 ms  12 draws  340 quads"},
+        {0.0f, 0, 0, "0.0 ms  0 draws  0 quads"},
+        {0.25f, 1, 16384, "250.0 ms  1 draws  16384 quads"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(eng::FrameStats::Line(c.seconds, c.drawCalls, c.quads), c.line);
+
+    runtime.Reset();
+    EXPECT_FALSE(runtime.StatsShown());
+}
+
 TEST_F(RuntimeTest, AFittedFrameShowsTheWholeDesignAreaAndItsTouchesMapIntoIt) {
     eng::Runtime& runtime = eng::Runtime::Inst();
     runtime.SetFrameSize({1200, 640});

@@ -126,6 +126,98 @@ TEST_F(TouchTest, HiddenAndDetachedNodesHearNothing) {
     detached->Release();
 }
 
+// A listener that heard a finger go down always hears it come up: as the end while it
+// can hear, as a cancel once its node is hidden, out of the scene or it is switched off
+// (after those that hear the end itself), and as nothing at all once it is removed.
+TEST_F(TouchTest, WhoHeardATouchBeginHearsItEndOrCancelWhereverItsNodeWent) {
+    struct Case {
+        const char* what;
+        void (*meanwhile)(Node* node, Node* parent, eng::TouchListener* listener);
+        std::vector<std::string> heard;
+        bool hearsTheNextTap;  // as it was when the finger went down
+    };
+    const Case cases[] = {
+        {"still there",
+         [](Node*, Node*, eng::TouchListener*) {},
+         {"n:began:0", "other:began:0", "n:ended:0", "other:ended:0"},
+         true},
+        {"hidden",
+         [](Node* node, Node*, eng::TouchListener*) { node->SetVisible(false); },
+         {"n:began:0", "other:began:0", "other:ended:0", "n:cancelled:0"},
+         false},
+        {"parent hidden",
+         [](Node*, Node* parent, eng::TouchListener*) { parent->SetVisible(false); },
+         {"n:began:0", "other:began:0", "other:ended:0", "n:cancelled:0"},
+         false},
+        {"taken out of the scene",
+         [](Node* node, Node*, eng::TouchListener*) { node->RemoveFromParent(); },
+         {"n:began:0", "other:began:0", "other:ended:0", "n:cancelled:0"},
+         false},
+        {"switched off",
+         [](Node*, Node*, eng::TouchListener* listener) { listener->SetEnabled(false); },
+         {"n:began:0", "other:began:0", "other:ended:0", "n:cancelled:0"},
+         false},
+        {"removed",
+         [](Node*, Node*, eng::TouchListener* listener) { eng::Runtime::Inst().Touches().Remove(listener); },
+         {"n:began:0", "other:began:0", "other:ended:0"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::Runtime::Inst().Reset();
+        heard.clear();
+        eng::Scene* scene = RunScene();
+        Node* parent = Node::Create();
+        Node* node = Node::Create();
+        Node* other = Node::Create();
+        scene->AddChild(parent, 2);
+        parent->AddChild(node);
+        scene->AddChild(other, 1);
+        node->Retain();  // alive when taken out of the scene
+        auto& touches = eng::Runtime::Inst().Touches();
+        eng::TouchListener* listener = Recorder("n");
+        touches.Add(listener, node);
+        touches.Add(Recorder("other"), other);
+        Touch(TouchPhase::Began, {5, 5});
+        c.meanwhile(node, parent, listener);
+        Touch(TouchPhase::Moved, {6, 5});
+        Touch(TouchPhase::Ended, {6, 5});
+        std::vector<std::string> withoutMoves;
+        for (const std::string& h : heard)
+            if (h.find(":moved:") == std::string::npos) withoutMoves.push_back(h);
+        EXPECT_EQ(withoutMoves, c.heard);
+        // The next finger is heard afresh, and only by who can hear it.
+        heard.clear();
+        Tap({5, 5});
+        EXPECT_EQ(heard.size(), c.hearsTheNextTap ? 4u : 2u);
+        node->Release();
+    }
+}
+
+// Two fingers of one cancel: each listener is told once, with the fingers it heard.
+TEST_F(TouchTest, ACancelReachesAHiddenListenerOnceWithTheFingersItHeard) {
+    eng::Scene* scene = RunScene();
+    Node* node = Node::Create();
+    scene->AddChild(node);
+    eng::TouchListener* listener = Recorder("n");
+    std::vector<std::size_t> sizes;
+    auto record = listener->cancelled;
+    listener->cancelled = [&, record](const TouchList& t) {
+        sizes.push_back(t.size());
+        record(t);
+    };
+    eng::Runtime::Inst().Touches().Add(listener, node);
+    eng::Runtime& runtime = eng::Runtime::Inst();
+    runtime.InjectTouches(TouchPhase::Began, {{1, runtime.WorldToView({5, 5})}});
+    runtime.InjectTouches(TouchPhase::Began, {{2, runtime.WorldToView({9, 9})}});
+    node->SetVisible(false);
+    runtime.InjectTouches(TouchPhase::Cancelled,
+                          {{1, runtime.WorldToView({5, 5})}, {2, runtime.WorldToView({9, 9})}, {3, {}}});
+    EXPECT_EQ(heard, (std::vector<std::string>{"n:began:1", "n:began:2", "n:cancelled:1", "n:cancelled:2"}));
+    EXPECT_EQ(sizes, std::vector<std::size_t>{2});
+    EXPECT_EQ(runtime.Touches().ActiveCount(), 0u);
+}
+
 TEST_F(TouchTest, AListenerRemovedDuringDispatchHearsNothingMore) {
     eng::Scene* scene = RunScene();
     Node* a = Node::Create();

@@ -86,6 +86,22 @@ TEST_F(MenuTest, HiddenDisabledAndCancelledGiveNoTap) {
     EXPECT_EQ(pressed.size(), 1u);
 }
 
+// A menu hidden while a finger is on an item lets the item go when the finger lifts,
+// without a tap, and answers the next tap once shown again.
+TEST_F(MenuTest, AMenuHiddenMidPressAnswersAgainOnceShown) {
+    MenuLabel* item = AddLabel("AB", 1);
+    Touch(TouchPhase::Began, {480, 320});
+    ASSERT_TRUE(item->Selected());
+    menu->SetVisible(false);
+    Touch(TouchPhase::Ended, {480, 320});
+    EXPECT_FALSE(item->Selected());
+    menu->SetVisible(true);
+    EXPECT_TRUE(pressed.empty());
+    Tap({480, 320});
+    ASSERT_EQ(pressed.size(), 1u);
+    EXPECT_EQ(pressed[0], item);
+}
+
 TEST_F(MenuTest, AHandlerMayRebuildTheMenu) {
     MenuLabel* item = AddLabel("AB", 1);
     item->SetHandler([this](MenuItem*) {
@@ -159,6 +175,9 @@ TEST_F(TextInputTest, TypingBackSpaceAndReturn) {
     EXPECT_TRUE(field->Attached());
     runtime.InjectText("caf\xC3\xA9");  // "café"
     runtime.InjectText(" \xE2\x82\xAC");  // " €"
+    runtime.InjectText("\xF0\x9F\x98\x80");  // an emoji, beyond U+FFFF
+    EXPECT_EQ(field->Text(), "caf\xC3\xA9 \xE2\x82\xAC\xF0\x9F\x98\x80");
+    runtime.InjectKey(eng::Key::BackSpace);  // the four bytes of the emoji at once
     EXPECT_EQ(field->Text(), "caf\xC3\xA9 \xE2\x82\xAC");
     runtime.InjectKey(eng::Key::BackSpace);  // the three bytes of the euro sign at once
     EXPECT_EQ(field->Text(), "caf\xC3\xA9 ");

@@ -96,11 +96,22 @@ TEST_F(LevelStatisticsTest, PlayRecordsKeepTheFastestSlowestAndCurrentPlay) {
     EXPECT_EQ(eng::Store::Inst().GetInt(LevelKey(0, "plays")), 4);
 }
 
-TEST_F(LevelStatisticsTest, ALevelRunsOncePerStartAndAnEndNeedsAStart) {
+TEST_F(LevelStatisticsTest, AStartOfARunningLevelRestartsItsPlayAndAnEndNeedsAStart) {
+    levels->onLevelStarted(3);
+    now += 700;
+    log.Clear();
+    levels->onLevelStarted(3);  // the player restarts the level
+    EXPECT_TRUE(log.HasConsole("SWLevelUp: Started level with index: 3.")) << log.All();
+    EXPECT_FALSE(log.HasConsole("Failed")) << log.All();
+    EXPECT_TRUE(levels->isLevelRunning(3));
+    now += 300;
+    EXPECT_EQ(levels->getCurrentPlayTime(3), 300) << "the time counts from the restart";
+    levels->onLevelEnded(3, true);
+    EXPECT_EQ(levels->getFastestPlayTime(3), 300);
+    EXPECT_EQ(eng::Store::Inst().GetInt(LevelKey(3, "plays")), 1) << "the restarted play is one play";
+
     levels->onLevelStarted(3);
     log.Clear();
-    levels->onLevelStarted(3);
-    EXPECT_TRUE(log.HasConsole("SWLevelUp: Failed to start level with index: 3.")) << log.All();
     levels->onLevelEnded(3, false);
     log.Clear();
     levels->onLevelEnded(3, false);

@@ -7,6 +7,9 @@
 //
 //   JavaVM* vm = testsupport::TestVm(VARNOTH_JAVA_CLASSES);   // "" for no class path
 //   EXPECT_EQ(testsupport::VmOutput().find("WARNING"), std::string::npos);
+//
+// A second argument names the folder where System.loadLibrary looks for native
+// libraries (java.library.path).
 #pragma once
 
 #include <jni.h>
@@ -47,22 +50,27 @@ inline void ClearVmOutput() {
 }
 
 // The program's VM, or null when it cannot be started.
-inline JavaVM* TestVm(const std::string& classPath) {
-    static JavaVM* vm = [&classPath] {
+inline JavaVM* TestVm(const std::string& classPath, const std::string& libraryPath = "") {
+    static JavaVM* vm = [&classPath, &libraryPath] {
         static const std::string classPathOption = "-Djava.class.path=" + classPath;
-        JavaVMOption options[3] = {};
-        options[0].optionString = const_cast<char*>("-Xcheck:jni");
-        options[1].optionString = const_cast<char*>("vfprintf");
-        options[1].extraInfo = reinterpret_cast<void*>(&CaptureVmOutput);
-        options[2].optionString = const_cast<char*>(classPathOption.c_str());
+        static const std::string libraryPathOption = "-Djava.library.path=" + libraryPath;
+        JavaVMOption options[4] = {};
+        int count = 0;
+        options[count++].optionString = const_cast<char*>("-Xcheck:jni");
+        options[count].optionString = const_cast<char*>("vfprintf");
+        options[count++].extraInfo = reinterpret_cast<void*>(&CaptureVmOutput);
+        if (!classPath.empty()) options[count++].optionString = const_cast<char*>(classPathOption.c_str());
+        if (!libraryPath.empty())
+            options[count++].optionString = const_cast<char*>(libraryPathOption.c_str());
         JavaVMInitArgs args{};
         args.version = JNI_VERSION_1_8;
-        args.nOptions = classPath.empty() ? 2 : 3;
+        args.nOptions = count;
         args.options = options;
         args.ignoreUnrecognized = JNI_FALSE;
         JavaVM* created = nullptr;
         JNIEnv* env = nullptr;
-        if (JNI_CreateJavaVM(&created, reinterpret_cast<void**>(&env), &args) != JNI_OK) return static_cast<JavaVM*>(nullptr);
+        if (JNI_CreateJavaVM(&created, reinterpret_cast<void**>(&env), &args) != JNI_OK)
+            return static_cast<JavaVM*>(nullptr);
         return created;
     }();
     return vm;

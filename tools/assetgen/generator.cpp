@@ -132,6 +132,8 @@ bool Generate(const Options& options) {
     out.WritePng("textures/gui/orange.png", DrawLabelButton(ui::kOrange, displayFont, longest, 0.9));
     out.WritePng("textures/gui/green.png", DrawLabelButton(ui::kGreen, displayFont, longest, 0.9));
     out.WritePng("textures/gui/lock.png", DrawLock());
+    out.WritePng("textures/gui/dialog_panel.png", DrawDialogPanel());
+    out.WritePng("textures/gui/dialog_button.png", DrawDialogButton());
     out.WritePng("textures/gui/page_dot.png", DrawPageDot());
     out.WritePng("textures/gui/lc_1.png", DrawBanner());
     out.WritePng("textures/gui/view_video_ad.png", DrawWordButton(ui::kCoral, "WATCH VIDEO", words, true));
@@ -139,6 +141,12 @@ bool Generate(const Options& options) {
     out.WritePng("textures/gui/638x128_more_games.png", DrawWordButton(ui::kViolet, "MORE GAMES", words, false));
     out.WritePng("textures/gui/638x128_rate_me.png", DrawWordButton(ui::kGold, "RATE ME", words, false));
     out.WritePng("textures/gui/638x128_next_lvl.png", DrawWordButton(ui::kTeal, "NEXT LEVEL", words, false));
+    // The desktop menus' icon, laid out as the icon theme folders are; installed there,
+    // not with the game's assets.
+    for (int size : kAppIconSizes) {
+        const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+        out.WritePng("icons/hicolor/" + folder + "/apps/varnoth.png", DrawAppIcon(size));
+    }
     if (out.Failed()) return false;
 
     for (const EncodedSound& sound : sounds.get()) {

@@ -1,5 +1,7 @@
 #include "gui.h"
 
+#include "gems.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -624,6 +626,56 @@ Image DrawIconSheet() {
         cairo_paint(sheet.Cr());
     }
     return sheet;
+}
+
+Image DrawDialogPanel() {
+    // The level-complete banner's panel: indigo, a gold rim, a faint inner line.
+    const int size = 128;
+    Image image(size, size);
+    cairo_t* cr = image.Cr();
+    const Rgb panel = Hex(0x3A3F8F), gold = ui::kGold;
+    const double inset = 4, side = size - 2 * inset, radius = 30;
+    RoundedRect(cr, inset, inset, side, side, radius);
+    FillVertical(cr, inset, inset + side, Lighten(panel, 0.12), Darken(panel, 0.12), 1, 1, true);
+    SetColor(cr, gold);
+    cairo_set_line_width(cr, 6);
+    cairo_stroke(cr);
+    RoundedRect(cr, inset + 12, inset + 12, side - 24, side - 24, radius - 10);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.16);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    return image;
+}
+
+Image DrawDialogButton() {
+    // The game's teal pill, as on the large buttons.
+    Image image(2 * kDialogButtonCorner + 16, 2 * kDialogButtonCorner);
+    Pill(image.Cr(), 6, 4, image.Width() - 12, image.Height() - 16, ui::kTeal);
+    return image;
+}
+
+Image DrawAppIcon(int size) {
+    Image image(size, size);
+    cairo_t* cr = image.Cr();
+    const double margin = size * 0.06, side = size - 2 * margin;
+    RoundedRect(cr, margin, margin, side, side, side * 0.22);
+    FillVertical(cr, margin, margin + side, Hex(0x2B3A6B), Hex(0x141B38));
+    // The gems are drawn large and scaled down, so every size keeps the same detail.
+    const Image gems[] = {DrawGem(3, 256, false), DrawGem(2, 256, false), DrawGem(1, 256, false)};
+    const double scale = side * 0.62 / gems[0].Width();
+    const double step = gems[0].Height() * scale * 0.42;  // one layer up
+    const double x = (size - gems[0].Width() * scale) / 2;
+    const double bottom = margin + side * 0.86 - gems[0].Height() * scale;
+    for (int layer = 0; layer < 3; ++layer) {
+        cairo_save(cr);
+        cairo_translate(cr, x, bottom - layer * step);
+        cairo_scale(cr, scale, scale);
+        cairo_set_source_surface(cr, gems[layer].Surface(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+    return image;
 }
 
 }  // namespace assetgen

@@ -38,6 +38,17 @@ Image DrawPageDot();  // one page mark of level selection: a white disc, tinted 
 
 // 768 by 512: six cells of 128 to a row, four rows.
 Image DrawIconSheet();
+// The message boxes' panel and button, drawn to be stretched in nine slices: the
+// panel's corners are kDialogPanelCorner pixels, the button's round ends
+// kDialogButtonCorner (half its height).
+constexpr int kDialogPanelCorner = 40;
+constexpr int kDialogButtonCorner = 40;
+Image DrawDialogPanel();
+Image DrawDialogButton();
+// The program's icon for desktop menus, `size` pixels square: three of the game's gems
+// stacked in a column on a rounded square of the night background's blue.
+Image DrawAppIcon(int size);
+constexpr int kAppIconSizes[] = {32, 48, 64, 128, 256, 512};
 
 // The colours the buttons are drawn in.
 namespace ui {

@@ -1,5 +1,7 @@
 #include "ScreenViewHelper.h"
 
+#include <algorithm>
+
 #include "CommonProperties.h"
 #include "InputHelper.h"
 #include "eng/runtime.h"
@@ -13,6 +15,11 @@ const int kLargeScreenSide = 1535;
 const float kSmallScreenNodeScale = 2.4f;
 
 }  // namespace
+
+// Level selection's wide buttons stop fitting side by side below about 1.26, and the
+// drifting background (1601 units wide) stops covering the screen past 2.5.
+const float ScreenViewHelper::kNarrowestAspect = 4.0f / 3.0f;
+const float ScreenViewHelper::kWidestAspect = 2.4f;
 
 void ScreenViewHelper::SetupScreenSizesOnAllPlatforms(bool fixedWidth) {
     eng::Runtime& runtime = eng::Runtime::Inst();
@@ -33,14 +40,20 @@ void ScreenViewHelper::SetupScreenSizesOnAllPlatforms(bool fixedWidth) {
     InputHelper::SetDesktopWindowSize(static_cast<int>(width), static_cast<int>(height));
 
     InputHelper::IntSize reference = InputHelper::GetLandscapeReferenceSize();
+    // A frame of a shape the screens are not laid out for gets the nearest shape they
+    // are, shown whole between bars.
+    const float aspect = width / height;
+    const float laidOut = std::clamp(aspect, kNarrowestAspect, kWidestAspect);
     eng::Size virtualSize;
     if (fixedWidth) {
         virtualSize.width = static_cast<float>(reference.width);
-        virtualSize.height = static_cast<float>(reference.width) * height / width;
+        virtualSize.height = static_cast<float>(reference.width) / laidOut;
     } else {
         virtualSize.height = static_cast<float>(reference.height);
-        virtualSize.width = static_cast<float>(reference.height) * width / height;
+        virtualSize.width = static_cast<float>(reference.height) * laidOut;
     }
     InputHelper::SetUnscaledWindowSize(virtualSize);
     runtime.SetDesignResolution(virtualSize);
+    runtime.SetScalePolicy(laidOut == aspect ? eng::Runtime::ScalePolicy::Cover
+                                             : eng::Runtime::ScalePolicy::Fit);
 }

@@ -109,6 +109,7 @@ public:
     ButtonStateEnum GetState() const { return m_state; }
     bool IsEnabled() const { return m_enabled; }
     bool IsRegistered() const { return m_registered; }
+    bool IsClickImmediately() const { return m_clickImmediately; }
     float GetNormalScale() const { return m_normalScale; }
     float GetButtonDownScale() const { return m_downScale; }
     float GetWidth() const { return m_width; }

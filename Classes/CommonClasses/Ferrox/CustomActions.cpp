@@ -198,3 +198,15 @@ void MoveToWithEasing::Update(float t) {
     float eased = EasingCurves::EvalWithParameter(std::min(t, 1.0f), m_easingType, m_easingParameter);
     Subject()->SetPosition(m_start + (m_end - m_start) * eased);
 }
+
+// --- CCAnimateWithCallback ---
+
+CCAnimateWithCallback* CCAnimateWithCallback::Create(eng::Flipbook* flipbook) {
+    return eng::MakeAtFrameEnd<CCAnimateWithCallback>(flipbook);
+}
+
+void CCAnimateWithCallback::OnFrameShown(int index) {
+    // A copy: the function may replace itself or end the action.
+    QFunction<void(int)> function = m_onFrameChanged;
+    function(index);
+}

@@ -1,6 +1,7 @@
 // The framework's own actions on the engine's action system (eng/action.h): delayed and
 // conditional calls of a QFunction, eased values, moves along a circle arc or an eased
-// path, an opacity change of another node, and a time-scaled wrapper.
+// path, an opacity change of another node, a time-scaled wrapper, and a frame animation
+// that reports each frame it shows.
 //
 // CCCallLambda is the one the screens use everywhere: it calls its callable once its
 // duration has elapsed. The engine reports t = 0 on an action's first step, so a 0.01 s
@@ -10,7 +11,8 @@
 //     node->RunAction(CCCallLambda::Create(0.01f, [this] { ... }));
 //
 // Every Create hands the creation reference to the frame-end release, like the engine's.
-// Depends on eng/action.h, eng/node.h, Ferrox/QFunction.h, Ferrox/EasingCurves.h.
+// Depends on eng/action.h, eng/flipbook.h, eng/node.h, Ferrox/QFunction.h,
+// Ferrox/EasingCurves.h.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +20,7 @@
 #include "EasingCurves.h"
 #include "QFunction.h"
 #include "eng/action.h"
+#include "eng/flipbook.h"
 #include "eng/geometry.h"
 #include "eng/node.h"
 #include "eng/object.h"
@@ -176,4 +179,23 @@ private:
     eng::Vec2 m_start;
     MorvickGames::EasingCurveType m_easingType = MorvickGames::EASING_LINEAR;
     float m_easingParameter = 0.0f;
+};
+
+// Plays a flipbook on the sprite it runs on, as the engine's PlayFlipbook does, and
+// calls the function with the index (in the flipbook's list) of each frame as it comes
+// on: the first frame on the action's first step, each later one on the step at which
+// its time has come. A frame skipped by a long step is not reported; the function may
+// stop the action or remove its sprite.
+class CCAnimateWithCallback : public eng::PlayFlipbook {
+public:
+    static CCAnimateWithCallback* Create(eng::Flipbook* flipbook);
+    explicit CCAnimateWithCallback(eng::Flipbook* flipbook) : eng::PlayFlipbook(flipbook) {}
+
+    void SetOnFrameChanged(QFunction<void(int)> function) { m_onFrameChanged = function; }
+
+protected:
+    void OnFrameShown(int index) override;
+
+private:
+    QFunction<void(int)> m_onFrameChanged;
 };

@@ -25,7 +25,7 @@ void CCTransitionFadeChild::OnJoinScene() {
 
     if (InScene()) InScene()->SetVisible(false);
     eng::Runtime& runtime = eng::Runtime::Inst();
-    m_fadeLayer = eng::SolidLayer::Create(eng::Color4{0, 0, 0, 0}, runtime.VisibleSize());
+    m_fadeLayer = eng::SolidLayer::Create(eng::Color4{0, 0, 0, m_startOpacity}, runtime.VisibleSize());
     m_fadeLayer->SetPosition(runtime.VisibleOrigin());
     AddChild(m_fadeLayer, kFadeLayerZOrder);
 
@@ -41,7 +41,15 @@ void CCTransitionFadeChild::OnJoinScene() {
     }));
 }
 
+void CCTransitionFadeChild::Redirect(SceneBase* inScene) {
+    if (!inScene || !CanRedirect()) return;
+    eng::Trace::Emit("transition", {{"phase", "redirect"}, {"name", inScene->Name()}});
+    eng::Transition::Redirect(inScene);
+    inScene->SetVisible(m_swapped);
+}
+
 void CCTransitionFadeChild::HideOutShowIn() {
+    m_swapped = true;
     TracePhase("black");
     if (InScene()) InScene()->SetVisible(true);
     if (OutScene()) OutScene()->SetVisible(false);
@@ -49,6 +57,8 @@ void CCTransitionFadeChild::HideOutShowIn() {
 }
 
 void CCTransitionFadeChild::PerformOnLeaveAndOnEnter() {
+    // Set first: a change asked for from the new screen's OnEnter follows this fade.
+    m_stepsRun = true;
     // Scenes that are not screens of the game (a plain engine scene) have no steps.
     if (auto* outgoing = dynamic_cast<SceneBase*>(OutScene())) outgoing->Leave();
     if (auto* incoming = dynamic_cast<SceneBase*>(InScene())) incoming->Enter();

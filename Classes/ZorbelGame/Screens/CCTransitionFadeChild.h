@@ -10,12 +10,17 @@
 //   5. the transition finishes and the incoming scene runs on its own.
 // Each phase writes a "transition" line to the trace: fade_in, black, fade_out, finish.
 //
-// A replacement asked for while a fade runs cuts it short (the engine finishes it at
-// once); if that happens before step 3, the cut fade's screens are not told to leave
-// or enter.
+// A second change asked for before step 3 does not start a fade of its own: the
+// running fade is redirected to the newer screen (Redirect), keeps darkening from where
+// it is and swaps to that screen in its black middle, so the screen being left stays in
+// view and the screen asked for first is never entered. A change asked for after step 3
+// cuts the fade short (the engine finishes it at once) and a new fade starts from the
+// darkness the cut one had reached (SetStartOpacity), without a flash of the screen.
 // Depends on eng/transition.h, eng/layer.h, eng/action.h, eng/trace.h, SceneBase,
 // IScenesHideOutShowIn.
 #pragma once
+
+#include <cstdint>
 
 #include "IScenesHideOutShowIn.h"
 #include "SceneBase.h"
@@ -36,6 +41,16 @@ public:
     // Starts the timeline when the engine makes the transition the running scene.
     void OnJoinScene() override;
 
+    // Whether the screens have not been told to leave and enter yet, so that the fade
+    // can still go to another screen.
+    bool CanRedirect() const { return m_started && !m_stepsRun; }
+    // Goes to `inScene` instead (retained; the screen it replaces is let go without
+    // having been entered). Shown at once when the scenes have already swapped.
+    void Redirect(SceneBase* inScene);
+    // The black layer's opacity when the fade starts (0 unless set); it still reaches
+    // full black half the duration later.
+    void SetStartOpacity(uint8_t opacity) { m_startOpacity = opacity; }
+
     void HideOutShowIn();
     void PerformOnLeaveAndOnEnter();
     void RunFadeOut();
@@ -49,5 +64,8 @@ private:
 
     IScenesHideOutShowIn* m_observer;
     eng::SolidLayer* m_fadeLayer = nullptr;  // a child of the transition
+    uint8_t m_startOpacity = 0;
     bool m_started = false;
+    bool m_swapped = false;   // HideOutShowIn has run
+    bool m_stepsRun = false;  // PerformOnLeaveAndOnEnter has run
 };

@@ -2,12 +2,26 @@
 
 #include "eng/trace.h"
 
+SceneBase* SceneBase::ms_entered = nullptr;
+
+SceneBase::~SceneBase() {
+    // A screen dropped while entered (the process or a test ending) is simply forgotten.
+    if (ms_entered == this) ms_entered = nullptr;
+}
+
 void SceneBase::Enter() {
+    if (m_entered) return;
+    if (ms_entered) ms_entered->Leave();
+    m_entered = true;
+    ms_entered = this;
     eng::Trace::Emit("scene_enter", {{"name", Name()}});
     OnEnter();
 }
 
 void SceneBase::Leave() {
+    if (!m_entered) return;
+    m_entered = false;
+    if (ms_entered == this) ms_entered = nullptr;
     eng::Trace::Emit("scene_leave", {{"name", Name()}});
     OnLeave();
 }

@@ -4,6 +4,13 @@
 // OnLeave when it is to tear it down (with the fade, both while the screen is black).
 // The scene manager and the fade call Enter and Leave, which also write
 // "scene_enter" / "scene_leave" with the scene's name to the trace.
+//
+// One screen at a time is entered, and each is left exactly once: entering a screen
+// first leaves the one entered before it, if that one has not been left yet; entering
+// an entered screen again, or leaving one that is not entered, does nothing. However
+// scene changes overlap (a second change asked for while a fade is still running), a
+// screen never builds its content over another's and never tears down what it did not
+// build.
 // Depends on eng/node.h, eng/trace.h.
 #pragma once
 
@@ -15,6 +22,7 @@ class SceneBase : public eng::Scene {
 public:
     // Every screen of the game passes -1.
     explicit SceneBase(int32_t sceneType) : m_sceneType(sceneType) {}
+    ~SceneBase() override;
 
     int32_t GetSceneType() const { return m_sceneType; }
 
@@ -25,7 +33,12 @@ public:
     // Trace, then the step.
     void Enter();
     void Leave();
+    bool IsEntered() const { return m_entered; }
+    // The screen entered and not yet left, or null.
+    static SceneBase* EnteredScreen() { return ms_entered; }
 
 private:
     int32_t m_sceneType;
+    bool m_entered = false;
+    static SceneBase* ms_entered;
 };

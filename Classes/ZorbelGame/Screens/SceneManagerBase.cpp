@@ -40,7 +40,8 @@ void SceneManagerBase::Destroy() {
 }
 
 void SceneManagerBase::Exit() {
-    if (SceneBase* current = GetCurrentScene()) current->Leave();
+    // The screen on show: during a fade the stack may already end with one not entered.
+    if (SceneBase* shown = SceneBase::EnteredScreen()) shown->Leave();
     eng::Runtime::Inst().Quit();
 }
 
@@ -57,10 +58,10 @@ void SceneManagerBase::RunFirstScene(SceneBase* scene) {
 void SceneManagerBase::ReplaceSceneWithNoTransition(SceneBase* next) {
     if (!MayReplace("ReplaceSceneWithNoTransition", next)) return;
     SceneBase* old = GetCurrentScene();
-    if (old) {
-        old->Leave();
-        old->Release();  // the engine keeps it until it has switched
-    }
+    // The screen on show leaves, which is not the stack's last one while a fade that
+    // has not swapped yet is running.
+    if (SceneBase* shown = SceneBase::EnteredScreen()) shown->Leave();
+    if (old) old->Release();  // the engine keeps it until it has switched
     eng::Runtime::Inst().ReplaceScene(next);
     m_enteringWithoutTransition = true;
     next->Enter();
@@ -74,8 +75,19 @@ void SceneManagerBase::ReplaceSceneWithDefaultTransition(SceneBase* next) {
     // The engine (or the fade running now) keeps the old scene alive until the new
     // fade has let it go; its OnLeave comes in the fade's black middle.
     if (old) old->Release();
+    eng::Runtime& runtime = eng::Runtime::Inst();
+    auto* running = dynamic_cast<CCTransitionFadeChild*>(runtime.RunningScene());
+    if (running && !runtime.PendingScene() && running->CanRedirect()) {
+        // A change of mind before the running fade's black middle: that fade goes to
+        // the newer screen, and the one asked for first is never entered.
+        running->Redirect(next);  // retains it; the stack keeps the creation reference
+        SwapTop(old, next);
+        return;
+    }
     CCTransitionFadeChild* fade = CCTransitionFadeChild::Create(kDefaultTransitionDuration, next);
-    eng::Runtime::Inst().ReplaceScene(fade);
+    // Cutting a fade that is fading out starts the new one as dark as the screen is.
+    if (running && running->GetFadeLayer()) fade->SetStartOpacity(running->GetFadeLayer()->Opacity());
+    runtime.ReplaceScene(fade);
     fade->Release();
     SwapTop(old, next);
 }

@@ -10,6 +10,13 @@
 //                                         black middle, never earlier than 0.51 s after
 //                                         the request.
 //
+// Changes may overlap: a second change asked for while a fade still runs goes to the
+// newer screen. Before the fade's black middle the fade itself is redirected (the
+// screen on show stays in view and leaves in that middle; the screen asked for first is
+// never entered); after it, the new fade starts as dark as the cut one was. Whatever
+// the order, each screen that is entered is left exactly once, and the screen on show
+// always leaves before the next one enters (SceneBase).
+//
 // The stack's last entry is the current scene. The stack owns each scene's creation
 // reference: hand a scene from GetSceneWithLayer straight to one of the calls above and
 // do not release it yourself. A scene change asked for from inside a screen's OnEnter
@@ -39,7 +46,7 @@ public:
     virtual void ReplaceSceneInternal(SceneBase* scene, bool withTransition, IScenesHideOutShowIn* observer);
     // Drops the stack's reference to every scene, the last first, and empties it.
     virtual void Destroy();
-    // The current scene's OnLeave, then the engine's run ends.
+    // The OnLeave of the screen on show, then the engine's run ends.
     virtual void Exit();
     virtual void ReplaceSceneWithDefaultTransition(SceneBase* next);
     virtual void OnFocusedOn() {}

@@ -77,6 +77,23 @@ void ShowMessage(const std::string& text, const std::string& title) {
     eng::Runtime::Inst().GetDialogs().ShowMessage(text, title);
 }
 
+void StyleDialogs() {
+    eng::DialogStyle style;
+    style.font = kCaptionFont;
+    style.titleScale = 0.75f;
+    style.messageScale = 0.6f;
+    style.buttonTextScale = 0.6f;
+    style.panelImage = "textures/gui/dialog_panel.png";
+    style.panelCorner = 40.0f;
+    style.buttonImage = "textures/gui/dialog_button.png";
+    style.buttonCorner = 40.0f;
+    style.buttonHeight = 64.0f;
+    // Without the images the colours stand in, opaque, in the same hues.
+    style.panelColor = eng::Color4{58, 63, 143, 255};
+    style.buttonColor = eng::Color4{35, 169, 149, 255};
+    eng::Runtime::Inst().GetDialogs().SetStyle(style);
+}
+
 std::string SharingMessage() {
     return StringHelper::format("I discovered an awesome game called %s today. You can download it right now.",
                                 gamemetadata::kGameTitle);

@@ -58,6 +58,9 @@ std::vector<eng::Sprite*> AddStars(eng::Node* parent, int earned, eng::Vec2 cent
 
 // The engine's plain message box.
 void ShowMessage(const std::string& text, const std::string& title);
+// Message boxes and dialogs (the engine's, the host's) in the game's look: the caption
+// font, the level-complete panel, the teal pill buttons. Once, at start-up.
+void StyleDialogs();
 
 // "I discovered an awesome game called <title> today. You can download it right now."
 std::string SharingMessage();

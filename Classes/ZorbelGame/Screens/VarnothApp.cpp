@@ -4,6 +4,7 @@
 #include "DebugLog.h"
 #include "GameMetadata.h"
 #include "SceneManager.h"
+#include "ScreenParts.h"
 #include "ScreenViewHelper.h"
 #include "eng/files.h"
 #include "eng/runtime.h"
@@ -19,6 +20,8 @@ bool VarnothApp::OnLaunch(SceneBase* (*makeFirstScene)()) {
     eng::Files::Inst().AddSearchPath("assets");
     CommonProperties::SetIsLoadHDImages(true);
     ScreenViewHelper::SetupScreenSizesOnAllPlatforms(false);
+    eng::Runtime::Inst().SetStatsShown(false);
+    ScreenParts::StyleDialogs();
     eng::Runtime::Inst().SetFrameInterval(kFrameInterval);
     if (makeFirstScene) {
         SceneManager::Inst()->RunAtFirst(makeFirstScene);

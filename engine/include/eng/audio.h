@@ -6,7 +6,9 @@
 // Audio is the front every module calls; it writes each request to the trace and hands
 // it to the back end's AudioDevice (the desktop mixer, or the headless recorder). With
 // no device the requests are only traced. The store is read when a device is attached
-// or a volume is asked for, not for playing: the device already has the volumes.
+// or a volume is asked for, not for playing: the device already has the volumes. A
+// device attached while music is playing (asked for before there was a device, or
+// before the device could sound) is told to play it, so that it is heard.
 // Depends on trace.h, store.h.
 #pragma once
 
@@ -63,6 +65,7 @@ private:
     float musicVolume_ = 1.0f;
     float effectsVolume_ = 1.0f;
     bool musicPlaying_ = false;
+    bool musicLoop_ = true;
     std::string musicPath_;
     int nextEffect_ = 1;
 };

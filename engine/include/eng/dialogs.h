@@ -1,11 +1,16 @@
 // Dialogs: a message box and a dialog of up to three buttons, built as scene-graph
-// nodes on the runtime's overlay (a dim full-screen layer, a panel, labels in the UI
-// font and one menu item per button). They never block: frames run on while they are
-// open, and while any is open touches go only to the overlay. The newest dialog is on
-// top and is the only one that hears. Pressing a button closes the dialog and then
-// calls its answer with the button's index (0 for the first). Each shown and answered
-// dialog is written to the trace ("message" or "dialog").
-// Depends on node.h, menu.h, label.h, layer.h, trace.h.
+// nodes on the runtime's overlay (a dim full-screen layer, an opaque panel centred on
+// what shows, labels and one menu item per button). They never block: frames run on
+// while they are open, and while any is open touches go only to the overlay. The
+// newest dialog is on top and is the only one that hears. Pressing a button closes the
+// dialog and then calls its answer with the button's index (0 for the first). Each
+// shown and answered dialog is written to the trace ("message" or "dialog").
+//
+// Their look is a DialogStyle: by default plain colours and the UI font; a game gives
+// its own bitmap font, text scales, and images for the panel and the buttons (drawn
+// sliced, so that their corners stay as drawn at any size). A message too wide for
+// what shows is scaled down to fit.
+// Depends on node.h, menu.h, label.h, layer.h, sprite.h, trace.h.
 #pragma once
 
 #include <functional>
@@ -18,6 +23,24 @@
 namespace eng {
 
 class Menu;
+
+struct DialogStyle {
+    std::string font = "fonts/font.fnt";
+    float titleScale = 1.0f;
+    float messageScale = 1.0f;
+    float buttonTextScale = 1.0f;
+    Color3 textColor{255, 255, 255};
+    Color4 dim{0, 0, 0, 150};  // over the whole screen, behind the panel
+    // An image for the panel and one for each button; empty: the plain colours. The
+    // corner is the image's unstretched border in pixels (see SlicedSprite).
+    std::string panelImage;
+    float panelCorner = 0.0f;
+    Color4 panelColor{40, 40, 48, 255};
+    std::string buttonImage;
+    float buttonCorner = 0.0f;
+    Color4 buttonColor{80, 80, 96, 255};
+    float buttonHeight = 56.0f;
+};
 
 class Dialogs {
 public:
@@ -40,8 +63,11 @@ public:
     void Press(int button);
     void CloseAll();  // without answering
 
-    void SetFont(const std::string& font) { font_ = font; }
-    const std::string& Font() const { return font_; }
+    // Dialogs opened afterwards take it; open ones keep theirs.
+    void SetStyle(const DialogStyle& style) { style_ = style; }
+    const DialogStyle& Style() const { return style_; }
+    void SetFont(const std::string& font) { style_.font = font; }
+    const std::string& Font() const { return style_.font; }
 
 private:
     struct Box {
@@ -57,7 +83,7 @@ private:
     void Answered(Node* root, int button);
 
     std::vector<Box> open_;
-    std::string font_ = "fonts/font.fnt";
+    DialogStyle style_;
 };
 
 }  // namespace eng

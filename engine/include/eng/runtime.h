@@ -14,15 +14,18 @@
 //      they were added; node updates run among the handlers of priority 0;
 //   6. actions, in the order they were run;
 //   7. end-of-frame release (creation references handed over during the frame);
-//   8. draw: the running scene, then the dialog overlay; the renderer presents.
+//   8. draw: the running scene, then the dialog overlay, then (when shown) the frame
+//      statistics; the renderer presents.
 // A stopped runtime (in the background) runs no frames until Resume().
 //
 // Screen: the design resolution is scaled uniformly to cover the whole frame without
 // borders (scale = the larger of the two ratios), so part of the design area may fall
-// outside the frame; VisibleSize() is the part that shows, centred. A desktop window
-// that the user resizes to another shape fits instead (the smaller ratio): the whole
-// design area shows, with bars beside it, so that no button is cut off.
-// Depends on node.h, action.h, touch.h, render.h, keys.h, text_input.h, dialogs.h.
+// outside the frame; VisibleSize() is the part that shows, centred. Fit (the smaller
+// ratio) shows the whole design area instead, with bars beside it, so that no button is
+// cut off: for a desktop window that the user resizes to another shape, and for a frame
+// whose shape the screens were not laid out for. Drawing is clipped to the design area.
+// Depends on node.h, action.h, touch.h, render.h, keys.h, text_input.h, dialogs.h,
+// frame_stats.h.
 #pragma once
 
 #include <condition_variable>
@@ -34,6 +37,7 @@
 
 #include "eng/action.h"
 #include "eng/dialogs.h"
+#include "eng/frame_stats.h"
 #include "eng/geometry.h"
 #include "eng/keys.h"
 #include "eng/node.h"
@@ -164,6 +168,10 @@ public:
     int DrawCallsLastFrame() const { return drawCallsLastFrame_; }
     uint64_t DrawCallsTotal() const { return drawCallsTotal_; }
     int QuadsLastFrame() const { return quadsLastFrame_; }
+    // The on-screen frame statistics (frame time, draw calls, quads): hidden until shown.
+    void SetStatsShown(bool shown) { stats_.SetShown(shown); }
+    bool StatsShown() const { return stats_.Shown(); }
+    FrameStats& Stats() { return stats_; }
     // Direct polygons (debug drawing) with the program in use: forwarded to the
     // renderer; nothing is drawn without one. The caller counts its draw calls.
     void DrawLineLoop(const Vec2* points, int count);
@@ -237,6 +245,7 @@ private:
     bool overlayModal_ = false;
 
     DrawContext draw_;
+    FrameStats stats_;
     int drawCallsThisFrame_ = 0;
     int drawCallsLastFrame_ = 0;
     uint64_t drawCallsTotal_ = 0;

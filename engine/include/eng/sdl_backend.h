@@ -10,7 +10,14 @@
 // back unless SetPaced(true) asks to watch them; the script plays exactly as on the
 // headless back end (its commands, its end, the frame limit), and the user's own
 // mouse, touches and keys are ignored so the run stays reproducible. Closing the
-// window ends the run either way.
+// window ends the run either way. F3 shows or hides the frame statistics, F11 switches
+// full screen (both only in runs without a script).
+//
+// Start-up: Init decodes the images already asked for (the first scene's, when the
+// program builds it before the window) while it opens the window; the first frame runs
+// at once; the audio device opens when the second frame starts, so that the first
+// frame is shown without waiting for it (a sound asked for before then is only
+// traced; the music asked for is started then).
 //
 // Use: Init (before Runtime::Run, which attaches the renderer and the audio), then
 // Run, then Shutdown (or let the destructor do it). One instance at a time.
@@ -50,9 +57,11 @@ public:
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
 
-    // Opens the window, the GL context, the renderer and (if asked) the mixer, and sets
-    // the runtime's frame size. False with one log line when there is no window or GL;
-    // a machine without sound is not a failure: it runs silent.
+    // Opens the window, the GL context and the renderer, and sets the runtime's frame
+    // size (a window of another shape than asked for fits the design area: see
+    // runtime.h). False with one log line when there is no window or GL. The mixer,
+    // if asked for, opens after the first frame; a machine without sound is not a
+    // failure: it runs silent.
     bool Init(const SdlOptions& options);
     void Shutdown();
     bool Ready() const;
@@ -69,6 +78,11 @@ public:
     // as their own events. Events keep being read while the loop is stopped.
     void SetLifecycleHandlers(std::function<void()> toBackground, std::function<void()> toForeground);
     bool InBackground() const { return inBackground_; }
+    // Full screen at the desktop's resolution (F11 switches it); the new shape arrives
+    // as a resize, so the design area fits it between bars. False with one log line
+    // when the window system refuses.
+    bool SetFullScreen(bool on);
+    bool FullScreen() const;
     long FramesRun() const;
     long FramesPresented() const { return presented_; }
     const std::string& VideoDriver() const;
@@ -94,6 +108,7 @@ private:
     void UpdateFrameSize(Runtime& runtime);
     void WaitForFrame(Runtime& runtime, float& dt);
     void EnterBackground(bool background);
+    void OpenAudio();
 
     std::unique_ptr<Parts> parts_;
     bool scripted_ = false;
@@ -103,6 +118,7 @@ private:
     bool textInput_ = false;
     bool closed_ = false;
     bool inBackground_ = false;
+    bool audioPending_ = false;  // asked for, not opened yet
     std::function<void()> toBackground_;
     std::function<void()> toForeground_;
     long maxFrames_ = -1;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "eng/geometry.h"
 #include "eng/object.h"
@@ -61,6 +62,9 @@ public:
     void RemoveUnused();
     void Clear();
     std::size_t Count() const { return byPath_.size(); }
+    // The full paths of the cached textures whose pixels no renderer holds yet: what a
+    // renderer about to be attached will load.
+    std::vector<std::string> PathsWithoutPixels() const;
 
     // The renderer that loads pixels for new textures (null: sizes only). Attaching one
     // loads the pixels of every cached texture; detaching frees them.

@@ -11,6 +11,11 @@
 // the running scene. While a dialog is open only listeners under the dialog overlay
 // hear (fixed ones included), and during a scene transition nobody does.
 // A listener removed during dispatch hears nothing more, also in the same event.
+// A touch always ends for whoever heard it begin: a listener that cannot hear when the
+// finger lifts or is cancelled (its node hidden or taken out of the scene meanwhile, a
+// dialog or a transition in between, the listener disabled) is told the touch was
+// cancelled, after the listeners that hear the end itself. A control grabbed by a
+// finger is never left waiting for a lift it cannot hear.
 // Depends on object.h, geometry.h, node.h.
 #pragma once
 
@@ -26,6 +31,8 @@ namespace eng {
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 const char* TouchPhaseName(TouchPhase phase);
 
+class TouchListener;
+
 class Touch {
 public:
     Touch(int id, Vec2 world, Vec2 view);
@@ -39,11 +46,14 @@ public:
     void MoveTo(Vec2 world, Vec2 view);
 
 private:
+    friend class TouchDispatch;
     int id_;
     Vec2 world_;
     Vec2 view_;
     Vec2 start_;
     Vec2 previous_;
+    // The listeners told that this touch began, in the order they heard it.
+    std::vector<TouchListener*> heardBegin_;
 };
 
 using TouchList = std::vector<Touch*>;
@@ -102,6 +112,10 @@ public:
     void SetRoot(Node* root, bool fixedAllowed);
 
 private:
+    // Tells the listeners that heard a touch of `touches` begin, and were not among
+    // `told` in this event, that it was cancelled.
+    void CancelForUnreachable(const TouchList& touches, const std::vector<TouchListener*>& told);
+
     std::vector<TouchListener*> listeners_;
     std::vector<Touch*> active_;
     Node* root_ = nullptr;

@@ -7,7 +7,8 @@
 // and lets the incoming one join the running scene, so both run (actions, updates)
 // while it lasts. Finish() makes the incoming scene the running scene, lets the
 // outgoing one leave and releases it, and ends the transition. Touches go nowhere while
-// a transition runs.
+// a transition runs. Redirect() points a running transition at another incoming scene,
+// for a change of mind before the first one has been shown.
 // Depends on node.h.
 #pragma once
 
@@ -26,6 +27,10 @@ public:
     bool Finished() const { return finished_; }
 
     void Finish();
+    // `in` (retained) becomes the incoming scene and joins the running scene when the
+    // transition runs; the scene it replaces leaves and is released. Nothing once
+    // finished.
+    void Redirect(Scene* in);
 
     // Called by the runtime when the transition becomes the running scene.
     void TakeOver(Scene* out);

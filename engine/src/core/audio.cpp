@@ -39,6 +39,7 @@ void Audio::Reset() {
 
 void Audio::PlayMusic(const std::string& path, bool loop) {
     musicPlaying_ = true;
+    musicLoop_ = loop;
     musicPath_ = path;
     Trace::Emit("music", {{"action", "play"}, {"path", path}, {"loop", loop}});
     if (device_) device_->PlayMusic(path, loop);
@@ -95,6 +96,7 @@ void Audio::SetDevice(AudioDevice* device) {
         LoadVolumes();
         device_->SetMusicVolume(musicVolume_);
         device_->SetEffectsVolume(effectsVolume_);
+        if (musicPlaying_ && !musicPath_.empty()) device_->PlayMusic(musicPath_, musicLoop_);
     }
 }
 

@@ -7,17 +7,36 @@
 #include "eng/log.h"
 #include "eng/menu.h"
 #include "eng/runtime.h"
+#include "eng/sprite.h"
 #include "eng/trace.h"
 
 namespace eng {
 namespace {
 
 // Layout of a dialog, in design units, centred on the visible area.
-constexpr float kPanelWidthShare = 0.6f;  // of the visible width
-constexpr float kButtonHeight = 56.0f;
+constexpr float kPanelWidthShare = 0.6f;    // of the visible width, at least
+constexpr float kPanelWidthLimit = 0.94f;   // of the visible width, at most
 constexpr float kButtonGap = 16.0f;
 constexpr float kMargin = 24.0f;
 constexpr int kMaxButtons = 3;
+
+// A panel or a button face: the style's image, sliced, or its plain colour.
+Node* Face(const std::string& image, float corner, Color4 color, Size size) {
+    if (!image.empty()) {
+        if (SlicedSprite* sprite = SlicedSprite::Create(image, corner)) {
+            sprite->SetContentSize(size);
+            return sprite;
+        }
+    }
+    return SolidLayer::Create(color, size);
+}
+
+TextLabel* StyledLabel(const std::string& text, const DialogStyle& style, float scale) {
+    auto* label = TextLabel::Create(text, style.font, TextAlign::Center);
+    label->SetScale(scale);
+    label->SetColor(style.textColor);
+    return label;
+}
 
 }  // namespace
 
@@ -56,24 +75,36 @@ void Dialogs::Open(Box box) {
     root->SetContentSize(visible);
     root->SetPosition(origin);
     overlay->AddChild(root, static_cast<int>(open_.size()));
-    root->AddChild(SolidLayer::Create(Color4{0, 0, 0, 150}, visible), 0);
+    root->AddChild(SolidLayer::Create(style_.dim, visible), 0);
 
-    auto* title = TextLabel::Create(box.title, font_, TextAlign::Center);
-    auto* message = TextLabel::Create(box.message, font_, TextAlign::Center);
-    float panelWidth = std::max(visible.width * kPanelWidthShare, message->ContentSize().width + 2 * kMargin);
-    float panelHeight = kMargin + title->ContentSize().height + kMargin + message->ContentSize().height + kMargin +
-                        kButtonHeight + kMargin;
-    auto* panel = SolidLayer::Create(Color4{40, 40, 48, 240}, Size(panelWidth, panelHeight));
+    auto* title = StyledLabel(box.title, style_, style_.titleScale);
+    auto* message = StyledLabel(box.message, style_, style_.messageScale);
+    const float widest = visible.width * kPanelWidthLimit;
+    if (message->BoundingBox().size.width + 2 * kMargin > widest) {
+        message->SetScale(style_.messageScale * (widest - 2 * kMargin) / message->BoundingBox().size.width);
+    }
+    if (title->BoundingBox().size.width + 2 * kMargin > widest) {
+        title->SetScale(style_.titleScale * (widest - 2 * kMargin) / title->BoundingBox().size.width);
+    }
+    const Size titleSize = title->BoundingBox().size;
+    const Size messageSize = message->BoundingBox().size;
+    const float buttonHeight = style_.buttonHeight;
+    float panelWidth = std::max({visible.width * kPanelWidthShare, messageSize.width + 2 * kMargin,
+                                 titleSize.width + 2 * kMargin});
+    panelWidth = std::min(panelWidth, widest);
+    float panelHeight =
+        kMargin + titleSize.height + kMargin + messageSize.height + kMargin + buttonHeight + kMargin;
+    Node* panel = Face(style_.panelImage, style_.panelCorner, style_.panelColor, Size(panelWidth, panelHeight));
     panel->SetAnchor({0.5f, 0.5f});
     panel->SetPosition(visible.width * 0.5f, visible.height * 0.5f);
     root->AddChild(panel, 1);
 
-    float y = panelHeight - kMargin - title->ContentSize().height * 0.5f;
+    float y = panelHeight - kMargin - titleSize.height * 0.5f;
     title->SetPosition(panelWidth * 0.5f, y);
-    panel->AddChild(title);
-    y -= title->ContentSize().height * 0.5f + kMargin + message->ContentSize().height * 0.5f;
+    panel->AddChild(title, 3);
+    y -= titleSize.height * 0.5f + kMargin + messageSize.height * 0.5f;
     message->SetPosition(panelWidth * 0.5f, y);
-    panel->AddChild(message);
+    panel->AddChild(message, 3);
 
     // Buttons side by side along the bottom of the panel, each an equal share of it.
     Menu* menu = Menu::Create();
@@ -82,15 +113,16 @@ void Dialogs::Open(Box box) {
     float slot = (panelWidth - kMargin * 2 - kButtonGap * static_cast<float>(count - 1)) / static_cast<float>(count);
     for (int i = 0; i < count; ++i) {
         float x = kMargin + slot * 0.5f + (slot + kButtonGap) * static_cast<float>(i);
-        auto* back = SolidLayer::Create(Color4{80, 80, 96, 255}, Size(slot, kButtonHeight));
+        Node* back = Face(style_.buttonImage, style_.buttonCorner, style_.buttonColor, Size(slot, buttonHeight));
         back->SetAnchor({0.5f, 0.5f});
-        back->SetPosition(x, kMargin + kButtonHeight * 0.5f);
+        back->SetPosition(x, kMargin + buttonHeight * 0.5f);
         panel->AddChild(back, 1);
-        auto* item = MenuLabel::Create(TextLabel::Create(box.buttons[static_cast<std::size_t>(i)], font_, TextAlign::Center),
+        auto* item = MenuLabel::Create(StyledLabel(box.buttons[static_cast<std::size_t>(i)], style_,
+                                                   style_.buttonTextScale),
                                        [this, root, i](MenuItem*) { Answered(root, i); });
-        item->SetMinimumSize(Size(slot, kButtonHeight));
+        item->SetMinimumSize(Size(slot, buttonHeight));
         item->SetTag(i);
-        item->SetPosition(x, kMargin + kButtonHeight * 0.5f);
+        item->SetPosition(x, kMargin + buttonHeight * 0.5f);
         menu->AddItem(item);
     }
 

@@ -29,6 +29,7 @@ Runtime::~Runtime() = default;
 
 void Runtime::Reset() {
     dialogs_.CloseAll();
+    stats_.Reset();
     overlayModal_ = false;
     scalePolicy_ = ScalePolicy::Cover;
     if (overlay_) {
@@ -546,10 +547,17 @@ void Runtime::Draw() {
     if (running_) running_->Visit(draw_);
     if (overlay_ && !overlay_->Children().empty()) overlay_->Visit(draw_);
     draw_.Flush();
+    // The statistics count what the game drew, not themselves.
+    const int drawCalls = draw_.DrawCalls();
+    const int quads = draw_.QuadCount();
+    if (stats_.Shown()) {
+        stats_.Draw(draw_, dt_, drawCallsThisFrame_ + drawCalls, quads, VisibleOrigin(), VisibleSize());
+        draw_.Flush();
+    }
     if (renderer) renderer->EndFrame();
-    AddDrawCalls(draw_.DrawCalls());
+    AddDrawCalls(drawCalls);
     drawCallsLastFrame_ = drawCallsThisFrame_;
-    quadsLastFrame_ = draw_.QuadCount();
+    quadsLastFrame_ = quads;
 }
 
 }  // namespace eng

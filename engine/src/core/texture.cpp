@@ -87,6 +87,14 @@ Texture* Textures::Get(const std::string& name) {
     return texture;
 }
 
+std::vector<std::string> Textures::PathsWithoutPixels() const {
+    std::vector<std::string> paths;
+    for (const auto& [path, texture] : byPath_) {
+        if (texture->Handle() == 0) paths.push_back(path);
+    }
+    return paths;
+}
+
 void Textures::RemoveUnused() {
     for (auto it = byPath_.begin(); it != byPath_.end();) {
         if (it->second->RefCount() == 1) {

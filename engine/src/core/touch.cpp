@@ -54,6 +54,8 @@ void TouchDispatch::Remove(TouchListener* listener) {
     auto at = std::find(listeners_.begin(), listeners_.end(), listener);
     if (at == listeners_.end()) return;
     listeners_.erase(at);
+    // Gone for good: it hears neither the end nor the cancel of its touches.
+    for (Touch* touch : active_) std::erase(touch->heardBegin_, listener);
     listener->registered_ = false;
     if (listener->node_) listener->node_->AdjustListenerCount(-1);
     listener->node_ = nullptr;
@@ -148,15 +150,21 @@ void TouchDispatch::Deliver(TouchPhase phase, const std::vector<Point>& points) 
         });
         // Hold each listener through the event: a callback may remove any of them.
         for (Entry& entry : order) entry.listener->Retain();
+        std::vector<TouchListener*> told;
         for (Entry& entry : order) {
             TouchListener* listener = entry.listener;
             if (!listener->registered_ || !listener->enabled_) continue;
+            told.push_back(listener);
+            if (phase == TouchPhase::Began) {
+                for (Touch* touch : touches) touch->heardBegin_.push_back(listener);
+            }
             const auto& callback = phase == TouchPhase::Began   ? listener->began
                                    : phase == TouchPhase::Moved ? listener->moved
                                    : phase == TouchPhase::Ended ? listener->ended
                                                                 : listener->cancelled;
             if (callback) callback(touches);
         }
+        if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) CancelForUnreachable(touches, told);
         for (Entry& entry : order) entry.listener->Release();
     }
 
@@ -166,6 +174,34 @@ void TouchDispatch::Deliver(TouchPhase phase, const std::vector<Point>& points) 
             delete touch;
         }
     }
+}
+
+void TouchDispatch::CancelForUnreachable(const TouchList& touches, const std::vector<TouchListener*>& told) {
+    // Each listener once, with the touches of this event it heard begin, in the order
+    // it first heard one of them.
+    struct Stranded {
+        TouchListener* listener;
+        TouchList touches;
+    };
+    std::vector<Stranded> stranded;
+    for (Touch* touch : touches) {
+        for (TouchListener* listener : touch->heardBegin_) {
+            if (std::find(told.begin(), told.end(), listener) != told.end()) continue;
+            auto at = std::find_if(stranded.begin(), stranded.end(),
+                                   [listener](const Stranded& s) { return s.listener == listener; });
+            if (at == stranded.end()) {
+                stranded.push_back({listener, {}});
+                at = stranded.end() - 1;
+            }
+            at->touches.push_back(touch);
+        }
+    }
+    for (Stranded& s : stranded) s.listener->Retain();
+    for (Stranded& s : stranded) {
+        // Removed by an earlier callback of this event: it hears nothing more.
+        if (s.listener->registered_ && s.listener->cancelled) s.listener->cancelled(s.touches);
+    }
+    for (Stranded& s : stranded) s.listener->Release();
 }
 
 }  // namespace eng

@@ -31,6 +31,19 @@ void Transition::OnJoinScene() {
     if (in_ && !in_->InRunningScene()) in_->OnJoinScene();
 }
 
+void Transition::Redirect(Scene* in) {
+    if (finished_ || !in || in == in_) return;
+    in->Retain();
+    Scene* replaced = in_;
+    in_ = in;
+    if (InRunningScene() && !in_->InRunningScene()) in_->OnJoinScene();
+    if (replaced) {
+        if (replaced->InRunningScene()) replaced->OnLeaveScene();
+        replaced->Cleanup();
+        replaced->Release();
+    }
+}
+
 void Transition::Finish() {
     if (finished_) return;
     finished_ = true;

@@ -194,17 +194,27 @@ GlRenderer::~GlRenderer() {
     *alive_ = false;
 }
 
-bool GlRenderer::Init() {
+bool GlRenderer::LinkSpriteProgram(SpriteProgram& program) {
     std::string error;
-    for (SpriteProgram* program : {&tinted_, &plain_}) {
-        program->id = Link(kSpriteVertex, kSpriteFragment, program == &tinted_ ? "#define TINTED\n" : "", error);
-        if (!program->id) {
-            log::Console("GlRenderer: the sprite program does not build: " + OneLine(error));
-            return false;
-        }
-        program->transform = glGetUniformLocation(program->id, "u_transform");
-        program->sampler = glGetUniformLocation(program->id, "u_texture");
+    program.id = Link(kSpriteVertex, kSpriteFragment, &program == &tinted_ ? "#define TINTED\n" : "", error);
+    if (!program.id) {
+        log::Console("GlRenderer: the sprite program does not build: " + OneLine(error));
+        return false;
     }
+    program.transform = glGetUniformLocation(program.id, "u_transform");
+    program.sampler = glGetUniformLocation(program.id, "u_texture");
+    return true;
+}
+
+const GlRenderer::SpriteProgram& GlRenderer::Tinted() {
+    // Linked when first needed: a first frame of plain images (a menu) does without it,
+    // and linking is a good part of a software rasteriser's start.
+    if (!tinted_.id && !tintedFailed_) tintedFailed_ = !LinkSpriteProgram(tinted_);
+    return tintedFailed_ ? plain_ : tinted_;
+}
+
+bool GlRenderer::Init() {
+    if (!LinkSpriteProgram(plain_)) return false;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
     if (maxTextureSize_ < kPageSize) {
         log::Console("GlRenderer: textures of " + std::to_string(kPageSize) + " pixels are needed, this GL allows " +
@@ -343,7 +353,7 @@ void GlRenderer::DrawQuads(const Quad* quads, int count) {
         ++drawn;
     }
     if (drawn == 0) return;
-    DrawVertices(texture, drawn, !opaque, exact, untinted ? plain_ : tinted_);
+    DrawVertices(texture, drawn, !opaque, exact, untinted ? plain_ : Tinted());
 }
 
 bool GlRenderer::PixelExact(const Quad& quad) const {
@@ -450,20 +460,18 @@ void GlRenderer::FreeEntry(int index) {
     freeEntries_.push_back(index);
 }
 
+void GlRenderer::DecodeAhead(const std::vector<std::string>& paths) { loader_.Start(paths); }
+
 bool GlRenderer::LoadPixels(Texture& texture) {
     if (texture.Handle() != 0) return true;
-    std::string bytes;
-    if (!Files::Inst().ReadAll(texture.Path(), bytes)) {
-        log::Console("GlRenderer: cannot read image " + texture.Path());
-        return false;
-    }
     Image image;
     std::string error;
-    if (!DecodePng(bytes, image, error)) {
-        log::Console("GlRenderer: cannot decode image " + texture.Path() + ": " + error);
+    const bool loaded = loader_.Has(texture.Path()) ? loader_.Take(texture.Path(), image, error)
+                                                     : LoadImageFile(texture.Path(), image, error);
+    if (!loaded) {
+        log::Console("GlRenderer: " + error);
         return false;
     }
-    Premultiply(image);
     return Upload(texture, image);
 }
 

@@ -13,8 +13,8 @@
 // filtering at an image's edge never reads its neighbour.
 //
 // Needs a current GL ES 2.0 context for its whole life (the window's); it knows
-// nothing of the window system. Depends on GLESv2, atlas.h, png_io.h, text_raster.h,
-// render.h, texture.h.
+// nothing of the window system. Depends on GLESv2, atlas.h, image_loader.h, png_io.h,
+// text_raster.h, render.h, texture.h.
 #pragma once
 
 #include <GLES2/gl2.h>
@@ -26,6 +26,7 @@
 
 #include "atlas.h"
 #include "eng/render.h"
+#include "image_loader.h"
 #include "eng/texture.h"
 #include "png_io.h"
 #include "text_raster.h"
@@ -53,8 +54,14 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Compiles the programs and makes the buffers. False with one log line.
+    // Compiles the program of plain images (the tinted one follows at its first use)
+    // and makes the buffers. False with one log line.
     bool Init();
+    // Starts reading and decoding these image files (full paths) on worker threads; a
+    // later LoadPixels of one of them uploads the result instead of decoding again.
+    // Needs no GL context, so it may run before Init while the window is being made.
+    void DecodeAhead(const std::vector<std::string>& paths);
+    std::size_t ImagesDecodingAhead() const { return loader_.Pending(); }
 
     void BeginFrame(const View& view) override;
     void DrawQuads(const Quad* quads, int count) override;
@@ -117,6 +124,8 @@ private:
         GLint sampler = -1;
     };
 
+    bool LinkSpriteProgram(SpriteProgram& program);
+    const SpriteProgram& Tinted();
     GLuint PageTexture(int page);
     int NewEntry();
     void FreeEntry(int index);
@@ -128,6 +137,7 @@ private:
     std::shared_ptr<bool> alive_;  // programs handed out check it before touching GL
     SpriteProgram tinted_;  // image × colour
     SpriteProgram plain_;   // the image alone, for batches of white, opaque quads
+    bool tintedFailed_ = false;  // then tinted batches draw with the plain program
     GLuint polygonProgram_ = 0;
     GLuint quadBuffer_ = 0, indexBuffer_ = 0, pointBuffer_ = 0;
     GLuint white_ = 0;
@@ -151,6 +161,7 @@ private:
 
     TextRaster text_;
     std::vector<TextEntry> textCache_;
+    ImageLoader loader_;
 };
 
 }  // namespace eng::sdl

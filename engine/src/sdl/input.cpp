@@ -124,6 +124,16 @@ void Input::Deliver(const SDL_Event& event, Runtime& runtime, Size window, Size 
             runtime.InjectText(event.text.text);
             return;
         case SDL_KEYDOWN: {
+            // F3 and F11 belong to the desktop window, not to the game.
+            if (event.key.keysym.sym == SDLK_F3 || event.key.keysym.sym == SDLK_F11) {
+                if (event.key.repeat) return;
+                if (event.key.keysym.sym == SDLK_F3) {
+                    runtime.SetStatsShown(!runtime.StatsShown());
+                } else if (fullScreenToggle_) {
+                    fullScreenToggle_();
+                }
+                return;
+            }
             KeyPress press;
             if (!KeyPressOf(event.key, press)) return;
             // Held down, BackSpace repeats as in any text field; every other key acts once

@@ -2,14 +2,16 @@
 // touch-screen fingers as touches 1, 2, ... (an id stays with its finger from down to
 // up and is then free again), typed text, and key presses (Return, BackSpace, Escape and
 // the letters, with Control or without) for the attached text field or the key handlers.
-// Positions go from window units to pixels to design units with the runtime's
-// design-resolution scale.
+// Two keys belong to the desktop window, not to the game: F3 shows or hides the frame
+// statistics, F11 asks for full screen or back. Positions go from window units to
+// pixels to design units with the runtime's design-resolution scale.
 // Depends on SDL2, runtime.h.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "eng/geometry.h"
@@ -37,6 +39,8 @@ public:
     void Deliver(const SDL_Event& event, Runtime& runtime, Size window, Size drawable);
     // Ends every touch that is down (focus lost): they are cancelled.
     void CancelAll(Runtime& runtime);
+    // What F11 does: the back end switches its window.
+    void SetFullScreenToggle(std::function<void()> toggle) { fullScreenToggle_ = std::move(toggle); }
 
     bool MouseDown() const { return mouseDown_; }
     std::size_t FingersDown() const { return fingers_.size(); }
@@ -46,6 +50,7 @@ private:
     int NewFingerId(SDL_FingerID finger);
     void ReleaseFinger(SDL_FingerID finger);
 
+    std::function<void()> fullScreenToggle_;
     bool mouseDown_ = false;
     Vec2 mouseView_;
     struct Finger {

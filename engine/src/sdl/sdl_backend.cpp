@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "eng/audio.h"
 #include "eng/headless.h"
 #include "eng/log.h"
 #include "eng/runtime.h"
@@ -50,7 +52,14 @@ struct SdlBackend::Parts {
     std::vector<SDL_Event> pending;  // input events waiting for the frame's input step
 };
 
-SdlBackend::SdlBackend() : parts_(std::make_unique<Parts>(*this)) { parts_->pending.reserve(64); }
+SdlBackend::SdlBackend() : parts_(std::make_unique<Parts>(*this)) {
+    parts_->pending.reserve(64);
+    parts_->input.SetFullScreenToggle([this] { SetFullScreen(!FullScreen()); });
+}
+
+bool SdlBackend::SetFullScreen(bool on) { return parts_->window.SetFullScreen(on); }
+
+bool SdlBackend::FullScreen() const { return parts_->window.FullScreen(); }
 
 SdlBackend::~SdlBackend() { Shutdown(); }
 
@@ -62,8 +71,11 @@ bool SdlBackend::Init(const SdlOptions& options) {
                      std::to_string(height));
         return false;
     }
-    if (!parts_->window.Open(options)) return false;  // it said why
+    // The images the scene already asked for decode while the window and its GL
+    // context are made, which takes a good part of the start.
     auto renderer = std::make_unique<sdl::GlRenderer>();
+    renderer->DecodeAhead(Textures::Inst().PathsWithoutPixels());
+    if (!parts_->window.Open(options)) return false;  // it said why
     if (!renderer->Init()) {
         renderer.reset();
         parts_->window.Close();
@@ -73,11 +85,29 @@ bool SdlBackend::Init(const SdlOptions& options) {
     // Text input is on by default on the desktop; only an attached text field wants it.
     SDL_StopTextInput();
     textInput_ = false;
+    // The audio device opens once the first frame is shown (OpenAudio): it is slow to
+    // open on some systems, and the first frame plays no sound.
     parts_->audio = options.audio;
-    if (options.audio) parts_->mixer.Open();  // without a device it logs and stays silent
+    audioPending_ = options.audio;
     closed_ = false;
-    UpdateFrameSize(Runtime::Inst());
+    Runtime& runtime = Runtime::Inst();
+    UpdateFrameSize(runtime);
+    // A window manager that gave another shape than asked for: the screens may have
+    // been laid out for the one asked for already, so they show whole, beside bars.
+    Size frame = runtime.FrameSize();
+    if (std::abs(frame.width * options.frame.height - frame.height * options.frame.width) >
+        0.01f * frame.height * options.frame.height)
+        runtime.SetScalePolicy(Runtime::ScalePolicy::Fit);
     return true;
+}
+
+void SdlBackend::OpenAudio() {
+    if (!audioPending_) return;
+    audioPending_ = false;
+    parts_->mixer.Open();  // without a device it logs and stays silent
+    // The audio front hands the open device the volumes and the music already asked for.
+    Audio& audio = Audio::Inst();
+    if (audio.Device() == &parts_->mixer) audio.SetDevice(&parts_->mixer);
 }
 
 void SdlBackend::Shutdown() {
@@ -149,7 +179,9 @@ bool SdlBackend::Open(Runtime& runtime) {
     if (scripted_) parts_->script.Open(runtime);
     // A field may still be attached from an earlier run.
     SetTextInputActive(runtime.KeyboardTarget() != nullptr);
-    lastFrame_ = SDL_GetPerformanceCounter();
+    // The first frame is due at once, one interval after an imagined one before it.
+    lastFrame_ = SDL_GetPerformanceCounter() -
+                 static_cast<uint64_t>(runtime.FrameInterval() * static_cast<double>(SDL_GetPerformanceFrequency()));
     return true;
 }
 
@@ -230,6 +262,7 @@ bool SdlBackend::NextFrame(Runtime& runtime, float& dt) {
     if (closed_) return false;
     if (scripted_) {
         if (!parts_->script.NextFrame(runtime, dt)) return false;  // fixed dt, the script's end
+        if (presented_ > 0) OpenAudio();
         if (paced_) {
             float real = 0.0f;
             WaitForFrame(runtime, real);
@@ -237,6 +270,7 @@ bool SdlBackend::NextFrame(Runtime& runtime, float& dt) {
         return true;
     }
     if (maxFrames_ >= 0 && framesRun_ >= maxFrames_) return false;
+    if (presented_ > 0) OpenAudio();
     ++framesRun_;
     if (paced_) {
         WaitForFrame(runtime, dt);

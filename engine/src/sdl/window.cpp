@@ -71,6 +71,20 @@ void Window::Swap() {
 
 bool Window::SetVsync(bool on) { return window_ && SDL_GL_SetSwapInterval(on ? 1 : 0) == 0; }
 
+bool Window::SetFullScreen(bool on) {
+    if (!window_) return false;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log::Console(std::string("Window: cannot ") + (on ? "go full screen" : "leave full screen") + " (" +
+                     SDL_GetError() + ")");
+        return false;
+    }
+    return true;
+}
+
+bool Window::FullScreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
 void Window::DrawableSize(int& width, int& height) const {
     width = height = 0;
     if (window_) SDL_GL_GetDrawableSize(window_, &width, &height);

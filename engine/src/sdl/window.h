@@ -30,6 +30,10 @@ public:
     void Swap();
     // Waits for the display between swaps (true) or not; false when it cannot.
     bool SetVsync(bool on);
+    // Full screen at the desktop's resolution, or back to the window it was. False with
+    // one log line when the window system refuses.
+    bool SetFullScreen(bool on);
+    bool FullScreen() const;
     void DrawableSize(int& width, int& height) const;  // pixels
     void WindowSize(int& width, int& height) const;    // the units mouse events use
     uint32_t Id() const;

@@ -1,9 +1,10 @@
-// The game's art measured on the screens that show it (art_views.h): real boards on
-// the desktop renderer with no display, the icons and buttons where the screens put
-// them. Each property is one a player would notice when it breaks: a gem hanging off
-// the board, a colour gem gone pale or a locked level's gems in colour, a column whose
-// layers melt into one block, floor cells drawn beside the tiles the taps hit, icons
-// that are blank or alike, and parts of a screen drawn over each other.
+// The game's art measured on the screens that show it (art_views.h): the real screens,
+// built by their own GetScene, on the desktop renderer with no display, with their
+// boards, icons and buttons wherever the screens put them. Each property is one a
+// player would notice when it breaks: a gem hanging off the board, a colour gem gone
+// pale or a locked level's gems in colour, a column whose layers melt into one block,
+// floor cells drawn beside the tiles the taps hit, icons that are blank or alike, and
+// parts of a screen drawn over each other or out of the window.
 //
 // Every view is also written as a PNG, into $ART_SCREENS_OUT when that is set, else
 // into a temporary folder; the program art_screens writes the same files into a folder

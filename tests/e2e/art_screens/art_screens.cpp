@@ -1,5 +1,5 @@
-// art_screens: renders the game's art as the screens show it (art_views.h) and writes
-// one PNG per view, plus an enlarged copy of every board of preview size, into a folder.
+// art_screens: renders the game's screens (art_views.h) and writes one PNG per view,
+// plus an enlarged copy of every board of preview size, into a folder.
 // To look at the art after changing the asset generator:
 //
 //   cmake --build BUILD --target art_screens assets
@@ -79,7 +79,13 @@ int main(int argc, char** argv) {
             std::filesystem::remove_all(data, error);
             return Fail("no icon sheet in " + assets + (why.empty() ? "" : " (" + why + ")"));
         }
+        // What the screens log while they are built (that this program has no games
+        // services, for one) is no news to someone who asked for pictures; a view that
+        // fails says why in the program's one line.
+        eng::log::SetSink(
+            [](eng::log::Channel, eng::log::Priority, const std::string&, const std::string&) {});
         written = studio.WriteViews(views, out, why);
+        eng::log::SetSink({});
     }
     std::filesystem::remove_all(data, error);
     if (!written) return Fail(why);

@@ -5,15 +5,30 @@
 #include <fstream>
 #include <sstream>
 
+#include "BackgroundSolver.h"
+#include "CCTileScroller.h"
+#include "CEffectManager.h"
+#include "CurrentGameState.h"
+#include "FileHelper.h"
+#include "GameplayWinLayer.h"
+#include "GlobalUpdater.h"
 #include "IconsHolder.h"
 #include "InputHelper.h"
-#include "ScreenParts.h"
-#include "SpriteHelper.h"
+#include "LevelProgress.h"
+#include "MathIsometric.h"
+#include "SWLevelUp.h"
+#include "SceneBaseWithToucheableLayers.h"
+#include "SceneManager.h"
+#include "ZorbelGameplayLayer.h"
+#include "ZorbelMainMenuLayer.h"
+#include "ZorbelSelectLevelLayer.h"
 #include "eng/files.h"
+#include "eng/label.h"
 #include "eng/log.h"
 #include "eng/object.h"
 #include "eng/runtime.h"
 #include "eng/sprite.h"
+#include "eng/store.h"
 #include "eng/texture.h"
 #include "gl_renderer.h"
 
@@ -161,23 +176,7 @@ MemoryManagement::shared_ptr<LevelInfo> ShowcaseLevel(int side, LevelInfo::Worki
     return level;
 }
 
-float PlayBoardSize(eng::Size screen) {
-    const float h = screen.height;
-    return static_cast<float>(static_cast<int>(h / screen.width >= 0.74f ? h * 0.75f : h * 0.9f));
-}
-
 namespace {
-
-BoxController* AddBoard(eng::Node* parent, const MemoryManagement::shared_ptr<LevelInfo>& level,
-                        eng::Vec2 centre, float size, bool gray, bool keepRotation) {
-    BoxController* board = BoxController::Create(nullptr, gray);
-    parent->AddChild(board, 0);
-    board->Init();
-    board->SetCenterPoint(centre, size);
-    board->SetLevelInfo(level);
-    board->ResetWithSameRotation(keepRotation);
-    return board;
-}
 
 // The top gem of a cell, or null.
 BoxIsometric* TopGem(const BoxController& board, const IntPoint& cell) {
@@ -187,141 +186,212 @@ BoxIsometric* TopGem(const BoxController& board, const IntPoint& cell) {
     return nullptr;
 }
 
-void AddButton(Screen& screen, const std::string& name, const char* image, eng::Vec2 position, float scale) {
-    ig_interface::Button* button = ScreenParts::AddTextureButton(
-        screen.scene, nullptr, image, position, scale, static_cast<int>(screen.buttons.size()));
-    screen.buttons.push_back(button);
-    screen.parts.push_back({name, {button}});
+// The screen's layer of the scene the scene manager runs, as a T.
+template <class T>
+T* LayerOf(SceneBase* scene) {
+    auto* withLayers = dynamic_cast<SceneBaseWithToucheableLayers*>(scene);
+    if (!withLayers || withLayers->GetLayers().empty()) return nullptr;
+    return dynamic_cast<T*>(withLayers->GetLayers().front());
 }
 
-void BuildGameplay(Screen& screen, const ViewSpec& spec, eng::Size window) {
-    const float w = window.width, h = window.height;
-    auto play = ShowcaseLevel(spec.side, LevelInfo::WorkingGrid::Start);
-    auto target = ShowcaseLevel(spec.side, LevelInfo::WorkingGrid::Target);
-    const float playSize = PlayBoardSize(window);
-    BoxController* playBoard =
-        AddBoard(screen.scene, play, {w * 0.47f, h * 0.6f}, playSize, spec.gray, false);
-    BoxController* targetBoard =
-        AddBoard(screen.scene, target, {w * 0.19f, h * 0.19f}, h * 0.3f, spec.gray, false);
-    if (spec.quarterTurns != 0) {
-        playBoard->RotateBoxField(spec.quarterTurns);
-        targetBoard->RotateBoxField(spec.quarterTurns);
+// The button child of `parent` with `tag`, or null.
+ig_interface::Button* ButtonWithTag(const eng::Node* parent, int tag) {
+    for (eng::Node* child : parent->Children()) {
+        auto* button = dynamic_cast<ig_interface::Button*>(child);
+        if (button && button->Tag() == tag) return button;
     }
+    return nullptr;
+}
+
+// The screen's buttons as parts, by the names given to their tags; the icon buttons
+// among them are also listed with their cells.
+void AddButtons(Screen& screen, const eng::Node* parent,
+                const std::vector<std::pair<int, std::string>>& named) {
+    for (const auto& [tag, name] : named) {
+        ig_interface::Button* button = ButtonWithTag(parent, tag);
+        if (!button) {
+            eng::log::Console("art_views: the screen has no button " + name);
+            continue;
+        }
+        screen.buttons.push_back(button);
+        screen.parts.push_back({name, {button}});
+        auto* image = dynamic_cast<eng::Sprite*>(button->GetNormalImage());
+        for (int cell = 0; image && cell < IconsHolder::kCellCount; ++cell)
+            if (image->GetFrame() == IconsHolder::Inst()->GetFrame(static_cast<IconType::Type>(cell)))
+                screen.icons.push_back({cell, button});
+    }
+}
+
+// The drifting picture every screen has behind it, hidden when not wanted.
+void FindBackground(Screen& screen, eng::Node* layer, bool shown) {
+    for (eng::Node* child : layer->Children())
+        if (dynamic_cast<CCTileScroller*>(child)) screen.background = child;
+    if (screen.background && !shown) screen.background->SetVisible(false);
+}
+
+// Frames of the fixed step until what moves has come to rest: a selected gem risen, a
+// turn done, a panel come in.
+void Settle() {
+    for (int i = 0; i < 40; ++i) eng::Runtime::Inst().RunFrame(1.0f / 60.0f);
+}
+
+void SeedProgress(int points, int unlockedIndex, int score) {
+    eng::Store& store = eng::Store::Inst();
+    store.SetInt(LevelProgress::kUnlockPointsKey, points);
+    store.SetInt(LevelProgress::kUnlockedLevelIndexKey, unlockedIndex);
+    store.SetInt(LevelProgress::kTotalScoreKey, score);
+    store.Flush();
+    LevelProgress::Inst()->Reload();
+}
+
+void BuildGameplay(Screen& screen, const ViewSpec& spec, bool background) {
+    SceneManager::Inst()->RunFirstScene(
+        ZorbelGameplayLayer::GetScene(ShowcaseLevel(spec.side, LevelInfo::WorkingGrid::Start)));
+    ZorbelGameplayLayer* game = LayerOf<ZorbelGameplayLayer>(SceneManager::Inst()->GetCurrentScene());
+    if (!game || !game->GetPlayBoard() || !game->GetTargetBoard()) return;
+    // A still picture: the play board is held at the centre it floats about, and the
+    // screen is shown before a search has found its par (which it shows once known, at
+    // whatever frame the search ends).
+    game->UnscheduleUpdate();
+    if (BackgroundSolver* search = game->GetParSolver()) {
+        search->Cancel();
+        search->WaitIdle();
+    }
+    FindBackground(screen, game, background);
+    BoxController* play = game->GetPlayBoard();
+    BoxController* target = game->GetTargetBoard();
+    if (spec.gray) {
+        // The game shows its gray gems on locked previews only; here they are seen at
+        // the sizes of the gameplay boards.
+        for (BoxController* board : {play, target}) {
+            board->SetGray(true);
+            board->ResetWithSameRotation(true);
+        }
+    }
+    if (spec.quarterTurns != 0) game->ButRotateClick(spec.quarterTurns);
     // A locked level's gray board is never played, so only colour boards show a selection.
     if (!spec.gray) {
         const IntPoint cell = SelectedCell(spec.side);
-        playBoard->SetNewSelectedBox(
-            TopGem(*playBoard, IntPoint(cell.y, cell.x)));  // the start grid is mirrored
+        play->SetNewSelectedBox(TopGem(*play, IntPoint(cell.y, cell.x)));  // the start grid is mirrored
     }
-    screen.boards.push_back({playBoard, Screen::Role::Play, playSize});
-    screen.boards.push_back({targetBoard, Screen::Role::Target, h * 0.3f});
-    screen.parts.push_back({"play board", {playBoard}});
-    screen.parts.push_back({"target preview", {targetBoard}});
-    const float scale = 0.8f;
-    AddButton(screen, "back", "textures/gui/back_menu.png", {w * 0.06f, h * 0.88f}, scale);
-    AddButton(screen, "restart", "textures/gui/reset.png", {w * 0.94f, h * 0.88f}, scale);
-    AddButton(screen, "turn up", "textures/gui/arrow_up.png", {w * 0.95f, h * 0.65f}, scale * 0.8f);
-    AddButton(screen, "turn down", "textures/gui/arrow_down.png", {w * 0.95f, h * 0.35f}, scale * 0.8f);
+    Settle();
+    screen.boards.push_back({play, Screen::Role::Play, play->GetBoardSize()});
+    screen.boards.push_back({target, Screen::Role::Target, target->GetBoardSize()});
+    screen.parts.push_back({"play board", {play}});
+    screen.parts.push_back({"target preview", {target}});
+    AddButtons(screen, game,
+               {{ZorbelGameplayLayer::kBackTag, "back"},
+                {ZorbelGameplayLayer::kRestartTag, "restart"},
+                {ZorbelGameplayLayer::kTurnUpTag, "turn up"},
+                {ZorbelGameplayLayer::kTurnDownTag, "turn down"}});
 }
 
-// A wide button as level selection makes it: the picture with its words over it.
-void AddWideButton(Screen& screen, const char* image, const std::string& text, eng::Vec2 position,
-                   float scale) {
-    eng::Node* face = eng::Node::Create();
-    eng::Sprite* picture = SpriteHelper::CreateSpriteWithTextureName(face, 0, image);
-    eng::Size size = picture ? picture->ContentSize() : eng::Size();
-    face->SetContentSize(size);
-    if (picture) picture->SetPosition(size.width / 2, size.height / 2);
-    ScreenParts::AddLabel(face, text, {size.width / 2, size.height / 2 - 5.0f}, 0.9f);
-    ig_interface::Button* button = ig_interface::Button::MakeButtonWithNodes(face, nullptr, nullptr, "");
-    screen.scene->AddChild(button);
-    button->SetButtonDownScale(ScreenParts::kButtonDownScale);
-    button->SetScale(scale);
-    button->SetPosition(position);
-    screen.buttons.push_back(button);
-    screen.parts.push_back({text, {button}});
-}
-
-void BuildSelect(Screen& screen, const ViewSpec& spec, eng::Size window) {
-    const float w = window.width, h = window.height;
-    const float margin = w * 0.1f, gap = (w - 2 * margin) * 0.5f;
-    // The bigger boards come later in the game, with two-digit captions beside the lock.
+void BuildSelect(Screen& screen, const ViewSpec& spec, const std::string& levelsFolder, bool background) {
+    // The bigger boards come later in the game, with two-digit captions beside the lock:
+    // the page of levels 1 and 2, of 13 and 14, of 19 and 20, the left one open. Their
+    // files hold the showcase of the view's side, read by the screen as it reads any.
     const int firstLevel = spec.side <= 4 ? 1 : spec.side <= 7 ? 13 : 19;
-    for (int i = 0; i < 2; ++i) {
-        const bool locked = i == 1;
-        eng::Node* node = eng::Node::Create();
-        screen.scene->AddChild(node, 0, i);
-        node->SetPosition(margin + gap * 0.5f + gap * static_cast<float>(i), h * 0.55f);
-        auto level = ShowcaseLevel(spec.side, LevelInfo::WorkingGrid::Target);
-        BoxController* preview = AddBoard(node, level, {0.0f, 0.0f}, 200.0f, locked, true);
-        screen.boards.push_back({preview, Screen::Role::Preview, 200.0f});
-        const std::string caption = "LEVEL " + std::to_string(firstLevel + i);
+    for (int level : {firstLevel, firstLevel + 1}) {
+        auto showcase = ShowcaseLevel(spec.side, LevelInfo::WorkingGrid::Target);
+        const std::string path = levelsFolder + "/levels/level" + std::to_string(level) + ".lvl";
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file << showcase->ToText();
+        if (!file) eng::log::Console("art_views: cannot write " + path);
+    }
+    SeedProgress(2, firstLevel - 1, 0);
+    SceneManager::Inst()->RunFirstScene(ZorbelSelectLevelLayer::GetScene());
+    ZorbelSelectLevelLayer* select = LayerOf<ZorbelSelectLevelLayer>(SceneManager::Inst()->GetCurrentScene());
+    if (!select) return;
+    FindBackground(screen, select, background);
+    Settle();
+    for (int level : {firstLevel, firstLevel + 1}) {
+        const auto& [preview, lock] = select->GetPreviews()[static_cast<std::size_t>(level - 1)];
+        const std::string caption = "LEVEL " + std::to_string(level);
+        screen.boards.push_back({preview, Screen::Role::Preview, preview->GetBoardSize()});
         screen.parts.push_back({caption + " preview", {preview}});
-        screen.parts.push_back(
-            {caption + " caption", {ScreenParts::AddLabel(node, caption, {0.0f, 100.0f}, 0.7f)}});
-        if (locked) {
-            eng::Sprite* lock = SpriteHelper::CreateSpriteWithTextureName(node, 0, "textures/gui/lock.png");
-            if (lock) {
-                lock->SetPosition(120.0f, 105.0f);
-                lock->SetScale(0.6f);
-                screen.parts.push_back({caption + " lock", {lock}});
-            }
+        for (eng::Node* child : preview->Parent()->Children()) {
+            auto* label = dynamic_cast<eng::TextLabel*>(child);
+            if (label && label->Text() == caption) screen.parts.push_back({caption + " caption", {label}});
         }
+        if (lock) screen.parts.push_back({caption + " lock", {lock}});
     }
-    const float base = ScreenParts::kBaseButtonScale;
-    AddButton(screen, "previous page", "textures/gui/left.png", {w * 0.05f, h * 0.5f}, base * 0.65f);
-    AddButton(screen, "next page", "textures/gui/right.png", {w * 0.95f, h * 0.5f}, base * 0.65f);
-    AddButton(screen, "back", "textures/gui/back_menu.png", {w * 0.05f, h * 0.1f}, base * 0.72f);
-    AddWideButton(screen, "textures/gui/orange.png", "UNLOCK POINTS: 2", {w * 0.32f, h * 0.1f}, base * 0.71f);
-    AddWideButton(screen, "textures/gui/green.png", "UNLOCK NEXT LEVEL", {w * 0.77f, h * 0.1f}, base * 0.71f);
+    AddButtons(screen, select,
+               {{ZorbelSelectLevelLayer::kPreviousPageTag, "previous page"},
+                {ZorbelSelectLevelLayer::kNextPageTag, "next page"},
+                {ZorbelSelectLevelLayer::kBackTag, "back"},
+                {ZorbelSelectLevelLayer::kUnlockPointsTag, "UNLOCK POINTS: 2"},
+                {ZorbelSelectLevelLayer::kUnlockNextLevelTag, "UNLOCK NEXT LEVEL"}});
 }
 
-void AddIcon(Screen& screen, int cell, eng::Vec2 position) {
-    ig_interface::Button* button = ScreenParts::AddIconButton(screen.scene, nullptr, cell, position,
-                                                              ScreenParts::kIconButtonScale, cell);
-    screen.buttons.push_back(button);
-    screen.icons.push_back({cell, button});
-    screen.parts.push_back({"icon " + std::to_string(cell), {button}});
+void BuildMenu(Screen& screen, const ViewSpec& spec, bool background) {
+    CurrentGameState::Inst()->SetIsSoundOn(!spec.muted);
+    CurrentGameState::Inst()->SetIsMusicOn(!spec.muted);
+    SceneManager::Inst()->RunFirstScene(ZorbelMainMenuLayer::GetScene());
+    ZorbelMainMenuLayer* menu = LayerOf<ZorbelMainMenuLayer>(SceneManager::Inst()->GetCurrentScene());
+    if (!menu) return;
+    FindBackground(screen, menu, background);
+    AddButtons(screen, menu,
+               {{ZorbelMainMenuLayer::kPlayTag, "play"},
+                {ZorbelMainMenuLayer::kMoreGamesTag, "more games"},
+                {ZorbelMainMenuLayer::kRateTag, "rate"},
+                {ZorbelMainMenuLayer::kSoundTag, "sound"},
+                {ZorbelMainMenuLayer::kMusicTag, "music"},
+                {ZorbelMainMenuLayer::kFacebookTag, "Facebook"},
+                {ZorbelMainMenuLayer::kTwitterTag, "Twitter"},
+                {ZorbelMainMenuLayer::kEmailTag, "e-mail"}});
 }
 
-void BuildMenu(Screen& screen, const ViewSpec& spec, eng::Size window) {
-    const float w = window.width, h = window.height;
-    const char* large[] = {"textures/gui/638x128_play.png", "textures/gui/638x128_more_games.png",
-                           "textures/gui/638x128_rate_me.png"};
-    const float step = h * 0.15f;
-    for (int i = 0; i < 3; ++i)
-        AddButton(screen, large[i], large[i],
-                  {w * 0.5f, h * 0.5f + step * 1.5f - step * static_cast<float>(i)},
-                  ScreenParts::kBaseButtonScale);
-    const float row = h * 0.1f;
-    AddIcon(screen, spec.muted ? IconType::SoundOff : IconType::SoundOn, {w * 0.84f, row});
-    AddIcon(screen, spec.muted ? IconType::MusicOff : IconType::MusicOn, {w * 0.74f, row});
-    AddIcon(screen, IconType::ShareFacebook, {w * 0.35f, row});
-    AddIcon(screen, IconType::ShareTwitter, {w * 0.45f, row});
-    AddIcon(screen, IconType::ShareEmail, {w * 0.55f, row});
-}
-
-void BuildWin(Screen& screen, eng::Size window) {
-    const float w = window.width, h = window.height;
-    screen.parts.push_back(
-        {"SHARE",
-         {ScreenParts::AddLabel(screen.scene, "SHARE", {w * 0.5f, h * 0.32f}, 0.7f, eng::TextAlign::Left)}});
-    AddIcon(screen, IconType::ShareFacebook, {w * 0.4f, h * 0.2f});
-    AddIcon(screen, IconType::ShareTwitter, {w * 0.5f, h * 0.2f});
-    AddIcon(screen, IconType::ShareEmail, {w * 0.6f, h * 0.2f});
-    AddButton(screen, "next level", "textures/gui/638x128_next_lvl.png", {w * 0.5f, h * 0.45f}, 0.75f);
+// Level 3 won with its last move, and the panel up 1.5 s later: the total score is
+// then 300. The move goes through the board's own taps.
+void BuildWin(Screen& screen, bool background) {
+    SeedProgress(0, 2, 200);
+    auto level = MemoryManagement::make_shared<LevelInfo>();
+    level->maxLayerCount = 2;
+    level->sideSize = 4;
+    level->levelIndex = 2;
+    level->fileName = "level3.lvl";
+    level->startGrid.Init(2, 4);
+    level->targetGrid.Init(2, 4);
+    level->startGrid.Set(0, 0, 0, 1);
+    level->targetGrid.Set(0, 3, 3, 1);
+    SceneManager::Inst()->RunFirstScene(ZorbelGameplayLayer::GetScene(level));
+    ZorbelGameplayLayer* game = LayerOf<ZorbelGameplayLayer>(SceneManager::Inst()->GetCurrentScene());
+    if (!game || !game->GetPlayBoard()) return;
+    FindBackground(screen, game, background);
+    // The par of so small a level is found at once; with it the win earns its stars.
+    if (BackgroundSolver* search = game->GetParSolver()) search->WaitIdle();
+    eng::Runtime::Inst().RunFrame(1.0f / 60.0f);
+    BoxController* play = game->GetPlayBoard();
+    if (BoxIsometric* gem = TopGem(*play, IntPoint(0, 0)))
+        play->OnTouchBegin(MathIsometric::GetMeanPoint(gem->GetTopFace(), 4));
+    if (BoxIsometric* tile = play->GetFloorTile({3, 3}))
+        play->OnTouchBegin(MathIsometric::GetMeanPoint(tile->GetTopFace(), 4));
+    eng::Runtime& runtime = eng::Runtime::Inst();
+    for (int i = 0; i < 100 && (!game->GetOverlay() || game->GetOverlay()->Children().empty()); ++i)
+        runtime.RunFrame(1.0f / 60.0f);
+    GameplayWinLayer* panel = game->GetOverlay();
+    if (!panel || panel->Children().empty()) {
+        eng::log::Console("art_views: the level-complete panel did not come up");
+        return;
+    }
+    game->UnscheduleUpdate();
+    Settle();
     Screen::Part banner{"banner", {}};
-    eng::Sprite* picture =
-        SpriteHelper::CreateSpriteWithTextureName(screen.scene, 0, "textures/gui/lc_1.png");
-    if (picture) {
-        picture->SetPosition(w * 0.5f, h * 0.71f);
-        picture->SetScale(0.75f);
-        banner.nodes.push_back(picture);
+    for (eng::Node* child : panel->Children()) {
+        auto* label = dynamic_cast<eng::TextLabel*>(child);
+        auto* sprite = dynamic_cast<eng::Sprite*>(child);
+        // The score and the stars are drawn over the banner: they are one part.
+        if ((sprite && !dynamic_cast<ig_interface::Button*>(child)) || label == panel->GetScoreLabel())
+            banner.nodes.push_back(child);
+        else if (label)
+            screen.parts.push_back({label->Text(), {label}});
     }
-    // The score is written over the banner: the two are one part.
-    banner.nodes.push_back(ScreenParts::AddLabel(screen.scene, "LEVEL COMPLETE!\nTOTAL SCORE: 300",
-                                                 {w * 0.5f, h * 0.7f}, 0.75f, eng::TextAlign::Center, 1));
     screen.parts.push_back(banner);
+    AddButtons(screen, panel,
+               {{GameplayWinLayer::kNextLevelTag, "next level"},
+                {GameplayWinLayer::kFacebookTag, "Facebook"},
+                {GameplayWinLayer::kTwitterTag, "Twitter"},
+                {GameplayWinLayer::kEmailTag, "e-mail"}});
 }
 
 }  // namespace
@@ -329,21 +399,35 @@ void BuildWin(Screen& screen, eng::Size window) {
 Studio::Studio() = default;
 
 Studio::~Studio() {
+    SceneManager::Inst()->Destroy();
     eng::Runtime::Inst().Reset();
     eng::Object::ReleasePending();
+    ig_interface::Button::checkButtonsForAutoRelease();
     IconsHolder::Inst()->ReleaseFrames();
     eng::Frames::Inst().Clear();
     eng::Textures::Inst().Clear();
+    eng::BitmapFont::ClearCache();
+    eng::Store::Inst().Close();
     backend_.Shutdown();
 }
 
 bool Studio::Init(const std::string& assets, const std::string& dataDir) {
     // No window on anyone's screen and no sound: the views are for files.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // The level files a view writes come before the game's own.
+    levels_ = dataDir + "showcase";
+    std::error_code made;
+    std::filesystem::create_directories(levels_ + "/levels", made);
     eng::Files& files = eng::Files::Inst();
-    files.SetSearchPaths({assets});
+    files.SetSearchPaths({levels_, assets});
     files.SetWritablePath(dataDir);
-    return IconsHolder::Inst()->Init();
+    FileHelper::SetWritablePath("");
+    if (!eng::Store::Inst().Open(dataDir + "store.db")) return false;  // it said why
+    if (!IconsHolder::Inst()->Init()) return false;
+    LevelProgress::Inst()->Reload();
+    CurrentGameState::Inst()->LoadFromPersistent();
+    sk::SWLevelUp::shared()->init(LevelInfo::GetLevelCount());
+    return true;
 }
 
 bool Studio::OpenWindow(eng::Size frame) {
@@ -364,33 +448,36 @@ bool Studio::OpenWindow(eng::Size frame) {
 Screen Studio::Build(const ViewSpec& spec, bool background) {
     Screen screen;
     eng::Runtime& runtime = eng::Runtime::Inst();
+    SceneManager::Inst()->Destroy();
     runtime.Reset();
     eng::Object::ReleasePending();
+    ig_interface::Button::checkButtonsForAutoRelease();
     // Each render uploads every cached image again: keep only those of this view.
     eng::Frames::Inst().RemoveUnused();
     eng::Textures::Inst().RemoveUnused();
     if (!OpenWindow(spec.frame)) return screen;
     // The virtual screen is the frame itself: one unit a pixel.
+    runtime.SetFrameSize(spec.frame);
     runtime.SetDesignResolution(spec.frame);
     InputHelper::SetUnscaledWindowSize(spec.frame);
-    screen.scene = eng::Scene::Create();
-    screen.scene->SetName(spec.name);
-    runtime.RunWithScene(screen.scene);
-    if (background) screen.background = ScreenParts::AddScrollingBackground(screen.scene);
+    GlobalUpdater::Inst()->Reinstall();
+    CEffectManager::Inst()->clearAllEffects(false);
     switch (spec.kind) {
         case ViewKind::Gameplay:
-            BuildGameplay(screen, spec, spec.frame);
+            BuildGameplay(screen, spec, background);
             break;
         case ViewKind::Select:
-            BuildSelect(screen, spec, spec.frame);
+            BuildSelect(screen, spec, levels_, background);
             break;
         case ViewKind::Menu:
-            BuildMenu(screen, spec, spec.frame);
+            BuildMenu(screen, spec, background);
             break;
         case ViewKind::Win:
-            BuildWin(screen, spec.frame);
+            BuildWin(screen, background);
             break;
     }
+    screen.scene = SceneManager::Inst()->GetCurrentScene();
+    if (screen.scene) screen.scene->SetName(spec.name);
     return screen;
 }
 

@@ -1,19 +1,30 @@
-// The game's art as the player sees it: screens rebuilt from the game's own parts (real
-// boards made by BoxController, icons cut by IconsHolder, buttons and labels made the
-// way the screens make them) and drawn by the desktop back end with no display. Each
-// view is one screen: the gameplay screen with boards of sides 4, 7 and 10 in colour
-// and in gray, on the wide and the 4:3 frame and turned once; level selection with an
-// open and a locked preview; the main menu with sound and music on and off; the
-// level-complete panel. The level records are made here: every colour on several
-// layers, full columns at the layer limit in three corners, a selected gem.
+// The game's art as the player sees it: the real screens, each made by its own
+// GetScene and entered through the scene manager as the game enters it, drawn by the
+// desktop back end with no display. Each view is one screen: the gameplay screen with
+// boards of sides 4, 7 and 10, on the wide and the 4:3 frame and turned once, and once
+// with its boards in the gray set (which the game otherwise shows on locked previews
+// only); level selection on the page of an open and a locked level; the main menu
+// with sound and music on and off; the level-complete panel after a level's last move.
+// The levels are made here: every colour on several layers, full columns at the layer
+// limit in three corners, a selected gem. Level selection reads them from level files
+// that the studio puts before the game's own in the search paths.
+//
+// What a view holds is taken from the live screen (its boards, buttons, captions and
+// locks), so the view shows what the screen builds, wherever the screen puts it. For a
+// still picture the gameplay screen's play board is held at its centre, what moves is
+// left to come to rest (the selected gem risen, a turn done, the panel come in), and
+// the screens' backgrounds can be hidden.
 //
 // A Studio owns the window (SDL's offscreen driver unless the caller picked another
-// one); one pixel of a shot is one unit of the virtual screen, so world points map to
-// pixels by flipping y. The program art_screens writes the views as PNGs; the test
-// renders the same views and measures them.
+// one), a progress store and the game's settings in its writable folder; one pixel of
+// a shot is one unit of the virtual screen, so world points map to pixels by flipping
+// y. The program art_screens writes the views as PNGs; the test renders the same views
+// and measures them.
 //
-// Depends on the SDL back end (eng_sdl and its libpng codec), BoxController,
-// IconsHolder, ScreenParts, Button, SpriteHelper, InputHelper, LevelInfo.
+// Depends on the SDL back end (eng_sdl and its libpng codec), the screens
+// (ZorbelGameplayLayer, ZorbelSelectLevelLayer, ZorbelMainMenuLayer, GameplayWinLayer)
+// and the scene manager, BoxController, IconsHolder, Button, LevelProgress,
+// CurrentGameState, LevelInfo.
 #pragma once
 
 #include <cstdint>
@@ -108,10 +119,6 @@ struct Screen {
     std::vector<Part> parts;
 };
 
-// The play board's size on a virtual screen: 0.75 of its height on frames at least
-// 0.74 as high as wide, else 0.9, truncated to whole units.
-float PlayBoardSize(eng::Size screen);
-
 class Studio {
 public:
     Studio();
@@ -120,13 +127,15 @@ public:
     Studio& operator=(const Studio&) = delete;
 
     // Images come from `assets` (the generated asset folder); the writable folder is
-    // `dataDir`. False with one log line when the folder has no icon sheet.
+    // `dataDir` (ending in a slash), which gets the progress store and the views' level
+    // files. False with one log line when the folder has no icon sheet or the store
+    // cannot be opened.
     bool Init(const std::string& assets, const std::string& dataDir);
 
-    // Builds a view into a new running scene, opening the window at the view's frame
-    // first when it differs. `background` false leaves the scrolling picture out (the
-    // test measures against a plain black window). Null scene, with one log line, when
-    // no window can be opened.
+    // Runs the view's screen as the first scene, opening the window at the view's frame
+    // first when it differs. `background` false hides the scrolling picture (the test
+    // measures against a plain black window). Null scene, with one log line, when no
+    // window can be opened or the screen cannot be built.
     Screen Build(const ViewSpec& spec, bool background = true);
 
     // Draws one frame of the running scene and reads it back.
@@ -150,6 +159,7 @@ private:
     eng::SdlBackend backend_;
     eng::Size frame_;
     bool open_ = false;
+    std::string levels_;  // the folder of the views' level files
 };
 
 }  // namespace artviews

@@ -179,15 +179,21 @@ protected:
         for (const std::string& line : trace) n += line.find(part) != std::string::npos;
         return n;
     }
-    // One frame on the SDL back end in which the game asks for music and an effect.
-    int PlayOneFrame(eng::SdlBackend& backend) {
+    // Two frames on the SDL back end, the music asked for before them (as the game's
+    // launch does) and an effect in the second. The device opens as the second frame
+    // starts; `openInFirst` tells whether it already was during the first.
+    int PlayTwoFrames(eng::SdlBackend& backend, bool& openInFirst) {
         int effect = 0;
+        eng::Audio::Inst().PlayMusic(tone);
         eng::Runtime::Inst().AddFrameHandler(0, [&](float) {
-            eng::Audio::Inst().PlayMusic(tone);
-            effect = eng::Audio::Inst().PlayEffect(tone, false, 1.0f, 0.5f, 0.5f);
+            if (eng::Runtime::Inst().FrameNumber() == 1) {
+                openInFirst = backend.Mixer() && backend.Mixer()->IsOpen();
+            } else {
+                effect = eng::Audio::Inst().PlayEffect(tone, false, 1.0f, 0.5f, 0.5f);
+            }
         });
         backend.SetPaced(false);
-        backend.SetMaxFrames(1);
+        backend.SetMaxFrames(2);
         eng::Runtime::Inst().Run(backend);
         return effect;
     }
@@ -202,11 +208,16 @@ TEST_F(DesktopAudioTest, TheBackendPlaysWhatTheGameAsksAtTheStoredVolumes) {
     eng::SdlOptions options;
     options.frame = eng::Size(32, 32);
     ASSERT_TRUE(backend.Init(options));
-    int effect = PlayOneFrame(backend);
+    bool openInFirst = true;
+    int effect = PlayTwoFrames(backend, openInFirst);
+    EXPECT_FALSE(openInFirst) << "the first frame waits for no audio device";
     MixerAudio* mixer = backend.Mixer();
     ASSERT_NE(mixer, nullptr);
+    ASSERT_TRUE(mixer->IsOpen());
+    // The music asked for before the device could sound is heard once it can.
     EXPECT_TRUE(mixer->MusicPlaying());
-    EXPECT_EQ(mixer->MusicVolume(), 64);  // given to the device when the run attached it
+    EXPECT_EQ(mixer->MusicPath(), tone);
+    EXPECT_EQ(mixer->MusicVolume(), 64);  // given to the device when it opened
     int channel = mixer->ChannelOf(effect);
     ASSERT_GE(channel, 0);
     EXPECT_EQ(mixer->ChannelVolume(channel), 64);
@@ -223,9 +234,11 @@ TEST_F(DesktopAudioTest, WithoutAnAudioDeviceTheGameRunsSilentWithOneLogLineAndT
     options.frame = eng::Size(32, 32);
     logLines.clear();
     ASSERT_TRUE(backend.Init(options));  // sound is not needed to run
+    EXPECT_TRUE(logLines.empty());       // nor looked for before the first frame
+    bool openInFirst = true;
+    PlayTwoFrames(backend, openInFirst);
     ASSERT_EQ(logLines.size(), 1u);
     EXPECT_NE(logLines[0].find("sound is off"), std::string::npos) << logLines[0];
-    PlayOneFrame(backend);
     EXPECT_FALSE(backend.Mixer()->IsOpen());
     EXPECT_FALSE(backend.Mixer()->MusicPlaying());
     EXPECT_EQ(TraceCount("\"type\":\"music\""), 1);

@@ -361,6 +361,42 @@ TEST_F(BackendTest, AScriptedRunHearsOnlyItsScript) {
     ExpectHeard(heard[1], TouchPhase::Ended, 0, {5, 6});
 }
 
+TEST_F(BackendTest, F3SwitchesTheFrameStatisticsAndF11FullScreenButAScriptedRunHearsNeither) {
+    ASSERT_FALSE(Runtime::Inst().StatsShown());
+    ASSERT_FALSE(backend.FullScreen());
+    PushKey(SDLK_F3);
+    RunFrames(1);
+    EXPECT_TRUE(Runtime::Inst().StatsShown());
+    // A key held down repeats; the switch does not flicker with it.
+    SDL_Event held{};
+    held.type = SDL_KEYDOWN;
+    held.key.keysym.sym = SDLK_F3;
+    held.key.repeat = 1;
+    ASSERT_EQ(SDL_PushEvent(&held), 1);
+    RunFrames(1);
+    EXPECT_TRUE(Runtime::Inst().StatsShown());
+    PushKey(SDLK_F3);
+    RunFrames(1);
+    EXPECT_FALSE(Runtime::Inst().StatsShown());
+
+    PushKey(SDLK_F11);
+    RunFrames(1);
+    EXPECT_TRUE(backend.FullScreen());
+    PushKey(SDLK_F11);
+    RunFrames(1);
+    EXPECT_FALSE(backend.FullScreen());
+
+    PushKey(SDLK_F3);
+    PushKey(SDLK_F11);
+    eng::Script script;
+    std::string error;
+    ASSERT_TRUE(eng::Script::Parse("frames 2\n", script, error)) << error;
+    backend.SetScript(std::move(script));
+    Runtime::Inst().Run(backend);
+    EXPECT_FALSE(Runtime::Inst().StatsShown());
+    EXPECT_FALSE(backend.FullScreen());
+}
+
 TEST_F(BackendTest, TheWindowIsTheFrameSizeWithTheContextTheStartUpAsksFor) {
     EXPECT_EQ(Runtime::Inst().FrameSize(), eng::Size(kWidth, kHeight));
     EXPECT_EQ(backend.VideoDriver(), "offscreen");

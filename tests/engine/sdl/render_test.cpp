@@ -3,6 +3,8 @@
 // bitmap-font labels, polygons, and images that cannot be decoded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "eng/label.h"
@@ -375,6 +377,46 @@ TEST_F(RenderTest, AnImageWhosePixelsCannotBeDecodedDrawsNothingAndTheRestStill)
     int lines = 0;
     for (const std::string& line : logLines) lines += line.find("broken.png") != std::string::npos;
     EXPECT_EQ(lines, 1);
+}
+
+TEST_F(RenderTest, ImagesAskedForBeforeTheWindowOpensAreDecodedWhileItOpensAndFailAsTheyWouldLater) {
+    // The program builds its first screen before it opens the window; the window here
+    // opens again after the scene asked for its images.
+    backend.Shutdown();
+    eng::Scene* scene = RunScene();
+    Image("red.png", Solid(8, 8, kRed));
+    Image("blue.png", Solid(8, 8, kBlue));
+    Image("gone.png", Solid(8, 8, kGreen));
+    std::string good = testsupport::TempDir::Read(dir / "red.png");
+    dir.Write("broken.png", good.substr(0, 33) + std::string(40, '\x5a'));
+    Place(scene, "red.png", {8, 24});
+    Place(scene, "blue.png", {24, 24});
+    Place(scene, "broken.png", {40, 24});
+    Place(scene, "gone.png", {56, 24});
+    std::filesystem::remove(dir / "gone.png");  // its size was read, its pixels cannot be
+    logLines.clear();
+    Open(kWidth, kHeight);
+    ASSERT_NE(backend.Gl(), nullptr);
+    EXPECT_EQ(backend.Gl()->ImagesDecodingAhead(), 4u);
+    Pixels shot = Render();
+    EXPECT_EQ(backend.Gl()->ImagesDecodingAhead(), 0u) << "every decode was used by the upload";
+    EXPECT_TRUE(Near(AtWorld(shot, 8, 24), kRed));
+    EXPECT_TRUE(Near(AtWorld(shot, 24, 24), kBlue));
+    EXPECT_TRUE(Near(AtWorld(shot, 40, 24), kBlack));
+    EXPECT_TRUE(Near(AtWorld(shot, 56, 24), kBlack));
+    // Each failure is one line with the file and what went wrong, as without decoding ahead.
+    std::vector<std::string> failures;
+    for (const std::string& line : logLines) {
+        if (line.find("GlRenderer:") != std::string::npos) failures.push_back(line);
+    }
+    ASSERT_EQ(failures.size(), 2u);
+    std::sort(failures.begin(), failures.end());
+    EXPECT_NE(failures[0].find("cannot decode image " + (dir / "broken.png")), std::string::npos) << failures[0];
+    EXPECT_NE(failures[1].find("cannot read image " + (dir / "gone.png")), std::string::npos) << failures[1];
+    // Another run attaches the renderer again, which then decodes on the spot: the same.
+    shot = Render();
+    EXPECT_TRUE(Near(AtWorld(shot, 8, 24), kRed));
+    EXPECT_TRUE(Near(AtWorld(shot, 24, 24), kBlue));
 }
 
 // Bitmap-font page: glyph 'A' a white block, 'B' a half-gray one, side by side.

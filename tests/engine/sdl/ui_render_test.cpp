@@ -205,10 +205,10 @@ TEST_F(DialogRenderTest, ADialogDimsTheSceneShowsItsPanelAndButtonsAndAnswersACl
     Pixels shot = Render();
     // The white scene behind the dim layer (black at 150 of 255): 255 · 105 / 255.
     EXPECT_TRUE(Near(shot.At(2, 2), Color4{105, 105, 105, 255}, 3));
-    // The panel (40, 40, 48, at 240) over the dimmed white, just inside its left edge
-    // between the title and the buttons.
+    // The panel (40, 40, 48), opaque: nothing of the scene behind shows through, just
+    // inside its left edge between the title and the buttons.
     Color4 panel = shot.At(kWidth / 2 - static_cast<int>(kWidth * 0.3f) + 4, kHeight / 2);
-    EXPECT_TRUE(Near(panel, Color4{44, 44, 51, 255}, 3));
+    EXPECT_TRUE(Near(panel, Color4{40, 40, 48, 255}, 1));
     // Each button's background (80, 80, 96) next to its label, left to right.
     float previousX = 0;
     for (int i = 0; i < 3; ++i) {
@@ -225,6 +225,64 @@ TEST_F(DialogRenderTest, ADialogDimsTheSceneShowsItsPanelAndButtonsAndAnswersACl
     EXPECT_FALSE(dialogs.Open());
     Pixels after = Render();
     EXPECT_TRUE(Near(after.At(2, 2), sdltest::kWhite));  // the overlay is gone
+}
+
+TEST_F(DialogRenderTest, AStyledDialogSlicesItsImagesKeepsItsCornersAndFitsAWideMessage) {
+    // A panel image: a red border 6 pixels wide round blue; a button image: yellow
+    // round green. Sliced at 6 pixels, the borders stay 6 units wide at any size (the
+    // whole image stretched would make the panel's border a third of the panel).
+    const Color4 kYellow{255, 255, 0, 255};
+    Pixels panelImage = sdltest::Solid(18, 18, sdltest::kRed);
+    sdltest::Fill(panelImage, 6, 6, 6, 6, sdltest::kBlue);
+    Image("panel.png", panelImage);
+    Pixels buttonImage = sdltest::Solid(18, 18, kYellow);
+    sdltest::Fill(buttonImage, 6, 6, 6, 6, sdltest::kGreen);
+    Image("button.png", buttonImage);
+    eng::Dialogs& dialogs = Runtime::Inst().GetDialogs();
+    eng::DialogStyle style;
+    style.font = "test_font.fnt";
+    style.messageScale = 2.0f;
+    style.panelImage = "panel.png";
+    style.panelCorner = 6;
+    style.buttonImage = "button.png";
+    style.buttonCorner = 6;
+    style.buttonHeight = 24;
+    dialogs.SetStyle(style);
+    // Far wider than the window at twice the font's size: scaled down to fit.
+    dialogs.Show("A", std::string(60, 'A'), {"B", "A"}, [](int) {});
+    Pixels shot = Render();
+    dialogs.SetStyle(eng::DialogStyle());
+
+    auto red = [](Color4 c) { return c.r > 200 && c.g < 60 && c.b < 60; };
+    auto blue = [](Color4 c) { return c.r < 60 && c.g < 60 && c.b > 200; };
+    auto yellow = [](Color4 c) { return c.r > 200 && c.g > 200 && c.b < 60; };
+    auto green = [](Color4 c) { return c.r < 60 && c.g > 200 && c.b < 60; };
+    // Along the buttons' row, from the left: the dim, the panel's red border, its blue
+    // middle, then the first button's yellow border and green middle.
+    const Vec2 first = dialogs.ButtonLocation(0);
+    const int row = kHeight - 1 - static_cast<int>(first.y);
+    std::vector<char> seen;  // one letter a run of pixels
+    std::vector<int> runs;
+    for (int x = 0; x <= static_cast<int>(first.x); ++x) {
+        Color4 c = shot.At(x, row);
+        char k = red(c) ? 'r' : blue(c) ? 'b' : yellow(c) ? 'y' : green(c) ? 'g' : '.';
+        if (k == '.') continue;  // the dim, and the blended pixel at each border
+        if (seen.empty() || seen.back() != k) {
+            seen.push_back(k);
+            runs.push_back(0);
+        }
+        ++runs.back();
+    }
+    ASSERT_EQ(std::string(seen.begin(), seen.end()), "rbyg");
+    EXPECT_GE(runs[0], 4);  // the border: 6 units, less the pixels blended at its edges
+    EXPECT_LE(runs[0], 7);
+    EXPECT_GE(runs[2], 4);
+    EXPECT_LE(runs[2], 7);
+    EXPECT_GT(runs[3], 20) << "the button's middle stretches";
+    // The panel spans no more than 0.94 of the window, so it starts 3% in at least.
+    int left = 0;
+    while (left < kWidth && !red(shot.At(left, row))) ++left;
+    EXPECT_GE(left, static_cast<int>(kWidth * 0.03f) - 1);
 }
 
 TEST_F(DialogRenderTest, AMessageBoxIsClosedByAClickOnOk) {

@@ -287,6 +287,69 @@ TEST_F(ButtonTest, HiddenOrDisabledButtonsAreNotGrabbed) {
     }
 }
 
+// A button hidden (or taken away) under the finger that holds it is released without a
+// click when the finger lifts: it neither stays grabbed nor keeps other buttons from
+// being pressed, and once shown again it clicks as before.
+TEST_F(ButtonTest, AButtonHiddenWhileHeldLetsGoWhenTheFingerLifts) {
+    struct Case {
+        const char* what;
+        void (*hide)(Button*, eng::Node*);
+        void (*show)(Button*, eng::Node*);
+    };
+    const Case cases[] = {
+        {"hidden", [](Button* button, eng::Node*) { button->SetVisible(false); },
+         [](Button* button, eng::Node*) { button->SetVisible(true); }},
+        {"parent hidden", [](Button*, eng::Node* parent) { parent->SetVisible(false); },
+         [](Button*, eng::Node* parent) { parent->SetVisible(true); }},
+        {"taken off its parent",
+         [](Button* button, eng::Node*) {
+             button->Retain();
+             button->RemoveFromParent();
+         },
+         [](Button* button, eng::Node* parent) {
+             parent->AddChild(button);
+             button->Release();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The held button on a parent of its own, so that hiding that parent leaves the
+        // other button in view.
+        eng::Node* holder = eng::Node::Create();
+        screen->AddChild(holder);
+        Button* held = MakeButton(1, a);
+        held->Retain();
+        held->RemoveFromParent();
+        holder->AddChild(held);
+        held->Release();
+        Button* other = MakeButton(2, b);
+        Frames(1);
+        Down(a);
+        Frames(3);
+        ASSERT_EQ(held->GetState(), BUTTON_STATE_GRABBED);
+        c.hide(held, holder);
+        Frames(3);
+        Up(a);
+        EXPECT_EQ(held->GetState(), BUTTON_STATE_RELEASED);
+        EXPECT_EQ(Button::GetActiveButton(), nullptr);
+
+        Down(b);
+        EXPECT_EQ(other->GetState(), BUTTON_STATE_GRABBED) << "the hidden button keeps no other from a press";
+        Up(b);
+        Frames(kFramesBeforeClick + 1);
+        EXPECT_EQ(delegate.Clicks(2), 1);
+
+        c.show(held, holder);
+        Down(a);
+        Up(a);
+        Frames(kFramesBeforeClick + 1);
+        EXPECT_EQ(delegate.Clicks(1), 1) << "only the tap after it was shown again clicks";
+        holder->RemoveFromParent();
+        other->RemoveFromParent();
+        delegate.heard.clear();
+    }
+}
+
 TEST_F(ButtonTest, UnregisteringWhileClickingDropsTheClick) {
     Button* button = MakeButton(1, a);
     Frames(1);

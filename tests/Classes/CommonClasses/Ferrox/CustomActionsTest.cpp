@@ -4,8 +4,11 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "eng/flipbook.h"
+#include "eng/sprite.h"
 #include "ferrox_fixture.h"
 
 using MorvickGames::EasingCurves;
@@ -268,6 +271,77 @@ TEST_F(CustomActionsTest, MoveToWithEasingBackOutOvershootsTheEnd) {
     }
     EXPECT_NEAR(furthest, 110.0f, 0.5f);
     EXPECT_NEAR(node->Position().x, 100.0f, 1e-3f);
+}
+
+// --- CCAnimateWithCallback ---
+
+class AnimateWithCallbackTest : public CustomActionsTest {
+protected:
+    void SetUp() override {
+        CustomActionsTest::SetUp();
+        eng::Texture* strip = eng::Textures::Inst().Get(Image("strip.png", 48, 16));
+        ASSERT_NE(strip, nullptr);
+        for (int i = 0; i < 3; ++i)
+            frames.push_back(eng::Frame::Create(strip, eng::Rect(16.0f * i, 0, 16, 16)));
+        keep.assign(frames.begin(), frames.end());
+        sprite = eng::Sprite::Create(strip);
+        scene->AddChild(sprite);
+    }
+    // Runs a flipbook of the three frames, 0.05 s (three game frames) each, and writes
+    // down each call as (game frame, index), the action's first step being frame 1.
+    CCAnimateWithCallback* Run(int loops) {
+        CCAnimateWithCallback* animate =
+            CCAnimateWithCallback::Create(eng::Flipbook::Create(frames, 0.05f, loops));
+        start = FrameNumber();
+        animate->SetOnFrameChanged([this, animate](int index) {
+            calls.push_back({static_cast<int>(FrameNumber() - start), index});
+            EXPECT_EQ(sprite->GetFrame(), frames[static_cast<std::size_t>(index)]) << "called once it shows";
+            EXPECT_EQ(animate->ShownIndex(), index);
+        });
+        sprite->RunAction(animate);
+        return animate;
+    }
+    using Calls = std::vector<std::pair<int, int>>;
+    std::vector<eng::Frame*> frames;
+    std::vector<eng::Held<eng::Frame>> keep;
+    eng::Sprite* sprite = nullptr;
+    uint64_t start = 0;
+    Calls calls;
+};
+
+// Each frame is reported on the game frame it comes on: the first with the action's
+// first step, the next ones every 0.05 s, the loop starting over at 0; nothing more
+// once the last frame's time is up.
+TEST_F(AnimateWithCallbackTest, EachFrameIsReportedWhenItComesOn) {
+    Run(2);
+    Frames(30);
+    EXPECT_EQ(calls, (Calls{{1, 0}, {4, 1}, {7, 2}, {10, 0}, {13, 1}, {16, 2}}));
+    EXPECT_EQ(sprite->RunningActionCount(), 0);
+    EXPECT_EQ(sprite->GetFrame(), frames[2]);
+}
+
+TEST_F(AnimateWithCallbackTest, AFrameSkippedByALongStepIsNotReported) {
+    Run(1);
+    Frames(1);
+    eng::Runtime::Inst().RunFrame(0.11f);
+    Frames(10);
+    EXPECT_EQ(calls, (Calls{{1, 0}, {2, 2}}));
+}
+
+TEST_F(AnimateWithCallbackTest, TheFunctionMayEndTheAnimationAndWithoutOneItStillPlays) {
+    CCAnimateWithCallback* animate = Run(3);
+    animate->SetOnFrameChanged([this](int index) {
+        calls.push_back({static_cast<int>(FrameNumber() - start), index});
+        if (index == 1) sprite->RemoveFromParent();
+    });
+    Frames(30);
+    EXPECT_EQ(calls, (Calls{{1, 0}, {4, 1}}));
+
+    sprite = eng::Sprite::Create(frames[0]);
+    scene->AddChild(sprite);
+    sprite->RunAction(CCAnimateWithCallback::Create(eng::Flipbook::Create(frames, 0.05f)));
+    Frames(8);
+    EXPECT_EQ(sprite->GetFrame(), frames[2]);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // gameplay screen does, at points computed from the projected faces of the boxes.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -265,6 +266,61 @@ TEST_P(BoardSceneTest, AGemMovedAmongOthersTakesItsPlaceInTheDepthOrder) {
     for (int layer = 0; layer < board->GetLayerListCount(); ++layer)
         for (BoxIsometric* gem : board->GetLayerBoxes(layer)) EXPECT_EQ(gem->GetSprite()->Z(), ++z);
     EXPECT_EQ(z, 7);
+}
+
+// A gem that leaves layer 0 and comes back on the other side of a neighbour: every link
+// it had on that layer is gone with it, so it sorts by where it is now.
+TEST_P(BoardSceneTest, AGemBackOnItsLayerBesideANeighbourIsDrawnByWhereItIsNow) {
+    TapTop(2, 0, 0);
+    TapFloor(3, 4);
+    gameplaytest::ExpectConsistentDrawingOrder(*board);
+    TapTop(3, 4, 0);
+    TapTop(2, 4, 0);  // up onto the 7
+    ASSERT_NE(GemAt(*board, 2, 4, 1), nullptr);
+    gameplaytest::ExpectConsistentDrawingOrder(*board);
+    TapTop(2, 4, 1);
+    TapFloor(1, 4);  // down again, the 7's other side
+    ASSERT_NE(GemAt(*board, 1, 4, 0), nullptr);
+    EXPECT_EQ(moves, 3);
+    gameplaytest::ExpectConsistentDrawingOrder(*board);
+}
+
+// Random play, seeded: taps on the tops of columns and on empty cells, now and then a
+// quarter turn, on boards of several sides; the drawing order is checked after each.
+TEST_P(BoardSceneTest, RandomPlayKeepsTheDrawingOrderAfterEveryTap) {
+    constexpr int kLayers = 5;
+    for (int side : {4, 7, 10}) {
+        SCOPED_TRACE("side " + std::to_string(side));
+        std::mt19937 random(static_cast<unsigned>(1000 * side + GetParam()));
+        std::vector<Column> columns;
+        for (int x = 0; x < side; ++x)
+            for (int y = 0; y < side; ++y) {
+                Column column{x, y, {}};
+                // Up to three high, a quarter of the cells empty, room above for moves.
+                const int height = static_cast<int>(random() % 4);
+                for (int l = 0; l < height; ++l) column.gems.push_back(1 + static_cast<int>(random() % 7));
+                if (!column.gems.empty()) columns.push_back(column);
+            }
+        board->SetLevelInfo(MakeLevel(kLayers, side, columns, columns));
+        board->ResetWithSameRotation(true);
+        gameplaytest::ExpectConsistentDrawingOrder(*board);
+        const int movesBefore = moves;
+        for (int step = 0; step < 150 && !HasFailure(); ++step) {
+            const unsigned roll = random() % 20;
+            if (roll == 0) {
+                board->RotateBoxField(random() % 2 == 0 ? 1 : -1);
+            } else {
+                const int x = static_cast<int>(random() % static_cast<unsigned>(side));
+                const int y = static_cast<int>(random() % static_cast<unsigned>(side));
+                BoxIsometric* top = nullptr;
+                for (int l = kLayers - 1; l >= 0 && !top; --l) top = GemAt(*board, x, y, l);
+                Tap(TopCentre(top ? *top : *board->GetFloorTile({x, y})));
+            }
+            gameplaytest::ExpectConsistentDrawingOrder(*board);
+            if (HasFailure()) ADD_FAILURE() << "after step " << step;
+        }
+        EXPECT_GT(moves - movesBefore, 20) << "the play hardly moved a gem";
+    }
 }
 
 // Takes the board off the screen when a move is made, as a screen that leaves might.

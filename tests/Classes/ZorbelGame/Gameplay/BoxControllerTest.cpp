@@ -299,6 +299,13 @@ TEST_F(BoxControllerTest, BoardImageSitsUnderTheTilesWithTheMarginsOfItsSide) {
     } cases[] = {
         {4, 200.0f, 0.27, 0.14, 0.32, 0.35, "textures/field/4x4_200.png",
          testsupport::kSmallBoardImageHeight},
+        {5, 480.0f, 0.32, 0.13, 0.30, 0.35, "textures/field/5x5.png", testsupport::kBoardImageHeight},
+        {6, 200.0f, 0.38, 0.17, 0.32, 0.37, "textures/field/6x6_200.png",
+         testsupport::kSmallBoardImageHeight},
+        {7, 480.0f, 0.44, 0.20, 0.66, 0.70, "textures/field/7x7.png", testsupport::kBoardImageHeight},
+        {8, 200.0f, 0.50, 0.23, 0.65, 0.71, "textures/field/8x8_200.png",
+         testsupport::kSmallBoardImageHeight},
+        {9, 480.0f, 0.57, 0.25, 0.65, 0.71, "textures/field/9x9.png", testsupport::kBoardImageHeight},
         {10, 480.0f, 0.64, 0.27, 0.65, 0.71, "textures/field/10x10.png", testsupport::kBoardImageHeight},
     };
     for (const Case& c : cases) {

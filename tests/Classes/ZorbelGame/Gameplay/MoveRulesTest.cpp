@@ -200,6 +200,12 @@ TEST(MoveRules, WinTestComparesStartWithTarget) {
     EXPECT_FALSE(IsWinSituation(start, target));
     ASSERT_TRUE(ApplyMove(start, kM, {2, 2, 1, 0}));
     EXPECT_TRUE(IsWinSituation(start, target));
+    // The 6 from on the 5 onto the 2: the bottom layer still equals the target's, the
+    // layer above it does not, and that is no win.
+    ASSERT_TRUE(ApplyMove(start, kM, {2, 0, 0, 1}));
+    EXPECT_FALSE(IsWinSituation(start, target));
+    ASSERT_TRUE(ApplyMove(start, kM, {0, 1, 2, 0}));
+    EXPECT_TRUE(IsWinSituation(start, target));
     // Grids of other shapes never win, even when both are empty.
     LevelArray3D noLayers;
     LevelArray3D empty;

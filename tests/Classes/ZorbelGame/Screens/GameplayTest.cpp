@@ -3,6 +3,12 @@
 // and the level-complete panel's buttons.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "CCTileScroller.h"
 #include "CurrentGameState.h"
 #include "GameplayWinLayer.h"
 #include "LevelProgress.h"
@@ -46,6 +52,83 @@ TEST_F(GameplayScreenTest, TheButtonsWithTheirTagsPlacesAndScales) {
     EXPECT_FLOAT_EQ(Target()->GetBoardSize(), 192.0f);
     EXPECT_EQ(TraceOf("stats").size(), 1u) << "loading the level reports it as started";
 }
+
+// The screen as it stands after the level is loaded, read from the live screen on a
+// wide frame and on a 4:3 one: each button by its tag, the two boards and the
+// background. Elements other than these may come and go; these stay where they are.
+struct GameplayFrame {
+    const char* name;
+    eng::Size frame;
+    float playBoardSize;  // 0.9 of the height on wide screens, 0.75 on squarer ones
+};
+
+void PrintTo(const GameplayFrame& frame, std::ostream* out) {
+    *out << frame.name;
+}
+
+class GameplayLayoutTest : public GameplayScreenTest, public ::testing::WithParamInterface<GameplayFrame> {
+protected:
+    eng::Size FrameSize() const override { return GetParam().frame; }
+};
+
+TEST_P(GameplayLayoutTest, ButtonsBoardsAndBackgroundStandWhereTheyBelong) {
+    Open(Shipped(0));
+    ASSERT_NE(Game(), nullptr);
+    const eng::Size window = InputHelper::GetUnscaledWindowSize();
+    // Click at release: a turn is felt as the finger lifts.
+    const std::vector<ButtonRow> buttons = {
+        {"back", ZorbelGameplayLayer::kBackTag, 0.06f, 0.88f, 0.8f, "textures/gui/back_menu.png", 0, false},
+        {"restart", ZorbelGameplayLayer::kRestartTag, 0.94f, 0.88f, 0.8f, "textures/gui/reset.png", 0, false},
+        {"turn up", ZorbelGameplayLayer::kTurnUpTag, 0.95f, 0.65f, 0.64f, "textures/gui/arrow_up.png", 0,
+         true},
+        {"turn down", ZorbelGameplayLayer::kTurnDownTag, 0.95f, 0.35f, 0.64f, "textures/gui/arrow_down.png",
+         0, true},
+    };
+    ExpectButtons(Game(), buttons);
+
+    // The boards by their projection origin: the centre, with y counted down from the
+    // top and lifted by half the board (0.51 of its size). The play board floats a
+    // little about its centre.
+    struct Board {
+        const char* name;
+        BoxController* board;
+        float x, y;  // fractions of the virtual screen
+        float size;
+        float drift;
+    };
+    const Board boards[] = {
+        {"play board", Play(), 0.47f, 0.6f, GetParam().playBoardSize, ZorbelGameplayLayer::kFloatAmplitude},
+        {"target board", Target(), 0.19f, 0.19f, 0.3f * window.height, 0.0f},
+    };
+    for (const Board& b : boards) {
+        SCOPED_TRACE(b.name);
+        ASSERT_NE(b.board, nullptr);
+        EXPECT_EQ(b.board->Parent(), Game());
+        EXPECT_EQ(b.board->Z(), 0);
+        EXPECT_FLOAT_EQ(b.board->GetBoardSize(), b.size);
+        EXPECT_NEAR(b.board->GetProjectionOrigin().x, b.x * window.width, 1e-3f);
+        EXPECT_NEAR(b.board->GetProjectionOrigin().y, window.height * (1.0f - b.y) + b.size * 0.51f,
+                    b.drift + 1e-3f);
+        EXPECT_TRUE(b.board->Visible());
+    }
+
+    // Behind everything, the drifting picture, as high as the screen.
+    const CCTileScroller* background = nullptr;
+    for (const eng::Node* child : Game()->Children())
+        if (auto* scroller = dynamic_cast<const CCTileScroller*>(child)) background = scroller;
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->Z(), -1);
+    ASSERT_FALSE(background->GetTiles().empty());
+    const eng::Sprite* tile = background->GetTiles().front();
+    EXPECT_EQ(Shows(tile), "textures/bg.png");
+    EXPECT_NEAR(tile->ContentSize().height * tile->ScaleY(), window.height, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, GameplayLayoutTest,
+                         ::testing::Values(GameplayFrame{"Wide", {1136, 640}, 576.0f},
+                                           // 4:3: 853.3 x 640, 0.75 as high as wide.
+                                           GameplayFrame{"FourByThree", {1024, 768}, 480.0f}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(GameplayScreenTest, TheBoardsWorkOnCopiesOfTheLevel) {
     auto level = Shipped(0);
@@ -246,6 +329,70 @@ TEST_F(WinPanelTest, ShowsTheNextLevelButtonAndTheSharingRowInPlace) {
         EXPECT_TRUE(button->IsRegistered()) << e.tag;
     }
     EXPECT_EQ(ButtonWithTag(panel, GameplayWinLayer::kMenuTag), nullptr);
+}
+
+// The panel as it is built, read from the live screen: the banner with the score over
+// it, the next-level button, the caption and the row of sharing buttons, each of which
+// posts the game's message, its store page and its picture where they belong.
+TEST_F(WinPanelTest, ThePanelsPartsStandInPlaceAndTheSharingButtonsPostTheGame) {
+    GameplayWinLayer* panel = WinAndWait(0);
+    ASSERT_NE(panel, nullptr);
+    // Where the parts stand once the panel has come in.
+    Frames(static_cast<int>(GameplayWinLayer::kEntranceSeconds * 60.0f) + 2);
+    const std::string message =
+        "I discovered an awesome game called Varnoth today. You can download it right now.";
+    const std::string store = "https://play.google.com/store/apps/details?id=com.morvickllc.varnoth_gems";
+    const std::string picture =
+        "https://static.morvickgames.com/apps/varnoth/promo/2014/varnoth_store_icon_512x512_v02.png";
+    struct Post {
+        sk::Provider network;
+        std::string message, link, picture;
+    };
+    using Win = GameplayWinLayer;
+    struct Part {
+        const char* name;
+        int tag;  // a button's; 0: the part is found by what it shows
+        float x, y;
+        float scale;
+        std::string shows;
+        int z;
+        std::optional<Post> post;
+    };
+    const Part parts[] = {
+        {"banner", 0, 0.5f, 0.71f, 0.75f, "textures/gui/lc_1.png", 0, {}},
+        {"score", 0, 0.5f, 0.7f, 0.75f, "\"LEVEL COMPLETE!\nTOTAL SCORE: 100\"", 1, {}},
+        {"next level", Win::kNextLevelTag, 0.5f, 0.45f, 0.75f, "textures/gui/638x128_next_lvl.png", 0, {}},
+        {"caption of the row", 0, 0.5f, 0.32f, 0.7f, "\"SHARE\"", 0, {}},
+        {"Facebook", Win::kFacebookTag, 0.4f, 0.2f, 0.61333334f, "icon 21", 0,
+         Post{sk::Provider::Facebook, message, store, picture}},
+        {"Twitter", Win::kTwitterTag, 0.5f, 0.2f, 0.61333334f, "icon 20", 0,
+         Post{sk::Provider::Twitter, message, store, ""}},
+        {"e-mail", Win::kEmailTag, 0.6f, 0.2f, 0.61333334f, "icon 22", 0, {}},
+    };
+    screenstest::ThePackage().loggedIn = true;
+    for (const Part& p : parts) {
+        SCOPED_TRACE(p.name);
+        const eng::Node* node = p.tag ? ButtonWithTag(panel, p.tag) : nullptr;
+        for (const eng::Node* child : panel->Children())
+            if (!p.tag && Shows(child) == p.shows) node = child;
+        ASSERT_NE(node, nullptr) << "nothing on the panel shows " << p.shows;
+        EXPECT_EQ(node->Parent(), panel);
+        EXPECT_EQ(Shows(node), p.shows);
+        EXPECT_NEAR(Fraction(node).x, p.x, 1e-4f);
+        EXPECT_NEAR(Fraction(node).y, p.y, 1e-4f);
+        EXPECT_FLOAT_EQ(node->ScaleX(), p.scale);
+        EXPECT_FLOAT_EQ(node->ScaleY(), p.scale);
+        EXPECT_EQ(node->Z(), p.z);
+        if (!p.post) continue;
+        screenstest::ThePackage().posts.clear();
+        Press(panel, p.tag);
+        ASSERT_EQ(screenstest::ThePackage().posts.size(), 1u);
+        const auto& posted = screenstest::ThePackage().posts[0];
+        EXPECT_EQ(posted.provider, p.post->network);
+        EXPECT_EQ(posted.message, p.post->message);
+        EXPECT_EQ(posted.link, p.post->link);
+        EXPECT_EQ(posted.picture, p.post->picture);
+    }
 }
 
 TEST_F(WinPanelTest, TheLastLevelShowsTheMenuButtonWhichGoesToLevelSelection) {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -359,6 +360,10 @@ struct HeightCase {
     int colour;
     std::vector<int> after;
 };
+
+void PrintTo(const HeightCase& height, std::ostream* out) {
+    *out << height.name;
+}
 
 class LevelEditorHeightTest : public LevelEditorTest, public ::testing::WithParamInterface<HeightCase> {};
 

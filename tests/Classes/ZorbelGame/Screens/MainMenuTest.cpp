@@ -3,6 +3,9 @@
 // bridges.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "CurrentGameState.h"
 #include "IconsHolder.h"
 #include "SWProfile.h"
@@ -135,6 +138,15 @@ struct FrameCase {
     float virtualWidth;
 };
 
+// "1136x640": the device frame names the case.
+std::string FrameName(const FrameCase& frame) {
+    return std::to_string(static_cast<int>(frame.frame.width)) + "x" +
+           std::to_string(static_cast<int>(frame.frame.height));
+}
+void PrintTo(const FrameCase& frame, std::ostream* out) {
+    *out << FrameName(frame);
+}
+
 class MainMenuLayoutTest : public MainMenuTest, public ::testing::WithParamInterface<FrameCase> {
 protected:
     eng::Size FrameSize() const override { return GetParam().frame; }
@@ -176,7 +188,9 @@ TEST_P(MainMenuLayoutTest, StackedButtonsAndTheIconRowFollowTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Frames, MainMenuLayoutTest,
                          ::testing::Values(FrameCase{{1136, 640}, 1136.0f}, FrameCase{{960, 640}, 960.0f},
-                                           FrameCase{{800, 480}, 1066.6666f}, FrameCase{{2048, 1536}, 853.3333f},
-                                           FrameCase{{1280, 720}, 1137.7778f}));
+                                           FrameCase{{800, 480}, 1066.6666f},
+                                           FrameCase{{2048, 1536}, 853.3333f},
+                                           FrameCase{{1280, 720}, 1137.7778f}),
+                         [](const auto& param) { return FrameName(param.param); });
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -298,6 +299,156 @@ TEST_F(SceneManagerTest, AFadeAskedForFromTheNewScreensEnterFollowsTheFirstFade)
     EXPECT_EQ(journal.Whats(), (std::vector<std::string>{"enter A", "leave A", "enter B", "leave B", "enter C"}));
     EXPECT_EQ(SceneManager::Inst()->GetScenes(), std::vector<SceneBase*>{c});
     EXPECT_EQ(journal.alive, 1);
+}
+
+// A second change asked for while the first one's fade still runs: whenever it comes,
+// every screen that is entered is left exactly once, the screen on show always leaves
+// before the next one enters, the newest screen is the one that stays, and the black
+// layer never lightens before that screen is in.
+TEST_F(SceneManagerTest, ASecondChangeDuringAFadeStrandsNoScreen) {
+    enum class Second { Fade, NoTransition };
+    enum class At { NotStarted, Darkening, Swapped, FadingOut };
+    struct Case {
+        const char* what;
+        int framesBetween;  // after the first request
+        At at;              // where the first fade is then
+        Second second;
+        std::vector<std::string> told;
+    };
+    const std::vector<std::string> throughB{"leave A", "enter B", "leave B", "enter C"};
+    const Case cases[] = {
+        {"a fade, the same frame", 0, At::NotStarted, Second::Fade, {"leave A", "enter C"}},
+        {"a fade, two frames later", 2, At::Darkening, Second::Fade, {"leave A", "enter C"}},
+        {"a fade, just before black", 30, At::Darkening, Second::Fade, {"leave A", "enter C"}},
+        // The screens' steps come 0.01 s after the swap.
+        {"a fade, between the swap and the steps", 31, At::Swapped, Second::Fade, {"leave A", "enter C"}},
+        {"a fade, while the first fades out", 40, At::FadingOut, Second::Fade, throughB},
+        {"no fade, two frames later", 2, At::Darkening, Second::NoTransition, {"leave A", "enter C"}},
+        {"no fade, while the first fades out", 40, At::FadingOut, Second::NoTransition, throughB},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneBaseWithToucheableLayers* a = Screen("A");
+        SceneBaseWithToucheableLayers* b = Screen("B");
+        SceneBaseWithToucheableLayers* cScreen = Screen("C");
+        StartWith(a);
+        const double requested = Now();
+        SceneManager::Inst()->ReplaceSceneWithDefaultTransition(b);
+        std::vector<int> opacities;
+        for (int i = 0; i < c.framesBetween; ++i) {
+            Frames(1);
+            opacities.push_back(FadeOpacity());
+        }
+        const int atSecond = opacities.empty() ? 0 : std::max(0, opacities.back());
+        // Where the first change is when the second comes.
+        auto* first = dynamic_cast<CCTransitionFadeChild*>(Running());
+        switch (c.at) {
+            case At::NotStarted:
+                EXPECT_EQ(first, nullptr);
+                break;
+            case At::Darkening:
+                ASSERT_NE(first, nullptr);
+                EXPECT_TRUE(first->CanRedirect());
+                EXPECT_FALSE(b->Visible());
+                break;
+            case At::Swapped:
+                ASSERT_NE(first, nullptr);
+                EXPECT_TRUE(first->CanRedirect());
+                EXPECT_TRUE(b->Visible());
+                break;
+            case At::FadingOut:
+                ASSERT_NE(first, nullptr);
+                EXPECT_FALSE(first->CanRedirect());
+                EXPECT_LT(FadeOpacity(), 255);
+                break;
+        }
+        if (c.second == Second::Fade) {
+            SceneManager::Inst()->ReplaceSceneWithDefaultTransition(cScreen);
+        } else {
+            SceneManager::Inst()->ReplaceSceneWithNoTransition(cScreen);
+        }
+        EXPECT_EQ(SceneManager::Inst()->GetScenes(), std::vector<SceneBase*>{cScreen});
+        const std::size_t before = opacities.size();
+        int frames = 0;
+        while ((Running() != cScreen || !cScreen->IsEntered()) && frames < 200) {
+            Frames(1);
+            ++frames;
+            opacities.push_back(FadeOpacity());
+        }
+        Frames(70);
+        EXPECT_EQ(Running(), cScreen);
+        EXPECT_EQ(journal.Whats(), c.told);
+        EXPECT_EQ(journal.alive, 1) << "the screens that were replaced are let go";
+        // The screen that leaves first does so in a black middle, never before 0.51 s.
+        if (c.second == Second::Fade) {
+            ASSERT_FALSE(journal.steps.empty());
+            EXPECT_EQ(journal.steps.front().fadeOpacity, 255);
+            EXPECT_GE(journal.steps.front().time - requested, 0.51 - 1e-6);
+            // Darkening from where it was when the second change came, up to black:
+            // no flash of light on the way.
+            std::size_t black = before;
+            while (black < opacities.size() && opacities[black] != 255) ++black;
+            for (std::size_t i = before; i < black; ++i) {
+                EXPECT_GE(opacities[i], i == before ? atSecond : opacities[i - 1]) << "frame " << i;
+            }
+        }
+        SceneManager::Inst()->Destroy();
+        eng::Runtime::Inst().Reset();
+        eng::Object::ReleasePending();
+        EXPECT_EQ(journal.alive, 0);
+        journal.steps.clear();
+    }
+}
+
+// The fade that is redirected tells the trace, and the screen left in view until black
+// is the one that was on show.
+TEST_F(SceneManagerTest, ARedirectedFadeKeepsTheScreenOnShowInViewUntilBlack) {
+    SceneBaseWithToucheableLayers* a = Screen("A");
+    SceneBaseWithToucheableLayers* b = Screen("B");
+    SceneBaseWithToucheableLayers* c = Screen("C");
+    StartWith(a);
+    SceneManager::Inst()->ReplaceSceneWithDefaultTransition(b);
+    Frames(2);
+    SceneManager::Inst()->ReplaceSceneWithDefaultTransition(c);
+    auto* fade = dynamic_cast<CCTransitionFadeChild*>(Running());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->OutScene(), a);
+    EXPECT_EQ(fade->InScene(), c);
+    EXPECT_TRUE(a->Visible());
+    EXPECT_FALSE(c->Visible());
+    EXPECT_EQ(journal.alive, 2) << "the screen asked for first is let go at once";
+    FramesUntilRunning(c);
+    EXPECT_EQ(FlowTrace(), (std::vector<std::string>{
+                               "transition:fade_in",
+                               "transition:redirect",
+                               "transition:black",
+                               "scene_leave:(anonymous namespace)::JournalLayer",
+                               "scene_enter:(anonymous namespace)::JournalLayer",
+                               "transition:fade_out",
+                               "transition:finish",
+                           }));
+}
+
+// Whoever calls them: one screen at a time is entered, entering another leaves it
+// first, and a screen is entered and left once each.
+TEST_F(SceneManagerTest, OneScreenAtATimeIsEnteredAndEachIsLeftOnce) {
+    SceneBaseWithToucheableLayers* a = Screen("A");
+    SceneBaseWithToucheableLayers* b = Screen("B");
+    a->Enter();
+    a->Enter();
+    EXPECT_EQ(SceneBase::EnteredScreen(), a);
+    b->Enter();
+    EXPECT_TRUE(b->IsEntered());
+    EXPECT_FALSE(a->IsEntered());
+    a->Leave();
+    b->Leave();
+    b->Leave();
+    EXPECT_EQ(SceneBase::EnteredScreen(), nullptr);
+    EXPECT_EQ(journal.Whats(), (std::vector<std::string>{"enter A", "leave A", "enter B", "leave B"}));
+    b->Enter();
+    b->Release();  // dropped while entered: forgotten with it
+    EXPECT_EQ(SceneBase::EnteredScreen(), nullptr);
+    a->Release();
 }
 
 TEST_F(SceneManagerTest, ScreensAreReleasedOnceNothingHoldsThem) {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "BoxController.h"
 #include "GetUnlockPointsLayer.h"
@@ -32,9 +35,16 @@ protected:
         ASSERT_NE(Select(), nullptr);
     }
 
-    // The world point of a level's node, where a tap on its preview lands.
+    // The world point of a level's node, where a tap on its preview lands. Without
+    // the screen or that level, a failure and a point beside the screen, which no
+    // tap hits.
     eng::Vec2 LevelPoint(int level) {
-        const eng::Node* node = Select()->GetPreviews()[level].first->Parent();
+        ZorbelSelectLevelLayer* select = Select();
+        if (!select || level < 0 || level >= static_cast<int>(select->GetPreviews().size())) {
+            ADD_FAILURE() << "no level " << level << " on " << (select ? "level selection" : "the screen");
+            return {-1000.0f, -1000.0f};
+        }
+        const eng::Node* node = select->GetPreviews()[level].first->Parent();
         return node->Parent()->ToWorld(node->Position());
     }
 
@@ -80,6 +90,81 @@ TEST_F(SelectLevelTest, AFreshInstallOpensOnPageZeroWithOnlyLevelOneOpen) {
     Frames(screenstest::kSceneChangeFrames);
     EXPECT_FALSE(SceneChangeRequested());
     EXPECT_EQ(Select(), select);
+}
+
+// The screen read from the live screen, with levels 1 to 5 open: the five buttons by
+// their tags, and, page by page, the two levels that stand on it, each with its board,
+// its caption and (while locked) its lock. Other elements may come and go; these stay.
+TEST_F(SelectLevelTest, TheButtonsAndTheLevelsOfEachPageStandWhereTheyBelong) {
+    SeedProgress(2, 4);
+    Open();
+    const eng::Size window = InputHelper::GetUnscaledWindowSize();
+    const float base = 0.85333335f;
+    // Click at release: a page turns as the finger lifts.
+    const std::vector<ButtonRow> buttons = {
+        {"previous page", ZorbelSelectLevelLayer::kPreviousPageTag, 0.05f, 0.5f, base * 0.65f,
+         "textures/gui/left.png", 0, true},
+        {"next page", ZorbelSelectLevelLayer::kNextPageTag, 0.95f, 0.5f, base * 0.65f,
+         "textures/gui/right.png", 0, true},
+        {"back", ZorbelSelectLevelLayer::kBackTag, 0.05f, 0.1f, base * 0.72f, "textures/gui/back_menu.png", 0,
+         false},
+        {"unlock points", ZorbelSelectLevelLayer::kUnlockPointsTag, 0.32f, 0.1f, base * 0.71f,
+         "textures/gui/orange.png \"UNLOCK POINTS: 2\"", 0, false},
+        {"unlock next level", ZorbelSelectLevelLayer::kUnlockNextLevelTag, 0.77f, 0.1f, base * 0.71f,
+         "textures/gui/green.png \"UNLOCK NEXT LEVEL\"", 0, false},
+    };
+    ExpectButtons(Select(), buttons);
+
+    struct Page {
+        int page;
+        int left, right;  // the level numbers on it
+    };
+    const Page pages[] = {{0, 1, 2},   {1, 3, 4},   {2, 5, 6},   {3, 7, 8},   {4, 9, 10},
+                          {5, 11, 12}, {6, 13, 14}, {7, 15, 16}, {8, 17, 18}, {9, 19, 20}};
+    for (const Page& p : pages) {
+        Select()->GetPages()->SetCurrentStepImmediately(p.page);
+        Select()->UpdateBoxControllersVisibility();
+        for (auto [level, x] : {std::pair{p.left, 0.3f}, std::pair{p.right, 0.7f}}) {
+            SCOPED_TRACE("page " + std::to_string(p.page) + ", level " + std::to_string(level));
+            // The level node standing at that place of the screen now.
+            const eng::Node* node = nullptr;
+            for (const eng::Node* child : Select()->GetPages()->Children()) {
+                const eng::Vec2 at = Fraction(child);
+                if (std::fabs(at.x - x) < 1e-3f && std::fabs(at.y - 0.55f) < 1e-3f) node = child;
+            }
+            ASSERT_NE(node, nullptr) << "no level stands there";
+            const bool locked = level > 5;
+            const BoxController* preview = nullptr;
+            const eng::Node* caption = nullptr;
+            const eng::Node* lock = nullptr;
+            for (const eng::Node* child : node->Children()) {
+                if (auto* board = dynamic_cast<const BoxController*>(child)) preview = board;
+                if (Shows(child) == "\"LEVEL " + std::to_string(level) + "\"") caption = child;
+                if (Shows(child) == "textures/gui/lock.png") lock = child;
+            }
+            ASSERT_NE(preview, nullptr);
+            EXPECT_TRUE(preview->Visible());
+            EXPECT_EQ(preview->Position(), eng::Vec2(0, 0));
+            EXPECT_EQ(preview->Z(), 0);
+            EXPECT_FLOAT_EQ(preview->GetBoardSize(), 200.0f);
+            EXPECT_NEAR(preview->GetProjectionOrigin().x, 0.0f, 1e-3f);
+            EXPECT_NEAR(preview->GetProjectionOrigin().y, window.height + 102.0f, 1e-3f);
+            EXPECT_EQ(preview->IsGray(), locked);
+            EXPECT_EQ(preview->GetLevelInfo()->levelIndex, level - 1);
+            ASSERT_NE(caption, nullptr) << "no caption LEVEL " << level;
+            EXPECT_EQ(caption->Position(), eng::Vec2(0, 100));
+            EXPECT_FLOAT_EQ(caption->ScaleX(), 0.7f);
+            EXPECT_EQ(caption->Z(), 0);
+            if (!locked) {
+                EXPECT_EQ(lock, nullptr);
+                continue;
+            }
+            ASSERT_NE(lock, nullptr);
+            EXPECT_EQ(lock->Position(), eng::Vec2(120, 105));
+            EXPECT_FLOAT_EQ(lock->ScaleX(), 0.6f);
+            EXPECT_EQ(lock->Z(), 0);
+        }
+    }
 }
 
 TEST_F(SelectLevelTest, EachLevelWonShowsItsMostStarsUnderItsCaption) {
@@ -136,6 +221,13 @@ struct PageCase {
     int page;
 };
 
+std::string PageCaseName(const PageCase& c) {
+    return "Unlocked" + std::to_string(c.unlockedIndex) + "OnPage" + std::to_string(c.page);
+}
+void PrintTo(const PageCase& c, std::ostream* out) {
+    *out << "unlocked index " << c.unlockedIndex << ", page " << c.page;
+}
+
 class SelectLevelPageTest : public SelectLevelTest, public ::testing::WithParamInterface<PageCase> {};
 
 TEST_P(SelectLevelPageTest, OpensOnThePageOfTheHighestOpenLevel) {
@@ -152,7 +244,8 @@ TEST_P(SelectLevelPageTest, OpensOnThePageOfTheHighestOpenLevel) {
 
 INSTANTIATE_TEST_SUITE_P(Progress, SelectLevelPageTest,
                          ::testing::Values(PageCase{0, 0}, PageCase{1, 0}, PageCase{2, 1}, PageCase{8, 4},
-                                           PageCase{19, 9}, PageCase{20, 9}));
+                                           PageCase{19, 9}, PageCase{20, 9}),
+                         [](const auto& param) { return PageCaseName(param.param); });
 
 TEST_F(SelectLevelTest, OnlyAShortQuickTouchStartsALevel) {
     struct Case {
@@ -309,6 +402,33 @@ TEST_F(UnlockDialogTest, AnAnswerAfterTheScreenWasLeftIsIgnored) {
     sk::Helper::shared()->onDialogBoxCallback(sk::Helper::DialogBoxButton1);
     Frames(2);
     EXPECT_NE(Screen<ZorbelMainMenuLayer>(), nullptr);
+}
+
+// Back tapped and, while its click is on its way, a level: the two screen changes come
+// a few frames apart. The newest wins; level selection is left once, the main menu
+// entered once, and the gameplay screen, never entered, is never left either.
+TEST_F(SelectLevelTest, BackAndALevelTappedFramesApartLeaveOneScreenAndEnterOne) {
+    Open();
+    ig_interface::Button* back = ButtonWithTag(Select(), ZorbelSelectLevelLayer::kBackTag);
+    ASSERT_NE(back, nullptr);
+    trace.clear();
+    Tap(WorldOf(back));
+    Frames(10);  // the click comes when the release animation ends, 15 frames on
+    Tap(LevelPoint(0));
+    Frames(screenstest::kClickFrames + screenstest::kSceneChangeFrames);
+
+    ASSERT_NE(Screen<ZorbelMainMenuLayer>(), nullptr);
+    EXPECT_EQ(TraceOf("scene_leave").size(), 1u);
+    EXPECT_EQ(TraceOf("scene_enter").size(), 1u);
+    EXPECT_GE(TraceIndex("\"scene_leave\",\"name\":\"ZorbelSelectLevelLayer\""), 0);
+    EXPECT_GE(TraceIndex("\"scene_enter\",\"name\":\"ZorbelMainMenuLayer\""), 0);
+    const int gameplay = TraceIndex("ZorbelGameplayLayer\"");
+    EXPECT_GE(gameplay, 0) << "the fade went to the gameplay screen first";
+    EXPECT_LT(gameplay, TraceIndex("\"phase\":\"redirect\""))
+        << "the gameplay screen is only asked for, before the fade turns to the menu";
+    EXPECT_EQ(TraceIndex("\"started\""), -1) << "no level was started";
+    EXPECT_LT(TraceIndex("\"phase\":\"redirect\""), TraceIndex("\"phase\":\"black\""));
+    EXPECT_EQ(TraceOf("transition").size(), 5u) << "one fade: fade_in, redirect, black, fade_out, finish";
 }
 
 TEST_F(SelectLevelTest, ThePageArrowsTurnPagesAndDoNothingAtTheEnds) {

@@ -7,6 +7,7 @@
 #include "LevelProgress.h"
 #include "VarnothApp.h"
 #include "ZorbelMainMenuLayer.h"
+#include "ScreenParts.h"
 #include "ZorbelSelectLevelLayer.h"
 #include "eng/audio.h"
 #include "gameplay_helpers.h"
@@ -20,6 +21,7 @@ protected:
         // The launch adds the asset folder itself.
         eng::Files::Inst().SetSearchPaths({});
         eng::Runtime::Inst().SetFrameInterval(0.5);
+        eng::Runtime::Inst().SetStatsShown(true);  // the launch switches them off
     }
     VarnothApp app;
 };
@@ -35,6 +37,15 @@ TEST_F(StartupTest, TheLaunchSetsUpTheEngineAndRunsTheMainMenuWithoutAFade) {
     EXPECT_EQ(eng::Files::Inst().SearchPaths().back(), "assets");
     EXPECT_TRUE(CommonProperties::IsLoadHDImages());
     EXPECT_EQ(runtime.FrameInterval(), 0.016666666666666666);
+    EXPECT_FALSE(runtime.StatsShown());
+    // Message boxes in the game's look: its caption font and its panel and button art.
+    const eng::DialogStyle& dialogs = runtime.GetDialogs().Style();
+    EXPECT_EQ(dialogs.font, ScreenParts::kCaptionFont);
+    EXPECT_EQ(dialogs.panelImage, "textures/gui/dialog_panel.png");
+    EXPECT_EQ(dialogs.buttonImage, "textures/gui/dialog_button.png");
+    EXPECT_EQ(dialogs.panelColor.a, 255);
+    for (const std::string& image : {dialogs.panelImage, dialogs.buttonImage})
+        EXPECT_NE(eng::Textures::Inst().Get(image), nullptr) << image;
     EXPECT_FLOAT_EQ(InputHelper::GetUnscaledWindowSize().height, 640.0f);
 
     // Running at once, entered, and no fade anywhere.

@@ -37,6 +37,7 @@
 #include "eng/object.h"
 #include "eng/render.h"
 #include "eng/runtime.h"
+#include "eng/sprite.h"
 #include "eng/store.h"
 #include "eng/texture.h"
 #include "eng/trace.h"
@@ -54,10 +55,30 @@ struct HostCall {
     std::vector<sk::HostArg> args;
 };
 
-// Level statistics and the rating page as trace lines; every other call does what the
-// absent package does (nobody is logged in to a social network).
+// Level statistics and the rating page as trace lines, and the posts made to the
+// social networks; every other call does what the absent package does. Nobody is
+// logged in to a social network unless a test says so.
 class RecordingPackage : public sk::ServicesPackage {
 public:
+    struct Post {
+        sk::Provider provider;
+        std::string message, link, picture;
+    };
+    bool IsLoggedIn(sk::Provider) override { return loggedIn; }
+    void UpdateStory(sk::Provider provider, const std::string& message, const std::string&,
+                     const std::string&, const std::string&, const std::string& link,
+                     const std::string& picture, const std::string&) override {
+        posts.push_back({provider, message, link, picture});
+    }
+    // The story dialog carries the message in its payload.
+    void OpenStoryDialog(sk::Provider provider, const std::string&, const std::string&, const std::string&,
+                         const std::string& link, const std::string& picture,
+                         const std::string& payload) override {
+        posts.push_back({provider, payload, link, picture});
+    }
+    bool loggedIn = false;
+    std::vector<Post> posts;
+
     sk::LevelIds Level(const std::string&, int index) override {
         std::string n = std::to_string(index);
         return {"level" + n, "score" + n, "gate" + n};
@@ -108,6 +129,8 @@ protected:
 
         RegisterHost();
         sk::SetHost(&seam);
+        ThePackage().loggedIn = false;
+        ThePackage().posts.clear();
         sk::ServicesPackage::Install(&ThePackage());
         sk::SWLevelUp::shared()->init(20);
 
@@ -188,6 +211,67 @@ protected:
             if (button && button->Tag() == tag) return button;
         }
         return nullptr;
+    }
+
+    // What a node shows, as the layout tables write it: an image file under the asset
+    // folder ("textures/gui/back_menu.png"), a cell of the icon sheet ("icon 21"), a
+    // label's text in quotes, or what its children show, one after the other (a wide
+    // button: its picture, then its caption). A button shows its normal image.
+    static std::string Shows(const eng::Node* node) {
+        if (!node) return "";
+        if (auto* button = dynamic_cast<const ig_interface::Button*>(node))
+            return Shows(button->GetNormalImage());
+        if (auto* label = dynamic_cast<const eng::TextLabel*>(node)) return "\"" + label->Text() + "\"";
+        if (auto* sprite = dynamic_cast<const eng::Sprite*>(node)) {
+            for (int cell = 0; cell < IconsHolder::kCellCount; ++cell) {
+                if (sprite->GetFrame() == IconsHolder::Inst()->GetFrame(static_cast<IconType::Type>(cell)))
+                    return "icon " + std::to_string(cell);
+            }
+            if (!sprite->GetTexture()) return "";
+            const std::string& path = sprite->GetTexture()->Path();
+            const std::size_t at = path.rfind("assets/");
+            return at == std::string::npos ? path : path.substr(at + 7);
+        }
+        std::string shown;
+        for (const eng::Node* child : node->Children()) {
+            const std::string part = Shows(child);
+            if (part.empty()) continue;
+            shown += (shown.empty() ? "" : " ") + part;
+        }
+        return shown;
+    }
+
+    // One button of a layout table, as the live screen must have it.
+    struct ButtonRow {
+        const char* name;
+        int tag;
+        float x, y;  // fractions of the virtual screen
+        float scale;
+        const char* shows;
+        int z;
+        bool clicksAtRelease;  // the click-immediately flag
+    };
+    // Each row's button among the children of `parent`, found by its tag.
+    static void ExpectButtons(const eng::Node* parent, const std::vector<ButtonRow>& rows) {
+        for (const ButtonRow& row : rows) {
+            SCOPED_TRACE(row.name);
+            ig_interface::Button* button = ButtonWithTag(parent, row.tag);
+            ASSERT_NE(button, nullptr);
+            EXPECT_NEAR(Fraction(button).x, row.x, 1e-4f);
+            EXPECT_NEAR(Fraction(button).y, row.y, 1e-4f);
+            EXPECT_FLOAT_EQ(button->ScaleX(), row.scale);
+            EXPECT_FLOAT_EQ(button->ScaleY(), row.scale);
+            EXPECT_EQ(Shows(button), row.shows);
+            EXPECT_EQ(button->Z(), row.z);
+            EXPECT_EQ(button->IsClickImmediately(), row.clicksAtRelease);
+        }
+    }
+
+    // A node's position as fractions of the virtual screen, from its world position.
+    static eng::Vec2 Fraction(const eng::Node* node) {
+        const eng::Size window = InputHelper::GetUnscaledWindowSize();
+        const eng::Vec2 world = WorldOf(node);
+        return {world.x / window.width, world.y / window.height};
     }
 
     // Taps the button and lets its click arrive (and a 0.01 s delay after it run).

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -271,9 +272,15 @@ TEST_F(SaveLoadLevelUITest, ASaveThatCannotWriteReportsIt) {
 // handler never hears of them and nothing anywhere is written; the log line shows a
 // control character as \xNN, so the name cannot break the line.
 struct RefusedName {
+    std::string label;  // the case's name in the test list
     std::string name;
     std::string shown;  // as the log line writes it
 };
+
+// Test output shows the name as the log line writes it, never its bytes.
+void PrintTo(const RefusedName& refused, std::ostream* out) {
+    *out << '"' << refused.shown << '"';
+}
 
 class SaveLoadLevelUIRefusedNameTest : public SaveLoadLevelUITest,
                                        public ::testing::WithParamInterface<RefusedName> {};
@@ -303,12 +310,18 @@ TEST_P(SaveLoadLevelUIRefusedNameTest, IsRefusedWithOneErrorAndNothingWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, SaveLoadLevelUIRefusedNameTest,
-    ::testing::Values(RefusedName{"../x", "../x"}, RefusedName{"a/b", "a/b"}, RefusedName{"/etc/passwd", "/etc/passwd"},
-                      RefusedName{"a\\b", "a\\b"}, RefusedName{"..", ".."}, RefusedName{"x..y", "x..y"},
-                      RefusedName{".hidden", ".hidden"}, RefusedName{".", "."}, RefusedName{"\x01", "\\x01"},
-                      RefusedName{"tab\there", "tab\\x09here"}, RefusedName{"line\nbreak", "line\\x0Abreak"},
-                      RefusedName{std::string("nul\0in", 6), "nul\\x00in"}, RefusedName{"del\x7f", "del\\x7F"},
-                      RefusedName{"", ""}, RefusedName{"   ", "   "}));
+    ::testing::Values(RefusedName{"ParentFolder", "../x", "../x"}, RefusedName{"Slash", "a/b", "a/b"},
+                      RefusedName{"AbsolutePath", "/etc/passwd", "/etc/passwd"},
+                      RefusedName{"Backslash", "a\\b", "a\\b"}, RefusedName{"TwoDots", "..", ".."},
+                      RefusedName{"TwoDotsInside", "x..y", "x..y"},
+                      RefusedName{"Hidden", ".hidden", ".hidden"}, RefusedName{"OneDot", ".", "."},
+                      RefusedName{"ControlCharacter", "\x01", "\\x01"},
+                      RefusedName{"Tab", "tab\there", "tab\\x09here"},
+                      RefusedName{"LineBreak", "line\nbreak", "line\\x0Abreak"},
+                      RefusedName{"Nul", std::string("nul\0in", 6), "nul\\x00in"},
+                      RefusedName{"Delete", "del\x7f", "del\\x7F"}, RefusedName{"Empty", "", ""},
+                      RefusedName{"Spaces", "   ", "   "}),
+    [](const auto& param) { return param.param.label; });
 
 TEST_F(SaveLoadLevelUITest, OrdinaryNamesAreAcceptedAsTyped) {
     const std::vector<std::string> names = {"level3", "my level", "v1.2", "x.", " padded ", "\xc3\xa9t\xc3\xa9",
@@ -334,6 +347,10 @@ struct PagingCase {
     };
     std::vector<Page> pages;
 };
+
+void PrintTo(const PagingCase& paging, std::ostream* out) {
+    *out << paging.files << " files";
+}
 
 class SaveLoadLevelUIPagingTest : public SaveLoadLevelUITest, public ::testing::WithParamInterface<PagingCase> {};
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,10 @@ struct AnswerCase {
     const char* button;
     bool expected;
 };
+
+void PrintTo(const AnswerCase& answer, std::ostream* out) {
+    *out << answer.button;
+}
 
 class UIDebugAlertAnswerTest : public UIDebugAlertTest, public ::testing::WithParamInterface<AnswerCase> {};
 

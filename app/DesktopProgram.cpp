@@ -1,0 +1,214 @@
+#include "DesktopProgram.h"
+
+#include <syslog.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "BoardMotion.h"
+#include "DebugLog.h"
+#include "DesktopHost.h"
+#include "LevelCheck.h"
+#include "LevelEditorLayer.h"
+#include "LevelInfo.h"
+#include "ProgramOptions.h"
+#include "SceneManager.h"
+#include "VarnothApp.h"
+#include "ZorbelGameplayLayer.h"
+#include "ZorbelSelectLevelLayer.h"
+#include "eng/files.h"
+#include "eng/headless.h"
+#include "eng/log.h"
+#include "eng/runtime.h"
+#include "eng/script.h"
+#include "eng/store.h"
+#include "eng/trace.h"
+
+#if VARNOTH_HAVE_SDL
+#include "eng/sdl_backend.h"
+#endif
+
+namespace {
+
+int Fail(int status, const std::string& message) {
+    std::fprintf(stderr, "varnoth: %s\n", message.c_str());
+    return status;
+}
+
+std::string ExecutablePath(const char* argv0) {
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string(argv0) : self.string();
+}
+
+// The resource root is the asset folder's parent, so that the launch hook's "assets"
+// search path finds it; a folder of another name is searched first by its own path.
+void UseAssetFolder(const std::string& folder) {
+    std::filesystem::path path(folder);
+    if (!path.has_filename()) path = path.parent_path();
+    eng::Files& files = eng::Files::Inst();
+    files.SetResourceRoot(path.parent_path().string());
+    files.SetSearchPaths({});
+    if (path.filename() != "assets") files.AddSearchPath(path.string());
+}
+
+// The console log goes to standard error; the device log, which a phone keeps apart
+// from the console, goes to the system log here, so that a terminal shows each line once.
+void UseDesktopLogs() {
+    ::openlog("varnoth", LOG_PID, LOG_USER);
+    eng::log::SetSink([](eng::log::Channel channel, eng::log::Priority priority, const std::string& tag,
+                         const std::string& text) {
+        if (channel == eng::log::Channel::Console) {
+            std::fprintf(stderr, "%s\n", text.c_str());
+            return;
+        }
+        const int level = priority == eng::log::Priority::Error  ? LOG_ERR
+                          : priority == eng::log::Priority::Warn ? LOG_WARNING
+                                                                 : LOG_INFO;
+        ::syslog(level, "%s: %s", tag.c_str(), text.c_str());
+    });
+}
+
+// The level of --level, read before the launch; the first scene plays it.
+MemoryManagement::shared_ptr<LevelInfo>& CommandLineLevel() {
+    static MemoryManagement::shared_ptr<LevelInfo> level;
+    return level;
+}
+
+SceneBase* MakeCommandLineLevelScene() {
+    return ZorbelGameplayLayer::GetScene(CommandLineLevel(),
+                                         ZorbelGameplayLayer::ReturnScene(&ZorbelSelectLevelLayer::GetScene));
+}
+
+SceneBase* MakeEditorScene() { return LevelEditorLayer::GetScene(); }
+
+// Reads the level file of --level as the game reads its levels and checks that it can
+// be played; false with the reason in `error` (one line). The loader's log lines are
+// kept out of the terminal: the reason carries what they say.
+bool ReadCommandLineLevel(const std::string& path, std::string& error) {
+    struct Collector {
+        std::string reason;
+        void OnLog(const LogRecord* const& record) {
+            if (record->level == 'E' && reason.empty()) reason = record->message;
+        }
+    } collector;
+    GetLogObserverList().RegisterCallback(&collector, &Collector::OnLog);
+    eng::log::SetSink([](eng::log::Channel, eng::log::Priority, const std::string&, const std::string&) {});
+    MemoryManagement::shared_ptr<LevelInfo> level(new LevelInfo);
+    const std::string name = std::filesystem::path(path).filename().string();
+    const bool loaded = level->LoadFromPath(path, name, -1);
+    eng::log::SetSink({});
+    GetLogObserverList().DetachWithParent(&collector);
+    if (!loaded) {
+        error = "cannot play " + path + ": " + collector.reason;
+        return false;
+    }
+    const std::vector<std::string> problems =
+        FindPlayProblems(level->startGrid, level->targetGrid, level->maxLayerCount, level->sideSize);
+    if (!problems.empty()) {
+        error = "cannot play " + path + ": " + problems.front();
+        return false;
+    }
+    CommandLineLevel() = level;
+    return true;
+}
+
+}  // namespace
+
+int RunDesktopProgram(const std::vector<std::string>& args, const char* argv0, eng::SdlBackend* window) {
+    ProgramOptions options;
+    std::string error;
+    if (!ParseProgramOptions(args, options, error)) return Fail(2, error + " (" + ProgramUsage() + ")");
+    if (options.help || options.version) {
+        std::fputs(options.help ? ProgramHelp().c_str() : (ProgramVersion() + "\n").c_str(), stdout);
+        return 0;
+    }
+#if !VARNOTH_HAVE_SDL
+    if (!options.headless) return Fail(2, "this build has no window; run it with --headless");
+#endif
+    std::string assets;
+    if (!FindAssetFolder(options.assets, ExecutablePath(argv0), assets, error)) return Fail(2, error);
+    if (!options.levelFile.empty() && !ReadCommandLineLevel(options.levelFile, error)) return Fail(2, error);
+
+    eng::Script script;
+    if (!options.script.empty() && !eng::Script::Load(options.script, script, error)) return Fail(2, error);
+    if (!options.trace.empty()) {
+        // Tried here first so that a bad path is this program's one line, not the
+        // engine's log line followed by ours.
+        std::FILE* probe = std::fopen(options.trace.c_str(), "w");
+        if (!probe)
+            return Fail(2, "cannot write the trace file " + options.trace + ": " + std::strerror(errno));
+        std::fclose(probe);
+        if (!eng::Trace::Open(options.trace)) return Fail(2, "cannot write the trace file " + options.trace);
+    }
+
+    UseDesktopLogs();
+    UseAssetFolder(assets);
+    eng::Files& files = eng::Files::Inst();
+    if (!options.dataDir.empty()) files.SetWritablePath(options.dataDir);
+    // A store that cannot be opened has said why; each later change tries again.
+    eng::Store::Inst().Open(files.WritablePath() + "store.db");
+
+    BoardMotion::SetAllowed(!options.noMotion);
+    eng::Runtime& runtime = eng::Runtime::Inst();
+    VarnothApp app;
+    eng::HeadlessBackend headless;
+#if VARNOTH_HAVE_SDL
+    eng::SdlBackend ownWindow;
+    eng::SdlBackend& sdl = window ? *window : ownWindow;
+#else
+    (void)window;
+#endif
+    eng::Backend* backend = &headless;
+    // The device frame as asked for; the window, once open, reports the one it got.
+    runtime.SetFrameSize(eng::Size(static_cast<float>(options.width), static_cast<float>(options.height)));
+    host::InstallDesktopHost();
+    // The launch runs before the window opens: the first screen's images are then known,
+    // and they decode while the window and its GL context are made.
+    SceneBase* (*firstScene)() = nullptr;
+    if (options.editor) firstScene = &MakeEditorScene;
+    if (CommandLineLevel()) firstScene = &MakeCommandLineLevelScene;
+    app.OnLaunch(firstScene);
+
+    int status = 0;
+    if (options.headless) {
+        if (!script.Empty()) headless.SetScript(script);
+        headless.SetMaxFrames(options.frames);
+    } else {
+#if VARNOTH_HAVE_SDL
+        eng::SdlOptions windowOptions;
+        windowOptions.frame = runtime.FrameSize();
+        // The game's hook that runs before the GL surface is made.
+        const VarnothApp::ContextAttributes context = VarnothApp::GetContextAttributes();
+        windowOptions.redBits = context.redBits;
+        windowOptions.greenBits = context.greenBits;
+        windowOptions.blueBits = context.blueBits;
+        windowOptions.alphaBits = context.alphaBits;
+        windowOptions.depthBits = context.depthBits;
+        windowOptions.stencilBits = context.stencilBits;
+        if (sdl.Init(windowOptions)) {
+            // Minimising the window sends the game to the background, as a phone does.
+            sdl.SetLifecycleHandlers([&app] { app.OnEnterBackground(); },
+                                     [&app] { app.OnEnterForeground(); });
+            if (!script.Empty()) sdl.SetScript(script);
+            sdl.SetMaxFrames(options.frames);
+            backend = &sdl;
+        } else {
+            status = Fail(1, "cannot open a window (try --headless)");
+            backend = nullptr;
+        }
+#endif
+    }
+    if (backend) runtime.Run(*backend);
+
+    SceneManager::Inst()->Destroy();
+    CommandLineLevel().reset();
+    runtime.Reset();
+    eng::Trace::Close();
+    return status;
+}
