@@ -176,6 +176,13 @@ bool SaveLoadLevelUI::IsSafeFileName(const std::string& name) {
 
 // --- listing ---
 
+namespace {
+unsigned char Folded(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
+}
+}  // namespace
+
 bool SaveLoadLevelUI::ComesBefore(const std::string& a, const std::string& b) {
     auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     size_t i = 0, j = 0;
@@ -196,12 +203,14 @@ bool SaveLoadLevelUI::ComesBefore(const std::string& a, const std::string& b) {
             j = endB;
             continue;
         }
-        if (a[i] != b[j]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+        // Letters as a reader sorts them: "arch" before "Bridge".
+        const unsigned char ca = Folded(a[i]), cb = Folded(b[j]);
+        if (ca != cb) return ca < cb;
         ++i;
         ++j;
     }
     if (a.size() - i != b.size() - j) return a.size() - i < b.size() - j;
-    return a < b;  // equal but for leading zeros: still one order
+    return a < b;  // equal but for case or leading zeros: still one order
 }
 
 void SaveLoadLevelUI::ButLoadLevelClick(eng::MenuItem*) {

@@ -92,7 +92,7 @@ public:
     // Whether a typed name may become a file in the writable folder (see the top).
     static bool IsSafeFileName(const std::string& name);
     // The order of the file list: true when `a` comes before `b`. Runs of digits compare
-    // by their value, everything else byte by byte.
+    // by their value, letters without regard to case, everything else byte by byte.
     static bool ComesBefore(const std::string& a, const std::string& b);
 
     static constexpr float kMessageSeconds = 2.0f;

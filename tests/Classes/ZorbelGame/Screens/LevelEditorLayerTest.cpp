@@ -1135,7 +1135,7 @@ TEST_F(LevelEditorTest, TheLoadListIsSortedByName) {
         dir.Write(std::string("data/") + name + ".lvl", "MaxLayerCount = 1\nSideSize = 4\n");
     TapItem(MainItem("LOAD"));
     EXPECT_EQ(ItemTexts(editor->GetPanel()->GetFileMenu()),
-              (std::vector<std::string>{"Bridge.lvl", "arch.lvl", "tower1.lvl", "tower2.lvl", "tower10.lvl",
+              (std::vector<std::string>{"arch.lvl", "Bridge.lvl", "tower1.lvl", "tower2.lvl", "tower10.lvl",
                                         "-----EXIT-----"}));
 }
 

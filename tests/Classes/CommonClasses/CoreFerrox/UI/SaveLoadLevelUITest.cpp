@@ -499,14 +499,14 @@ TEST_F(SaveLoadLevelUITest, SaveWhileTheListIsOpenClosesTheListFirst) {
     EXPECT_TRUE(loaded.empty());
 }
 
-TEST_F(SaveLoadLevelUITest, TheListIsSortedByNameWithNumbersByTheirValue) {
+TEST_F(SaveLoadLevelUITest, TheListIsSortedByNameWithNumbersByTheirValueAndLettersWithoutCase) {
     for (const char* name :
-         {"level10", "b", "level2", "A", "level1", "level02x", "a", "level2x", "x9y10", "x9y9"})
+         {"level10", "b", "level2", "Bridge", "A", "level1", "level02x", "a", "arch", "level2x", "x9y10", "x9y9"})
         dir.Write(std::string("data/") + name + ".lvl", "");
     OpenList();
     EXPECT_EQ(panel->GetFileNames(),
-              (std::vector<std::string>{"A.lvl", "a.lvl", "b.lvl", "level1.lvl", "level2.lvl", "level02x.lvl",
-                                        "level2x.lvl", "level10.lvl", "x9y9.lvl", "x9y10.lvl"}));
+              (std::vector<std::string>{"A.lvl", "a.lvl", "arch.lvl", "b.lvl", "Bridge.lvl", "level1.lvl", "level2.lvl",
+                                        "level02x.lvl", "level2x.lvl", "level10.lvl", "x9y9.lvl", "x9y10.lvl"}));
     EXPECT_EQ(Shown().front(), "A.lvl");
 }
 
