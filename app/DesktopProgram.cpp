@@ -11,11 +11,16 @@
 #include <vector>
 
 #include "BoardMotion.h"
+#include "DebugLog.h"
 #include "DesktopHost.h"
+#include "LevelCheck.h"
 #include "LevelEditorLayer.h"
+#include "LevelInfo.h"
 #include "ProgramOptions.h"
 #include "SceneManager.h"
 #include "VarnothApp.h"
+#include "ZorbelGameplayLayer.h"
+#include "ZorbelSelectLevelLayer.h"
 #include "eng/files.h"
 #include "eng/headless.h"
 #include "eng/log.h"
@@ -69,6 +74,50 @@ void UseDesktopLogs() {
     });
 }
 
+// The level of --level, read before the launch; the first scene plays it.
+MemoryManagement::shared_ptr<LevelInfo>& CommandLineLevel() {
+    static MemoryManagement::shared_ptr<LevelInfo> level;
+    return level;
+}
+
+SceneBase* MakeCommandLineLevelScene() {
+    return ZorbelGameplayLayer::GetScene(CommandLineLevel(),
+                                         ZorbelGameplayLayer::ReturnScene(&ZorbelSelectLevelLayer::GetScene));
+}
+
+SceneBase* MakeEditorScene() { return LevelEditorLayer::GetScene(); }
+
+// Reads the level file of --level as the game reads its levels and checks that it can
+// be played; false with the reason in `error` (one line). The loader's log lines are
+// kept out of the terminal: the reason carries what they say.
+bool ReadCommandLineLevel(const std::string& path, std::string& error) {
+    struct Collector {
+        std::string reason;
+        void OnLog(const LogRecord* const& record) {
+            if (record->level == 'E' && reason.empty()) reason = record->message;
+        }
+    } collector;
+    GetLogObserverList().RegisterCallback(&collector, &Collector::OnLog);
+    eng::log::SetSink([](eng::log::Channel, eng::log::Priority, const std::string&, const std::string&) {});
+    MemoryManagement::shared_ptr<LevelInfo> level(new LevelInfo);
+    const std::string name = std::filesystem::path(path).filename().string();
+    const bool loaded = level->LoadFromPath(path, name, -1);
+    eng::log::SetSink({});
+    GetLogObserverList().DetachWithParent(&collector);
+    if (!loaded) {
+        error = "cannot play " + path + ": " + collector.reason;
+        return false;
+    }
+    const std::vector<std::string> problems =
+        FindPlayProblems(level->startGrid, level->targetGrid, level->maxLayerCount, level->sideSize);
+    if (!problems.empty()) {
+        error = "cannot play " + path + ": " + problems.front();
+        return false;
+    }
+    CommandLineLevel() = level;
+    return true;
+}
+
 }  // namespace
 
 int RunDesktopProgram(const std::vector<std::string>& args, const char* argv0, eng::SdlBackend* window) {
@@ -84,6 +133,7 @@ int RunDesktopProgram(const std::vector<std::string>& args, const char* argv0, e
 #endif
     std::string assets;
     if (!FindAssetFolder(options.assets, ExecutablePath(argv0), assets, error)) return Fail(2, error);
+    if (!options.levelFile.empty() && !ReadCommandLineLevel(options.levelFile, error)) return Fail(2, error);
 
     eng::Script script;
     if (!options.script.empty() && !eng::Script::Load(options.script, script, error)) return Fail(2, error);
@@ -120,7 +170,10 @@ int RunDesktopProgram(const std::vector<std::string>& args, const char* argv0, e
     host::InstallDesktopHost();
     // The launch runs before the window opens: the first screen's images are then known,
     // and they decode while the window and its GL context are made.
-    app.OnLaunch(options.editor ? &LevelEditorLayer::GetScene : nullptr);
+    SceneBase* (*firstScene)() = nullptr;
+    if (options.editor) firstScene = &MakeEditorScene;
+    if (CommandLineLevel()) firstScene = &MakeCommandLineLevelScene;
+    app.OnLaunch(firstScene);
 
     int status = 0;
     if (options.headless) {
@@ -154,6 +207,7 @@ int RunDesktopProgram(const std::vector<std::string>& args, const char* argv0, e
     if (backend) runtime.Run(*backend);
 
     SceneManager::Inst()->Destroy();
+    CommandLineLevel().reset();
     runtime.Reset();
     eng::Trace::Close();
     return status;

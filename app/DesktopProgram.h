@@ -5,15 +5,19 @@
 // launch hook (VarnothApp) and the frame loop until the window closes, the script ends
 // or the frame limit is reached.
 //
+// With --level FILE the first screen plays that level file (read as the game reads its
+// levels; back and the win go to level selection), so that a designer plays a level
+// without putting it among the game's own.
+//
 // Exit status: 0 after a normal run (and after --help or --version, which print on
 // standard output); 2 with one line on standard error for bad arguments, a missing
-// asset folder, a script that does not parse or a trace that cannot be written; 1 when
-// no window can be opened.
+// asset folder, a --level file that does not load or cannot be played, a script that
+// does not parse or a trace that cannot be written; 1 when no window can be opened.
 //
 // main() is this and nothing else; the start-up benchmark runs the same program on a
 // window of its own that notes when the first frame is shown.
-// Depends on ProgramOptions, the desktop host, the game's start-up and the engine (its
-// SDL back end when the build has one).
+// Depends on ProgramOptions, the desktop host, the game's start-up, LevelInfo and
+// LevelCheck (--level) and the engine (its SDL back end when the build has one).
 #pragma once
 
 #include <string>

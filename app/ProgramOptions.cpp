@@ -36,7 +36,7 @@ bool IsFolder(const std::filesystem::path& path) {
 }  // namespace
 
 const char* ProgramUsage() {
-    return "usage: varnoth [--editor] [--size WxH] [--data-dir DIR] [--assets DIR] [--headless] "
+    return "usage: varnoth [--editor | --level FILE] [--size WxH] [--data-dir DIR] [--assets DIR] [--headless] "
            "[--no-motion] "
            "[--script FILE] [--trace FILE] [--frames N] [--help] [--version]";
 }
@@ -49,6 +49,7 @@ std::string ProgramHelp() {
         "Varnoth, an isometric gem-stacking puzzle. Without options it opens a window on the main menu.\n"
         "\n"
         "  --editor         open the level editor instead of the main menu\n"
+        "  --level FILE     play that level file instead (back, or the win, goes to level selection)\n"
         "  --size WxH       the window in pixels (default 1136x640); any shape: the screens show whole\n"
         "  --data-dir DIR   where progress and editor levels are kept\n"
         "                   (default $XDG_DATA_HOME/varnoth, that is ~/.local/share/varnoth)\n"
@@ -57,7 +58,7 @@ std::string ProgramHelp() {
         "  --headless       no window and no sound; frames advance by 1/60 s as fast as they run\n"
         "  --no-motion      the boards jump to each new state instead of moving there\n"
         "  --script FILE    input to replay, one command a line: frames N, tap X Y, down/move/up X Y,\n"
-        "                   text STRING, key NAME, screenshot FILE, quit\n"
+        "                   text STRING, key NAME, screenshot FILE, wait, quit\n"
         "  --trace FILE     one JSON line for each thing that happens (screens, sounds, moves, dialogs)\n"
         "  --frames N       stop after N frames\n"
         "  --help           this text\n"
@@ -65,8 +66,8 @@ std::string ProgramHelp() {
         "\n"
         "In the window: F3 shows or hides the frame statistics, F11 switches full screen.\n"
         "\n"
-        "Exit status: 0 after a normal run, 2 for bad arguments or a missing asset folder,\n"
-        "1 when no window can be opened.\n";
+        "Exit status: 0 after a normal run, 2 for bad arguments, a missing asset folder or a\n"
+        "--level file that cannot be played, 1 when no window can be opened.\n";
     return text;
 }
 
@@ -98,7 +99,7 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o
             continue;
         }
         bool takesValue = arg == "--size" || arg == "--data-dir" || arg == "--assets" || arg == "--script" ||
-                          arg == "--trace" || arg == "--frames";
+                          arg == "--trace" || arg == "--frames" || arg == "--level";
         if (!takesValue) {
             error = "unknown argument " + arg;
             return false;
@@ -124,9 +125,15 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o
             options.assets = value;
         } else if (arg == "--script") {
             options.script = value;
+        } else if (arg == "--level") {
+            options.levelFile = value;
         } else {
             options.trace = value;
         }
+    }
+    if (options.editor && !options.levelFile.empty()) {
+        error = "--editor and --level each choose the first screen; give one of them";
+        return false;
     }
     return true;
 }

@@ -1,6 +1,6 @@
 // The desktop program's command line and where it finds its assets:
 //
-//   varnoth [--editor] [--size WxH] [--data-dir DIR] [--assets DIR]
+//   varnoth [--editor | --level FILE] [--size WxH] [--data-dir DIR] [--assets DIR]
 //           [--headless] [--no-motion] [--script FILE] [--trace FILE] [--frames N]
 //           [--help] [--version]
 //
@@ -14,6 +14,7 @@
 
 struct ProgramOptions {
     bool editor = false;
+    std::string levelFile;  // --level: play this level file first
     bool headless = false;
     bool noMotion = false;  // boards jump to each new state instead of moving there
     int width = 1136;       // the device frame in pixels

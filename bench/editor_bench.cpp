@@ -1,13 +1,25 @@
-// One edit touch in the level editor on the largest board: side 10, 10 layers, full of
-// gems (1000). A touch re-stacks one column and rebuilds the whole board, so it is
-// measured against that rebuild alone (LevelEditorLayer::ResetWithSameRotation) on the
-// same board: the ratio is what the editor adds to it (picking the box under the point
-// and writing the column). Both include the frame-end release of the old sprites, as
-// a frame would. The absolute median is the pause a designer feels per touch, to be
-// read against a frame of 16.7 ms. Run with, e.g.,
+// The level editor's costs a designer feels.
+//
+// One edit touch on the largest board: side 10, 10 layers, full of gems (1000). Each
+// touch recolours the ten gems of one column in colour mode (two colours in turn, so
+// that every touch changes all ten), and is measured against a rebuild of the same
+// board (LevelEditorLayer::ResetWithSameRotation): the ratio says how much of a rebuild
+// an edit costs now that it updates its column alone. Both include the frame-end
+// release of the old sprites, as a frame would, and the touch its check of the level
+// for the solver line.
+//
+// The solver line's answer on each shipped level loaded in the editor: from choosing
+// the file in the list until the answer has been shown (the load, the board fitted and
+// built, the level check, the search on the worker thread and the frame that delivers
+// it). Its median is the wait before "SOLVABLE IN N MOVES" appears; N is reported.
+//
+// Run with, e.g.,
 //   editor_bench --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true
 //                --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
 
 #include "BoxController.h"
 #include "BoxIsometric.h"
@@ -17,6 +29,7 @@
 #include "LevelEditorLayer.h"
 #include "LevelInfo.h"
 #include "MathIsometric.h"
+#include "SaveLoadLevelUI.h"
 #include "SceneBaseWithToucheableLayers.h"
 #include "SceneManager.h"
 #include "asset_root.h"
@@ -84,17 +97,26 @@ eng::Vec2 ColumnTop(const BoxController& board, int x, int y) {
 
 void BM_EditorTouchOnAFullBoard(benchmark::State& state) {
     LevelEditorLayer* editor = FullBoardEditor();
-    // Height 10 on a full column keeps the board full: every touch does the same work.
-    eng::MenuItem* height = eng::MenuItem::Create({1, 1}, nullptr);
-    height->SetTag(kLayers);
-    editor->ButSelectBlockHeightClick(height);
+    // Colour mode in two colours in turn: every touch recolours all ten gems of the
+    // column and keeps the board full.
+    eng::MenuItem* colours[2] = {eng::MenuItem::Create({1, 1}, nullptr),
+                                 eng::MenuItem::Create({1, 1}, nullptr)};
+    colours[0]->SetTag(2);
+    colours[1]->SetTag(3);
     const eng::Vec2 point = ColumnTop(*editor->GetBoard(), 5, 5);
+    int turn = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        editor->ButSelectBlockColorClick(colours[turn]);
+        turn = 1 - turn;
+        state.ResumeTiming();
         editor->TouchLevelEditor(point);
         eng::Object::ReleasePending();
     }
-    if (editor->GetBoard()->GetAllGems().size() != static_cast<std::size_t>(kSide * kSide * kLayers))
-        state.SkipWithError("the touch did not keep the board full");
+    const LevelInfo* level = editor->GetLevel();
+    if (editor->GetBoard()->GetAllGems().size() != static_cast<std::size_t>(kSide * kSide * kLayers) ||
+        level->targetGrid.Get(kLayers - 1, 5, 5) != editor->GetSelectedColor())
+        state.SkipWithError("the touch did not recolour the column of a full board");
 }
 BENCHMARK(BM_EditorTouchOnAFullBoard)->Unit(benchmark::kMillisecond);
 
@@ -106,5 +128,50 @@ void BM_RebuildOfTheSameBoard(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RebuildOfTheSameBoard)->Unit(benchmark::kMillisecond);
+
+// The editor with the shipped levels in its data folder, as a designer who copied them.
+LevelEditorLayer* EditorWithTheShippedLevels() {
+    LevelEditorLayer* editor = FullBoardEditor();
+    static bool copied = false;
+    if (!copied) {
+        const std::string folder = eng::Files::Inst().WritablePath();
+        for (int n = 1; n <= LevelInfo::GetLevelCount(); ++n) {
+            const std::string name = "level" + std::to_string(n) + ".lvl";
+            const std::string shipped = std::string(VARNOTH_SOURCE_DIR) + "/assets/levels/" + name;
+            std::filesystem::copy_file(shipped, folder + name,
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        copied = true;
+    }
+    return editor;
+}
+
+void BM_EditorSolverAnswerOnAShippedLevel(benchmark::State& state) {
+    LevelEditorLayer* editor = EditorWithTheShippedLevels();
+    const std::string name = "level" + std::to_string(state.range(0)) + ".lvl";
+    eng::TextLabel* text = eng::TextLabel::Create(name, "");
+    eng::MenuLabel* entry = eng::MenuLabel::Create(text, nullptr);
+    entry->SetTag(SaveLoadLevelUI::kEntryTag);
+    eng::Held<eng::MenuLabel> keep(entry);
+    std::string line;
+    for (auto _ : state) {
+        editor->GetPanel()->ButChooseLevelClicked(entry);
+        editor->WaitForSolver();
+        eng::Runtime::Inst().RunFrame(1.0f / 60.0f);
+        line = editor->GetSolverLabel()->Text();
+        state.PauseTiming();
+        // The next load must be a change for the line to ask again: an empty target.
+        editor->ButClearFieldClick(nullptr);
+        eng::Object::ReleasePending();
+        state.ResumeTiming();
+    }
+    const std::string prefix = "SOLVABLE IN ";
+    if (line.rfind(prefix, 0) != 0) {
+        state.SkipWithError(("no answer: " + line).c_str());
+        return;
+    }
+    state.counters["moves"] = std::stod(line.substr(prefix.size()));
+}
+BENCHMARK(BM_EditorSolverAnswerOnAShippedLevel)->DenseRange(1, 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

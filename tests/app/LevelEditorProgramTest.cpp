@@ -1,9 +1,12 @@
 // The level editor run as a designer runs it: `varnoth --editor --headless` plays a
 // script that builds a target, shuffles a start from it and saves it, then tries a
-// name that would leave the data folder. The saved file is read back with the game's
-// own loader, and the trace tells what was saved and refused.
+// name that would leave the data folder; and the designer's whole loop, from a column
+// of mixed colours to a test-play won, the level saved and played again with
+// `varnoth --level`. Saved files are read back with the game's own loader and the level
+// tool, and the trace tells what was shown, played, saved and refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -41,13 +44,28 @@ protected:
         std::filesystem::create_directories(dir / "data");
     }
 
-    std::vector<std::string> TraceOf(const std::string& type) const {
+    std::vector<std::string> TraceOf(const std::string& type, const std::string& file = "trace.jsonl") const {
         std::vector<std::string> lines;
-        std::istringstream in(TempDir::Read(dir / "trace.jsonl"));
-        std::string line;
-        while (std::getline(in, line))
+        for (const std::string& line : Lines(file))
             if (line.find("\"type\":\"" + type + "\"") != std::string::npos) lines.push_back(line);
         return lines;
+    }
+    std::vector<std::string> Lines(const std::string& file) const {
+        std::vector<std::string> lines;
+        std::istringstream in(TempDir::Read(dir / file));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    // The index of the first line at or after `from` that holds every needle, or -1.
+    static int Find(const std::vector<std::string>& lines, const std::vector<std::string>& needles,
+                    int from = 0) {
+        for (int i = std::max(0, from); i < static_cast<int>(lines.size()); ++i) {
+            bool all = true;
+            for (const std::string& needle : needles)
+                all = all && lines[static_cast<size_t>(i)].find(needle) != std::string::npos;
+            if (all) return i;
+        }
+        return -1;
     }
 
     TempDir dir;
@@ -95,6 +113,93 @@ TEST_F(LevelEditorProgramTest, BuildsShufflesAndSavesALevelAndRefusesANameOutsid
         if (entry.path().extension() == ".lvl") levelFiles.push_back(entry.path().string());
     EXPECT_EQ(levelFiles, std::vector<std::string>{dir / "data/castle.lvl"});
     EXPECT_NE(run.err.find("Error saving file ../escape"), std::string::npos) << run.err;
+}
+
+TEST_F(LevelEditorProgramTest,
+       TheDesignersLoopFromAMixedColumnToATestPlayWonSavedAndPlayedFromTheCommandLine) {
+    const testsupport::ToolRun run = testsupport::RunTool(
+        VARNOTH_PROGRAM,
+        {"--editor", "--headless", "--script", std::string(VARNOTH_SCRIPTS) + "/editor_mixed_play_save.txt",
+         "--data-dir", dir / "data", "--trace", dir / "trace.jsonl"},
+        dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = Lines("trace.jsonl");
+
+    // The live line answers once the shuffle is made, before PLAY leaves the editor.
+    const int solvable = Find(lines, {"\"type\":\"editor_solver\"", "\"result\":\"solvable\",\"moves\":2"});
+    const int play = Find(lines, {"\"type\":\"scene_enter\"", "ZorbelGameplayLayer"});
+    ASSERT_GE(solvable, 0);
+    ASSERT_GT(play, solvable);
+    EXPECT_GE(Find(lines, {"\"result\":\"unsolvable\"", "\"reason\":\"no start grid\""}), 0);
+    // Two moves win the test-play; no progress is recorded for it; the editor comes back
+    // in the mode it was left in and answers again.
+    const int win = Find(lines, {"\"type\":\"win\"", "\"level\":-1"}, play);
+    const int back = Find(lines, {"\"type\":\"scene_enter\"", "LevelEditorLayer"}, win);
+    ASSERT_GT(win, play);
+    ASSERT_GT(back, win);
+    EXPECT_EQ(Find(lines, {"\"type\":\"move\""}, play),
+              Find(lines, {"\"to_x\":4,\"to_y\":4,\"to_layer\":1"}, play));
+    EXPECT_EQ(TraceOf("move").size(), 4u);  // two to shuffle, two to win
+    EXPECT_TRUE(TraceOf("denied").empty());
+    EXPECT_TRUE(TraceOf("progress").empty());
+    EXPECT_TRUE(TraceOf("stats").empty());
+    EXPECT_GT(Find(lines, {"\"type\":\"editor_mode\"", "\"mode\":\"gem\""}, back), back);
+    EXPECT_GT(Find(lines, {"\"type\":\"editor_solver\"", "\"moves\":2"}, back), back);
+    const int save = Find(lines, {"\"type\":\"level_save\"", "\"name\":\"mixed.lvl\",\"ok\":true"}, back);
+    EXPECT_GT(save, back);
+
+    // The file holds the mixed column and the shuffle as they were built.
+    const LevelArray3D target = GridOf({{4, 4, {4, 1, 3}}, {2, 5, {7}}});
+    const LevelArray3D start = GridOf({{4, 4, {4}}, {0, 9, {3}}, {9, 0, {1}}, {2, 5, {7}}});
+    LevelInfo saved;
+    ASSERT_TRUE(saved.LoadFromPath(dir / "data/mixed.lvl", "mixed.lvl", -1));
+    EXPECT_TRUE(saved.targetGrid.IsEqualTo(target));
+    EXPECT_TRUE(saved.startGrid.IsEqualTo(start));
+    const testsupport::ToolRun check =
+        testsupport::RunTool(VARNOTH_LEVELS_TOOL, {"check", dir / "data/mixed.lvl"}, dir);
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+    EXPECT_NE(check.out.find(": OK side 10, layers 5, target 4 gems, start 4 gems, solved in 2 moves"),
+              std::string::npos)
+        << check.out;
+
+    // The saved file played from the command line: the same two moves win it, and the
+    // win leads to level selection.
+    const testsupport::ToolRun level =
+        testsupport::RunTool(VARNOTH_PROGRAM,
+                             {"--level", dir / "data/mixed.lvl", "--headless", "--script",
+                              std::string(VARNOTH_SCRIPTS) + "/play_mixed_level.txt", "--data-dir",
+                              dir / "data", "--trace", dir / "level.jsonl"},
+                             dir);
+    ASSERT_EQ(level.status, 0) << level.err;
+    std::vector<std::string> scenes;
+    for (const std::string& line : TraceOf("scene_enter", "level.jsonl"))
+        scenes.push_back(line.substr(line.find("\"name\":")));
+    EXPECT_EQ(scenes, (std::vector<std::string>{"\"name\":\"ZorbelGameplayLayer\"}",
+                                                "\"name\":\"ZorbelSelectLevelLayer\"}"}));
+    EXPECT_EQ(TraceOf("move", "level.jsonl").size(), 2u);
+    EXPECT_EQ(TraceOf("win", "level.jsonl").size(), 1u);
+    EXPECT_TRUE(TraceOf("progress", "level.jsonl").empty());
+}
+
+TEST_F(LevelEditorProgramTest, ALevelFileThatCannotBePlayedIsRefusedWithOneLine) {
+    const std::string noStart =
+        dir.Write("data/nostart.lvl", "MaxLayerCount = 2\nSideSize = 4\nL0_0 = { 1, 0, 0, 0, }\n");
+    const std::string broken = dir.Write("data/broken.lvl", "MaxLayerCount = = 2\n");
+    struct Case {
+        std::string file;
+        std::string says;
+    } cases[] = {
+        {noStart, "cannot play " + noStart + ": no start grid"},
+        {broken, "cannot play " + broken + ": "},
+        {dir / "data/missing.lvl", "cannot play " + (dir / "data/missing.lvl") + ": Can't find"},
+    };
+    for (const Case& c : cases) {
+        const testsupport::ToolRun run = testsupport::RunTool(
+            VARNOTH_PROGRAM, {"--level", c.file, "--headless", "--data-dir", dir / "data"}, dir);
+        EXPECT_EQ(run.status, 2) << c.file;
+        EXPECT_EQ(run.err.rfind("varnoth: " + c.says, 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
 }
 
 }  // namespace

@@ -41,8 +41,14 @@ TEST(ProgramOptions, ReadsEveryOption) {
     EXPECT_FALSE(options.help);
     EXPECT_FALSE(options.version);
 
+    ProgramOptions level;
+    ASSERT_TRUE(ParseProgramOptions({"--level", "my level.lvl", "--headless"}, level, error)) << error;
+    EXPECT_EQ(level.levelFile, "my level.lvl");
+    EXPECT_FALSE(level.editor);
+
     ProgramOptions defaults;
     ASSERT_TRUE(ParseProgramOptions({}, defaults, error));
+    EXPECT_EQ(defaults.levelFile, "");
     EXPECT_EQ(defaults.width, 1136);
     EXPECT_EQ(defaults.height, 640);
     EXPECT_FALSE(defaults.headless);
@@ -69,6 +75,9 @@ TEST(ProgramOptions, RefusesWhatIsNotAnOption) {
         {{"--frames", "99999999999999999999"}, "--frames takes a whole number"},
         {{"--script", ""}, "--script needs a value"},
         {{"--headless", "--trace"}, "--trace needs a value"},
+        {{"--level"}, "--level needs a value"},
+        {{"--editor", "--level", "a.lvl"}, "--editor and --level each choose the first screen"},
+        {{"--level", "a.lvl", "--editor"}, "--editor and --level each choose the first screen"},
     };
     for (const Case& c : cases) {
         ProgramOptions options;

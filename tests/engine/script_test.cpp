@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "../support/temp_dir.h"
 #include "eng/audio.h"
@@ -34,11 +36,12 @@ TEST_F(ScriptTest, ParsesEveryCommand) {
                               "text hello # world\n"
                               "key BackSpace\r\n"
                               "screenshot out.png\n"
+                              "wait\n"
                               "quit\n",
                               script, error))
         << error;
     const auto& c = script.Commands();
-    ASSERT_EQ(c.size(), 9u);
+    ASSERT_EQ(c.size(), 10u);
     EXPECT_EQ(c[0].kind, ScriptCommand::Kind::Frames);
     EXPECT_EQ(c[0].frames, 3);
     EXPECT_EQ(c[0].line, 3);
@@ -48,7 +51,8 @@ TEST_F(ScriptTest, ParsesEveryCommand) {
     EXPECT_EQ(c[5].text, "hello # world");  // typed as is
     EXPECT_EQ(c[6].key, eng::Key::BackSpace);
     EXPECT_EQ(c[7].text, "out.png");
-    EXPECT_EQ(c[8].kind, ScriptCommand::Kind::Quit);
+    EXPECT_EQ(c[8].kind, ScriptCommand::Kind::Wait);
+    EXPECT_EQ(c[9].kind, ScriptCommand::Kind::Quit);
 }
 
 TEST_F(ScriptTest, KeysAreLettersAndControlCombinationsToo) {
@@ -86,6 +90,7 @@ TEST_F(ScriptTest, ABadLineIsRefusedWithItsNumber) {
         {"key\n", "script line 1: key needs one key name"},
         {"screenshot\n", "script line 1: screenshot needs one file name"},
         {"quit now\n", "script line 1: quit takes nothing after it"},
+        {"wait 10\n", "script line 1: wait takes nothing after it"},
         {"text\n", "script line 1: text needs something to type"},
     };
     for (const BadLine& c : cases) {
@@ -153,6 +158,57 @@ TEST_F(ScriptTest, AHeadlessRunReplaysTheScriptAndLeavesATrace) {
     ASSERT_EQ(backend.AudioLog().Requests().size(), 3u);  // the two volumes, then the effect
     EXPECT_EQ(backend.AudioLog().Requests()[2].kind, "effect");
     EXPECT_EQ(backend.AudioLog().Requests()[2].path, "sound/click.ogg");
+}
+
+// Work handed to another thread in frame 1 that can only finish after frame 2: "wait"
+// holds the script until it is done, and its answer is in before the tap that follows.
+TEST_F(ScriptTest, WaitHoldsTheScriptUntilWorkOnOtherThreadsIsDoneAndItsAnswerIn) {
+    auto* layer = eng::MakeAtFrameEnd<TapLayer>();
+    layer->SetTouchEnabled(true);
+    eng::Scene* scene = eng::Scene::Create();
+    scene->AddChild(layer);
+    eng::Runtime& runtime = eng::Runtime::Inst();
+    runtime.RunWithScene(scene);
+    std::atomic<bool> secondFrame{false};
+    std::thread worker;
+    int frame = 0;
+    runtime.AddFrameHandler(0, [&](float) {
+        if (++frame == 1) {
+            runtime.BeginBackgroundWork();
+            worker = std::thread([&] {
+                while (!secondFrame) std::this_thread::yield();
+                // Work that takes far longer than the few frames a script that did not
+                // wait would run meanwhile.
+                volatile unsigned sum = 0;
+                for (unsigned i = 0; i < 20'000'000u; ++i) sum = sum + i;
+                eng::Runtime::Inst().Post([] { eng::Trace::Emit("answer"); });
+                eng::Runtime::Inst().EndBackgroundWork();
+            });
+        }
+        if (frame == 2) secondFrame = true;
+    });
+    std::vector<std::string> lines;
+    eng::Trace::SetSink([&](const std::string& line) { lines.push_back(line); });
+    Script script;
+    std::string error;
+    ASSERT_TRUE(Script::Parse("frames 2\nwait\ntap 5 5\n", script, error));
+    eng::HeadlessBackend backend;
+    backend.SetScript(script);
+    runtime.Run(backend);
+    worker.join();
+    eng::Trace::SetSink({});
+
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("\"type\":\"answer\""), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("\"type\":\"touch\""), std::string::npos) << lines[1];
+    EXPECT_EQ(runtime.BackgroundWorkCount(), 0);
+    // With nothing pending, wait lets one frame pass and goes on.
+    runtime.Reset();
+    ASSERT_TRUE(Script::Parse("wait\nwait\n", script, error));
+    eng::HeadlessBackend idle;
+    idle.SetScript(script);
+    runtime.Run(idle);
+    EXPECT_EQ(idle.FramesRun(), 2);
 }
 
 TEST_F(ScriptTest, TheRunEndsAtQuitOrAtTheFrameLimit) {

@@ -154,7 +154,9 @@ TEST_F(MenuTest, TheMenuHearsBeforeTheLayerBelowIt) {
 class Delegate : public eng::TextInputDelegate {
 public:
     void OnEditingStarted(eng::TextInput* f) override { events.push_back("started:" + f->Text()); }
-    void OnEditingEnded(eng::TextInput* f) override { events.push_back("ended:" + f->Text()); }
+    void OnEditingEnded(eng::TextInput* f) override {
+        events.push_back((f->Confirmed() ? "confirmed:" : "ended:") + f->Text());
+    }
     std::vector<std::string> events;
 };
 
@@ -185,13 +187,13 @@ TEST_F(TextInputTest, TypingBackSpaceAndReturn) {
     runtime.InjectKey(eng::Key::Return);
     EXPECT_FALSE(field->Attached());
     EXPECT_EQ(runtime.KeyboardTarget(), nullptr);
-    EXPECT_EQ(delegate.events, (std::vector<std::string>{"started:", "ended:caf"}));
+    EXPECT_EQ(delegate.events, (std::vector<std::string>{"started:", "confirmed:caf"}));
     EXPECT_EQ(field->Placeholder(), "<input file name>");
     EXPECT_EQ(field->FontName(), "Thonburi");
     EXPECT_EQ(field->FontSize(), 46.0f);
 }
 
-TEST_F(TextInputTest, EscapeEndsEditingAndBackSpaceOnEmptyTextDoesNothing) {
+TEST_F(TextInputTest, EscapeEndsEditingUnconfirmedAndBackSpaceOnEmptyTextDoesNothing) {
     auto* field = eng::TextInput::Create("", "f", 10);
     Delegate delegate;
     field->SetDelegate(&delegate);
@@ -202,6 +204,13 @@ TEST_F(TextInputTest, EscapeEndsEditingAndBackSpaceOnEmptyTextDoesNothing) {
     EXPECT_EQ(field->Text(), "ab");
     eng::Runtime::Inst().InjectKey(eng::Key::Escape);
     EXPECT_EQ(delegate.events.back(), "ended:ab");
+    // A confirmed editing does not make the next one confirmed before its Return.
+    field->AttachKeyboard();
+    eng::Runtime::Inst().InjectKey(eng::Key::Return);
+    field->AttachKeyboard();
+    field->DetachKeyboard();
+    EXPECT_EQ(delegate.events, (std::vector<std::string>{"started:", "ended:ab", "started:ab", "confirmed:ab",
+                                                         "started:ab", "ended:ab"}));
 }
 
 TEST_F(TextInputTest, AttachingASecondFieldEndsTheFirstAndADestroyedFieldLetsGo) {

@@ -1,34 +1,86 @@
-// varnoth-levels check FILE...: loads every file as the game does and says, one line
-// a file, whether it loads and what it holds.
+// varnoth-levels check FILE... [--max-states N]: loads every file as the game does and says, one line a
+// file, whether the game can play it: OK only for a level the game can draw and win
+// (with its sizes, its gems and the length of a shortest solution), else why not. The
+// faults found without a search are the ones the level editor's live line names.
 #include <cstdio>
 
+#include "LevelCheck.h"
 #include "commands.h"
+#include "level_solving.h"
 
 namespace {
 
-int RunCheck(const CommandArgs& files) {
-    if (files.empty()) return BadArguments("check: no FILE given");
-    bool allLoaded = true;
-    for (const auto& file : files) {
-        LoadedLevel loaded = LoadLevelFile(file);
-        const std::string name = Printable(file);  // one line a file, whatever the name holds
-        if (!loaded.ok) {
-            allLoaded = false;
-            std::printf("%s: refused: %s\n", name.c_str(), JoinProblems(loaded.problems).c_str());
-            continue;
-        }
-        const LevelInfo& level = loaded.level;
-        std::printf("%s: OK side %d, layers %d, target %d gems, start %d gems", name.c_str(), level.sideSize,
-                    level.maxLayerCount, CountGems(level.targetGrid), CountGems(level.startGrid));
-        if (!loaded.problems.empty()) std::printf(" (warning: %s)", JoinProblems(loaded.problems).c_str());
-        std::printf("\n");
+// Every line of the command goes out here: "FILE: VERDICT", one line a file whatever
+// its name holds (what the file itself says is Printable already).
+void Report(const std::string& file, const std::string& verdict) {
+    std::printf("%s: %s\n", Printable(file).c_str(), verdict.c_str());
+}
+
+// The worst outcome so far: a failed file outweighs a search that ran out of budget.
+struct Outcome {
+    bool failed = false;
+    bool unknown = false;
+    int Status() const { return failed ? kExitFailed : unknown ? kExitUnknown : kExitOk; }
+};
+
+void CheckFile(const std::string& file, const SolveOptions& options, Outcome& outcome) {
+    LoadedLevel loaded = LoadLevelFile(file);
+    if (!loaded.ok) {
+        outcome.failed = true;
+        Report(file, "refused: " + JoinProblems(loaded.problems));
+        return;
     }
-    return allLoaded ? kExitOk : kExitFailed;
+    const LevelInfo& level = loaded.level;
+    const std::vector<std::string> problems =
+        FindPlayProblems(level.startGrid, level.targetGrid, level.maxLayerCount, level.sideSize);
+    if (!problems.empty()) {
+        outcome.failed = true;
+        Report(file, "not playable: " + JoinProblems(problems));
+        return;
+    }
+    const SolveResult result = SolveLoadedLevel(level, options);
+    switch (result.status) {
+        case SolveStatus::Solved:
+            break;
+        case SolveStatus::Unsolvable:
+            outcome.failed = true;
+            Report(file, "not playable: no sequence of moves reaches the target");
+            return;
+        case SolveStatus::Unknown:
+            outcome.unknown = true;
+            Report(file, "unknown: the search ran out of its budget before it found a solution");
+            return;
+        case SolveStatus::Refused:
+            outcome.failed = true;
+            Report(file, "not playable: " + result.reason);
+            return;
+    }
+    std::string verdict = "OK side " + std::to_string(level.sideSize) + ", layers " +
+                          std::to_string(level.maxLayerCount) + ", target " +
+                          std::to_string(CountGems(level.targetGrid)) + " gems, start " +
+                          std::to_string(CountGems(level.startGrid)) + " gems, solved in " +
+                          std::to_string(result.moves.size()) + " moves";
+    if (!loaded.problems.empty()) verdict += " (warning: " + JoinProblems(loaded.problems) + ")";
+    Report(file, verdict);
+}
+
+int RunCheck(const CommandArgs& args) {
+    SolveOptions options;
+    std::vector<std::string> files;
+    const std::string problem =
+        ParseArguments(args, {{"--max-states", &options.maxStates, 1, 4'000'000'000u}}, files);
+    if (!problem.empty()) return BadArguments("check: " + problem);
+    if (files.empty()) return BadArguments("check: no FILE given");
+    Outcome outcome;
+    for (const auto& file : files) CheckFile(file, options, outcome);
+    return outcome.Status();
 }
 
 }  // namespace
 
 extern const Command kCheckCommand = {
-    "check", "check FILE...",
-    "load each level file as the game does; print OK with its sizes and gem counts, or why it is refused",
+    "check", "check FILE... [--max-states N]",
+    "load each level file as the game does and solve it; print OK with its sizes, gems and shortest solution "
+    "only "
+    "when the game can draw and win it, else why not (exit 1; 3 when a search ran out of its budget)",
     RunCheck};

@@ -11,6 +11,7 @@ BackgroundSolver::~BackgroundSolver() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         quit_ = true;
+        if (next_) eng::Runtime::Inst().EndBackgroundWork();  // never picked up
         next_.reset();
         cancel_ = true;
     }
@@ -28,8 +29,11 @@ void BackgroundSolver::Start(const LevelArray3D& start, const LevelArray3D& targ
     request.side = side;
     request.options = options;
     request.done = std::move(done);
+    eng::Runtime& runtime = eng::Runtime::Inst();
+    runtime.BeginBackgroundWork();
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        if (next_) runtime.EndBackgroundWork();  // superseded before the worker took it
         next_ = std::move(request);
         cancel_ = true;  // the search that runs now, if any, is superseded
     }
@@ -41,6 +45,7 @@ void BackgroundSolver::Cancel() {
     shared_->latest.fetch_add(1);
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        if (next_) eng::Runtime::Inst().EndBackgroundWork();
         next_.reset();
         cancel_ = true;
     }
@@ -85,6 +90,8 @@ void BackgroundSolver::Work() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             working_ = false;
+            // Its answer, if any, is posted; counted off before WaitIdle can return.
+            eng::Runtime::Inst().EndBackgroundWork();
         }
         idle_.notify_all();
     }

@@ -7,6 +7,8 @@
 // The answer of the latest request is delivered exactly once, by a task that runs at the
 // start of a frame; it is dropped when the solver has been destroyed by then. The
 // destructor cancels and waits for the worker, which notices within a few milliseconds.
+// Every request counts as the engine's background work (eng::Runtime) from Start()
+// until the worker is done with it, so that a scripted run can wait for the answer.
 // Depends on the solver, LevelArray3D and eng::Runtime (Post). Start, Cancel and the
 // destructor belong to the main thread.
 #pragma once

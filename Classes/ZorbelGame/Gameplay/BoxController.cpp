@@ -1,6 +1,7 @@
 #include "BoxController.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 #include "BoxSorter.h"
@@ -8,6 +9,7 @@
 #include "EventLocator.h"
 #include "Events.h"
 #include "InputHelper.h"
+#include "LevelCheck.h"
 #include "MoveRules.h"
 #include "SoundManager.h"
 #include "SpriteHelper.h"
@@ -36,8 +38,6 @@ constexpr int kLastColour = 7;
 struct BoardMargins {
     double below, above, left, right;
 };
-constexpr int kFirstImageSide = 4;
-constexpr int kLastImageSide = 10;
 constexpr BoardMargins kBoardMargins[] = {
     {0.27, 0.14, 0.32, 0.35},  // 4
     {0.32, 0.13, 0.30, 0.35},  // 5
@@ -47,6 +47,8 @@ constexpr BoardMargins kBoardMargins[] = {
     {0.57, 0.25, 0.65, 0.71},  // 9
     {0.64, 0.27, 0.65, 0.71},  // 10
 };
+static_assert(std::size(kBoardMargins) == kLargestBoardSide - kSmallestBoardSide + 1,
+              "one row of margins for each side the game draws");
 
 constexpr int kBoardImageZ = -1;
 
@@ -219,8 +221,8 @@ void BoxController::CreateBoardImage() {
             }
         }
     }
-    if (side >= kFirstImageSide && side <= kLastImageSide) {
-        const BoardMargins& margins = kBoardMargins[side - kFirstImageSide];
+    if (side >= kSmallestBoardSide && side <= kLargestBoardSide) {
+        const BoardMargins& margins = kBoardMargins[side - kSmallestBoardSide];
         yMin = static_cast<float>(yMin - margins.below * cellSize);
         yMax = static_cast<float>(yMax + margins.above * cellSize);
         xMin = static_cast<float>(xMin - margins.left * cellSize);
@@ -324,14 +326,22 @@ void BoxController::UpdateBoxesZPositionAfterSorting() {
 
 void BoxController::SortLayerAfterMove(BoxIsometric* gem, int fromLayer) {
     gem->BoxesInFront().clear();
-    for (BoxIsometric* box : layerBoxes[static_cast<size_t>(fromLayer)]) {
+    UnlinkFromLayer(gem, fromLayer);
+    LinkWithinLayer(gem);
+    SortLayer(gem->GetZLayer());
+    UpdateBoxesZPositionAfterSorting();
+}
+
+void BoxController::UnlinkFromLayer(const BoxIsometric* gem, int layer) {
+    for (BoxIsometric* box : layerBoxes[static_cast<size_t>(layer)]) {
         auto& links = box->BoxesInFront();
         links.erase(std::remove(links.begin(), links.end(), gem), links.end());
     }
-    // The pairs in the order a full sort makes them: the earlier box of the list first.
-    std::vector<BoxIsometric*>& list = layerBoxes[static_cast<size_t>(gem->GetZLayer())];
+}
+
+void BoxController::LinkWithinLayer(BoxIsometric* gem) {
     bool pastGem = false;
-    for (BoxIsometric* other : list) {
+    for (BoxIsometric* other : layerBoxes[static_cast<size_t>(gem->GetZLayer())]) {
         if (other == gem) {
             pastGem = true;
             continue;
@@ -341,10 +351,69 @@ void BoxController::SortLayerAfterMove(BoxIsometric* gem, int fromLayer) {
         else
             BoxSorter::UpdateLinks(other, gem);
     }
+}
+
+void BoxController::SortLayer(int layer) {
+    std::vector<BoxIsometric*>& list = layerBoxes[static_cast<size_t>(layer)];
     BoxSorter sorter;
     sorter.VisitAll(list);
     list = sorter.Result();
-    UpdateBoxesZPositionAfterSorting();
+}
+
+void BoxController::UpdateColumn(const IntPoint& cell) {
+    LevelArray3D* grid = WorkingGrid();
+    if (!grid || !GetFloorTile(cell)) {
+        MY_ASSERT(false, "UpdateColumn: the board has no working grid or the cell lies outside the board");
+        return;
+    }
+    const int layers = static_cast<int>(layerBoxes.size());
+    if (grid->LayerCount() != layers || grid->Side() != static_cast<int>(floorTiles.size())) {
+        ResetWithSameRotation(true);
+        return;
+    }
+    // The edit acts on the board as it is, as a tap does: flights land and a turn ends.
+    if (motionEnabled) motion.FinishFlightsAndTurn(*this);
+    const float h = InputHelper::GetUnscaledWindowSize().height;
+    const eng::Rect rect = GetRectByGridPosition(cell);
+    bool changed = false;
+    for (int layer = 0; layer < layers; ++layer) {
+        std::vector<BoxIsometric*>& list = layerBoxes[static_cast<size_t>(layer)];
+        const auto old = std::find_if(list.begin(), list.end(), [&](const BoxIsometric* gem) {
+            return gem->GetGridPosition() == cell;
+        });
+        int value = grid->Get(layer, cell.x, cell.y);
+        if (value != 0 && (value < kFirstColour || value > kLastColour)) {
+            MY_LOG_ERROR(
+                "BoxController::UpdateColumn: cell (%d, %d) of layer %d holds %d, which is no gem colour "
+                "(1 to 7); it shows no gem",
+                cell.x, cell.y, layer, value);
+            value = 0;
+        }
+        if (value == (old != list.end() ? (*old)->GetColorIndex() : 0)) continue;
+        changed = true;
+
+        // A new gem takes the old one's place in the list, so that the sort finds the
+        // layer as it was and moves as few sprites as it can.
+        size_t slot = list.size();
+        if (old != list.end()) {
+            BoxIsometric* gone = *old;
+            slot = static_cast<size_t>(old - list.begin());
+            if (gone == selectedBox) SetNewSelectedBox(nullptr);
+            list.erase(old);
+            UnlinkFromLayer(gone, layer);
+            allGems.erase(std::find(allGems.begin(), allGems.end(), gone));
+            delete gone;
+        }
+        if (value != 0) {
+            auto* gem = new BoxIsometric(this, cell, layer, layerHeight, value, isGray);
+            allGems.push_back(gem);
+            gem->UpdateProjection(h, projectionOrigin, rect);
+            list.insert(list.begin() + static_cast<std::ptrdiff_t>(slot), gem);
+            LinkWithinLayer(gem);
+        }
+        SortLayer(layer);
+    }
+    if (changed) UpdateBoxesZPositionAfterSorting();
 }
 
 // --- motion ---------------------------------------------------------------------------

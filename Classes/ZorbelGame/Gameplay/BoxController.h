@@ -21,9 +21,10 @@
 // "layer limit" or "covered", and the tapped box's x, y, layer), "undo" (from_x,
 // from_y, from_layer, to_x, to_y, to_layer: the move taken back, as it was made).
 //
-// Depends on BoardMotion, BoxIsometric, BoxSorter, MathIsometric, MoveRules, LevelInfo,
-// TextureHelper, SpriteHelper, SoundManager, InputHelper, EventLocator
-// (Event_GameplayBlockMoved), the engine's Node, Sprite and Trace, and the game's log.
+// Depends on BoardMotion, BoxIsometric, BoxSorter, MathIsometric, MoveRules, LevelCheck
+// (the sides drawn), LevelInfo, TextureHelper, SpriteHelper, SoundManager, InputHelper,
+// EventLocator (Event_GameplayBlockMoved), the engine's Node, Sprite and Trace, and the
+// game's log.
 #pragma once
 
 #include <vector>
@@ -70,6 +71,13 @@ public:
     void Reset();
     // Rebuilds unturned, then turns back to the earlier rotation when keepRotation.
     void ResetWithSameRotation(bool keepRotation);
+    // Brings the gems of the column of `cell` in step with the working grid after the
+    // grid changed in that column alone (an editor's edit), at a fraction of a rebuild:
+    // only gems whose colour changed are made anew, the layers they stand in are sorted
+    // again and the drawing orders renumbered; every other gem stays as it is. A
+    // selected gem that goes clears the selection. A grid whose sizes no longer match
+    // the board's is rebuilt whole (ResetWithSameRotation(true)).
+    void UpdateColumn(const IntPoint& cell);
     // Turns the board by quarter turns, counter-clockwise on the screen for positive
     // numbers; negative numbers turn back. Re-projects and re-sorts even when the
     // number is a multiple of 4. The grid and the gems' cells never change.
@@ -172,6 +180,13 @@ private:
     // After `gem` moved from layer `fromLayer`: relinks it within its new layer, sorts
     // that layer again and renumbers the drawing orders.
     void SortLayerAfterMove(BoxIsometric* gem, int fromLayer);
+    // Takes `gem` out of the links of every box in the list of `layer`.
+    void UnlinkFromLayer(const BoxIsometric* gem, int layer);
+    // Links `gem` with every other box of its layer's list, each pair in the order a full
+    // sort makes it (the earlier box of the list first).
+    void LinkWithinLayer(BoxIsometric* gem);
+    // Sorts the list of one layer back to front from its links (no renumbering).
+    void SortLayer(int layer);
     // The board image under the tiles, sized to their screen extent plus margins.
     void CreateBoardImage();
     // The working grid of the level, or null (with a log line) when there is none.

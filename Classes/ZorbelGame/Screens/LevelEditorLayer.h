@@ -1,62 +1,102 @@
 // LevelEditorLayer: the level designers' screen. One board (BoxController) shows one
-// level (LevelInfo); touching a column re-stacks it, and the controls around the board
-// choose the board's side and layer count, turn it, prepare the shuffled start grid
-// and save or load level files through the save/load panel (SaveLoadLevelUI).
+// level (LevelInfo); touching a column edits it, and the controls around the board
+// choose the board's side and layer count, turn it, prepare the shuffled start grid,
+// play the level and save or load level files through the save/load panel
+// (SaveLoadLevelUI).
 //
 // Modes: 1 height mode (a touched column becomes the selected colour up to the
 // selected height; height 0 clears it), 2 colour mode (the gems of a touched column
-// take the selected colour), 3 shuffle mode (touches play moves on the start grid
-// exactly as in the game), 4 the alert is open (only ROTATE, SAVE, LOAD and BACK act).
+// take the selected colour), 5 gem mode (the touched gem alone takes the selected
+// colour, so columns of mixed colours can be built; an empty cell gets one gem of it),
+// 3 shuffle mode (touches play moves on the start grid exactly as in the game), 4 the
+// alert is open (only ROTATE, SAVE, LOAD and BACK act; SAVE and LOAD first answer the
+// alert with NO, which keeps the shuffle). The height labels choose height mode, the
+// "[]" labels colour mode and the gems beside the colour swatches gem mode, each with
+// its height or colour; the choice shows red (a red frame around the chosen gem).
 // Outside shuffle mode the board shows and edits the target grid ("L" rows); in
-// shuffle mode it shows the start grid ("S" rows), first copied from the target.
-// Editing the target after a shuffle was prepared asks first (UIDebugAlert) whether
-// the shuffle may go, unless it holds no gem or equals the target.
+// shuffle mode it shows the start grid ("S" rows), first copied from the target when it
+// holds no gem. Editing the target after a shuffle was prepared asks first
+// (UIDebugAlert) whether the shuffle may go, unless it holds no gem or equals the
+// target. The regulators resize both grids, so the two always have the level's sizes;
+// the side stops at 4, the smallest board the game draws.
 //
-// The board is laid out as BoxController::Init does (centred, sized by the height);
-// on a frame narrower than 16:9 it is sized by the width instead, so that every cell
-// stays on screen and within reach.
+// Below the board a line says whether the level can be won: "SOLVABLE IN N MOVES",
+// "NOT SOLVABLE: <why>" or "SEARCHING". After every change of either grid or the sizes
+// it checks the level (LevelCheck) and, when nothing stands in the way, asks the solver
+// on its worker thread (BackgroundSolver) within a budget; a newer change cancels the
+// older search, and no frame waits for one.
+//
+// PLAY opens the level in the gameplay screen from its start grid; winning or going
+// back there comes back to a new editor that takes up the Session the old one handed
+// over: the level, the mode, the choices, the view and the name SAVE proposes.
+//
+// The board is fitted, at every side, into the part of the window that the controls
+// leave free (left of the colour column, between the top rows and the bottom line), so
+// that every cell is on screen and clear of every button on any frame shape.
 // A touch that goes down on one of the screen's buttons belongs to that button, never
 // to the board under it. Touches are ignored while the panel's list or field is open.
 // Loading reads the chosen file from the writable folder, where the list found it.
-// Beside each colour's swatch stands the gem that colour puts on the board.
 //
 // No screen of the game opens the editor: the desktop program's --editor switch
 // starts GetScene(). BACK goes to the level selection.
-// Trace lines: "editor_mode" (mode) when the mode changes.
+// Trace lines: "editor_mode" (mode) when the mode changes; "editor_solver" (result
+// "searching", "solvable" with moves, "unsolvable" with reason, or "unknown").
 // Depends on TouchableLayerBase, SceneBaseWithToucheableLayers, SceneManager,
-// ZorbelSelectLevelLayer, BoxController, BoxIsometric, GLPrimitiveDraw, BoxCommon
-// (the palette), TextureHelper and SpriteHelper (the gems beside it), LevelInfo,
-// SaveLoadLevelUI, UIDebugAlert, CCLabelHelper, CCCallLambda, FileHelper, InputHelper,
-// StringHelper, Math::Clamp and the engine's Menu, SolidLayer and trace.
+// ZorbelSelectLevelLayer, ZorbelGameplayLayer, BoxController, BoxIsometric,
+// GLPrimitiveDraw, BoxCommon (the palette), TextureHelper and SpriteHelper (the gems
+// beside it), LevelInfo, LevelCheck, BackgroundSolver, SaveLoadLevelUI, UIDebugAlert,
+// CCLabelHelper, CCCallLambda, EventLocator (Event_GameplayBlockMoved), FileHelper,
+// InputHelper, StringHelper, Math::Clamp and the engine's Menu, SolidLayer and trace.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "LevelInfo.h"
 #include "SceneBase.h"
 #include "TouchableLayerBase.h"
+#include "UIDebugAlert.h"
 #include "eng/geometry.h"
 #include "eng/label.h"
+#include "eng/layer.h"
 #include "eng/menu.h"
 
+class BackgroundSolver;
 class BoxController;
 class GLPrimitiveDraw;
-class LevelInfo;
 class SaveLoadLevelUI;
+struct SolveResult;
 
 class LevelEditorLayer : public TouchableLayerBase {
 public:
-    enum Mode { kHeightMode = 1, kColorMode = 2, kShuffleMode = 3, kAlertMode = 4 };
+    enum Mode { kHeightMode = 1, kColorMode = 2, kShuffleMode = 3, kAlertMode = 4, kGemMode = 5 };
 
     static constexpr int kMinLayerCount = 1;
     static constexpr int kMaxLayerCount = 10;
-    static constexpr int kMinSideSize = 3;
+    static constexpr int kMinSideSize = 4;
     static constexpr int kMaxSideSize = 10;
     static constexpr int kColorCount = 7;
     static constexpr int kMenuZOrder = 5;
     static constexpr int kSwatchZOrder = 5;
+    // The solver's budget for the live line: enough for every shipped level many times
+    // over, small enough to answer within about a second on any level.
+    static constexpr unsigned kSolverMaxStates = 500'000;
+
+    // What an editor hands to the test-play and the next editor takes up.
+    struct Session {
+        LevelInfo level;
+        int mode = kHeightMode;  // height, colour, gem or shuffle mode
+        int selectedHeight = 1;
+        int selectedColor = 1;
+        int rotation = 0;
+        bool shuffleNeedsConfirmation = false;
+        std::string proposedName;  // what SAVE proposes
+    };
 
     static SceneBase* GetScene();
+    static SceneBase* GetScene(const Session& session);
     ~LevelEditorLayer() override;
 
     void OnEnter() override;
@@ -72,12 +112,14 @@ public:
     // (regulators).
     void ButSelectBlockHeightClick(eng::MenuItem* sender);
     void ButSelectBlockColorClick(eng::MenuItem* sender);
+    void ButSelectGemClick(eng::MenuItem* sender);
     void ButAddZLevelClick(eng::MenuItem* sender);
     void ButAddSideSizeClick(eng::MenuItem* sender);
     void ButClearFieldClick(eng::MenuItem* sender);
     void ButRotateClick(eng::MenuItem* sender);
     void ButShuffleModeOnClick(eng::MenuItem* sender);
     void ButShuffleModeClearClick(eng::MenuItem* sender);
+    void ButPlayClick(eng::MenuItem* sender);
     void ButBackClick(eng::MenuItem* sender);
 
     // Rebuilds the height labels "[0]" .. "[MaxLayerCount]".
@@ -90,6 +132,9 @@ public:
     // The shuffle alert and its answer (true for YES).
     void ShowAlert();
     void OnAlertButtonClick(bool yes);
+
+    // What PLAY hands over.
+    Session GetSession() const;
 
     // What the screen shows and holds, for tests.
     BoxController* GetBoard() const { return m_board; }
@@ -104,23 +149,53 @@ public:
     eng::Menu* GetShuffleMenu() const { return m_shuffleMenu; }
     eng::TextLabel* GetLayerCountLabel() const { return m_layerCountLabel; }
     eng::TextLabel* GetSideSizeLabel() const { return m_sideSizeLabel; }
+    eng::TextLabel* GetSolverLabel() const { return m_solverLabel; }
     const std::vector<eng::MenuLabel*>& GetHeightLabels() const { return m_heightLabels; }
     const std::vector<eng::MenuLabel*>& GetColorLabels() const { return m_colorLabels; }
+    const std::vector<eng::MenuItem*>& GetGemItems() const { return m_gemItems; }
+    eng::Node* GetGemHighlight() const { return m_gemHighlight; }
     eng::MenuLabel* GetRotateItem() const { return m_rotateItem; }
     eng::MenuLabel* GetShuffleToggleItem() const { return m_shuffleToggleItem; }
+    // The part of the window the board is fitted into.
+    eng::Rect GetBoardArea() const;
+    // For tests and benchmarks: blocks until the solver's worker is idle; its answer
+    // then arrives with the next frame.
+    void WaitForSolver();
 
 private:
-    LevelEditorLayer() = default;
+    LevelEditorLayer();
+    explicit LevelEditorLayer(const Session& session);
 
     void SetMode(int mode);
-    // Redraws both label lists' highlights for the current mode.
+    // Redraws both label lists' highlights and the gem marker for the current mode.
     void RefreshHighlights();
-    bool IsEditMode() const { return m_mode == kHeightMode || m_mode == kColorMode; }
+    void RefreshGemHighlight();
+    bool IsEditMode() const { return m_mode == kHeightMode || m_mode == kColorMode || m_mode == kGemMode; }
     // Whether a world point lies on an item of a visible menu of this screen (its own,
     // the panel's list, the alert's buttons).
     bool IsOnMenuItem(const eng::Vec2& point) const;
-    // The panel's load handler: reads the listed file from the writable folder.
+    // The panel's load and save handlers: read the listed file from the writable folder;
+    // write the level, refusing grids that are not of the level's sizes.
     bool LoadLevel(const std::string& fileName);
+    bool SaveLevel(const std::string& fileName);
+    // The shuffle toggle, the menus and the working grid for the current mode.
+    void ShowModeControls();
+    // The two value labels and the height labels for the level's sizes.
+    void ShowLevelSizes();
+    // Sizes and places the board for the level's side inside the board area, and
+    // rebuilds it keeping its rotation.
+    void LayOutBoard();
+    // The start grid follows the level's sizes, unless there is none.
+    void ResizeStartGrid();
+    // SAVE and LOAD close an open alert first, keeping the shuffle.
+    void CloseAlert();
+    void TakeUpSession(const Session& session);
+
+    // The live line: checks the level and asks the solver when the grids or sizes
+    // changed since the last time; shows what it found.
+    void UpdateSolverLine();
+    void OnSolverAnswer(const SolveResult& result);
+    void ShowSolverLine(const std::string& text, const eng::Color3& colour);
 
     BoxController* m_board = nullptr;
     eng::TextLabel* m_layerCountLabel = nullptr;
@@ -130,12 +205,21 @@ private:
     eng::Menu* m_shuffleMenu = nullptr;
     std::vector<eng::MenuLabel*> m_heightLabels;
     std::vector<eng::MenuLabel*> m_colorLabels;
+    std::vector<eng::MenuItem*> m_gemItems;
+    eng::Node* m_gemHighlight = nullptr;  // a red frame around the chosen gem
     eng::MenuLabel* m_rotateItem = nullptr;
     int m_selectedHeight = 0;
     int m_selectedColor = 0;
     eng::MenuLabel* m_shuffleToggleItem = nullptr;
+    eng::TextLabel* m_solverLabel = nullptr;
     int m_mode = 0;
     SaveLoadLevelUI* m_panel = nullptr;              // owned
     GLPrimitiveDraw* m_polygonDrawer = nullptr;      // owned
     bool m_shuffleNeedsConfirmation = false;
+    eng::Vec2 m_boardCentre;
+    eng::Held<UIDebugAlert> m_alert;
+    std::unique_ptr<BackgroundSolver> m_solver;
+    // What the live line last looked at; empty before the first look.
+    std::optional<LevelInfo> m_checkedLevel;
+    std::optional<Session> m_session;  // taken up on entering
 };

@@ -47,9 +47,14 @@ constexpr float kHintWordScale = 0.45f;
 }  // namespace
 
 SceneBase* ZorbelGameplayLayer::GetScene(const MemoryManagement::shared_ptr<LevelInfo>& level) {
+    return GetScene(level, ReturnScene());
+}
+
+SceneBase* ZorbelGameplayLayer::GetScene(const MemoryManagement::shared_ptr<LevelInfo>& level,
+                                         ReturnScene returnTo) {
     MemoryManagement::shared_ptr<LevelInfo> copy;
     if (level) copy = CopyWorkingOn(*level, LevelInfo::WorkingGrid::Start);
-    return SceneBaseWithToucheableLayers::GetSceneWithLayer(-1, new ZorbelGameplayLayer(copy));
+    return SceneBaseWithToucheableLayers::GetSceneWithLayer(-1, new ZorbelGameplayLayer(copy, returnTo));
 }
 
 MemoryManagement::shared_ptr<LevelInfo> ZorbelGameplayLayer::CopyWorkingOn(const LevelInfo& level,
@@ -227,7 +232,7 @@ void ZorbelGameplayLayer::UpdateCounter() {
 void ZorbelGameplayLayer::ButResetClick() {
     if (!m_level || !m_playBoard || !m_targetBoard) return;
     DropHint();
-    sk::SWLevelUp::shared()->onLevelStarted(m_level->levelIndex);
+    if (InSequence()) sk::SWLevelUp::shared()->onLevelStarted(m_level->levelIndex);
     MemoryManagement::shared_ptr<LevelInfo> play = CopyWorkingOn(*m_level, LevelInfo::WorkingGrid::Start);
     m_playBoard->SetLevelInfo(play);
     m_playBoard->ResetWithSameRotation(false);
@@ -245,7 +250,7 @@ void ZorbelGameplayLayer::ButRotateClick(int quarterTurns) {
 }
 
 void ZorbelGameplayLayer::ButUndoClick() {
-    if (m_overlay || !m_playBoard) return;
+    if (m_overlay || m_wonOutOfSequence || !m_playBoard) return;
     if (m_playBoard->ClearSelection()) return;
     if (!m_playBoard->UndoLastMove()) return;
     DropHint();
@@ -253,7 +258,7 @@ void ZorbelGameplayLayer::ButUndoClick() {
 }
 
 void ZorbelGameplayLayer::ButHintClick() {
-    if (m_overlay || !m_playBoard || !m_playBoard->GetLevelInfo()) return;
+    if (m_overlay || m_wonOutOfSequence || !m_playBoard || !m_playBoard->GetLevelInfo()) return;
     if (m_hintSolver && m_hintSolver->Busy()) return;
     const LevelInfo& level = *m_playBoard->GetLevelInfo();
     if (!level.GetWorkingGrid()) return;
@@ -268,7 +273,7 @@ void ZorbelGameplayLayer::ButHintClick() {
 
 void ZorbelGameplayLayer::OnHintFound(const SolveResult& result, const LevelArray3D& askedGrid) {
     // An answer for a board the player has changed since is no answer.
-    if (m_overlay || !m_playBoard || !m_playBoard->GetLevelInfo()) return;
+    if (m_overlay || m_wonOutOfSequence || !m_playBoard || !m_playBoard->GetLevelInfo()) return;
     const LevelArray3D* grid = m_playBoard->GetLevelInfo()->GetWorkingGrid();
     if (!grid || !grid->IsEqualTo(askedGrid)) return;
     switch (result.status) {
@@ -325,8 +330,9 @@ void ZorbelGameplayLayer::OnKeyPressed(const eng::KeyPress& press) {
 }
 
 void ZorbelGameplayLayer::ButBackClick() {
-    RunAction(CCCallLambda::Create(0.01f, [] {
-        SceneManager::Inst()->ReplaceSceneWithDefaultTransition(ZorbelSelectLevelLayer::GetScene());
+    RunAction(CCCallLambda::Create(0.01f, [returnTo = m_returnTo] {
+        SceneManager::Inst()->ReplaceSceneWithDefaultTransition(
+            returnTo ? returnTo() : ZorbelSelectLevelLayer::GetScene());
     }));
 }
 
@@ -337,7 +343,7 @@ void ZorbelGameplayLayer::onTouch(ig_interface::Button*, const ig_interface::Tou
 void ZorbelGameplayLayer::onClickAction(ig_interface::Button* button) {
     switch (button->Tag()) {
         case kBackTag:
-            if (m_level) sk::SWLevelUp::shared()->onLevelEnded(m_level->levelIndex, true);
+            if (m_level && InSequence()) sk::SWLevelUp::shared()->onLevelEnded(m_level->levelIndex, true);
             ButBackClick();
             break;
         case kRestartTag:
@@ -362,7 +368,7 @@ void ZorbelGameplayLayer::onClickAction(ig_interface::Button* button) {
 
 void ZorbelGameplayLayer::OnTouchesBegan(const eng::TouchList& touches) {
     TouchableLayerBase::OnTouchesBegan(touches);
-    if (m_overlay || touches.empty()) return;
+    if (m_overlay || m_wonOutOfSequence || touches.empty()) return;
     const eng::Vec2 point = touches.front()->Location();
     if (m_playBoard) m_playBoard->OnTouchBegin(point);
     // The touch also goes to the play board as it always did; resting on the target
@@ -441,7 +447,7 @@ void ZorbelGameplayLayer::Update(float dt) {
 }
 
 void ZorbelGameplayLayer::OnBlockMoved() {
-    if (m_overlay || !m_level || !m_playBoard) return;
+    if (m_overlay || m_wonOutOfSequence || !m_level || !m_playBoard) return;
     // The hint was for the board before this move.
     DropHint();
     UpdateCounter();
@@ -452,19 +458,30 @@ void ZorbelGameplayLayer::OnBlockMoved() {
     // made-up ones.
     const int stars = m_par ? StarsForWin(moves, *m_par, m_hintUsed) : 0;
     // The level, its score and its result in one commit: a kill between two would keep
-    // one without the other.
-    LevelProgress::Inst()->RecordWin(index, {moves, stars});
+    // one without the other. A level from outside the sequence has nothing to record.
+    if (InSequence()) LevelProgress::Inst()->RecordWin(index, {moves, stars});
     eng::Trace::Emit("win",
                      {{"level", index}, {"moves", moves}, {"par", m_par.value_or(0)}, {"stars", stars}});
     SoundManager::Inst()->PlaySoundEffect("win");
 
-    m_overlay = GameplayWinLayer::Create(index);
-    m_overlay->SetStars(stars);
-    AddChild(m_overlay);
+    if (InSequence()) {
+        m_overlay = GameplayWinLayer::Create(index);
+        m_overlay->SetStars(stars);
+        AddChild(m_overlay);
+    } else {
+        m_wonOutOfSequence = true;
+    }
     HideTargetPreview();
     m_playBoard->StartWinWave(kWinWaveDelay);
     // Inert at once, still on screen until the panel comes up.
     ig_interface::Button::RegisterWithTouchDispatcherAllButtonsWithParent(false, this, false);
+    if (!InSequence()) {
+        // No panel: back to where the level came from.
+        RunAction(CCCallLambda::Create(kOverlayDelay, [returnTo = m_returnTo] {
+            SceneManager::Inst()->ReplaceSceneWithDefaultTransition(returnTo());
+        }));
+        return;
+    }
     RunAction(CCCallLambda::Create(kOverlayDelay, [this] { ShowOverlay(); }));
 }
 

@@ -24,6 +24,11 @@
 // on the target board for kTargetHoldSeconds shows the target large over the play
 // board, turned as the play board is, until the touch ends. None of it changes the
 // rules, the timings or the trace.
+//
+// A level played from outside the game's sequence of levels (the level editor's
+// test-play, a level file given on the command line) comes with the scene to return
+// to: back goes there, and so does the win, 1.5 s after it, instead of the panel. Such
+// a play records no progress and reports no level start or end to the statistics.
 // Trace: "win" with the level index, the moves, the par (0 while not known) and the
 // stars (0 when they could not be judged); "hint" with the move's two columns (from_x,
 // from_y, to_x, to_y), or with "result" "budget" (the search gave up), "none" (the
@@ -32,7 +37,7 @@
 // CCTileScroller, GameplayWinLayer, HintMarks, ScreenParts, LevelProgress, Par,
 // BackgroundSolver, SoundManager, EventLocator (Event_GameplayBlockMoved),
 // TotalTimeCounter, MathHelper, SceneManager, ZorbelSelectLevelLayer, sk::SWLevelUp,
-// the engine's key handlers and files.
+// QFunction, the engine's key handlers and files.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +53,7 @@
 #include "HintMarks.h"
 #include "LevelInfo.h"
 #include "Par.h"
+#include "QFunction.h"
 #include "SceneBase.h"
 #include "SharedPtr.h"
 #include "TouchableLayerBase.h"
@@ -95,8 +101,13 @@ public:
     // The large target is drawn over the play board, on a veil that dims it.
     static constexpr int kTargetPreviewZ = 5;
 
+    // Makes the scene a level played from outside the sequence returns to.
+    using ReturnScene = QFunction<SceneBase*()>;
+
     // A screen for a deep copy of `level` that plays from its start grid.
     static SceneBase* GetScene(const MemoryManagement::shared_ptr<LevelInfo>& level);
+    // The same for a level from outside the sequence, which goes back to `returnTo`.
+    static SceneBase* GetScene(const MemoryManagement::shared_ptr<LevelInfo>& level, ReturnScene returnTo);
     ~ZorbelGameplayLayer() override;
 
     void OnEnter() override;
@@ -163,7 +174,10 @@ public:
     static std::optional<int> ShippedPar(const LevelInfo& level);
 
 private:
-    explicit ZorbelGameplayLayer(MemoryManagement::shared_ptr<LevelInfo> level) : m_level(level) {}
+    ZorbelGameplayLayer(MemoryManagement::shared_ptr<LevelInfo> level, ReturnScene returnTo)
+        : m_level(level), m_returnTo(returnTo) {}
+    // Whether the level is one of the game's sequence (no scene to return to).
+    bool InSequence() const { return m_returnTo.IsEmpty(); }
 
     // The play board's centre for a float offset; its size.
     eng::Vec2 PlayBoardCentre(float offset) const;
@@ -210,4 +224,6 @@ private:
     float m_targetHold = -1.0f;
     BoxController* m_targetPreview = nullptr;  // a child while shown
     eng::Node* m_targetVeil = nullptr;          // a child while shown
+    ReturnScene m_returnTo;
+    bool m_wonOutOfSequence = false;  // the win of a level from outside the sequence
 };

@@ -28,6 +28,7 @@
 // frame_stats.h.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -125,6 +126,15 @@ public:
     // --- tasks: any thread may post; they run on the main thread at the next frame ---
     void Post(std::function<void()> task);
 
+    // --- work handed to other threads, counted so that a scripted run can wait for it
+    // (the script's "wait"): whoever hands work to a thread begins it on the main thread
+    // and ends it, from any thread, once the work is done and its answer, if any, posted.
+    void BeginBackgroundWork();
+    void EndBackgroundWork();
+    int BackgroundWorkCount() const;
+    // Blocks until no work is counted, or `seconds` of real time have passed (false).
+    bool WaitForBackgroundWork(double seconds);
+
     // --- input ---
     TouchDispatch& Touches() { return touches_; }
     void InjectTouches(TouchPhase phase, const std::vector<TouchDispatch::Point>& points);
@@ -216,6 +226,9 @@ private:
 
     std::mutex tasksMutex_;
     std::vector<std::function<void()>> tasks_;
+    mutable std::mutex backgroundMutex_;
+    std::condition_variable backgroundDone_;
+    int backgroundWork_ = 0;
     std::vector<std::function<void()>> runningTasks_;
 
     TouchDispatch touches_;

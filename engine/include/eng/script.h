@@ -6,6 +6,9 @@
 //   key NAME        a key press: Return, Escape, BackSpace, a letter ("h"), or any of
 //                   them with Control ("ctrl+z")
 //   screenshot FILE a PNG of the frame (needs a renderer)
+//   wait            hold the script, without running frames, until the work the game
+//                   handed to other threads is done (at most a minute), then let one
+//                   frame pass so that its answer has arrived before the next command
 //   quit            end the run
 // X and Y are design units, origin at the bottom left, y up; touches use id 0. "#"
 // starts a comment (not inside a text argument); blank lines are ignored. The whole
@@ -23,7 +26,7 @@
 namespace eng {
 
 struct ScriptCommand {
-    enum class Kind { Frames, Tap, Down, Move, Up, Text, Key, Screenshot, Quit };
+    enum class Kind { Frames, Tap, Down, Move, Up, Text, Key, Screenshot, Wait, Quit };
     Kind kind = Kind::Frames;
     int line = 0;
     long frames = 0;

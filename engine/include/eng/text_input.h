@@ -1,7 +1,8 @@
 // TextInput: a one-line text field. Attaching it to the keyboard starts editing: the
 // back end routes typed text and keys to the attached field. Return and Escape end
 // editing (the field detaches), BackSpace deletes the last UTF-8 character. The
-// delegate hears when editing ends, however it ends.
+// delegate hears when editing ends, however it ends; only an end by Return counts as
+// confirmed, so that Escape (or the program taking the keyboard away) can mean "cancel".
 // Drawing the glyphs is the desktop renderer's (FreeType); the core keeps the text,
 // placeholder, font name and size, and draws the renderer's line of text centred on
 // the field's anchor point (the placeholder dimmed while the text is empty) with a
@@ -43,6 +44,9 @@ public:
     void AttachKeyboard();
     void DetachKeyboard();
     bool Attached() const;
+    // Whether the last editing ended with Return; false while editing and after any
+    // other end (Escape, DetachKeyboard, another field attached).
+    bool Confirmed() const { return confirmed_; }
 
     // What the back end routes to the attached field.
     void InsertText(const std::string& utf8);
@@ -56,6 +60,7 @@ private:
     float fontSize_;
     std::string text_;
     TextInputDelegate* delegate_ = nullptr;
+    bool confirmed_ = false;
 };
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #include "eng/runtime.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "eng/audio.h"
 #include "eng/backend.h"
@@ -420,6 +421,30 @@ void Runtime::RunActions(float dt) {
 void Runtime::Post(std::function<void()> task) {
     std::lock_guard<std::mutex> lock(tasksMutex_);
     tasks_.push_back(std::move(task));
+}
+
+void Runtime::BeginBackgroundWork() {
+    std::lock_guard<std::mutex> lock(backgroundMutex_);
+    ++backgroundWork_;
+}
+
+void Runtime::EndBackgroundWork() {
+    {
+        std::lock_guard<std::mutex> lock(backgroundMutex_);
+        if (backgroundWork_ > 0) --backgroundWork_;
+    }
+    backgroundDone_.notify_all();
+}
+
+int Runtime::BackgroundWorkCount() const {
+    std::lock_guard<std::mutex> lock(backgroundMutex_);
+    return backgroundWork_;
+}
+
+bool Runtime::WaitForBackgroundWork(double seconds) {
+    std::unique_lock<std::mutex> lock(backgroundMutex_);
+    return backgroundDone_.wait_for(lock, std::chrono::duration<double>(seconds),
+                                    [this] { return backgroundWork_ == 0; });
 }
 
 void Runtime::RunTasks() {

@@ -91,6 +91,9 @@ bool Script::Parse(const std::string& source, Script& out, std::string& error) {
             if (args.size() != 1) return fail("screenshot needs one file name");
             command.kind = ScriptCommand::Kind::Screenshot;
             command.text = args[0];
+        } else if (name == "wait") {
+            if (!args.empty()) return fail("wait takes nothing after it");
+            command.kind = ScriptCommand::Kind::Wait;
         } else if (name == "quit") {
             if (!args.empty()) return fail("quit takes nothing after it");
             command.kind = ScriptCommand::Kind::Quit;

@@ -30,6 +30,7 @@ void TextInput::AttachKeyboard() {
     Runtime& runtime = Runtime::Inst();
     if (Attached()) return;
     if (TextInput* other = runtime.KeyboardTarget()) other->DetachKeyboard();
+    confirmed_ = false;
     runtime.SetKeyboardTarget(this);
     Trace::Emit("text", {{"event", "started"}, {"text", text_}});
     if (delegate_) delegate_->OnEditingStarted(this);
@@ -55,6 +56,9 @@ void TextInput::PressKey(Key key) {
     switch (key) {
         case Key::BackSpace: utf8::PopBack(text_); break;
         case Key::Return:
+            confirmed_ = true;
+            DetachKeyboard();
+            break;
         case Key::Escape: DetachKeyboard(); break;
         default: break;  // letters reach a field as typed text
     }

@@ -1,8 +1,15 @@
 #include "eng/headless.h"
 
+#include "eng/log.h"
 #include "eng/runtime.h"
 
 namespace eng {
+namespace {
+
+// How long a script's "wait" waits for work on other threads before it goes on.
+constexpr double kLongestWait = 60.0;
+
+}  // namespace
 
 // --- RecordingAudio ---
 
@@ -83,6 +90,12 @@ void HeadlessBackend::PollInput(Runtime& runtime) {
             case ScriptCommand::Kind::Text: runtime.InjectText(command.text); break;
             case ScriptCommand::Kind::Key: runtime.InjectKey(command.key); break;
             case ScriptCommand::Kind::Screenshot: Screenshot(command.text); break;
+            case ScriptCommand::Kind::Wait:
+                if (!runtime.WaitForBackgroundWork(kLongestWait))
+                    log::Console("script line " + std::to_string(command.line) +
+                                 ": wait gave up after a minute; work on other threads is still running");
+                resumeAt_ = framesRun_ + 1;
+                return;
             case ScriptCommand::Kind::Quit:
                 next_ = commands.size();
                 runtime.Quit();

@@ -2,19 +2,26 @@
 # Renders the level editor to PNG with the SDL back end and no display:
 #   tests/app/scripts/render_editor.sh BUILD_DIR OUT_DIR
 # BUILD_DIR holds app/varnoth and the generated assets; OUT_DIR receives the pictures
-# and the run's trace. The data folder OUT_DIR/data starts with a dozen level files, so
-# that the load list has a second page.
+# and the runs' traces. The data folder OUT_DIR/data starts with a dozen level files in
+# no order, so that the load list has a second page and shows its sorting; then the
+# editor on a 4:3 frame loads the level the first run saved.
 set -eu
 build=$(cd "$1" && pwd)
 out=$2
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$out"
 cd "$out"
-rm -rf data
+rm -rf data data43
 mkdir -p data
-for i in 1 2 3 4 5 6 7 8 9 10 11 12; do
-  printf 'MaxLayerCount = 1\nSideSize = 4\n' > "data/design$i.lvl"
+for name in design10 design2 design1 tower design11 design3 arch design12 design4 Bridge design5 design6; do
+  printf 'MaxLayerCount = 1\nSideSize = 4\n' > "data/$name.lvl"
 done
 SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} XDG_CONFIG_HOME="$PWD/config" \
   "$build/app/varnoth" --editor --data-dir "$PWD/data" --script "$here/editor_screens.txt" --trace "$PWD/trace.jsonl"
+# Only castle.lvl, so that it is the first entry of the list.
+mkdir -p data43
+cp data/castle.lvl data43/
+SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} XDG_CONFIG_HOME="$PWD/config" \
+  "$build/app/varnoth" --editor --size 1024x768 --data-dir "$PWD/data43" --script "$here/editor_screens_4x3.txt" \
+  --trace "$PWD/trace_4x3.jsonl"
 ls "$PWD"/*.png

@@ -25,14 +25,65 @@ const char* kSmall =
     "L0_0 = { 1, 2, 0, 0, }\nL1_0 = { 3, 0, 0, 0, }\n"
     "S0_0 = { 2, 0, 0, 0, }\nS0_1 = { 1, 3, 0, 0, }\n";
 
-TEST_F(LevelsToolTest, CheckReportsEachFile) {
+TEST_F(LevelsToolTest, CheckReportsEachPlayableFileWithItsShortestSolution) {
     std::string small = dir.Write("small.lvl", kSmall);
-    std::string largest = dir.Write("largest.lvl", testsupport::LargestLevelText());
-    ToolRun run = Tool({"check", small, largest});
+    std::string first = std::string(VARNOTH_SOURCE_DIR) + "/assets/levels/level1.lvl";
+    ToolRun run = Tool({"check", small, first});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_EQ(run.out, small + ": OK side 4, layers 2, target 3 gems, start 3 gems\n" + largest +
-                           ": OK side 10, layers 10, target 1000 gems, start 1000 gems\n");
+    EXPECT_EQ(run.out, small + ": OK side 4, layers 2, target 3 gems, start 3 gems, solved in 3 moves\n" + first +
+                           ": OK side 4, layers 2, target 2 gems, start 2 gems, solved in 3 moves\n");
     EXPECT_EQ(run.err, "") << "the game's log lines are not printed";
+}
+
+// Files that load but that the game cannot draw or the player cannot win: each line says
+// why, and one such file among good ones makes the run fail.
+TEST_F(LevelsToolTest, CheckSaysWhyALoadedLevelCannotBePlayed) {
+    struct Case { const char* name; std::string text; const char* reason; } cases[] = {
+        {"side3.lvl", "MaxLayerCount = 2\nSideSize = 3\nL0_0 = { 1, 0, 0, }\nS0_1 = { 1, 0, 0, }\n",
+         "not playable: side 3 is outside the 4 to 10 the game draws"},
+        {"nostart.lvl", "MaxLayerCount = 2\nSideSize = 4\nL0_0 = { 1, 0, 0, 0, }\n", "not playable: no start grid"},
+        {"counts.lvl",
+         "MaxLayerCount = 2\nSideSize = 4\nL0_0 = { 1, 1, 0, 0, }\nS0_1 = { 1, 2, 0, 0, }\n",
+         "not playable: pink gems: 1 in the start, 2 in the target; green gems: 1 in the start, 0 in the target"},
+        {"floating.lvl",
+         "MaxLayerCount = 2\nSideSize = 4\nL0_0 = { 1, 2, 0, 0, }\nS0_0 = { 1, 0, 0, 0, }\nS1_3 = { 2, 0, 0, 0, }\n",
+         "not playable: the start grid has a floating gem at (3, 0, 1): nothing below it"},
+        // A start saved wider than its side: the loader cuts the rows, and the gems cut off
+        // are missing from the start.
+        {"wide.lvl",
+         "MaxLayerCount = 1\nSideSize = 4\nL0_0 = { 1, 2, 0, 0, }\nS0_0 = { 0, 1, 0, 0, 2, }\n",
+         "not playable: green gems: 0 in the start, 1 in the target"},
+        {"solved.lvl", "MaxLayerCount = 1\nSideSize = 4\nL0_0 = { 1, 0, 0, 0, }\nS0_0 = { 1, 0, 0, 0, }\n",
+         "not playable: the start already equals the target"},
+        {"largest.lvl", testsupport::LargestLevelText(), "not playable: "},
+        // Every cell full and one layer: no move is legal, so the target is never reached.
+        {"stuck.lvl",
+         "MaxLayerCount = 1\nSideSize = 4\nL0_0 = { 2, 1, 1, 1, }\nL0_1 = { 1, 1, 1, 1, }\nL0_2 = { 1, 1, 1, 1, }\n"
+         "L0_3 = { 1, 1, 1, 1, }\nS0_0 = { 1, 1, 1, 1, }\nS0_1 = { 1, 1, 1, 1, }\nS0_2 = { 1, 1, 1, 1, }\n"
+         "S0_3 = { 1, 1, 1, 2, }\n",
+         "not playable: no sequence of moves reaches the target"},
+    };
+    std::string good = dir.Write("good.lvl", kSmall);
+    for (const auto& c : cases) {
+        std::string file = dir.Write(c.name, c.text);
+        ToolRun run = Tool({"check", good, file});
+        EXPECT_EQ(run.status, 1) << c.name << "\n" << run.out << run.err;
+        EXPECT_EQ(run.out.find(good + ": OK"), 0u) << run.out;
+        const std::string expected = file + ": " + c.reason;
+        const size_t at = run.out.find(expected);
+        EXPECT_NE(at, std::string::npos) << c.name << "\n" << run.out;
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2) << run.out;
+    }
+}
+
+TEST_F(LevelsToolTest, CheckWhoseSearchRunsOutOfBudgetSaysSoAndExitsThree) {
+    std::string small = dir.Write("small.lvl", kSmall);
+    ToolRun run = Tool({"check", small, "--max-states", "1"});
+    EXPECT_EQ(run.status, 3) << run.out << run.err;
+    EXPECT_EQ(run.out, small + ": unknown: the search ran out of its budget before it found a solution\n");
+    // A file that cannot be played outweighs one whose answer is unknown.
+    std::string nostart = dir.Write("nostart.lvl", "MaxLayerCount = 1\nSideSize = 4\nL0_0 = { 1, 0, 0, 0, }\n");
+    EXPECT_EQ(Tool({"check", small, nostart, "--max-states", "1"}).status, 1);
 }
 
 TEST_F(LevelsToolTest, CheckSaysWhyFilesAreRefusedAndNeverHangs) {
@@ -94,10 +145,11 @@ TEST_F(LevelsToolTest, CheckPrintsWhatFilesSayEscapedOneLineAFile) {
 }
 
 TEST_F(LevelsToolTest, CheckWarnsAboutRaggedRows) {
-    std::string ragged = dir.Write("ragged.lvl", "MaxLayerCount = 1\nSideSize = 4\nL0_0 = { 1, 2 }\n");
+    std::string ragged =
+        dir.Write("ragged.lvl", "MaxLayerCount = 1\nSideSize = 4\nL0_0 = { 1, 2 }\nS0_1 = { 1, 2, 0, 0, }\n");
     ToolRun run = Tool({"check", ragged});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, ragged + ": OK side 4, layers 1, target 2 gems, start 0 gems"
+    EXPECT_EQ(run.out, ragged + ": OK side 4, layers 1, target 2 gems, start 2 gems, solved in 2 moves"
                                 " (warning: ragged.lvl: 1 rows not of length 4 were cut or padded with zeros)\n");
 }
 
@@ -136,6 +188,7 @@ TEST_F(LevelsToolTest, BadArgumentsExitTwoWithOneLine) {
         {{}, "no command given"},
         {{"solve-it"}, "unknown command 'solve-it'"},
         {{"check"}, "check: no FILE given"},
+        {{"check", good, "--max-states", "0"}, "--max-states needs a number from 1"},
         {{"format"}, "format: give exactly one FILE"},
         {{"format", good, good}, "format: give exactly one FILE"},
     };
@@ -152,7 +205,7 @@ TEST_F(LevelsToolTest, HelpNamesEveryCommand) {
     ToolRun run = Tool({"--help"});
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("usage: varnoth-levels COMMAND"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("check FILE..."), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("check FILE... [--max-states N]"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("format FILE"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("2 bad arguments"), std::string::npos) << run.out;
 }

@@ -20,6 +20,8 @@ const eng::Color4 kBackdropColour{0, 0, 0, 200};
 const float kListMargin = 20.0f;
 const float kFieldBackdropWidthShare = 0.6f;  // of the window's width
 const float kFieldBackdropHeight = 90.0f;
+const float kMessageMargin = 16.0f;
+const int kMessageActionTag = 0x5a7e;
 
 bool IsControlCharacter(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
@@ -75,6 +77,37 @@ void SaveLoadLevelUI::Init() {
     m_fieldBackdrop->SetPosition(centre.x - card.width * 0.5f, centre.y - card.height * 0.5f);
     m_fieldBackdrop->SetVisible(false);
     m_host->AddChild(m_fieldBackdrop.get(), kFieldZOrder - 1);
+
+    m_message = eng::Held<eng::TextLabel>(CCLabelHelper::CreateLabel(nullptr, "", centre));
+    m_message->SetVisible(false);
+    m_host->AddChild(m_message.get(), kMessageZOrder);
+    m_messageBackdrop = eng::Held<eng::SolidLayer>(eng::SolidLayer::Create(kBackdropColour, {0.0f, 0.0f}));
+    m_messageBackdrop->SetVisible(false);
+    m_host->AddChild(m_messageBackdrop.get(), kMessageZOrder - 1);
+}
+
+// --- messages ---
+
+void SaveLoadLevelUI::ShowMessage(const std::string& text) {
+    if (!m_message) return;
+    eng::Trace::Emit("editor_message", {{"text", text}});
+    m_message->SetText(text);
+    m_message->SetVisible(true);
+    const eng::Rect box = m_message->BoundingBox();
+    m_messageBackdrop->SetContentSize(
+        {box.size.width + 2.0f * kMessageMargin, box.size.height + 2.0f * kMessageMargin});
+    m_messageBackdrop->SetPosition(box.MinX() - kMessageMargin, box.MinY() - kMessageMargin);
+    m_messageBackdrop->SetVisible(true);
+    // A newer message gets its own two seconds.
+    m_message->StopActionByTag(kMessageActionTag);
+    eng::Action* hide = CCCallLambda::Create(kMessageSeconds, [this] { HideMessage(); });
+    hide->SetTag(kMessageActionTag);
+    m_message->RunAction(hide);
+}
+
+void SaveLoadLevelUI::HideMessage() {
+    if (m_message) m_message->SetVisible(false);
+    if (m_messageBackdrop) m_messageBackdrop->SetVisible(false);
 }
 
 // --- saving ---
@@ -84,7 +117,8 @@ void SaveLoadLevelUI::ButSaveLevelClick(eng::MenuItem*) {
     // Naming takes over from an open list: the two would stand on top of each other,
     // and the list would outlive the open flag.
     GetMenuLevelSelectedItem(m_fileMenu.get(), nullptr);
-    m_open = true;
+    m_listing = false;
+    m_naming = true;
     m_nameField->SetVisible(true);
     m_fieldBackdrop->SetVisible(true);
     // The proposal is in place before editing starts, so the field opens showing it.
@@ -93,22 +127,39 @@ void SaveLoadLevelUI::ButSaveLevelClick(eng::MenuItem*) {
 }
 
 void SaveLoadLevelUI::OnEditingEnded(eng::TextInput* field) {
-    m_open = false;
+    m_naming = false;
     if (field) field->SetVisible(false);
     if (m_fieldBackdrop) m_fieldBackdrop->SetVisible(false);
-    m_currentName = field ? field->Text() : std::string();
+    // Escape, or the field closed for the list: the designer changed their mind, and
+    // no file may change.
+    if (!field || !field->Confirmed()) return;
+    m_currentName = field->Text();
 
-    bool saved = false;
+    const std::string fileName = m_currentName + m_extension;
     if (!IsSafeFileName(m_currentName)) {
         // Nothing reaches the handler, so nothing is written anywhere.
-    } else if (m_saveHandler) {
-        saved = m_saveHandler(m_currentName + m_extension);
+        eng::Trace::Emit("level_save", {{"name", fileName}, {"ok", false}});
+        ReportFailure("Error saving file " + Printable(m_currentName),
+                      "NAME REFUSED: " + Printable(m_currentName));
+        return;
     }
-    eng::Trace::Emit("level_save", {{"name", m_currentName + m_extension}, {"ok", saved}});
-    if (saved) {
-        MY_LOG_INFO("Success saving file %s", m_currentName.c_str());
+    const bool saved = m_saveHandler && m_saveHandler(fileName);
+    eng::Trace::Emit("level_save", {{"name", fileName}, {"ok", saved}});
+    if (!saved) {
+        ReportFailure("Error saving file " + Printable(m_currentName),
+                      "COULD NOT SAVE " + Printable(fileName));
+        return;
+    }
+    MY_LOG_INFO("Success saving file %s", m_currentName.c_str());
+    ShowMessage("SAVED " + fileName);
+}
+
+void SaveLoadLevelUI::CancelNaming() {
+    if (!m_naming || !m_nameField) return;
+    if (m_nameField->Attached()) {
+        m_nameField->DetachKeyboard();  // ends editing unconfirmed: nothing is saved
     } else {
-        ReportFailure("Error saving file " + Printable(m_currentName));
+        OnEditingEnded(m_nameField.get());
     }
 }
 
@@ -125,11 +176,51 @@ bool SaveLoadLevelUI::IsSafeFileName(const std::string& name) {
 
 // --- listing ---
 
+namespace {
+unsigned char Folded(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
+}
+}  // namespace
+
+bool SaveLoadLevelUI::ComesBefore(const std::string& a, const std::string& b) {
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (isDigit(a[i]) && isDigit(b[j])) {
+            // Two numbers: the shorter one without its leading zeros is the smaller.
+            size_t endA = i, endB = j;
+            while (endA < a.size() && isDigit(a[endA])) ++endA;
+            while (endB < b.size() && isDigit(b[endB])) ++endB;
+            size_t startA = i, startB = j;
+            while (startA + 1 < endA && a[startA] == '0') ++startA;
+            while (startB + 1 < endB && b[startB] == '0') ++startB;
+            const std::string numberA = a.substr(startA, endA - startA);
+            const std::string numberB = b.substr(startB, endB - startB);
+            if (numberA.size() != numberB.size()) return numberA.size() < numberB.size();
+            if (numberA != numberB) return numberA < numberB;
+            i = endA;
+            j = endB;
+            continue;
+        }
+        // Letters as a reader sorts them: "arch" before "Bridge".
+        const unsigned char ca = Folded(a[i]), cb = Folded(b[j]);
+        if (ca != cb) return ca < cb;
+        ++i;
+        ++j;
+    }
+    if (a.size() - i != b.size() - j) return a.size() - i < b.size() - j;
+    return a < b;  // equal but for case or leading zeros: still one order
+}
+
 void SaveLoadLevelUI::ButLoadLevelClick(eng::MenuItem*) {
+    // The list takes over from an open name field, which closes without saving.
+    CancelNaming();
     m_fileNames.clear();
     m_page = 0;
     FileHelper::GetAllLevelsFromUserPath(m_fileNames, "", m_extension);
-    m_open = true;
+    std::sort(m_fileNames.begin(), m_fileNames.end(), &SaveLoadLevelUI::ComesBefore);
+    m_listing = true;
     ButShowNextLevelsClicked(nullptr);
 }
 
@@ -195,7 +286,7 @@ void SaveLoadLevelUI::FitListBackdrop() {
 // --- loading ---
 
 void SaveLoadLevelUI::ButChooseLevelClicked(eng::MenuItem* sender) {
-    m_open = false;
+    m_listing = false;
     const std::string name = GetMenuLevelSelectedItem(m_fileMenu.get(), sender);
     if (name.empty()) return;
 
@@ -204,10 +295,11 @@ void SaveLoadLevelUI::ButChooseLevelClicked(eng::MenuItem* sender) {
     if (name.find_first_of("/\\") == std::string::npos && m_loadHandler) loaded = m_loadHandler(name);
     eng::Trace::Emit("level_load", {{"name", name}, {"ok", loaded}});
     if (!loaded) {
-        ReportFailure("Error loading file " + Printable(name));
+        ReportFailure("Error loading file " + Printable(name), "COULD NOT LOAD " + Printable(name));
         return;
     }
     MY_LOG_INFO("Success loading file %s", name.c_str());
+    ShowMessage("LOADED " + Printable(name));
     m_currentName = name;
     StringHelper::Replace(m_currentName, m_extension, "");
 }
@@ -220,7 +312,8 @@ std::string SaveLoadLevelUI::GetMenuLevelSelectedItem(eng::Menu* menu, eng::Menu
     return label ? label->Text() : std::string();
 }
 
-void SaveLoadLevelUI::ReportFailure(const std::string& message) {
-    MY_LOG_ERROR("%s", message.c_str());
-    MY_ASSERT(false, message);
+void SaveLoadLevelUI::ReportFailure(const std::string& logLine, const std::string& shown) {
+    MY_LOG_ERROR("%s", logLine.c_str());
+    MY_ASSERT(false, logLine);
+    ShowMessage(shown);
 }

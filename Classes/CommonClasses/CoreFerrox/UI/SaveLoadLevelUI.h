@@ -2,10 +2,18 @@
 // level files. It owns no file format: it collects a file name and hands it to the two
 // handlers its host sets (the editor saves and loads its level with them).
 //
-// SAVE shows a one-line name field proposing the last saved or loaded name; when
-// editing ends (Return or Escape) the typed name plus the extension goes to the save
-// handler. LOAD shows a paged menu of the files in the writable folder that end in the
-// extension, ten a page with PREV, NEXT and EXIT; choosing one calls the load handler.
+// SAVE shows a one-line name field proposing the last saved or loaded name; Return
+// hands the typed name plus the extension to the save handler, while Escape (or LOAD
+// pressed meanwhile) closes the field and saves nothing. LOAD shows a paged menu of the
+// files in the writable folder that end in the extension, sorted by name (numbers by
+// their value, so "level2" comes before "level10"), ten a page with PREV, NEXT and EXIT;
+// choosing one calls the load handler. Naming and listing never stand open together.
+//
+// The outcome of every save and load, and a refused name, shows for two seconds on a
+// dark card in the middle of the host ("SAVED castle.lvl", "COULD NOT SAVE ...", "NAME
+// REFUSED: ...", "LOADED ...", "COULD NOT LOAD ..."); the host may show its own
+// messages there too. Trace lines: "level_save" (name, ok), "level_load" (name, ok),
+// "editor_message" (text).
 //
 // A typed name becomes a path in the writable folder, so it is refused before the save
 // handler hears of it ("Error saving file <name>", nothing written) when it could leave
@@ -14,16 +22,17 @@
 // separator is refused the same way on loading.
 //
 // The menu and the field are children of the host (drawing orders 100 and 60), each
-// over a dark card of its own (one order lower) so that it reads over a busy board; the
-// panel itself is never in the scene graph. The host creates it with new and deletes it.
-// Depends on CCLabelHelper, CCCallLambda, QFunction, FileHelper (the listing),
-// StringHelper, InputHelper, DebugLog and the engine's Menu, TextInput and trace.
+// over a dark card of its own (one order lower) so that it reads over a busy board, and
+// so is the message (order 90); the panel itself is never in the scene graph. The host creates it with new
+// and deletes it. Depends on CCLabelHelper, CCCallLambda, QFunction, FileHelper (the listing), StringHelper,
+// InputHelper, DebugLog and the engine's Menu, TextInput and trace.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "QFunction.h"
+#include "eng/label.h"
 #include "eng/layer.h"
 #include "eng/menu.h"
 #include "eng/node.h"
@@ -38,6 +47,7 @@ public:
     static constexpr int kNextTag = -3;
     static constexpr int kMenuZOrder = 100;
     static constexpr int kFieldZOrder = 60;
+    static constexpr int kMessageZOrder = 90;
 
     using FileHandler = QFunction<bool(const std::string&)>;
 
@@ -56,9 +66,13 @@ public:
 
     // True while the name field or the file list is shown: the host leaves its own
     // board alone then.
-    bool IsMenuVisible() const { return m_open; }
+    bool IsMenuVisible() const { return m_naming || m_listing; }
 
-    // The host's SAVE and LOAD items; the sender is ignored. SAVE closes an open list.
+    // Shows `text` on the message card for two seconds (a newer message replaces it).
+    void ShowMessage(const std::string& text);
+
+    // The host's SAVE and LOAD items; the sender is ignored. SAVE closes an open list;
+    // LOAD closes an open name field without saving.
     void ButSaveLevelClick(eng::MenuItem* sender);
     void ButLoadLevelClick(eng::MenuItem* sender);
     // PREV (tag -2) and NEXT (tag -3) turn the page; anything else, or null, keeps it.
@@ -71,24 +85,41 @@ public:
     // Hides `menu`; the chosen name, or an empty one for EXIT (or no item).
     std::string GetMenuLevelSelectedItem(eng::Menu* menu, eng::MenuItem* item);
 
-    // The name field gave up the keyboard: save under the typed name.
+    // The name field gave up the keyboard: after Return, save under the typed name;
+    // after anything else, close the field and save nothing.
     void OnEditingEnded(eng::TextInput* field) override;
 
     // Whether a typed name may become a file in the writable folder (see the top).
     static bool IsSafeFileName(const std::string& name);
+    // The order of the file list: true when `a` comes before `b`. Runs of digits compare
+    // by their value, letters without regard to case, everything else byte by byte.
+    static bool ComesBefore(const std::string& a, const std::string& b);
+
+    static constexpr float kMessageSeconds = 2.0f;
 
     // What the panel shows and holds, for the host and for tests.
     eng::Menu* GetFileMenu() const { return m_fileMenu.get(); }
     eng::TextInput* GetNameField() const { return m_nameField.get(); }
     eng::SolidLayer* GetListBackdrop() const { return m_listBackdrop.get(); }
     eng::SolidLayer* GetFieldBackdrop() const { return m_fieldBackdrop.get(); }
+    // The message on show, or null when none is.
+    eng::TextLabel* GetMessage() const {
+        return m_message && m_message->Visible() ? m_message.get() : nullptr;
+    }
+    eng::SolidLayer* GetMessageBackdrop() const { return m_messageBackdrop.get(); }
     const std::vector<std::string>& GetFileNames() const { return m_fileNames; }
     int GetPage() const { return m_page; }
     const std::string& GetCurrentName() const { return m_currentName; }
+    // The name the next SAVE proposes (a host that takes over an earlier session).
+    void SetCurrentName(const std::string& name) { m_currentName = name; }
 
 private:
-    // The one failure path of saving and loading: an ERROR line and the assertion.
-    static void ReportFailure(const std::string& message);
+    // The one failure path of saving and loading: an ERROR line, the assertion and the
+    // message on screen.
+    void ReportFailure(const std::string& logLine, const std::string& shown);
+    // Closes the name field, if open, without saving.
+    void CancelNaming();
+    void HideMessage();
     int LastPage() const;
     // Sizes the list's card to the aligned items and shows it.
     void FitListBackdrop();
@@ -103,9 +134,12 @@ private:
     std::string m_currentName;
     int m_entriesPerPage = 10;
     std::string m_extension;
-    bool m_open = false;
+    bool m_naming = false;
+    bool m_listing = false;
     eng::Held<eng::SolidLayer> m_listBackdrop;
     eng::Held<eng::SolidLayer> m_fieldBackdrop;
+    eng::Held<eng::TextLabel> m_message;
+    eng::Held<eng::SolidLayer> m_messageBackdrop;
     FileHandler m_saveHandler;
     FileHandler m_loadHandler;
 };

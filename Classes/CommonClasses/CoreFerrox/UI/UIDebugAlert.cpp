@@ -62,13 +62,17 @@ void UIDebugAlert::Build(const std::string& text) {
 }
 
 void UIDebugAlert::OnAlertButtonClick(eng::MenuItem* sender) {
-    if (m_answered || !sender) return;
+    if (!sender) return;
     const int tag = sender->Tag();
     if (tag != kYesTag && tag != kNoTag) return;
+    Answer(tag == kYesTag);
+}
+
+void UIDebugAlert::Answer(bool yes) {
     // A second tap in the frames before the alert is gone must not answer again.
+    if (m_answered) return;
     m_answered = true;
     m_menu->SetEnabled(false);
-    const bool yes = tag == kYesTag;
     eng::Trace::Emit("alert_answer", {{"yes", yes}});
     // Kept alive through the call: the answer may make the host drop its children.
     Retain();

@@ -38,6 +38,9 @@ public:
     // The handler of both buttons: YES answers true, NO false; 0.01 s later the alert
     // leaves its parent.
     void OnAlertButtonClick(eng::MenuItem* sender);
+    // Answers as the button would, for a host that must close the question itself.
+    // Only the first answer counts, from a button or from here.
+    void Answer(bool yes);
 
     // What the alert shows, for the host and for tests.
     eng::Menu* GetMenu() const { return m_menu; }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "eng/runtime.h"
+#include "dense_board.h"
 #include "grid_columns.h"
 
 using testsupport::GridOfColumns;
@@ -40,21 +41,7 @@ protected:
     std::vector<Answer> answers_;
 };
 
-// A board whose search runs for seconds: every gem of a dense 10 x 10 x 10 board is one
-// place off. Only a cancel ends it early.
-void DenseBoard(LevelArray3D& start, LevelArray3D& target) {
-    target.Init(10, 10);
-    for (int l = 0; l < 10; ++l)
-        for (int x = 0; x < 10; ++x)
-            for (int y = 0; y < 10; ++y)
-                if (!(l == 9 && x == 9 && y > 4)) target.Set(l, x, y, 1 + (l + x + y) % 7);
-    start = target;
-    for (int x = 0; x < 10; ++x)
-        for (int y = 0; y < 10; ++y) {
-            const int height = x == 9 && y > 4 ? 9 : 10;
-            for (int l = 0; l < height; ++l) start.Set(l, x, y, target.Get((l + 1) % height, x, y));
-        }
-}
+using testsupport::DenseBoard;
 
 TEST_F(BackgroundSolverTest, TheAnswerArrivesOnTheMainThreadWithTheNextFrame) {
     BackgroundSolver solver;
@@ -123,6 +110,35 @@ TEST_F(BackgroundSolverTest, DestroyingItStopsARunningSearch) {
     }  // would wait for the whole search without the cancel
     Frame();
     EXPECT_TRUE(answers_.empty());
+}
+
+// A scripted run waits for the answer through the engine's count of background work:
+// every request counts from Start until the worker is done with it, however it ends.
+TEST_F(BackgroundSolverTest, EveryRequestCountsAsBackgroundWorkUntilTheWorkerIsDone) {
+    eng::Runtime& runtime = eng::Runtime::Inst();
+    LevelArray3D denseStart, denseTarget;
+    DenseBoard(denseStart, denseTarget);
+    {
+        BackgroundSolver solver;
+        solver.Start(start_, target_, 2, 4, {}, Record());
+        EXPECT_EQ(runtime.BackgroundWorkCount(), 1);
+        solver.WaitIdle();
+        EXPECT_EQ(runtime.BackgroundWorkCount(), 0) << "answered";
+
+        solver.Start(denseStart, denseTarget, 10, 10, {}, Record());
+        solver.Start(otherColours_, target_, 2, 4, {}, Record());
+        solver.WaitIdle();
+        EXPECT_EQ(runtime.BackgroundWorkCount(), 0) << "superseded";
+
+        solver.Start(denseStart, denseTarget, 10, 10, {}, Record());
+        while (!solver.Searching()) std::this_thread::yield();
+        solver.Cancel();
+        solver.WaitIdle();
+        EXPECT_EQ(runtime.BackgroundWorkCount(), 0) << "cancelled while searching";
+
+        solver.Start(denseStart, denseTarget, 10, 10, {}, Record());
+    }
+    EXPECT_EQ(runtime.BackgroundWorkCount(), 0) << "destroyed";
 }
 
 }  // namespace

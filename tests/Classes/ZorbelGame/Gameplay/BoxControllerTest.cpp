@@ -456,4 +456,143 @@ TEST_F(BoxControllerTest, GrayBoardsShowGrayGems) {
         EXPECT_NE(gem->GetSprite()->GetTexture()->Path().find("/gray/"), std::string::npos);
 }
 
+// --- updating one column ---
+
+struct ColumnEdit {
+    const char* name;
+    std::vector<int> after;  // the column of cell (1, 2), bottom up
+};
+void PrintTo(const ColumnEdit& edit, std::ostream* out) {
+    *out << edit.name;
+}
+
+class BoxControllerColumnTest : public GameplayTest, public ::testing::WithParamInterface<ColumnEdit> {
+protected:
+    // Side 6, 5 layers, turned once, with a column of three at (1, 2) among others.
+    static MemoryManagement::shared_ptr<LevelInfo> Level() {
+        return MakeLevel(
+            5, 6, {{0, 0, {1, 2}}, {1, 2, {4, 5, 6}}, {2, 2, {7}}, {1, 3, {3, 3, 3, 3}}, {5, 5, {2}}}, {});
+    }
+    static eng::Held<BoxController> Board(const MemoryManagement::shared_ptr<LevelInfo>& level) {
+        eng::Held<BoxController> board = MakeBoard(level, {500, 320}, 420);
+        board->RotateBoxField(1);
+        return board;
+    }
+};
+
+// The board after the update shows what a board built afresh from the same grid shows:
+// the same gems in the same places, projected and drawn the same way.
+void ExpectSameAsARebuild(const BoxController& board, const LevelInfo& level, eng::Vec2 centre = {500, 320}) {
+    eng::Held<BoxController> fresh =
+        MakeBoard(MemoryManagement::make_shared<LevelInfo>(level), centre, board.GetBoardSize());
+    fresh->RotateBoxField(board.GetRotateIndex());
+    ASSERT_EQ(board.GetAllGems().size(), fresh->GetAllGems().size());
+    EXPECT_EQ(board.Children().size(), fresh->Children().size())
+        << "a gem's sprite was left behind or is missing";
+    for (BoxIsometric* expected : fresh->GetAllGems()) {
+        const IntPoint cell = expected->GetGridPosition();
+        BoxIsometric* gem = GemAt(board, cell.x, cell.y, expected->GetZLayer());
+        ASSERT_NE(gem, nullptr) << cell.x << "," << cell.y << " layer " << expected->GetZLayer();
+        EXPECT_EQ(gem->GetColorIndex(), expected->GetColorIndex());
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(gem->GetTopFace()[i], expected->GetTopFace()[i]);
+        ASSERT_NE(gem->GetSprite(), nullptr);
+        EXPECT_EQ(gem->GetSprite()->Position(), expected->GetSprite()->Position());
+        EXPECT_EQ(gem->GetSprite()->ScaleX(), expected->GetSprite()->ScaleX());
+    }
+    gameplaytest::ExpectConsistentDrawingOrder(board);
+}
+
+TEST_P(BoxControllerColumnTest, ShowsTheColumnAsARebuildWouldAndLeavesEveryOtherGemAlone) {
+    auto level = Level();
+    eng::Held<BoxController> board = Board(level);
+    std::vector<BoxIsometric*> others;
+    for (BoxIsometric* gem : board->GetAllGems())
+        if (gem->GetGridPosition() != IntPoint(1, 2)) others.push_back(gem);
+    // The gems of the column whose colour stays.
+    const std::vector<int> before = {4, 5, 6, 0, 0};
+    std::vector<BoxIsometric*> kept;
+    const std::vector<int>& after = GetParam().after;
+    for (int layer = 0; layer < 5; ++layer) {
+        const int value = layer < static_cast<int>(after.size()) ? after[static_cast<size_t>(layer)] : 0;
+        level->startGrid.Set(layer, 1, 2, value);
+        if (value != 0 && value == before[static_cast<size_t>(layer)])
+            kept.push_back(GemAt(*board.get(), 1, 2, layer));
+    }
+
+    board->UpdateColumn({1, 2});
+    ExpectSameAsARebuild(*board.get(), *level);
+    for (BoxIsometric* gem : others)
+        EXPECT_NE(std::find(board->GetAllGems().begin(), board->GetAllGems().end(), gem),
+                  board->GetAllGems().end())
+            << "the gem of (" << gem->GetGridPosition().x << ", " << gem->GetGridPosition().y
+            << ") was rebuilt";
+    for (BoxIsometric* gem : kept)
+        EXPECT_NE(std::find(board->GetAllGems().begin(), board->GetAllGems().end(), gem),
+                  board->GetAllGems().end())
+            << "a gem of the column that kept its colour was rebuilt";
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, BoxControllerColumnTest,
+                         ::testing::Values(ColumnEdit{"Unchanged", {4, 5, 6}},
+                                           ColumnEdit{"OneGemRecoloured", {4, 1, 6}},
+                                           ColumnEdit{"Raised", {4, 5, 6, 7, 7}}, ColumnEdit{"Lowered", {4}},
+                                           ColumnEdit{"Emptied", {}}, ColumnEdit{"AllRecoloured", {2, 2, 2}}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(BoxControllerTest, UpdatingAColumnFillsAnEmptyCellOnAFullBoard) {
+    // Every cell full but (4, 4): the new gems must find their place among all the others.
+    std::vector<Column> columns;
+    for (int x = 0; x < 6; ++x)
+        for (int y = 0; y < 6; ++y)
+            if (x != 4 || y != 4) columns.push_back({x, y, {1 + (x + y) % 7, 1 + (x + 2 * y) % 7, 3}});
+    auto level = MakeLevel(3, 6, columns, {});
+    eng::Held<BoxController> board = MakeBoard(level, {500, 320}, 420);
+    board->RotateBoxField(3);
+    for (int layer = 0; layer < 3; ++layer) level->startGrid.Set(layer, 4, 4, 5 + layer);
+    board->UpdateColumn({4, 4});
+    ExpectSameAsARebuild(*board.get(), *level);
+}
+
+TEST_F(BoxControllerTest, UpdatingAColumnClearsASelectionOnlyWhenTheSelectedGemGoes) {
+    auto level = MakeLevel(4, 4, SmallBoardGems(), {});
+    eng::Held<BoxController> board = MakeBoard(level, {400, 300}, 200);
+    BoxIsometric* top = GemAt(*board.get(), 3, 3, 0);
+    board->SetNewSelectedBox(top);
+    level->startGrid.Set(1, 0, 0, 5);  // another column
+    board->UpdateColumn({0, 0});
+    EXPECT_EQ(board->GetSelectedBox(), top);
+    level->startGrid.Set(0, 3, 3, 6);
+    board->UpdateColumn({3, 3});
+    EXPECT_EQ(board->GetSelectedBox(), nullptr);
+    EXPECT_EQ(GemAt(*board.get(), 3, 3, 0)->GetColorIndex(), 6);
+}
+
+// On a board in motion the edit acts on the board as it is: a turn under way ends first,
+// and the drawing order after the edit is the depth sort's.
+TEST_F(BoxControllerTest, UpdatingAColumnOfABoardInMotionEndsItsTurnFirst) {
+    auto level = MakeLevel(4, 4, SmallBoardGems(), {});
+    eng::Held<BoxController> board = MakeBoard(level, {400, 300}, 200);
+    board->SetMotionEnabled(true);
+    board->Update(1.0f / 60.0f);  // the motion sees the board as it stands
+    board->RotateBoxField(1);
+    for (int frame = 0; frame < 10; ++frame) board->Update(1.0f / 60.0f);  // past half the turn
+    ASSERT_TRUE(board->GetMotion().IsTurning());
+    level->startGrid.Set(3, 1, 2, 7);
+    board->UpdateColumn({1, 2});
+    EXPECT_FALSE(board->GetMotion().IsTurning());
+    ExpectSameAsARebuild(*board.get(), *level, {400, 300});
+}
+
+TEST_F(BoxControllerTest, UpdatingAColumnOfAResizedGridRebuildsTheWholeBoard) {
+    auto level = MakeLevel(4, 4, SmallBoardGems(), {});
+    eng::Held<BoxController> board = MakeBoard(level, {400, 300}, 200);
+    board->RotateBoxField(2);
+    level->maxLayerCount = 2;
+    level->startGrid.Init(2, 4);
+    board->UpdateColumn({1, 2});
+    EXPECT_EQ(board->GetLayerListCount(), 2);
+    EXPECT_EQ(board->GetRotateIndex(), 2);
+    ExpectSameAsARebuild(*board.get(), *level, {400, 300});
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <random>
 
+#include "dense_board.h"
 #include "grid_columns.h"
 
 using testsupport::GridOfColumns;
@@ -175,17 +176,7 @@ TEST(Solver, ACancelledSearchStopsAtOnceAndAnswersUnknown) {
     // The dense board of the test below runs for seconds; raised before the search, the
     // flag ends it at its first board.
     Level level{10, 10, {}, {}};
-    level.target.Init(10, 10);
-    for (int l = 0; l < 10; ++l)
-        for (int x = 0; x < 10; ++x)
-            for (int y = 0; y < 10; ++y)
-                if (!(l == 9 && x == 9 && y > 4)) level.target.Set(l, x, y, 1 + (l + x + y) % 7);
-    level.start = level.target;
-    for (int x = 0; x < 10; ++x)
-        for (int y = 0; y < 10; ++y) {
-            const int height = x == 9 && y > 4 ? 9 : 10;
-            for (int l = 0; l < height; ++l) level.start.Set(l, x, y, level.target.Get((l + 1) % height, x, y));
-        }
+    testsupport::DenseBoard(level.start, level.target);
     std::atomic<bool> cancel{true};
     SolveOptions options;
     options.cancel = &cancel;
@@ -203,19 +194,9 @@ TEST(Solver, ACancelledSearchStopsAtOnceAndAnswersUnknown) {
 TEST(Solver, AHugeDenseBoardStaysWithinTheMemoryBudget) {
     // The largest board a level file may hold, every place but a few filled: the search
     // space is astronomic, so the budget must end it, and the memory budget first.
-    Level level{10, 10, {}, {}};
-    level.target.Init(10, 10);
-    for (int l = 0; l < 10; ++l)
-        for (int x = 0; x < 10; ++x)
-            for (int y = 0; y < 10; ++y)
-                if (!(l == 9 && x == 9 && y > 4)) level.target.Set(l, x, y, 1 + (l + x + y) % 7);
     // The start holds every column turned by one gem: the same gems, every one misplaced.
-    level.start = level.target;
-    for (int x = 0; x < 10; ++x)
-        for (int y = 0; y < 10; ++y) {
-            const int height = x == 9 && y > 4 ? 9 : 10;
-            for (int l = 0; l < height; ++l) level.start.Set(l, x, y, level.target.Get((l + 1) % height, x, y));
-        }
+    Level level{10, 10, {}, {}};
+    testsupport::DenseBoard(level.start, level.target);
     SolveOptions small;
     small.maxBytes = 4u << 20;
     const SolveResult r = Solve(level, small);

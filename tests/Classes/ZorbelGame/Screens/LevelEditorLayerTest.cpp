@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,12 +19,15 @@
 #include "BoxIsometric.h"
 #include "EventLocator.h"
 #include "Events.h"
+#include "FileHelper.h"
+#include "InputHelper.h"
 #include "LevelInfo.h"
 #include "SaveLoadLevelUI.h"
 #include "SceneBaseWithToucheableLayers.h"
 #include "SceneManager.h"
 #include "UIDebugAlert.h"
 #include "board_helpers.h"
+#include "dense_board.h"
 #include "editor_fixture.h"
 #include "eng/layer.h"
 
@@ -36,6 +41,37 @@ const eng::Color3 kRed{255, 0, 0};
 const eng::Color3 kWhite{255, 255, 255};
 const std::string kSelectSound = "sound/gem_select.ogg";
 const std::string kYellowMove = "sound/gem_move/yellow.ogg";
+
+// A node's rectangle in world units.
+eng::Rect WorldBox(const eng::Node* node) {
+    const eng::Vec2 low = node->ToWorld({0, 0});
+    const eng::Vec2 high = node->ToWorld({node->ContentSize().width, node->ContentSize().height});
+    return eng::Rect(low, eng::Size(high.x - low.x, high.y - low.y));
+}
+bool Overlap(const eng::Rect& a, const eng::Rect& b) {
+    return a.MaxX() > b.MinX() && b.MaxX() > a.MinX() && a.MaxY() > b.MinY() && b.MaxY() > a.MinY();
+}
+// `inner` lies within `outer`, give or take the rounding of the fit.
+bool Inside(const eng::Rect& outer, const eng::Rect& inner) {
+    const float slack = 0.01f;
+    return inner.MinX() >= outer.MinX() - slack && inner.MaxX() <= outer.MaxX() + slack &&
+           inner.MinY() >= outer.MinY() - slack && inner.MaxY() <= outer.MaxY() + slack;
+}
+std::string Name(const eng::MenuItem* item) {
+    if (auto* label = dynamic_cast<const eng::MenuLabel*>(item)) return label->Text();
+    return "the gem item " + std::to_string(item->Tag());
+}
+// The items of the editor's visible menus.
+std::vector<eng::MenuItem*> VisibleItems(const LevelEditorLayer* editor) {
+    std::vector<eng::MenuItem*> items;
+    for (eng::Menu* menu : {editor->GetMainMenu(), editor->GetEditMenu(), editor->GetShuffleMenu()}) {
+        if (!menu->Visible()) continue;
+        for (eng::Node* child : menu->Children())
+            if (auto* item = dynamic_cast<eng::MenuItem*>(child); item && item->Visible())
+                items.push_back(item);
+    }
+    return items;
+}
 
 class LevelEditorTest : public editortest::EditorTest {
 protected:
@@ -127,6 +163,37 @@ protected:
         return red;
     }
 
+    eng::MenuItem* GemItem(int colour) const {
+        return editor->GetGemItems().at(static_cast<size_t>(colour - 1));
+    }
+
+    // The solver's answer, once its worker is done, arrives with the next frame.
+    void AnswerSolver() {
+        editor->WaitForSolver();
+        Frames(1);
+    }
+    std::string SolverLine() const { return editor->GetSolverLabel()->Text(); }
+
+    // The board shows exactly the gems of `grid`, each in its cell and colour.
+    void ExpectBoardShows(const LevelArray3D& grid) const {
+        size_t gems = 0;
+        for (int layer = 0; layer < grid.LayerCount(); ++layer)
+            for (int x = 0; x < grid.Side(); ++x)
+                for (int y = 0; y < grid.Side(); ++y) {
+                    const int value = grid.Get(layer, x, y);
+                    BoxIsometric* gem = GemAt(*board, x, y, layer);
+                    if (value == 0) {
+                        EXPECT_EQ(gem, nullptr) << x << "," << y << " layer " << layer;
+                        continue;
+                    }
+                    ++gems;
+                    ASSERT_NE(gem, nullptr) << x << "," << y << " layer " << layer;
+                    EXPECT_EQ(gem->GetColorIndex(), value) << x << "," << y << " layer " << layer;
+                }
+        EXPECT_EQ(board->GetAllGems().size(), gems);
+        gameplaytest::ExpectConsistentDrawingOrder(*board);
+    }
+
     UIDebugAlert* Alert() const {
         for (eng::Node* child : editor->Children())
             if (auto* alert = dynamic_cast<UIDebugAlert*>(child)) return alert;
@@ -183,19 +250,21 @@ TEST_F(LevelEditorTest, OpensInHeightModeOnAnEmptyTenByTenBoardOfFiveLayers) {
     EXPECT_NE(board->GetFloorTile(IntPoint(9, 9)), nullptr);
     EXPECT_EQ(board->Parent(), editor);
     EXPECT_EQ(board->Z(), 0);
-    EXPECT_EQ(board->GetBoardSize(), editortest::kWindowHeight);  // the board as Init lays it out
+    EXPECT_TRUE(Inside(editor->GetBoardArea(), board->GetSpriteField()->BoundingBox()));
 
     EXPECT_EQ(editor->GetShuffleToggleItem()->Text(), "SHUFFLE MODE OFF");
     EXPECT_EQ(editor->GetRotateItem()->Text(), "ROTATE0");
     EXPECT_EQ(editor->GetLayerCountLabel()->Text(), "MaxLayerCount = 5");
     EXPECT_EQ(editor->GetSideSizeLabel()->Text(), "SideSize = 10");
     EXPECT_EQ(ItemTexts(editor->GetMainMenu()),
-              (std::vector<std::string>{"SHUFFLE MODE OFF", "SAVE", "LOAD", "ROTATE0", "BACK"}));
+              (std::vector<std::string>{"SHUFFLE MODE OFF", "SAVE", "LOAD", "ROTATE0", "BACK", "PLAY"}));
     EXPECT_TRUE(editor->GetEditMenu()->Visible());
     EXPECT_FALSE(editor->GetShuffleMenu()->Visible());
     EXPECT_EQ(ItemTexts(editor->GetShuffleMenu()), std::vector<std::string>{"CLEAR SHUFFLE MODE"});
     EXPECT_FALSE(editor->GetShuffleNeedsConfirmation());
     EXPECT_FALSE(editor->GetPanel()->IsMenuVisible());
+    EXPECT_EQ(editor->GetSolverLabel()->Text(), "NOT SOLVABLE: no start grid");
+    EXPECT_FALSE(editor->GetGemHighlight()->Visible());
 
     std::vector<std::string> heights;
     for (eng::MenuLabel* label : editor->GetHeightLabels()) heights.push_back(label->Text());
@@ -213,36 +282,47 @@ TEST_F(LevelEditorTest, ControlsStandWhereDesignedAndTheSwatchesShowThePalette) 
     EXPECT_EQ(MainItem("LOAD")->Position(), eng::Vec2(0.85f * w, 0.95f * h));
     EXPECT_EQ(EditItem("CLEAR ALL")->Position(), eng::Vec2(0.7f * w, 0.95f * h));
     EXPECT_EQ(editor->GetRotateItem()->Position(), eng::Vec2(0.55f * w, 0.95f * h));
-    EXPECT_EQ(ItemWithText(editor->GetShuffleMenu(), "CLEAR SHUFFLE MODE")->Position(), eng::Vec2(0.2f * w, 0.97f * h));
+    EXPECT_EQ(MainItem("PLAY")->Position(), eng::Vec2(0.42f * w, 0.95f * h));
+    EXPECT_EQ(ItemWithText(editor->GetShuffleMenu(), "CLEAR SHUFFLE MODE")->Position(),
+              eng::Vec2(0.2f * w, 0.97f * h));
     EXPECT_EQ(editor->GetShuffleToggleItem()->Position(), eng::Vec2(0.2f * w, 0.89f * h));
-    EXPECT_EQ(MainItem("BACK")->Position(), eng::Vec2(0.3f * w, 0.1f * h));
+    // BACK in the bottom corner, off the board.
+    EXPECT_EQ(MainItem("BACK")->Position(), eng::Vec2(0.06f * w, 0.04f * h));
     EXPECT_EQ(editor->GetLayerCountLabel()->Position(), eng::Vec2(0.8f * w, 0.89f * h));
     EXPECT_EQ(editor->GetSideSizeLabel()->Position(), eng::Vec2(0.8f * w, 0.85f * h));
-    EXPECT_EQ(RegulatorButton(editor->GetLayerCountLabel(), -1)->Position(), eng::Vec2(0.8f * w + 110.0f, 0.89f * h));
-    EXPECT_EQ(RegulatorButton(editor->GetLayerCountLabel(), +1)->Position(), eng::Vec2(0.8f * w + 150.0f, 0.89f * h));
+    EXPECT_EQ(RegulatorButton(editor->GetLayerCountLabel(), -1)->Position(),
+              eng::Vec2(0.8f * w + 110.0f, 0.89f * h));
+    EXPECT_EQ(RegulatorButton(editor->GetLayerCountLabel(), +1)->Position(),
+              eng::Vec2(0.8f * w + 150.0f, 0.89f * h));
     for (int k = 0; k <= 5; ++k)
         EXPECT_EQ(HeightLabel(k)->Position(), eng::Vec2(0.97f * w, 0.81f * h - (25.0f * k + 25.0f))) << k;
 
-    // The swatches are the layer's plain rectangles other than the panel's cards, and
-    // each colour's gem stands just left of its swatch.
+    // The swatches are the layer's plain rectangles other than the panel's cards; each
+    // colour's gem, the button of gem mode, stands just left of its swatch.
     std::vector<eng::SolidLayer*> swatches;
-    std::vector<eng::Sprite*> gems;
     for (eng::Node* child : editor->Children()) {
         auto* swatch = dynamic_cast<eng::SolidLayer*>(child);
-        if (swatch && swatch != editor->GetPanel()->GetListBackdrop() && swatch != editor->GetPanel()->GetFieldBackdrop())
+        SaveLoadLevelUI* panel = editor->GetPanel();
+        if (swatch && swatch != panel->GetListBackdrop() && swatch != panel->GetFieldBackdrop() &&
+            swatch != panel->GetMessageBackdrop())
             swatches.push_back(swatch);
-        if (auto* gem = dynamic_cast<eng::Sprite*>(child)) gems.push_back(gem);
     }
     ASSERT_EQ(swatches.size(), 7u);
-    ASSERT_EQ(gems.size(), 7u);
+    ASSERT_EQ(editor->GetGemItems().size(), 7u);
     const char* gemNames[] = {"pink", "green", "blue", "yellow", "orange", "cerulean", "white"};
     for (int i = 1; i <= 7; ++i) {
         eng::SolidLayer* swatch = swatches[static_cast<std::size_t>(i - 1)];
-        eng::Sprite* gem = gems[static_cast<std::size_t>(i - 1)];
+        eng::MenuItem* item = GemItem(i);
+        EXPECT_EQ(item->Tag(), i);
+        EXPECT_EQ(item->Parent(), editor->GetEditMenu());
+        ASSERT_EQ(item->Children().size(), 1u);
+        auto* gem = dynamic_cast<eng::Sprite*>(item->Children().front());
+        ASSERT_NE(gem, nullptr);
         ASSERT_NE(gem->GetTexture(), nullptr);
-        EXPECT_NE(gem->GetTexture()->Path().find(std::string("/") + gemNames[i - 1] + ".png"), std::string::npos)
+        EXPECT_NE(gem->GetTexture()->Path().find(std::string("/") + gemNames[i - 1] + ".png"),
+                  std::string::npos)
             << gem->GetTexture()->Path();
-        const eng::Rect gemBox = gem->BoundingBox();
+        const eng::Rect gemBox = WorldBox(gem);
         EXPECT_LT(gemBox.MaxX(), swatch->Position().x) << i;
         EXPECT_NEAR(gemBox.MidY(), swatch->Position().y + 10.0f, 0.01f) << i;
         EXPECT_NEAR(gemBox.size.height, 24.0f, 0.01f) << i;
@@ -259,27 +339,15 @@ TEST_F(LevelEditorTest, ControlsStandWhereDesignedAndTheSwatchesShowThePalette) 
 // Every button a designer can press in height mode lies inside the window and clear of
 // every other one, so each tap reaches the button it aims at.
 TEST_F(LevelEditorTest, NoTwoVisibleButtonsOverlap) {
-    std::vector<eng::MenuItem*> items;
-    for (eng::Menu* menu : {editor->GetMainMenu(), editor->GetEditMenu()})
-        for (eng::Node* child : menu->Children())
-            if (auto* item = dynamic_cast<eng::MenuItem*>(child)) items.push_back(item);
-    auto worldBox = [](const eng::MenuItem* item) {
-        const eng::Vec2 low = item->ToWorld({0, 0});
-        const eng::Vec2 high = item->ToWorld({item->ContentSize().width, item->ContentSize().height});
-        return eng::Rect(low, eng::Size(high.x - low.x, high.y - low.y));
-    };
+    std::vector<eng::MenuItem*> items = VisibleItems(editor);
     for (std::size_t i = 0; i < items.size(); ++i) {
-        const eng::Rect a = worldBox(items[i]);
-        EXPECT_GE(a.MinX(), 0.0f) << dynamic_cast<eng::MenuLabel*>(items[i])->Text();
-        EXPECT_LE(a.MaxX(), editortest::kWindowWidth) << dynamic_cast<eng::MenuLabel*>(items[i])->Text();
-        EXPECT_GE(a.MinY(), 0.0f);
-        EXPECT_LE(a.MaxY(), editortest::kWindowHeight);
-        for (std::size_t j = i + 1; j < items.size(); ++j) {
-            const eng::Rect b = worldBox(items[j]);
-            const bool apart = a.MaxX() <= b.MinX() || b.MaxX() <= a.MinX() || a.MaxY() <= b.MinY() || b.MaxY() <= a.MinY();
-            EXPECT_TRUE(apart) << dynamic_cast<eng::MenuLabel*>(items[i])->Text() << " overlaps "
-                               << dynamic_cast<eng::MenuLabel*>(items[j])->Text();
-        }
+        const eng::Rect a = WorldBox(items[i]);
+        EXPECT_GE(a.MinX(), 0.0f) << Name(items[i]);
+        EXPECT_LE(a.MaxX(), editortest::kWindowWidth) << Name(items[i]);
+        EXPECT_GE(a.MinY(), 0.0f) << Name(items[i]);
+        EXPECT_LE(a.MaxY(), editortest::kWindowHeight) << Name(items[i]);
+        for (std::size_t j = i + 1; j < items.size(); ++j)
+            EXPECT_FALSE(Overlap(a, WorldBox(items[j]))) << Name(items[i]) << " overlaps " << Name(items[j]);
     }
 }
 
@@ -334,14 +402,34 @@ TEST_F(LevelEditorTest, ColourModeRecoloursTheGemsOfAColumnAndLeavesEmptyCellsEm
     TouchColumn(4, 4);
     EXPECT_EQ(TargetColumn(4, 4), (std::vector<int>{3, 3, 0, 0, 0}));
 
-    // On an empty cell nothing changes, but the board is still rebuilt: a gem put into
-    // the grid behind the board's back shows up afterwards.
-    level->targetGrid.Set(0, 7, 7, 6);
-    ASSERT_EQ(GemAt(*board, 7, 7, 0), nullptr);
+    // On an empty cell nothing changes.
+    const LevelArray3D before = level->targetGrid;
     TouchColumn(2, 2);
-    EXPECT_EQ(TargetColumn(2, 2), (std::vector<int>{0, 0, 0, 0, 0}));
-    EXPECT_NE(GemAt(*board, 7, 7, 0), nullptr);
-    EXPECT_EQ(TargetColumn(4, 4), (std::vector<int>{3, 3, 0, 0, 0}));
+    EXPECT_TRUE(level->targetGrid.IsEqualTo(before));
+    ExpectBoardShows(level->targetGrid);
+}
+
+// An edit touch updates the one column it changed; every other gem stays the object it
+// was, and the board still shows the grid exactly, in a valid drawing order.
+TEST_F(LevelEditorTest, AnEditTouchRebuildsOnlyItsColumn) {
+    SetTargetColumn(4, 4, {2, 5});
+    SetTargetColumn(5, 4, {7, 7, 7});
+    SetTargetColumn(4, 5, {1});
+    TapItem(editor->GetRotateItem());
+    std::vector<BoxIsometric*> others;
+    for (BoxIsometric* gem : board->GetAllGems())
+        if (gem->GetGridPosition() != IntPoint(4, 4)) others.push_back(gem);
+    const std::size_t sprites = board->Children().size();
+
+    ChooseHeightAndColour(4, 3);
+    TouchColumn(4, 4);
+    EXPECT_EQ(TargetColumn(4, 4), (std::vector<int>{5, 5, 5, 5, 0}));
+    ExpectBoardShows(level->targetGrid);
+    EXPECT_EQ(board->Children().size(), sprites + 2);
+    for (BoxIsometric* gem : others)
+        EXPECT_NE(std::find(board->GetAllGems().begin(), board->GetAllGems().end(), gem),
+                  board->GetAllGems().end());
+    EXPECT_EQ(board->GetRotateIndex(), 1);
 }
 
 TEST_F(LevelEditorTest, ExactlyOneLabelIsRedAndItFollowsTheLastChoice) {
@@ -353,6 +441,65 @@ TEST_F(LevelEditorTest, ExactlyOneLabelIsRedAndItFollowsTheLastChoice) {
     TapItem(HeightLabel(0));
     EXPECT_EQ(RedLabels(), std::vector<std::string>{"[0]"});
     EXPECT_EQ(editor->GetSelectedColor(), 6);
+}
+
+// --- gem mode ---
+
+// Gem mode sets the colour of the one gem touched, so a column of mixed colours can be
+// built; the other modes keep doing what they did.
+TEST_F(LevelEditorTest, GemModeSetsTheColourOfTheOneGemTouchedAndBuildsMixedColumns) {
+    ChooseHeightAndColour(3, 4);
+    TouchColumn(4, 4);
+    ASSERT_EQ(TargetColumn(4, 4), (std::vector<int>{4, 4, 4, 0, 0}));
+
+    TapItem(GemItem(1));
+    EXPECT_EQ(editor->GetMode(), LevelEditorLayer::kGemMode);
+    EXPECT_EQ(editor->GetSelectedColor(), 1);
+    EXPECT_TRUE(RedLabels().empty());
+    ASSERT_TRUE(editor->GetGemHighlight()->Visible());
+    EXPECT_TRUE(Inside(WorldBox(editor->GetGemHighlight()), WorldBox(GemItem(1))));
+    EXPECT_NE(TraceOf("editor_mode").back().find(R"("type":"editor_mode","mode":"gem"})"), std::string::npos);
+
+    // The middle gem, by its side face below the top gem.
+    BoxIsometric* middle = GemAt(*board, 4, 4, 1);
+    ASSERT_NE(middle, nullptr);
+    const eng::Vec2 side = gameplaytest::FaceMaxXCentre(*middle);
+    ASSERT_EQ(board->GetBoxByTouchPointThroughProjection(side), middle);
+    Tap(side);
+    EXPECT_EQ(TargetColumn(4, 4), (std::vector<int>{4, 1, 4, 0, 0}));
+    TapItem(GemItem(3));
+    TouchColumn(4, 4);  // the top gem
+    EXPECT_EQ(TargetColumn(4, 4), (std::vector<int>{4, 1, 3, 0, 0}));
+    EXPECT_TRUE(Inside(WorldBox(editor->GetGemHighlight()), WorldBox(GemItem(3))));
+    TouchColumn(6, 2);  // an empty cell gets one gem
+    EXPECT_EQ(TargetColumn(6, 2), (std::vector<int>{3, 0, 0, 0, 0}));
+    ExpectBoardShows(level->targetGrid);
+
+    // A height label goes back to height mode, and the marker goes.
+    TapItem(HeightLabel(2));
+    EXPECT_EQ(editor->GetMode(), LevelEditorLayer::kHeightMode);
+    EXPECT_FALSE(editor->GetGemHighlight()->Visible());
+    EXPECT_EQ(RedLabels(), std::vector<std::string>{"[2]"});
+    TapItem(GemItem(5));
+    TapItem(ColorLabel(6));
+    EXPECT_EQ(editor->GetMode(), LevelEditorLayer::kColorMode);
+    EXPECT_FALSE(editor->GetGemHighlight()->Visible());
+    EXPECT_EQ(RedLabels(), std::vector<std::string>{"colour 6"});
+}
+
+TEST_F(LevelEditorTest, GemModeAsksBeforeItDropsAPreparedShuffleAndIsHiddenInShuffleMode) {
+    SetTargetColumn(4, 4, {4, 4});
+    ShuffleOneMove(4, 4, 2, 2);
+    TapItem(GemItem(2));
+    ASSERT_EQ(editor->GetMode(), LevelEditorLayer::kGemMode);
+    TouchColumn(4, 4);
+    EXPECT_EQ(editor->GetMode(), LevelEditorLayer::kAlertMode);
+    EXPECT_EQ(TargetColumn(4, 4)[0], 4);
+    EXPECT_FALSE(editor->GetGemHighlight()->Visible());
+    TapItem(Alert()->GetNoItem());
+    TapItem(MainItem("SHUFFLE MODE OFF"));
+    EXPECT_FALSE(GemItem(1)->VisibleInTree());
+    EXPECT_FALSE(editor->GetGemHighlight()->Visible());
 }
 
 // --- regulators ---
@@ -373,17 +520,20 @@ TEST_F(LevelEditorTest, TheLayerRegulatorStopsAtOneAndTen) {
     EXPECT_EQ(board->GetLayerListCount(), 10);
 }
 
-TEST_F(LevelEditorTest, TheSideRegulatorStopsAtThreeAndTenAndKeepsTheCellsThatStillFit) {
+// Side 3 has no board image or margins: the game would draw a level of it without its
+// floor, so the regulator stops at the smallest board the game draws.
+TEST_F(LevelEditorTest, TheSideRegulatorStopsAtFourAndTenAndKeepsTheCellsThatStillFit) {
     SetTargetColumn(1, 1, {4});
     SetTargetColumn(8, 8, {7});
     eng::TextLabel* label = editor->GetSideSizeLabel();
-    PressRegulator(label, -1, 8);
-    EXPECT_EQ(level->sideSize, 3);
-    EXPECT_EQ(label->Text(), "SideSize = 3");
-    EXPECT_EQ(level->targetGrid.Side(), 3);
-    EXPECT_EQ(board->GetFloorTile(IntPoint(3, 0)), nullptr);
-    EXPECT_NE(board->GetFloorTile(IntPoint(2, 2)), nullptr);
-    PressRegulator(label, +1, 8);
+    PressRegulator(label, -1, 7);  // one press past the bound
+    EXPECT_EQ(level->sideSize, 4);
+    EXPECT_EQ(label->Text(), "SideSize = 4");
+    EXPECT_EQ(level->targetGrid.Side(), 4);
+    EXPECT_EQ(board->GetFloorTile(IntPoint(4, 0)), nullptr);
+    EXPECT_NE(board->GetFloorTile(IntPoint(3, 3)), nullptr);
+    EXPECT_NE(board->GetSpriteField(), nullptr) << "side 4 has its board image";
+    PressRegulator(label, +1, 7);
     EXPECT_EQ(level->sideSize, 10);
     EXPECT_EQ(label->Text(), "SideSize = 10");
     EXPECT_EQ(TargetColumn(1, 1)[0], 4);  // inside both sizes: kept
@@ -400,6 +550,45 @@ TEST_F(LevelEditorTest, LoweringTheLayerCountBelowTheSelectedHeightClampsAndHigh
     // The dropped layers' cells are gone for good.
     PressRegulator(editor->GetLayerCountLabel(), +1, 2);
     EXPECT_EQ(TargetColumn(4, 4), (std::vector<int>{1, 1, 1, 0, 0}));
+}
+
+// With a shuffle prepared, both regulators resize the start grid with the target, so a
+// saved file holds rows of the level's side only and reads back whole.
+TEST_F(LevelEditorTest, TheRegulatorsResizeAPreparedShuffleWithTheTarget) {
+    SetTargetColumn(1, 1, {4, 4, 7});
+    SetTargetColumn(8, 8, {2});
+    ShuffleOneMove(1, 1, 3, 3);  // the white gem to (3, 3)
+    PressRegulator(editor->GetSideSizeLabel(), -1, 2);
+    PressRegulator(editor->GetLayerCountLabel(), -1, 1);
+    for (const LevelArray3D* grid : {&level->targetGrid, &level->startGrid}) {
+        EXPECT_EQ(grid->LayerCount(), 4);
+        EXPECT_EQ(grid->Side(), 8);
+        for (const auto& rows : grid->layers)
+            for (const auto& row : rows) EXPECT_EQ(row.size(), 8u);
+    }
+    EXPECT_EQ(level->startGrid.Get(0, 3, 3), 7);  // the shuffle is kept where it fits
+    EXPECT_EQ(level->startGrid.Get(0, 8, 8), 0);
+
+    SaveThroughPanel("smaller");
+    LevelInfo back;
+    log.Clear();
+    ASSERT_TRUE(back.LoadFromPath(dir / "data/smaller.lvl", "smaller.lvl", -1));
+    EXPECT_FALSE(log.Has(Level::Warning, "cut or padded")) << log.All();
+    EXPECT_TRUE(back.startGrid.IsEqualTo(level->startGrid));
+    EXPECT_TRUE(back.targetGrid.IsEqualTo(level->targetGrid));
+}
+
+// Grids of different sizes are never written, however they came about.
+TEST_F(LevelEditorTest, ASaveOfGridsOfDifferentSizesIsRefused) {
+    SetTargetColumn(1, 1, {4});
+    ShuffleOneMove(1, 1, 3, 3);
+    level->startGrid.Init(5, 11);  // behind the editor's back
+    SaveThroughPanel("uneven");
+    EXPECT_FALSE(std::filesystem::exists(dir / "data/uneven.lvl"));
+    EXPECT_TRUE(log.Has(Level::Error, "uneven.lvl is not saved: its start grid is not 5 layers of 10 by 10"))
+        << log.All();
+    ASSERT_NE(editor->GetPanel()->GetMessage(), nullptr);
+    EXPECT_EQ(editor->GetPanel()->GetMessage()->Text(), "COULD NOT SAVE uneven.lvl");
 }
 
 // --- turning and clearing ---
@@ -558,11 +747,142 @@ TEST_F(LevelEditorTest, WhileTheAlertIsOpenOnlyRotateSaveLoadAndBackAct) {
     EXPECT_EQ(editor->GetSelectedColor(), 1);
     EXPECT_EQ(TargetColumn(7, 7)[0], 0);
 
+    TapItem(MainItem("PLAY"));
+    EXPECT_EQ(editor->GetMode(), LevelEditorLayer::kAlertMode) << "no test-play with the question open";
+
     TapItem(editor->GetRotateItem());
     EXPECT_EQ(editor->GetRotateItem()->Text(), "ROTATE1");
+    // SAVE answers the question with NO first: the shuffle stays and is saved with it.
+    const LevelArray3D shuffle = level->startGrid;
     SaveThroughPanel("during_alert");
-    EXPECT_FALSE(SavedFile("during_alert.lvl").empty());
-    EXPECT_NE(Alert(), nullptr);
+    Frames(2);
+    EXPECT_EQ(Alert(), nullptr);
+    EXPECT_EQ(editor->GetMode(), LevelEditorLayer::kHeightMode);
+    EXPECT_TRUE(level->startGrid.IsEqualTo(shuffle));
+    EXPECT_EQ(SavedFile("during_alert.lvl"), level->ToText());
+}
+
+// --- the solver line ---
+
+TEST_F(LevelEditorTest, TheSolverLineFollowsEveryChangeOfTheGrids) {
+    EXPECT_EQ(SolverLine(), "NOT SOLVABLE: no start grid");
+    SetTargetColumn(4, 4, {4});
+    TapItem(MainItem("SHUFFLE MODE OFF"));
+    EXPECT_EQ(SolverLine(), "NOT SOLVABLE: the start already equals the target");
+    trace.clear();
+    TouchColumn(4, 4);
+    TouchColumn(2, 2);  // one move away: "SEARCHING" until the answer comes
+    AnswerSolver();
+    EXPECT_EQ(SolverLine(), "SOLVABLE IN 1 MOVE");
+    EXPECT_EQ(editor->GetSolverLabel()->Color(), (eng::Color3{130, 255, 130}));
+    std::vector<std::string> lines = TraceOf("editor_solver");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find(R"("type":"editor_solver","result":"searching"})"), std::string::npos)
+        << lines[0];
+    EXPECT_NE(lines[1].find(R"("type":"editor_solver","result":"solvable","moves":1})"), std::string::npos)
+        << lines[1];
+
+    // What changes no grid asks nothing: turning, leaving shuffle mode, choosing.
+    TapItem(editor->GetRotateItem());
+    TapItem(MainItem("SHUFFLE MODE ON"));
+    TapItem(ColorLabel(3));
+    EXPECT_EQ(TraceOf("editor_solver").size(), 2u);
+
+    // An edit whose alert drops the shuffle: no start grid again.
+    TouchColumn(6, 6);
+    TapItem(Alert()->GetYesItem());
+    EXPECT_EQ(SolverLine(), "NOT SOLVABLE: no start grid");
+    EXPECT_NE(TraceOf("editor_solver").back().find(R"("result":"unsolvable","reason":"no start grid"})"),
+              std::string::npos);
+}
+
+struct SolverCase {
+    const char* name;
+    std::string file;      // the level file's text
+    std::string first;     // the fields of the first editor_solver line after the load
+    std::string answered;  // the line once the solver has answered
+    std::string traced;    // the fields of the last editor_solver line
+};
+void PrintTo(const SolverCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LevelEditorSolverTest : public LevelEditorTest, public ::testing::WithParamInterface<SolverCase> {};
+
+TEST_P(LevelEditorSolverTest, ALoadedLevelGetsItsAnswer) {
+    const SolverCase& c = GetParam();
+    dir.Write("data/case.lvl", c.file);
+    LoadThroughPanel("case.lvl");
+    AnswerSolver();
+    EXPECT_EQ(SolverLine(), c.answered);
+    // The answer may come while the load's frames still run; the trace keeps the order.
+    const std::vector<std::string> lines = TraceOf("editor_solver");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.front().find(c.first), std::string::npos) << lines.front();
+    EXPECT_NE(lines.back().find(c.traced), std::string::npos) << lines.back();
+    EXPECT_EQ(lines.size(), c.first == c.traced ? 1u : 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, LevelEditorSolverTest,
+    ::testing::Values(
+        SolverCase{"Solvable",
+                   "MaxLayerCount = 2\nSideSize = 4\nL0_0 = { 1, 2, 0, 0, }\nL1_0 = { 3, 0, 0, 0, }\n"
+                   "S0_0 = { 2, 0, 0, 0, }\nS0_1 = { 1, 3, 0, 0, }\n",
+                   R"("result":"searching"})", "SOLVABLE IN 3 MOVES", R"("result":"solvable","moves":3})"},
+        SolverCase{"GemsDiffer",
+                   "MaxLayerCount = 2\nSideSize = 4\nL0_0 = { 1, 1, 0, 0, }\nS0_1 = { 1, 0, 0, 0, }\n",
+                   R"("result":"unsolvable","reason":"pink gems: 1 in the start, 2 in the target"})",
+                   "NOT SOLVABLE: pink gems: 1 in the start, 2 in the target",
+                   R"("result":"unsolvable","reason":"pink gems: 1 in the start, 2 in the target"})"},
+        SolverCase{"FloatingGem",
+                   "MaxLayerCount = 2\nSideSize = 4\nL0_0 = { 1, 2, 0, 0, }\nS0_0 = { 1, 0, 0, 0, }\n"
+                   "S1_3 = { 2, 0, 0, 0, }\n",
+                   R"("reason":"the start grid has a floating gem at (3, 0, 1): nothing below it"})",
+                   "NOT SOLVABLE: the start grid has a floating gem at (3, 0, 1): nothing below it",
+                   R"("reason":"the start grid has a floating gem at (3, 0, 1): nothing below it"})"},
+        // Every cell full on one layer: no move at all.
+        SolverCase{"NoWayToTheTarget",
+                   "MaxLayerCount = 1\nSideSize = 4\nL0_0 = { 2, 1, 1, 1, }\nL0_1 = { 1, 1, 1, 1, }\n"
+                   "L0_2 = { 1, 1, 1, 1, }\nL0_3 = { 1, 1, 1, 1, }\nS0_0 = { 1, 1, 1, 1, }\n"
+                   "S0_1 = { 1, 1, 1, 1, }\nS0_2 = { 1, 1, 1, 1, }\nS0_3 = { 1, 1, 1, 2, }\n",
+                   R"("result":"searching"})", "NOT SOLVABLE: no sequence of moves reaches the target",
+                   R"("result":"unsolvable","reason":"no sequence of moves reaches the target"})"},
+        SolverCase{"SideThreeLoaded",
+                   "MaxLayerCount = 2\nSideSize = 3\nL0_0 = { 1, 0, 0, }\nS0_1 = { 1, 0, 0, }\n",
+                   R"("reason":"side 3 is outside the 4 to 10 the game draws"})",
+                   "NOT SOLVABLE: side 3 is outside the 4 to 10 the game draws",
+                   R"("reason":"side 3 is outside the 4 to 10 the game draws"})"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// A level whose search runs far past a frame (testsupport::DenseBoard).
+std::string DenseLevelText() {
+    LevelInfo dense;
+    dense.maxLayerCount = 10;
+    dense.sideSize = 10;
+    testsupport::DenseBoard(dense.startGrid, dense.targetGrid);
+    return dense.ToText();
+}
+
+TEST_F(LevelEditorTest, AFrameNeverWaitsForTheSearchAndANewerChangeCancelsIt) {
+    dir.Write("data/dense.lvl", DenseLevelText());
+    LoadThroughPanel("dense.lvl");
+    ASSERT_EQ(SolverLine(), "SEARCHING");
+    Frames(1);
+    EXPECT_EQ(SolverLine(), "SEARCHING");  // the frame went on without the answer
+    // Fewer layers drop gems of the start and the target: a fault found at once, which
+    // cancels the search; its answer never shows.
+    PressRegulator(editor->GetLayerCountLabel(), -1, 1);
+    const std::string line = SolverLine();
+    EXPECT_EQ(line.rfind("NOT SOLVABLE: ", 0), 0u) << line;
+    AnswerSolver();
+    Frames(2);
+    EXPECT_EQ(SolverLine(), line);
+    EXPECT_EQ(TraceOf("editor_solver").back().find("searching"), std::string::npos);
+    for (const std::string& traced : TraceOf("editor_solver")) {
+        EXPECT_EQ(traced.find("\"solvable\""), std::string::npos) << traced;
+        EXPECT_EQ(traced.find("\"unknown\""), std::string::npos) << traced;
+    }
 }
 
 // --- loading and saving ---
@@ -593,7 +913,8 @@ TEST_F(LevelEditorTest, AHostileNameWritesNothing) {
     EXPECT_TRUE(log.Has(Level::Error, "Error saving file ../escape")) << log.All();
 }
 
-TEST_F(LevelEditorTest, LoadingShowsTheLevelAndItsSizesAndProposesItsName) {
+// A level with a target and a prepared shuffle, as the editor saves one.
+LevelInfo ShuffledLevel() {
     LevelInfo made;
     made.maxLayerCount = 3;
     made.sideSize = 6;
@@ -603,6 +924,12 @@ TEST_F(LevelEditorTest, LoadingShowsTheLevelAndItsSizesAndProposesItsName) {
     made.startGrid = made.targetGrid;
     made.startGrid.Set(1, 2, 3, 0);
     made.startGrid.Set(0, 5, 5, 7);
+    return made;
+}
+std::string ShuffledLevelText() { return ShuffledLevel().ToText(); }
+
+TEST_F(LevelEditorTest, LoadingShowsTheLevelAndItsSizesAndProposesItsName) {
+    const LevelInfo made = ShuffledLevel();
     ASSERT_TRUE(made.SaveTo("level3.lvl"));
     TapItem(HeightLabel(5));
     TapItem(editor->GetRotateItem());
@@ -702,6 +1029,125 @@ TEST_F(LevelEditorTest, AFileThatFailsToLoadLeavesTheBoardAsItWas) {
     }
 }
 
+TEST_F(LevelEditorTest, EscapeInTheSaveFieldCancelsAndLeavesTheLoadedFileAsItWas) {
+    const std::string text = ShuffledLevelText();
+    dir.Write("data/castle.lvl", text);
+    LoadThroughPanel("castle.lvl");
+    TapItem(EditItem("CLEAR ALL"));
+    trace.clear();
+    TapItem(MainItem("SAVE"));
+    ASSERT_EQ(editor->GetPanel()->GetNameField()->Text(), "castle");
+    Press(eng::Key::Escape);
+    Frames(1);
+    EXPECT_EQ(SavedFile("castle.lvl"), text);
+    EXPECT_TRUE(TraceOf("level_save").empty());
+    EXPECT_FALSE(editor->GetPanel()->IsMenuVisible());
+    // The board takes touches again.
+    TouchColumn(1, 1);
+    EXPECT_EQ(TargetColumn(1, 1)[0], 1);
+}
+
+TEST_F(LevelEditorTest, LoadWhileTheAlertIsOpenAnswersNoAndTheLoadedShuffleIsKept) {
+    const std::string text = ShuffledLevelText();
+    dir.Write("data/castle.lvl", text);
+    SetTargetColumn(4, 4, {4});
+    ShuffleOneMove(4, 4, 2, 2);
+    TouchColumn(6, 6);
+    ASSERT_NE(Alert(), nullptr);
+
+    TapItem(MainItem("LOAD"));
+    // The question is answered NO and gone before the list comes up over its place.
+    ASSERT_EQ(Alert(), nullptr);
+    ASSERT_EQ(TraceOf("alert_answer").size(), 1u);
+    EXPECT_NE(TraceOf("alert_answer")[0].find(R"("yes":false)"), std::string::npos);
+    EXPECT_EQ(editor->GetMode(), LevelEditorLayer::kHeightMode);
+    ASSERT_TRUE(editor->GetPanel()->GetFileMenu()->Visible());
+    TapItem(ItemWithText(editor->GetPanel()->GetFileMenu(), "castle.lvl"));
+    LevelInfo file;
+    ASSERT_TRUE(file.LoadFromPath(dir / "data/castle.lvl", "castle.lvl", -1));
+    EXPECT_TRUE(level->startGrid.IsEqualTo(file.startGrid));
+
+    // Saving under the proposed name writes the file back as it was, shuffle and all.
+    TapItem(MainItem("SAVE"));
+    ASSERT_EQ(editor->GetPanel()->GetNameField()->Text(), "castle");
+    Press(eng::Key::Return);
+    Frames(1);
+    EXPECT_EQ(SavedFile("castle.lvl"), text);
+}
+
+TEST_F(LevelEditorTest, LoadWhileTheNameFieldIsOpenClosesTheFieldWithoutSaving) {
+    dir.Write("data/castle.lvl", ShuffledLevelText());
+    TapItem(MainItem("SAVE"));
+    Type("half");
+    TapItem(MainItem("LOAD"));
+    eng::TextInput* field = editor->GetPanel()->GetNameField();
+    EXPECT_FALSE(field->Visible());
+    EXPECT_FALSE(field->Attached());
+    TapItem(ItemWithText(editor->GetPanel()->GetFileMenu(), "castle.lvl"));
+    EXPECT_FALSE(editor->GetPanel()->IsMenuVisible());
+    EXPECT_EQ(eng::Runtime::Inst().KeyboardTarget(), nullptr);
+    Type("more");
+    Press(eng::Key::Return);
+    EXPECT_FALSE(std::filesystem::exists(dir / "data/half.lvl"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "data/halfmore.lvl"));
+    EXPECT_TRUE(TraceOf("level_save").empty());
+}
+
+TEST_F(LevelEditorTest, ShuffleModeAfterLoadingAFileWithoutAStartShufflesItsTarget) {
+    dir.Write("data/bare.lvl", "MaxLayerCount = 2\nSideSize = 4\nL0_1 = { 0, 3, 0, 0, }\n");
+    LoadThroughPanel("bare.lvl");
+    ASSERT_TRUE(level->startGrid.IsEmpty());
+    TapItem(MainItem("SHUFFLE MODE OFF"));
+    EXPECT_TRUE(level->startGrid.IsEqualTo(level->targetGrid));
+    EXPECT_NE(GemAt(*board, 1, 1, 0), nullptr);
+    // The same when the file is loaded in shuffle mode.
+    dir.Write("data/bare2.lvl", "MaxLayerCount = 2\nSideSize = 5\nL0_4 = { 0, 0, 0, 0, 6, }\n");
+    LoadThroughPanel("bare2.lvl");
+    EXPECT_EQ(editor->GetMode(), LevelEditorLayer::kShuffleMode);
+    EXPECT_NE(GemAt(*board, 4, 4, 0), nullptr);
+}
+
+TEST_F(LevelEditorTest, TheOutcomeOfASaveAndARefusedNameShowOnScreen) {
+    SetTargetColumn(4, 4, {4});
+    struct Case {
+        std::string name;
+        std::string shown;
+    } cases[] = {
+        {"castle", "SAVED castle.lvl"},
+        {"../escape", "NAME REFUSED: ../escape"},
+    };
+    for (const Case& c : cases) {
+        SaveThroughPanel(c.name);
+        ASSERT_NE(editor->GetPanel()->GetMessage(), nullptr) << c.name;
+        EXPECT_EQ(editor->GetPanel()->GetMessage()->Text(), c.shown);
+    }
+    FileHelper::SetWritablePath(dir / "no/such/folder/");
+    SaveThroughPanel("lost");
+    FileHelper::SetWritablePath("");
+    ASSERT_NE(editor->GetPanel()->GetMessage(), nullptr);
+    EXPECT_EQ(editor->GetPanel()->GetMessage()->Text(), "COULD NOT SAVE lost.lvl");
+    Frames(125);
+    EXPECT_EQ(editor->GetPanel()->GetMessage(), nullptr);
+}
+
+TEST_F(LevelEditorTest, TheLoadListIsSortedByName) {
+    for (const char* name : {"tower10", "arch", "tower2", "Bridge", "tower1"})
+        dir.Write(std::string("data/") + name + ".lvl", "MaxLayerCount = 1\nSideSize = 4\n");
+    TapItem(MainItem("LOAD"));
+    EXPECT_EQ(ItemTexts(editor->GetPanel()->GetFileMenu()),
+              (std::vector<std::string>{"arch.lvl", "Bridge.lvl", "tower1.lvl", "tower2.lvl", "tower10.lvl",
+                                        "-----EXIT-----"}));
+}
+
+TEST_F(LevelEditorTest, PlayWithoutAShuffleSaysSoAndStaysInTheEditor) {
+    SetTargetColumn(4, 4, {4});
+    TapItem(MainItem("PLAY"));
+    Frames(5);
+    ASSERT_NE(editor->GetPanel()->GetMessage(), nullptr);
+    EXPECT_EQ(editor->GetPanel()->GetMessage()->Text(), "NOTHING TO PLAY: PREPARE A SHUFFLE FIRST");
+    EXPECT_TRUE(TraceOf("scene_enter").empty());
+}
+
 // --- touches that must not edit ---
 
 TEST_F(LevelEditorTest, TouchesWhileTheNameFieldOrTheListIsOpenDoNotEdit) {
@@ -743,13 +1189,23 @@ TEST_F(LevelEditorTest, ATouchBesideTheBoardChangesNothing) {
 
 // --- other frames ---
 
-// A 4:3 frame: the virtual window is 640 high and only about 853 wide.
-class LevelEditorNarrowFrameTest : public editortest::EditorTest {
+// The whole board on screen and clear of every control, at every side, on a 16:9 and
+// a 4:3 frame (a 640-high virtual window 1136 or about 853 wide).
+struct FrameCase {
+    const char* name;
+    eng::Size pixels;
+};
+void PrintTo(const FrameCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LevelEditorLayoutTest : public editortest::EditorTest, public ::testing::WithParamInterface<FrameCase> {
 protected:
     void SetUp() override {
         EditorTest::SetUp();
-        const eng::Size window(640.0f * 4.0f / 3.0f, 640.0f);
-        eng::Runtime::Inst().SetFrameSize({1024, 768});
+        const eng::Size pixels = GetParam().pixels;
+        const eng::Size window(640.0f * pixels.width / pixels.height, 640.0f);
+        eng::Runtime::Inst().SetFrameSize(pixels);
         eng::Runtime::Inst().SetDesignResolution(window);
         InputHelper::SetUnscaledWindowSize(window);
         SceneManager::Inst()->RunFirstScene(LevelEditorLayer::GetScene());
@@ -764,7 +1220,34 @@ protected:
     LevelEditorLayer* editor = nullptr;
 };
 
-TEST_F(LevelEditorNarrowFrameTest, EveryCellOfTheBoardStaysInTheWindowAndTakesATouch) {
+TEST_P(LevelEditorLayoutTest, TheWholeBoardIsOnScreenAndClearOfEveryControlAtEverySide) {
+    ASSERT_NE(editor, nullptr);
+    const eng::Size window = InputHelper::GetUnscaledWindowSize();
+    const eng::Rect screen(0, 0, window.width, window.height);
+    eng::MenuItem* less = eng::MenuItem::Create({1, 1}, nullptr);
+    less->SetTag(-1);
+    for (int side = 10; side >= 4; --side) {
+        LevelInfo* level = editor->GetLevel();
+        ASSERT_EQ(level->sideSize, side);
+        BoxController* board = editor->GetBoard();
+        ASSERT_NE(board->GetSpriteField(), nullptr) << side;
+        const eng::Rect image = board->GetSpriteField()->BoundingBox();
+        EXPECT_TRUE(Inside(screen, image)) << "side " << side;
+        EXPECT_TRUE(Inside(editor->GetBoardArea(), image)) << "side " << side;
+        for (eng::MenuItem* item : VisibleItems(editor))
+            EXPECT_FALSE(Overlap(image, WorldBox(item))) << "side " << side << ": " << Name(item);
+        EXPECT_FALSE(Overlap(image, editor->GetSolverLabel()->BoundingBox())) << "side " << side;
+        for (int x = 0; x < side; ++x)
+            for (int y = 0; y < side; ++y)
+                EXPECT_TRUE(Inside(image, board->GetFloorTile(IntPoint(x, y))->GetScreenBounds()))
+                    << "side " << side << " cell " << x << "," << y;
+        editor->ButAddSideSizeClick(less);
+    }
+    // The solver line and BACK fit the window too.
+    EXPECT_TRUE(Inside(screen, editor->GetSolverLabel()->BoundingBox()));
+}
+
+TEST_P(LevelEditorLayoutTest, EveryCellOfTheBoardStaysInTheWindowAndTakesATouch) {
     ASSERT_NE(editor, nullptr);
     BoxController* board = editor->GetBoard();
     const eng::Size window = InputHelper::GetUnscaledWindowSize();
@@ -786,6 +1269,11 @@ TEST_F(LevelEditorNarrowFrameTest, EveryCellOfTheBoardStaysInTheWindowAndTakesAT
         EXPECT_EQ(editor->GetLevel()->targetGrid.Get(0, cell.x, cell.y), 1) << cell.x << "," << cell.y;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Frames, LevelEditorLayoutTest,
+                         ::testing::Values(FrameCase{"Wide16By9", {1136, 640}},
+                                           FrameCase{"Squarer4By3", {1024, 768}}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // --- leaving ---
 

@@ -135,11 +135,112 @@ TEST_F(SaveLoadLevelUITest, AHostThatDropsItsChildrenBeforeDeletingThePanelLeave
     EXPECT_EQ(log.Count(Level::Error), 0) << log.All();
 }
 
-TEST_F(SaveLoadLevelUITest, EscapeEndsEditingAndSavesToo) {
+TEST_F(SaveLoadLevelUITest, EscapeClosesTheFieldAndLeavesEveryFileAsItWas) {
+    SaveAs("tower");
+    const std::string before = testsupport::TempDir::Read(dir / "data/tower.lvl");
+    level.targetGrid.SetToZero();  // what a save now would write
+    trace.clear();
+    log.Clear();
     panel->ButSaveLevelClick(nullptr);
-    Type("tower");
+    EXPECT_EQ(panel->GetNameField()->Text(), "tower");
+    Type("2");
     Press(eng::Key::Escape);
-    EXPECT_EQ(saved, std::vector<std::string>{"tower.lvl"});
+    EXPECT_EQ(saved, std::vector<std::string>{"tower.lvl"});  // only the first save
+    EXPECT_EQ(testsupport::TempDir::Read(dir / "data/tower.lvl"), before);
+    EXPECT_FALSE(std::filesystem::exists(dir / "data/tower2.lvl"));
+    EXPECT_FALSE(panel->IsMenuVisible());
+    EXPECT_FALSE(panel->GetNameField()->Visible());
+    EXPECT_FALSE(panel->GetFieldBackdrop()->Visible());
+    EXPECT_EQ(panel->GetCurrentName(), "tower");  // the typed "tower2" is not taken
+    EXPECT_TRUE(TraceOf("level_save").empty());
+    EXPECT_EQ(log.Count(Level::Error), 0) << log.All();
+}
+
+TEST_F(SaveLoadLevelUITest, LoadWhileTheFieldIsOpenClosesItWithoutSavingAndOnlyTheListIsOpen) {
+    MakeLevelFiles(2);
+    panel->ButSaveLevelClick(nullptr);
+    Type("half typed");
+    OpenList();
+    EXPECT_FALSE(panel->GetNameField()->Visible());
+    EXPECT_FALSE(panel->GetNameField()->Attached());
+    EXPECT_FALSE(panel->GetFieldBackdrop()->Visible());
+    EXPECT_TRUE(panel->GetFileMenu()->Visible());
+    EXPECT_TRUE(panel->IsMenuVisible());
+    TapItem(ItemWithText(panel->GetFileMenu(), "lvl2.lvl"));
+    EXPECT_EQ(loaded, std::vector<std::string>{"lvl2.lvl"});
+    EXPECT_FALSE(panel->IsMenuVisible());
+    // Keys go nowhere now: nothing is saved however the designer types on.
+    Type("more");
+    Press(eng::Key::Return);
+    EXPECT_TRUE(saved.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir / "data/half typed.lvl"));
+}
+
+// --- messages ---
+
+struct MessageCase {
+    const char* name;
+    std::string typed;  // saved under this name; empty: load lvl1.lvl instead
+    bool handlerSucceeds;
+    std::string shown;
+};
+void PrintTo(const MessageCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SaveLoadLevelUIMessageTest : public SaveLoadLevelUITest,
+                                   public ::testing::WithParamInterface<MessageCase> {};
+
+TEST_P(SaveLoadLevelUIMessageTest, EveryOutcomeShowsForTwoSecondsOnItsCard) {
+    const MessageCase& c = GetParam();
+    if (!c.handlerSucceeds) {
+        panel->SetSaveHandler([](const std::string&) { return false; });
+        loadResult = false;
+    }
+    if (c.typed.empty()) {
+        MakeLevelFiles(1);
+        OpenList();
+        TapItem(ItemWithText(panel->GetFileMenu(), "lvl1.lvl"));
+    } else {
+        SaveAs(c.typed);
+    }
+    eng::TextLabel* message = panel->GetMessage();
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->Text(), c.shown);
+    EXPECT_EQ(TraceOf("editor_message").size(), 1u);
+    eng::SolidLayer* card = panel->GetMessageBackdrop();
+    ASSERT_TRUE(card->Visible());
+    const eng::Rect area(card->Position(), card->ContentSize());
+    EXPECT_TRUE(area.Contains({message->BoundingBox().MinX(), message->BoundingBox().MinY()}));
+    EXPECT_TRUE(area.Contains({message->BoundingBox().MaxX(), message->BoundingBox().MaxY()}));
+    EXPECT_LT(card->Z(), message->Z());
+
+    Frames(110);  // not yet two seconds
+    EXPECT_NE(panel->GetMessage(), nullptr);
+    Frames(12);
+    EXPECT_EQ(panel->GetMessage(), nullptr);
+    EXPECT_FALSE(card->Visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, SaveLoadLevelUIMessageTest,
+    ::testing::Values(MessageCase{"Saved", "castle", true, "SAVED castle.lvl"},
+                      MessageCase{"NotSaved", "castle", false, "COULD NOT SAVE castle.lvl"},
+                      MessageCase{"RefusedName", "../up", true, "NAME REFUSED: ../up"},
+                      MessageCase{"ControlCharacterShown", "a\tb", true, "NAME REFUSED: a\\x09b"},
+                      MessageCase{"Loaded", "", true, "LOADED lvl1.lvl"},
+                      MessageCase{"NotLoaded", "", false, "COULD NOT LOAD lvl1.lvl"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(SaveLoadLevelUITest, ANewerMessageReplacesTheOlderAndGetsItsOwnTwoSeconds) {
+    panel->ShowMessage("FIRST");
+    Frames(100);
+    panel->ShowMessage("SECOND");
+    Frames(100);  // past the first message's two seconds
+    ASSERT_NE(panel->GetMessage(), nullptr);
+    EXPECT_EQ(panel->GetMessage()->Text(), "SECOND");
+    Frames(22);
+    EXPECT_EQ(panel->GetMessage(), nullptr);
 }
 
 TEST_F(SaveLoadLevelUITest, AFailedOrMissingSaveHandlerLogsTheErrorAndKeepsTheTypedName) {
@@ -396,6 +497,17 @@ TEST_F(SaveLoadLevelUITest, SaveWhileTheListIsOpenClosesTheListFirst) {
     EXPECT_EQ(saved, std::vector<std::string>{"after_list.lvl"});
     EXPECT_FALSE(panel->IsMenuVisible());
     EXPECT_TRUE(loaded.empty());
+}
+
+TEST_F(SaveLoadLevelUITest, TheListIsSortedByNameWithNumbersByTheirValueAndLettersWithoutCase) {
+    for (const char* name :
+         {"level10", "b", "level2", "Bridge", "A", "level1", "level02x", "a", "arch", "level2x", "x9y10", "x9y9"})
+        dir.Write(std::string("data/") + name + ".lvl", "");
+    OpenList();
+    EXPECT_EQ(panel->GetFileNames(),
+              (std::vector<std::string>{"A.lvl", "a.lvl", "arch.lvl", "b.lvl", "Bridge.lvl", "level1.lvl", "level2.lvl",
+                                        "level02x.lvl", "level2x.lvl", "level10.lvl", "x9y9.lvl", "x9y10.lvl"}));
+    EXPECT_EQ(Shown().front(), "A.lvl");
 }
 
 TEST_F(SaveLoadLevelUITest, AnEmptyFolderListsOnlyExit) {

@@ -109,6 +109,16 @@ TEST_F(UIDebugAlertTest, TheMemberFormCallsTheTargetsHandler) {
     EXPECT_EQ(host->answers, std::vector<bool>{false});
 }
 
+TEST_F(UIDebugAlertTest, TheHostsAnswerCountsOnceAndTheButtonsStopListening) {
+    UIDebugAlert* alert = UIDebugAlert::ShowAlert(host, "Closed for you", host, &Host::OnAnswer);
+    ASSERT_NE(alert, nullptr);
+    alert->Answer(false);
+    alert->Answer(true);
+    TapItem(alert->GetYesItem());
+    EXPECT_EQ(host->answers, std::vector<bool>{false});
+    EXPECT_FALSE(AlertOnHost());
+}
+
 TEST_F(UIDebugAlertTest, WithoutACallbackAButtonOnlyClosesTheAlert) {
     UIDebugAlert* alert = UIDebugAlert::ShowAlert(host, "Nobody listens", QFunction<void(bool)>());
     ASSERT_NE(alert, nullptr);

@@ -1,0 +1,135 @@
+// Test-play from the level editor with the game's real screens and assets: PLAY opens
+// the level being edited in the gameplay screen from its shuffle; winning it, or going
+// back, comes back to an editor holding the level, the mode, the choices, the view and
+// the proposed name as they were, and nothing of the player's progress changes.
+#include <gtest/gtest.h>
+
+#include "LevelEditorLayer.h"
+#include "LevelProgress.h"
+#include "SaveLoadLevelUI.h"
+#include "gameplay_helpers.h"
+
+namespace {
+
+using screenstest::GameplayScreenTest;
+
+class EditorTestPlayTest : public GameplayScreenTest {
+protected:
+    void SetUp() override {
+        GameplayScreenTest::SetUp();
+        Start(LevelEditorLayer::GetScene());
+        Frames(2);
+        editor = Screen<LevelEditorLayer>();
+        ASSERT_NE(editor, nullptr);
+        // A column of yellow under pink at (4, 4), shuffled by one move: the pink gem to
+        // (0, 0). Turned once, in shuffle mode, with a name to propose.
+        LevelInfo* level = editor->GetLevel();
+        level->targetGrid.Set(0, 4, 4, 4);
+        level->targetGrid.Set(1, 4, 4, 1);
+        editor->ResetWithSameRotation(true);
+        TapLabel(editor->GetShuffleToggleItem());
+        ASSERT_EQ(editor->GetMode(), LevelEditorLayer::kShuffleMode);
+        TapCell(*editor->GetBoard(), 4, 4, 1);
+        TapFloorOf(*editor->GetBoard(), 0, 0);
+        ASSERT_EQ(level->startGrid.Get(0, 0, 0), 1);
+        TapLabel(editor->GetRotateItem());
+        editor->GetPanel()->SetCurrentName("tower");
+        before = editor->GetSession();
+        SeedProgress(2, 4, 400);
+        trace.clear();
+    }
+
+    void TapLabel(const eng::Node* item) {
+        ASSERT_NE(item, nullptr);
+        Tap(WorldOf(item));
+        Frames(2);
+    }
+    static void TapCell(const BoxController& board, int x, int y, int layer) {
+        BoxIsometric* gem = gameplaytest::GemAt(board, x, y, layer);
+        ASSERT_NE(gem, nullptr) << x << "," << y << " layer " << layer;
+        Tap(gameplaytest::TopCentre(*gem));
+    }
+    static void TapFloorOf(const BoxController& board, int x, int y) {
+        BoxIsometric* tile = board.GetFloorTile({x, y});
+        ASSERT_NE(tile, nullptr);
+        Tap(gameplaytest::TopCentre(*tile));
+    }
+    eng::MenuLabel* MainItem(const std::string& text) const {
+        for (eng::Node* child : editor->GetMainMenu()->Children())
+            if (auto* label = dynamic_cast<eng::MenuLabel*>(child); label && label->Text() == text)
+                return label;
+        return nullptr;
+    }
+
+    // The editor that is on screen now holds what the one left held.
+    void ExpectTheEditorAsItWas() {
+        LevelEditorLayer* back = Screen<LevelEditorLayer>();
+        ASSERT_NE(back, nullptr);
+        const std::vector<std::string> entered = TraceOf("scene_enter");
+        ASSERT_EQ(entered.size(), 2u);
+        EXPECT_NE(entered[0].find("ZorbelGameplayLayer"), std::string::npos) << entered[0];
+        EXPECT_NE(entered[1].find("LevelEditorLayer"), std::string::npos) << entered[1];
+        const LevelInfo& level = *back->GetLevel();
+        EXPECT_TRUE(level.targetGrid.IsEqualTo(before.level.targetGrid));
+        EXPECT_TRUE(level.startGrid.IsEqualTo(before.level.startGrid)) << "the shuffle, not the won board";
+        EXPECT_EQ(level.maxLayerCount, before.level.maxLayerCount);
+        EXPECT_EQ(level.sideSize, before.level.sideSize);
+        EXPECT_EQ(level.workingGrid, LevelInfo::WorkingGrid::Start);
+        EXPECT_EQ(back->GetMode(), LevelEditorLayer::kShuffleMode);
+        EXPECT_EQ(back->GetShuffleToggleItem()->Text(), "SHUFFLE MODE ON");
+        EXPECT_TRUE(back->GetShuffleMenu()->Visible());
+        EXPECT_FALSE(back->GetEditMenu()->Visible());
+        EXPECT_EQ(back->GetBoard()->GetRotateIndex(), 1);
+        EXPECT_EQ(back->GetRotateItem()->Text(), "ROTATE1");
+        EXPECT_NE(gameplaytest::GemAt(*back->GetBoard(), 0, 0, 0), nullptr);
+        EXPECT_EQ(gameplaytest::GemAt(*back->GetBoard(), 4, 4, 1), nullptr);
+        EXPECT_EQ(back->GetSelectedHeight(), before.selectedHeight);
+        EXPECT_EQ(back->GetSelectedColor(), before.selectedColor);
+        EXPECT_EQ(back->GetPanel()->GetCurrentName(), "tower");
+        // Nothing of the player's progress moved.
+        EXPECT_TRUE(TraceOf("progress").empty());
+        EXPECT_TRUE(TraceOf("stats").empty());
+        EXPECT_EQ(LevelProgress::Inst()->GetUnlockedLevelIndex(), 4);
+    }
+
+    LevelEditorLayer* editor = nullptr;
+    LevelEditorLayer::Session before;
+};
+
+TEST_F(EditorTestPlayTest, WinningTheTestPlayComesBackToTheEditorAsItWas) {
+    TapLabel(MainItem("PLAY"));
+    Frames(screenstest::kSceneChangeFrames);
+    ASSERT_NE(Game(), nullptr);
+    EXPECT_EQ(Game()->GetLevel()->levelIndex, -1);
+    EXPECT_TRUE(Game()->GetLevel()->startGrid.IsEqualTo(before.level.startGrid));
+    EXPECT_TRUE(Game()->GetLevel()->targetGrid.IsEqualTo(before.level.targetGrid));
+
+    TapGem(0, 0, 0);
+    TapGem(4, 4, 0);
+    ASSERT_EQ(TraceOf("win").size(), 1u);
+    EXPECT_NE(TraceOf("win")[0].find("\"level\":-1,\"moves\":1"), std::string::npos) << TraceOf("win")[0];
+    // The won board stays as it is until the editor is back: no undo, no hint.
+    PressKey({eng::Key::Z, true});
+    PressKey(eng::Key::BackSpace);
+    PressKey(eng::Key::H);
+    Frames(1);
+    EXPECT_TRUE(Play()->IsWinSituation());
+    EXPECT_TRUE(TraceOf("undo").empty());
+    EXPECT_TRUE(TraceOf("hint").empty());
+    Frames(kOverlayFrames);
+    EXPECT_EQ(Game() ? Game()->GetOverlay() : nullptr, nullptr) << "no level-complete panel";
+    Frames(screenstest::kSceneChangeFrames);
+    ExpectTheEditorAsItWas();
+}
+
+TEST_F(EditorTestPlayTest, GoingBackFromTheTestPlayComesBackToTheEditorAsItWas) {
+    TapLabel(MainItem("PLAY"));
+    Frames(screenstest::kSceneChangeFrames);
+    ASSERT_NE(Game(), nullptr);
+    TapGem(0, 0, 0);  // a selection, no move
+    Press(Game(), ZorbelGameplayLayer::kBackTag);
+    Frames(screenstest::kSceneChangeFrames);
+    ExpectTheEditorAsItWas();
+}
+
+}  // namespace
