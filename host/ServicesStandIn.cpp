@@ -140,13 +140,15 @@ void ServicesStandIn::OpenPage(const std::string& url, std::function<void(bool, 
 }
 
 void ServicesStandIn::Post(sk::Provider provider, const std::string& url, const std::string& payload) {
-    const auto action = sk::SocialActionType::UpdateStory;
-    Deliver([provider, action, payload](ServicesStandIn& self) {
+    // Every post the stand-in makes is a story update; a constant, so no lambda need
+    // capture it.
+    static constexpr auto action = sk::SocialActionType::UpdateStory;
+    Deliver([provider, payload](ServicesStandIn& self) {
         self.Notify(self.profileHandlers_,
                     [&](sk::ProfileEventHandler& h) { h.onSocialActionStarted(provider, action, payload); });
     });
     std::weak_ptr<bool> alive = alive_;
-    OpenPage(url, [this, alive, provider, action, payload](bool opened, const std::string& error) {
+    OpenPage(url, [this, alive, provider, payload](bool opened, const std::string& error) {
         auto still = alive.lock();
         if (!still || !*still) return;
         eng::Trace::Emit("services", {{"event", opened ? "post_finished" : "post_failed"},
