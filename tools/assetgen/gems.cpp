@@ -149,7 +149,7 @@ const GemStyle& GemStyleFor(int colorIndex) { return kStyles[std::clamp(colorInd
 
 std::string GemFolder(int height) { return "textures/gem" + std::to_string(height) + "/"; }
 
-Image DrawGem(int colorIndex, int height, bool gray) {
+Image DrawGem(int colorIndex, int height, bool gray, bool wallSymbols) {
     const GemStyle& style = GemStyleFor(colorIndex);
     const Cut cut = CutFor(height);
     const int width = GemImageWidth(height);
@@ -296,7 +296,7 @@ Image DrawGem(int colorIndex, int height, bool gray) {
     // The two front walls carry the symbol as well, upright in the wall's plane and as
     // high as the gem: a gem with another on top shows only these faces, and it must
     // still tell its colour by shape.
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n && wallSymbols; ++i) {
         const Face& wall = faces[2 * i];
         const V3 normal = Normalize(Cross(Sub(wall.points[1], wall.points[0]), Sub(wall.points[2], wall.points[0])));
         // The long walls facing +x and +y; the chamfer's corner walls are too narrow.

@@ -26,7 +26,9 @@ const GemStyle& GemStyleFor(int colorIndex);  // 1..7
 // A gem image of the given set height (25, 50, 88 or 256 pixels); detail follows the
 // size: the smallest has a plain top, the largest a full crown of facets, and the two
 // small sets a dark foot that keeps stacked gems apart when drawn a few pixels high.
-Image DrawGem(int colorIndex, int height, bool gray);
+// Without `wallSymbols` the front walls are left plain: what the symbols add to a wall
+// can then be measured against the same gem without them.
+Image DrawGem(int colorIndex, int height, bool gray, bool wallSymbols = true);
 
 // The gem set folder of a height, e.g. "textures/gem50/".
 std::string GemFolder(int height);

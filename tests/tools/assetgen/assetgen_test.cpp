@@ -7,6 +7,7 @@
 #include "audio.h"
 #include "bmfont.h"
 #include "fonts.h"
+#include "gems.h"
 #include "output.h"
 #include "png_io.h"
 
@@ -348,6 +349,66 @@ TEST(Gems, GrayGemsDifferInTheirSymbolNotOnlyInBrightness) {
                     << "gem" << set << " gray " << kColors[a] << " and " << kColors[b] << " look alike";
             }
     }
+}
+
+// What a player sees of a gem drawn by the generator, standing on a board tile: its
+// colours over the tile's gray, seen as they are or through a red-green blind eye.
+enum class Sight { AsDrawn, RedGreenBlind };
+std::vector<double> Brightness(const assetgen::Image& gem, Sight sight) {
+    const double tile[3] = {0.60, 0.63, 0.68};
+    std::vector<double> out;
+    for (int y = 0; y < gem.Height(); ++y)
+        for (int x = 0; x < gem.Width(); ++x) {
+            // Cairo keeps premultiplied ARGB in native byte order: B, G, R, A here.
+            const unsigned char* p = gem.Data() + y * gem.Stride() + x * 4;
+            const double a = p[3] / 255.0;
+            double rgb[3] = {p[2] / 255.0 + (1 - a) * tile[0], p[1] / 255.0 + (1 - a) * tile[1],
+                             p[0] / 255.0 + (1 - a) * tile[2]};
+            if (sight == Sight::RedGreenBlind) {
+                // A deuteranope's view of the colour (full severity), in the same space.
+                const double r = 0.367 * rgb[0] + 0.861 * rgb[1] - 0.228 * rgb[2];
+                const double g = 0.280 * rgb[0] + 0.673 * rgb[1] + 0.047 * rgb[2];
+                const double b = -0.012 * rgb[0] + 0.043 * rgb[1] + 0.969 * rgb[2];
+                rgb[0] = r, rgb[1] = g, rgb[2] = b;
+            }
+            out.push_back(0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2]);
+        }
+    return out;
+}
+
+TEST(Gems, EveryColoursWallsCarryItsOwnSymbolReadableWithoutColour) {
+    // A gem with another on top shows only its front walls: their symbol must tell the
+    // colour by shape alone, in the gray set and to a red-green blind player. The mask
+    // of a wall symbol is where the gem differs in brightness from the same gem drawn
+    // with plain walls.
+    for (int set : {50, 88, 256})
+        for (bool gray : {false, true}) {
+            const Sight sight = gray ? Sight::AsDrawn : Sight::RedGreenBlind;
+            const char* seen = gray ? "gray" : "red-green blind";
+            std::vector<std::vector<bool>> masks;
+            for (int c = 1; c <= 7; ++c) {
+                const std::vector<double> with = Brightness(assetgen::DrawGem(c, set, gray), sight);
+                const std::vector<double> plain = Brightness(assetgen::DrawGem(c, set, gray, false), sight);
+                std::vector<bool> mask(with.size());
+                int marked = 0;
+                for (size_t i = 0; i < with.size(); ++i) {
+                    mask[i] = std::abs(with[i] - plain[i]) > 0.08;
+                    marked += mask[i] ? 1 : 0;
+                }
+                // A wall symbol covers 1.4 to 2.2 per cent of the gem's image.
+                const double share = static_cast<double>(marked) / static_cast<double>(with.size());
+                EXPECT_GT(share, 0.008) << "gem" << set << " " << seen << " " << kColors[c - 1]
+                                        << ": no symbol stands out on the walls";
+                masks.push_back(mask);
+            }
+            for (int a = 0; a < 7; ++a)
+                for (int b = a + 1; b < 7; ++b) {
+                    // Walls that share one symbol measure below 0.11; distinct symbols 0.25 and more.
+                    EXPECT_GT(MaskDistance(masks[a], masks[b]), 0.18)
+                        << "gem" << set << " " << seen << ": the walls of " << kColors[a] << " and " << kColors[b]
+                        << " look alike";
+                }
+        }
 }
 
 TEST(Gems, GrayIsWashedOutColourIsNot) {
