@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "BoxController.h"
@@ -43,6 +44,15 @@ inline MemoryManagement::shared_ptr<LevelInfo> MakeLevel(
 
 // Built as the screens build a board: Create, Init, centre and size, the level, then
 // a rebuild that keeps the (zero) rotation. Held by the caller.
+// Shipped level `index` (0-based), read by the game's own loader from the asset tree.
+inline MemoryManagement::shared_ptr<LevelInfo> ShippedLevel(int index) {
+    std::vector<std::string> names;
+    LevelInfo::GetLevelNames(names);
+    MemoryManagement::shared_ptr<LevelInfo> level(new LevelInfo);
+    EXPECT_TRUE(level->LoadFrom(names[index], index)) << names[index];
+    return level;
+}
+
 inline eng::Held<BoxController> MakeBoard(const MemoryManagement::shared_ptr<LevelInfo>& level,
                                           eng::Vec2 centre, float size, bool gray = false) {
     eng::Held<BoxController> board(BoxController::Create(nullptr, gray));

@@ -148,13 +148,7 @@ protected:
     static std::function<eng::Vec2()> FloorTop(int x, int y) {
         return [=] { return gameplaytest::TopCentre(*Game()->GetPlayBoard()->GetFloorTile({x, y})); };
     }
-    static MemoryManagement::shared_ptr<LevelInfo> Shipped(int index) {
-        std::vector<std::string> names;
-        LevelInfo::GetLevelNames(names);
-        MemoryManagement::shared_ptr<LevelInfo> level(new LevelInfo);
-        EXPECT_TRUE(level->LoadFrom(names[index], index));
-        return level;
-    }
+    static MemoryManagement::shared_ptr<LevelInfo> Shipped(int index) { return gameplaytest::ShippedLevel(index); }
 
     testsupport::TempDir dir;
     std::string out;

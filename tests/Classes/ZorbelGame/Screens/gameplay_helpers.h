@@ -22,13 +22,7 @@ protected:
     BoxController* Play() { return Game() ? Game()->GetPlayBoard() : nullptr; }
     BoxController* Target() { return Game() ? Game()->GetTargetBoard() : nullptr; }
 
-    static MemoryManagement::shared_ptr<LevelInfo> Shipped(int index) {
-        std::vector<std::string> names;
-        LevelInfo::GetLevelNames(names);
-        MemoryManagement::shared_ptr<LevelInfo> level(new LevelInfo);
-        EXPECT_TRUE(level->LoadFrom(names[index], index));
-        return level;
-    }
+    static MemoryManagement::shared_ptr<LevelInfo> Shipped(int index) { return gameplaytest::ShippedLevel(index); }
 
     // A gem of colour 1 at (0, 0) whose target is (3, 3): one move wins.
     static MemoryManagement::shared_ptr<LevelInfo> OneMoveFromTheWin(int index) {
