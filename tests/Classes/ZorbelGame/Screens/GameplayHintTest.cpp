@@ -158,9 +158,10 @@ TEST_F(HintTest, AMoveAnUndoOrARestartTakesTheHintAway) {
 TEST_F(HintTest, AnAnswerForABoardThatChangedMeanwhileIsDropped) {
     Open(Shipped(0));
     PressKey(eng::Key::H);
-    // Before the answer reaches the screen, the player moves.
-    TapGem(1, 1, 0);
-    TapFloor(3, 0);
+    // Before the answer reaches the screen (it comes with a frame's tasks, and no frame
+    // runs between these touches), the player moves.
+    TapGemAtOnce(1, 1, 0);
+    TapFloorAtOnce(3, 0);
     WaitForSearches();
     EXPECT_TRUE(TraceOf("hint").empty());
     EXPECT_FALSE(Game()->GetHintMarks().Shown());
@@ -189,9 +190,10 @@ TEST_F(HintTest, ABudgetThatRunsOutLeavesTheBoardAndTheFramesAsTheyWere) {
     trace.clear();
 
     Game()->ButHintClick();
-    Frames(1);
     ASSERT_NE(Game()->GetHintSolver(), nullptr);
-    EXPECT_TRUE(Game()->GetHintSolver()->Busy()) << "the frame went on without the answer";
+    // The click returns with the search under way; only a frame can bring its answer.
+    EXPECT_TRUE(Game()->GetHintSolver()->Busy()) << "the click waited for the answer";
+    Frames(1);
     WaitForSearches();
     ASSERT_EQ(TraceOf("hint").size(), 1u);
     EXPECT_NE(TraceOf("hint")[0].find(R"("type":"hint","result":"budget"})"), std::string::npos)

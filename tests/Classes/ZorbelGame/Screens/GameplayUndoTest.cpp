@@ -10,6 +10,7 @@
 #include "GameplayWinLayer.h"
 #include "LevelProgress.h"
 #include "ZorbelGameplayLayer.h"
+#include "dense_board.h"
 #include "gameplay_helpers.h"
 
 namespace {
@@ -150,15 +151,27 @@ TEST_F(PlayingTest, AShippedLevelShowsItsParFromTheBuildsTableAtOnce) {
 }
 
 TEST_F(PlayingTest, AnUnknownLevelsParIsSearchedAndShownOnceKnownWithoutHoldingAFrame) {
+    // A level the table does not know whose search runs for seconds: the screen opens
+    // and its frames go on while the search is under way, with no par shown. (Leaving
+    // the screen stops the search.)
+    MemoryManagement::shared_ptr<LevelInfo> dense(new LevelInfo);
+    dense->maxLayerCount = 10;
+    dense->sideSize = 10;
+    testsupport::DenseBoard(dense->startGrid, dense->targetGrid);
+    dense->levelIndex = 3;
+    Open(dense);
+    ASSERT_NE(Game()->GetParSolver(), nullptr);
+    Frames(3);
+    EXPECT_TRUE(Game()->GetParSolver()->Busy()) << "the frames went on with the search under way";
+    EXPECT_FALSE(Game()->GetPar().has_value());
+    EXPECT_FALSE(Game()->GetParLabel()->Visible()) << "no par before it is known";
+
     // Two gems that must swap places on top of each other: par 4 (both leave, both
-    // come back), and no such level in the table.
+    // come back), and no such level in the table. Once its search ends, the par shows.
     auto level = gameplaytest::MakeLevel(2, 4, {{1, 1, {1, 2}}}, {{1, 1, {2, 1}}});
     level->levelIndex = 3;
     Open(level);
     ASSERT_NE(Game()->GetParSolver(), nullptr);
-    EXPECT_TRUE(Game()->GetParSolver()->Busy()) << "the frame went on with the search under way";
-    EXPECT_FALSE(Game()->GetPar().has_value());
-    EXPECT_FALSE(Game()->GetParLabel()->Visible()) << "no par before it is known";
     WaitForSearches();
     EXPECT_EQ(Game()->GetPar(), 4);
     EXPECT_EQ(Text(Game()->GetParLabel()), "PAR 4");
@@ -269,9 +282,10 @@ TEST_F(PlayingTest, AWinRecordsItsMovesAndStarsWithTheWinAndThePanelShowsThem) {
 TEST_F(PlayingTest, AWinBeforeTheParIsKnownEarnsNoStarsRatherThanMadeUpOnes) {
     // The par search of a level the table does not know is kept from answering: the
     // win comes first.
-    Open(OneMoveFromTheWin(4));
+    OpenWithNoFrame(OneMoveFromTheWin(4));
     ASSERT_NE(Game()->GetParSolver(), nullptr);
     Game()->GetParSolver()->Cancel();
+    Frames(1);
     WinOneMoveLevel();
     ASSERT_EQ(TraceOf("win").size(), 1u);
     EXPECT_NE(TraceOf("win")[0].find(R"("level":4,"moves":1,"par":0,"stars":0})"), std::string::npos)

@@ -35,9 +35,15 @@ protected:
     // Opens the screen for `level`. A screen the test opened before is left first, as a
     // scene change would leave it, so that it hears no more keys and searches no more.
     void Open(const MemoryManagement::shared_ptr<LevelInfo>& level) {
+        OpenWithNoFrame(level);
+        Frames(1);
+    }
+    // The screen entered, its searches started, and no frame run yet: no answer of a
+    // search can have arrived (answers come with a frame's tasks).
+    void OpenWithNoFrame(const MemoryManagement::shared_ptr<LevelInfo>& level) {
         if (SceneBase* earlier = SceneManager::Inst()->GetCurrentScene()) earlier->Leave();
         SceneManager::Inst()->Destroy();
-        Start(ZorbelGameplayLayer::GetScene(level));
+        SceneManager::Inst()->RunFirstScene(ZorbelGameplayLayer::GetScene(level));
     }
 
     void TapGem(int x, int y, int layer) {
@@ -45,6 +51,22 @@ protected:
         BoxIsometric* gem = gameplaytest::GemAt(*Play(), x, y, layer);
         ASSERT_NE(gem, nullptr) << "no gem at " << x << "," << y << " layer " << layer;
         Tap(gameplaytest::TopCentre(*gem));
+    }
+    // A tap whose touch begins and ends with no frame run: what it does is done before
+    // any answer of a search can arrive (answers come with a frame's tasks).
+    void TapGemAtOnce(int x, int y, int layer) {
+        ASSERT_NE(Play(), nullptr);
+        BoxIsometric* gem = gameplaytest::GemAt(*Play(), x, y, layer);
+        ASSERT_NE(gem, nullptr) << "no gem at " << x << "," << y << " layer " << layer;
+        TapAtOnce(gameplaytest::TopCentre(*gem));
+    }
+    void TapFloorAtOnce(int x, int y) {
+        ASSERT_NE(Play(), nullptr);
+        TapAtOnce(gameplaytest::TopCentre(*Play()->GetFloorTile({x, y})));
+    }
+    static void TapAtOnce(eng::Vec2 world) {
+        eng::Runtime::Inst().InjectTouch(eng::TouchPhase::Began, 0, ToView(world));
+        eng::Runtime::Inst().InjectTouch(eng::TouchPhase::Ended, 0, ToView(world));
     }
     void TapFloor(int x, int y) {
         ASSERT_NE(Play(), nullptr);
