@@ -272,15 +272,20 @@ TEST_F(TouchTest, ADisabledLayerHearsNothingAndADisabledListenerIsSkipped) {
     EXPECT_TRUE(heard.empty());
 }
 
-TEST_F(TouchTest, ABeganOnAFingerThatIsDownStartsItAfresh) {
+TEST_F(TouchTest, ABeganOnAFingerThatIsDownCancelsTheOldTouchAndStartsItAfresh) {
     auto* layer = eng::MakeAtFrameEnd<RecordingLayer>();
     layer->SetTouchEnabled(true);
     RunScene()->AddChild(layer);
     Touch(TouchPhase::Began, {10, 10});
     Touch(TouchPhase::Began, {50, 50});  // the up was lost
     Touch(TouchPhase::Moved, {60, 50});
-    ASSERT_EQ(layer->seen.size(), 3u);
-    EXPECT_EQ(layer->seen[2].start, Vec2(50, 50));
+    std::vector<std::string> phases;
+    for (const auto& seen : layer->seen) phases.push_back(seen.phase);
+    // Whoever held the old touch lets go of it before the new one begins.
+    EXPECT_EQ(phases, (std::vector<std::string>{"began", "cancelled", "began", "moved"}));
+    ASSERT_EQ(layer->seen.size(), 4u);
+    EXPECT_EQ(layer->seen[1].location, Vec2(10, 10));
+    EXPECT_EQ(layer->seen[3].start, Vec2(50, 50));
     EXPECT_EQ(eng::Runtime::Inst().Touches().ActiveCount(), 1u);
 }
 

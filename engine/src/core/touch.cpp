@@ -99,8 +99,12 @@ void TouchDispatch::Deliver(TouchPhase phase, const std::vector<Point>& points) 
         auto at = std::find_if(active_.begin(), active_.end(), [&](Touch* t) { return t->Id() == point.id; });
         if (phase == TouchPhase::Began) {
             if (at != active_.end()) {
-                delete *at;
-                active_.erase(at);
+                // A finger that never said it lifted: whoever holds it lets go first,
+                // so that no button stays pressed under a touch that is gone.
+                Touch* stale = *at;
+                CancelForUnreachable({stale}, {});
+                active_.erase(std::find(active_.begin(), active_.end(), stale));
+                delete stale;
             }
             active_.push_back(new Touch(point.id, world, point.view));
             touches.push_back(active_.back());

@@ -350,6 +350,26 @@ TEST_F(ButtonTest, AButtonHiddenWhileHeldLetsGoWhenTheFingerLifts) {
     }
 }
 
+// The lift of a finger can be lost (a window that lost the mouse, a host that dropped
+// the event); the next press of that finger lets go of the held button without a click.
+TEST_F(ButtonTest, AHeldButtonWhoseLiftWasLostLetsGoAtTheFingersNextPress) {
+    Button* held = MakeButton(1, a);
+    Button* other = MakeButton(2, b);
+    Frames(1);
+    Down(a);
+    Frames(3);
+    ASSERT_EQ(held->GetState(), BUTTON_STATE_GRABBED);
+    Down(b);  // the same finger, with no lift between
+    EXPECT_EQ(held->GetState(), BUTTON_STATE_RELEASED);
+    EXPECT_EQ(other->GetState(), BUTTON_STATE_GRABBED);
+    Up(b);
+    Frames(kFramesBeforeClick + 1);
+    EXPECT_EQ(delegate.Clicks(2), 1);
+    EXPECT_EQ(delegate.Clicks(1), 0);
+    EXPECT_EQ(held->GetState(), BUTTON_STATE_RELEASED);
+    EXPECT_EQ(Button::GetActiveButton(), nullptr);
+}
+
 TEST_F(ButtonTest, UnregisteringWhileClickingDropsTheClick) {
     Button* button = MakeButton(1, a);
     Frames(1);
