@@ -38,8 +38,9 @@ struct LoadedLevel {
 LoadedLevel LoadLevelFile(const std::string& path);
 
 // `text` safe to print on one line of a terminal: a backslash, control characters
-// (newlines and escape sequences among them) and bytes that are not whole UTF-8
-// characters are written as \\, \n, \t, \r or \xNN; other text is kept as it is.
+// (newlines and escape sequences among them), the marks that reorder text on the screen
+// and bytes that are not whole UTF-8 characters are written as \\, \n, \t, \r or \xNN;
+// other text is kept as it is.
 std::string Printable(const std::string& text);
 
 // Cells holding a gem (any non-zero value).

@@ -15,8 +15,16 @@ struct MessageCollector {
     }
 };
 
+// The marks that reorder the text around them on the screen: a file's text with one of
+// them could make a line read as something else than what it says.
+bool IsDirectionControl(uint32_t code) {
+    return code == 0x061C || code == 0x200E || code == 0x200F || (code >= 0x202A && code <= 0x202E) ||
+           (code >= 0x2066 && code <= 0x2069);
+}
+
 // Length of the UTF-8 sequence at `at` when it is a whole, printable character (not a
-// C1 control, which some terminals obey like an escape); 0 otherwise.
+// C1 control, which some terminals obey like an escape, nor a direction control); 0
+// otherwise.
 std::size_t PrintableSequence(const std::string& text, std::size_t at) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(at);
@@ -31,7 +39,7 @@ std::size_t PrintableSequence(const std::string& text, std::size_t at) {
     }
     static const uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
     if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    return code <= 0x9F ? 0 : length;
+    return code <= 0x9F || IsDirectionControl(code) ? 0 : length;
 }
 
 std::string BaseName(const std::string& path) {

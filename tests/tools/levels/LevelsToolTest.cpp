@@ -128,7 +128,7 @@ TEST_F(LevelsToolTest, CheckSaysWhyFilesAreRefusedAndNeverHangs) {
 TEST_F(LevelsToolTest, CheckPrintsWhatFilesSayEscapedOneLineAFile) {
     std::vector<std::string> files = {
         dir.Write("forge.lvl", "A = 1\n\"\\nforged.lvl: OK side 4, layers 1, target 0 gems, start 0 gems\"\n"),
-        dir.Write("colour.lvl", "A = 1\n\"\\027[31mred \\194\\155 and \\255\"\n"),
+        dir.Write("colour.lvl", "A = 1\n\"\\027[31mred \\194\\155 and \\255 \\226\\128\\174lvl.exe\"\n"),
         dir.Write("two\nlines.lvl", "MaxLayerCount = 'x'"),
         dir.Write("Grüße.lvl", kSmall),
     };
@@ -139,7 +139,8 @@ TEST_F(LevelsToolTest, CheckPrintsWhatFilesSayEscapedOneLineAFile) {
     EXPECT_EQ(run.out.find("\nforged.lvl"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("near '\"\\nforged.lvl: OK"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("\\x1b[31mred \\xc2\\x9b and \\xff"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\\x1b[31mred \\xc2\\x9b and \\xff \\xe2\\x80\\xaelvl.exe"), std::string::npos)
+        << "a mark that turns the text round is written out, not obeyed\n" << run.out;
     EXPECT_NE(run.out.find(dir / "two\\nlines.lvl: "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find(dir / "Grüße.lvl: OK"), std::string::npos) << "whole UTF-8 stays as it is\n" << run.out;
 }
