@@ -181,7 +181,7 @@ void BoardMotion::ApplyOffsets(BoxController& board, bool animate) {
                 offset = offset + view.flightFrom * glide + eng::Vec2(0.0f, arc * std::sin(kPi * t));
                 stillActive = true;
             }
-            if (IsTurning()) offset = offset + TurnOffset(*gem);
+            offset = offset + TurnOffsetOf(gem->GetRect());
             offset.y += view.lift;
             if (view.lift > 0.0f) stillActive = true;
             if (view.shakeTime >= 0.0f) {
@@ -202,12 +202,13 @@ void BoardMotion::ApplyOffsets(BoxController& board, bool animate) {
     if (animate && board.GetSelectedBox()) active = true;
 }
 
-eng::Vec2 BoardMotion::TurnOffset(const BoxIsometric& gem) const {
+eng::Vec2 BoardMotion::TurnOffsetOf(const eng::Rect& cellRect) const {
+    if (!IsTurning()) return {};
     // The gem is shown where it stood before, carried round the board's centre by the
     // part of the turn that is still to come.
     const float t = std::min(1.0f, turnTime / kTurnSeconds);
     const float radians = turnDegrees * (1.0f - Ease(t, MorvickGames::EASING_SINE_IN_OUT)) * kPi / 180.0f;
-    const eng::Vec2 d = RectCentre(gem.GetRect()) - turnCentre;
+    const eng::Vec2 d = RectCentre(cellRect) - turnCentre;
     const float c = std::cos(radians), s = std::sin(radians);
     const eng::Vec2 turned(c * d.x - s * d.y, s * d.x + c * d.y);
     return ScreenStep(turned.x - d.x, turned.y - d.y);

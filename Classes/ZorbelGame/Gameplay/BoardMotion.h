@@ -55,6 +55,9 @@ public:
     void Forget();
 
     bool IsTurning() const { return turnTime >= 0.0f; }
+    // How far the turn under way carries what stands on the cell of `cellRect` (a
+    // mark over the board, say) from where the boxes put it; nothing when no turn is.
+    eng::Vec2 TurnOffsetOf(const eng::Rect& cellRect) const;
     bool IsWaving() const { return waving; }
     // How high the selected gem rises on this board.
     static float LiftHeight(const BoxController& board);
@@ -69,7 +72,6 @@ private:
     void EndTurn(BoxController& board);
     // Sets every gem's display offset for the times as they are now.
     void ApplyOffsets(BoxController& board, bool animate);
-    eng::Vec2 TurnOffset(const BoxIsometric& gem) const;
 
     int lastRotation = -1;  // below 0: not seen yet
     float turnTime = -1.0f;

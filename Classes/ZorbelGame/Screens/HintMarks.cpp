@@ -56,6 +56,9 @@ void HintMarks::Follow() {
     if (!board_) return;
     const float h = InputHelper::GetUnscaledWindowSize().height;
     ghost_->UpdateProjection(h, board_->GetProjectionOrigin(), board_->GetRectByGridPosition({to_.x, to_.y}));
+    // The marks go where the board shows their cells, which a turn under way carries
+    // round from where the boxes stand; the arrow rides on its gem as it is drawn.
+    ghost_->SetSpriteOffset(board_->GetMotion().TurnOffsetOf(ghost_->GetRect()));
     if (!arrow_) return;
     const eng::Vec2* top = gem_->GetTopFace();
     float left = top[0].x, right = top[0].x;
@@ -65,7 +68,8 @@ void HintMarks::Follow() {
     }
     const float width = right - left;
     const eng::Vec2 centre = MathIsometric::GetMeanPoint(top, 4);
-    arrow_->SetPosition(centre.x, centre.y + width * kArrowTipShare);
+    const eng::Vec2 drawn = gem_->GetSpriteOffset();
+    arrow_->SetPosition(centre.x + drawn.x, centre.y + drawn.y + width * kArrowTipShare);
     if (arrow_->ContentSize().width > 0.0f)
         arrow_->SetScale(width * kArrowWidthShare / arrow_->ContentSize().width);
 }

@@ -1,11 +1,12 @@
 // HintMarks: the marks of a hint on the play board, for one move: a gold arrow over the
 // gem to pick up and a see-through copy of that gem in the place it goes. Both are
 // drawn over every gem of the board, and Follow places them again after the board has
-// floated or turned, so they always sit on the two cells the move names.
+// floated or turned, or while it turns, so they always sit on the two cells the move
+// names as the board shows them.
 // The screen hides the marks before the board changes or goes: they hold plain
 // pointers into it.
-// Depends on BoxController, BoxIsometric, MoveRules (the move's cells), SpriteHelper,
-// InputHelper and the engine's Sprite.
+// Depends on BoxController (and its BoardMotion), BoxIsometric, MoveRules (the move's
+// cells), SpriteHelper, InputHelper and the engine's Sprite.
 #pragma once
 
 #include <memory>

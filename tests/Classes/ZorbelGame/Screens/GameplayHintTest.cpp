@@ -97,11 +97,13 @@ TEST_F(HintTest, TheMarksFollowTheFloatingAndTurnedBoardForTwoSeconds) {
     for (int turns : {1, 1, -1}) {
         Game()->ButRotateClick(turns);
         Frames(7);  // the board floats on
-        // The copy sits on its cell as the board shows it now, the arrow over the gem.
+        // The copy sits on its cell as the board shows it now, the arrow over the gem as
+        // it is drawn (the turn is still carrying it round).
         EXPECT_EQ(marks.Ghost()->GetRect(), Play()->GetRectByGridPosition({marks.To().x, marks.To().y}));
+        const eng::Vec2 drawn = marks.Gem()->GetSpriteOffset();
         const eng::Vec2 top = gameplaytest::TopCentre(*marks.Gem());
-        EXPECT_FLOAT_EQ(marks.Arrow()->Position().x, top.x);
-        EXPECT_GT(marks.Arrow()->Position().y, top.y);
+        EXPECT_FLOAT_EQ(marks.Arrow()->Position().x, top.x + drawn.x);
+        EXPECT_GT(marks.Arrow()->Position().y, top.y + drawn.y);
         // A fresh box on the copy's cell projects to the same place.
         BoxIsometric probe(nullptr, {marks.To().x, marks.To().y}, marks.To().layer, Play()->GetLayerHeight(),
                            0, false);

@@ -11,6 +11,7 @@
 #include "BoardMotion.h"
 #include "EventLocator.h"
 #include "Events.h"
+#include "HintMarks.h"
 #include "gameplay_helpers.h"
 
 namespace {
@@ -194,6 +195,42 @@ TEST_F(MotionTest, AWholeTurnEndsInTheDepthOrderOfTheNewSide) {
         ExpectAtRest(*Target());
     }
     EXPECT_EQ(Play()->GetRotateIndex(), 0);
+}
+
+// The hint's marks turn with the board: the arrow rides on the gem to pick as it is
+// drawn, and the copy of it goes round with the gem under its cell, frame by frame.
+TEST_F(MotionTest, TheHintsMarksTurnWithTheBoard) {
+    // Pink at (0, 0) goes onto green at (2, 2): the one shortest way, one move.
+    Open(gameplaytest::MakeLevel(2, 4, {{0, 0, {1}}, {2, 2, {2}}}, {{2, 2, {2, 1}}}));
+    PressKey(eng::Key::H);
+    WaitForSearches();
+    const HintMarks& marks = Game()->GetHintMarks();
+    ASSERT_TRUE(marks.Shown());
+    ASSERT_EQ(marks.To(), (GridCell{2, 2, 1}));
+    BoxIsometric* pink = marks.Gem();
+    BoxIsometric* green = GemAt(*Play(), 2, 2, 0);
+    ASSERT_NE(green, nullptr);
+    const auto difference = [](eng::Vec2 a, eng::Vec2 b) { return eng::Vec2(a.x - b.x, a.y - b.y); };
+    const eng::Vec2 arrowOnPink = difference(marks.Arrow()->Position(), Shown(*pink));
+    const eng::Vec2 copyOnGreen = difference(marks.Ghost()->GetSprite()->Position(), Shown(*green));
+
+    Game()->ButRotateClick(1);
+    float farthest = 0.0f;  // how far the turn carried pink from its new home
+    for (int frame = 1; frame <= kFlightFrames + 2; ++frame) {
+        Frames(1);
+        SCOPED_TRACE("frame " + std::to_string(frame) + " of the turn");
+        const eng::Vec2 arrow = difference(marks.Arrow()->Position(), Shown(*pink));
+        EXPECT_NEAR(arrow.x, arrowOnPink.x, 0.01f);
+        EXPECT_NEAR(arrow.y, arrowOnPink.y, 0.01f);
+        const eng::Vec2 copy = difference(marks.Ghost()->GetSprite()->Position(), Shown(*green));
+        EXPECT_NEAR(copy.x, copyOnGreen.x, 0.01f);
+        EXPECT_NEAR(copy.y, copyOnGreen.y, 0.01f);
+        const eng::Vec2 away = difference(Shown(*pink), pink->GetSpriteHome());
+        farthest = std::max(farthest, std::hypot(away.x, away.y));
+    }
+    EXPECT_GT(farthest, 10.0f) << "the board did turn in motion";
+    EXPECT_FALSE(Play()->GetMotion().IsTurning());
+    EXPECT_EQ(marks.Ghost()->GetSpriteOffset(), eng::Vec2());
 }
 
 TEST_F(MotionTest, TheSelectedGemRisesKeepsItsTintAndSettlesWhenLetGo) {
