@@ -15,26 +15,15 @@
 #include <vector>
 
 #include "Button.h"
-#include "CEffectManager.h"
-#include "CurrentGameState.h"
-#include "FileHelper.h"
-#include "GlobalUpdater.h"
-#include "IconsHolder.h"
 #include "LevelInfo.h"
-#include "LevelProgress.h"
 #include "SceneManager.h"
-#include "ScreenViewHelper.h"
 #include "ZorbelGameplayLayer.h"
 #include "ZorbelMainMenuLayer.h"
 #include "ZorbelSelectLevelLayer.h"
-#include "eng/audio.h"
-#include "eng/files.h"
-#include "eng/label.h"
 #include "eng/runtime.h"
 #include "eng/sdl_backend.h"
 #include "eng/sprite.h"
-#include "eng/store.h"
-#include "eng/texture.h"
+#include "game_world.h"
 #include "gl_renderer.h"
 #include "png_io.h"
 #include "temp_dir.h"
@@ -84,28 +73,12 @@ std::vector<Case> AllCases() {
 class WindowShapesTest : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
-        eng::Files& files = eng::Files::Inst();
-        files.SetResourceRoot(VARNOTH_BINARY_DIR);
-        files.SetSearchPaths({"assets"});
-        eng::Files::MakeDirs(dir / "data");
-        files.SetWritablePath(dir / "data");
-        FileHelper::SetWritablePath("");
-        ASSERT_TRUE(eng::Store::Inst().Open(dir / "data/store.db"));
-        eng::Audio::Inst().Reset();
-
         const Shape& shape = GetParam().shape;
-        eng::Runtime& runtime = eng::Runtime::Inst();
-        runtime.Reset();
-        runtime.SetFrameSize({static_cast<float>(shape.width), static_cast<float>(shape.height)});
-        ScreenViewHelper::SetupScreenSizesOnAllPlatforms(false);
-        GlobalUpdater::Inst()->Reinstall();
-        CEffectManager::Inst()->clearAllEffects(false);
-        ASSERT_TRUE(IconsHolder::Inst()->Init());
-        LevelProgress::Inst()->Reload();
-        CurrentGameState::Inst()->LoadFromPersistent();
+        ASSERT_NO_FATAL_FAILURE(testsupport::OpenGameWorld(
+            dir.path(), {static_cast<float>(shape.width), static_cast<float>(shape.height)}));
 
         eng::SdlOptions options;
-        options.frame = runtime.FrameSize();
+        options.frame = eng::Runtime::Inst().FrameSize();
         options.audio = false;
         ASSERT_TRUE(backend.Init(options));
         backend.SetKeepFrames(true);
@@ -113,17 +86,9 @@ protected:
     }
 
     void TearDown() override {
-        SceneManager::Inst()->Destroy();
-        eng::Runtime::Inst().Reset();
-        eng::Object::ReleasePending();
-        ig_interface::Button::checkButtonsForAutoRelease();
+        // The GL objects go while the window's context still exists.
+        testsupport::CloseGameWorld();
         backend.Shutdown();
-        IconsHolder::Inst()->ReleaseFrames();
-        eng::Frames::Inst().Clear();
-        eng::Textures::Inst().Clear();
-        eng::BitmapFont::ClearCache();
-        eng::Programs::Clear();
-        eng::Store::Inst().Close();
     }
 
     SceneBase* MakeScene(Screen screen) {

@@ -12,14 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "../../../support/game_world.h"
 #include "../../../support/log_capture.h"
 #include "../../../support/temp_dir.h"
 #include "Button.h"
-#include "CEffectManager.h"
-#include "CurrentGameState.h"
 #include "EventLocator.h"
-#include "FileHelper.h"
-#include "GlobalUpdater.h"
 #include "HostSeam.h"
 #include "IconsHolder.h"
 #include "InputHelper.h"
@@ -27,15 +24,11 @@
 #include "SWLevelUp.h"
 #include "SceneBaseWithToucheableLayers.h"
 #include "SceneManager.h"
-#include "ScreenViewHelper.h"
 #include "ServicesPackage.h"
 #include "ZorbelSelectLevelLayer.h"
 #include "eng/audio.h"
-#include "eng/files.h"
 #include "eng/headless.h"
 #include "eng/label.h"
-#include "eng/object.h"
-#include "eng/render.h"
 #include "eng/runtime.h"
 #include "eng/sprite.h"
 #include "eng/store.h"
@@ -106,26 +99,8 @@ protected:
     virtual eng::Size FrameSize() const { return {1136, 640}; }
 
     void SetUp() override {
-        eng::Files& files = eng::Files::Inst();
-        files.SetResourceRoot(VARNOTH_BINARY_DIR);
-        files.SetSearchPaths({"assets"});
-        eng::Files::MakeDirs(dir / "data");
-        files.SetWritablePath(dir / "data");
-        FileHelper::SetWritablePath("");
-        ASSERT_TRUE(eng::Store::Inst().Open(dir / "data/store.db"));
-
-        eng::Runtime& runtime = eng::Runtime::Inst();
-        runtime.Reset();
-        runtime.SetFrameSize(FrameSize());
-        ScreenViewHelper::SetupScreenSizesOnAllPlatforms(false);
-        eng::Audio::Inst().Reset();
+        ASSERT_NO_FATAL_FAILURE(testsupport::OpenGameWorld(dir.path(), FrameSize()));
         eng::Audio::Inst().SetDevice(&audio);
-
-        GlobalUpdater::Inst()->Reinstall();
-        CEffectManager::Inst()->clearAllEffects(false);
-        ASSERT_TRUE(IconsHolder::Inst()->Init());
-        LevelProgress::Inst()->Reload();
-        CurrentGameState::Inst()->LoadFromPersistent();
 
         RegisterHost();
         sk::SetHost(&seam);
@@ -140,21 +115,12 @@ protected:
 
     void TearDown() override {
         eng::Trace::SetSink({});
-        SceneManager::Inst()->Destroy();
-        eng::Runtime::Inst().Reset();
-        eng::Object::ReleasePending();
-        ig_interface::Button::checkButtonsForAutoRelease();
+        testsupport::CloseGameWorld();
         ZorbelSelectLevelLayer::SetClockForTests({});
         sk::ServicesPackage::Install(nullptr);
         sk::SetHost(nullptr);
         eng::Audio::Inst().SetDevice(nullptr);
         eng::Audio::Inst().Reset();
-        IconsHolder::Inst()->ReleaseFrames();
-        eng::Frames::Inst().Clear();
-        eng::Textures::Inst().Clear();
-        eng::BitmapFont::ClearCache();
-        eng::Programs::Clear();
-        eng::Store::Inst().Close();
     }
 
     // Writes the three progress values as an earlier run would have left them.
