@@ -669,6 +669,31 @@ TEST_F(StoreTest, WhatANewerVersionWroteSurvivesOurWrites) {
     for (const auto& c : cases) EXPECT_EQ(raw.Text(c.query), c.expected) << c.query;
 }
 
+// Another program holds the file locked with a commit not yet merged into it: the
+// store does not open an older picture of the file instead (nor take it for damaged),
+// and once the lock is gone it opens on what was last committed.
+TEST_F(StoreTest, AStoreLockedByAnotherProgramIsNotOpenedFromAnOlderPicture) {
+    std::string file = dir / "locked.db";
+    WriteStore(file, {{"level", 9}});
+    {
+        RawDb other(file);
+        ASSERT_TRUE(other.Exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;"
+                               "UPDATE kv SET value = 7 WHERE key = 'level'; COMMIT;"))
+            << other.Error();
+        lines.clear();
+        Store store;
+        EXPECT_FALSE(store.Open(file)) << "opened as " << store.GetInt("level");
+        EXPECT_FALSE(store.ReadOnly());
+        ASSERT_EQ(lines.size(), 1u) << Lines();
+        EXPECT_NE(lines[0].find("cannot open"), std::string::npos) << lines[0];
+        EXPECT_TRUE(std::filesystem::exists(file));
+    }
+    Store store;
+    ASSERT_TRUE(store.Open(file)) << Lines();
+    EXPECT_EQ(store.GetInt("level"), 7);
+    EXPECT_TRUE(store.CanSave());
+}
+
 TEST_F(StoreTest, AFileThatCannotBeOpenedFailsWithOneLineAndIsRetriedOnLaterUse) {
     std::string folder = dir / "not-yet";
     std::string file = folder + "/store.db";

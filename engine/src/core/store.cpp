@@ -219,12 +219,16 @@ bool Store::OpenFile() {
 }
 
 // A read-only connection: the plain read-only open, and when that cannot work (a
-// file in write-ahead mode in a folder where its index file cannot be made) the open
-// that takes the file as immutable and needs nothing beside it.
+// file in write-ahead mode in a folder or on a disk where its index file cannot be
+// made) the open that takes the file as immutable and needs nothing beside it. Never
+// for a file that another program holds locked: it may be in the middle of a write,
+// and read as immutable it would show its older commits, or look damaged and be
+// moved aside.
 int Store::OpenReadOnly() {
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) return rc;
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) return rc;
     CloseDb();
     return sqlite3_open_v2(ImmutableUri(path_).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
 }
