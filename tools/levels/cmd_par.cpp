@@ -31,7 +31,7 @@ int RunPar(const CommandArgs& args) {
         const std::string name = std::filesystem::path(file).filename().string();
         SolvableLevel loaded = LoadSolvableLevel(file);
         if (!loaded.ok) {
-            std::fprintf(stderr, "varnoth-levels par: %s: refused: %s\n", file.c_str(),
+            std::fprintf(stderr, "varnoth-levels par: %s: refused: %s\n", Printable(file).c_str(),
                          loaded.reason.c_str());
             failed = true;
             continue;
@@ -39,7 +39,7 @@ int RunPar(const CommandArgs& args) {
         const LevelInfo& level = loaded.level;
         const SolveResult result = SolveLoadedLevel(level, options);
         if (result.status != SolveStatus::Solved) {
-            std::fprintf(stderr, "varnoth-levels par: %s: %s\n", file.c_str(),
+            std::fprintf(stderr, "varnoth-levels par: %s: %s\n", Printable(file).c_str(),
                          SolveStatusName(result.status));
             (result.status == SolveStatus::Unknown ? unknown : failed) = true;
             continue;

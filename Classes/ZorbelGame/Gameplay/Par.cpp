@@ -144,10 +144,18 @@ std::string ParTable::Format(const std::vector<ParEntry>& entries, std::string& 
     std::string text =
         "# Shortest solutions of the shipped levels, worked out by varnoth-levels par when the game was "
         "built.\n";
-    for (const ParEntry& entry : entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const ParEntry& entry = entries[i];
         if (!ValidName(entry.name) || entry.par < 0 || entry.par > kMaxPar) {
             error = "cannot write the entry \"" + entry.name + "\" with par " + std::to_string(entry.par);
             return {};
+        }
+        // Parse refuses a table that names one fingerprint twice.
+        for (std::size_t j = 0; j < i; ++j) {
+            if (entries[j].fingerprint == entry.fingerprint) {
+                error = entries[j].name + " and " + entry.name + " are the same level";
+                return {};
+            }
         }
         text +=
             entry.name + " " + std::to_string(entry.par) + " " + FingerprintText(entry.fingerprint) + "\n";

@@ -302,6 +302,7 @@ TEST_F(SolveCommandsTest, ParWithALevelItCannotSolveWritesNothing) {
         {"refused", {dir.Write("bad.lvl", "MaxLayerCount = = 2")}, 1, "bad.lvl: refused"},
         {"missing", {dir / "missing.lvl"}, 1, "missing.lvl: refused"},
         {"over the budget", {dir.Write("towers.lvl", kTowers), "--max-states", "3"}, 3, "towers.lvl: unknown"},
+        {"the same level twice", {dir.Write("copy.lvl", kBlueGreen)}, 1, "good.lvl and copy.lvl are the same level"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args{"par", good, "--out", out};

@@ -77,6 +77,10 @@ TEST(ParTable, WhatFormatWritesParseReadsBack) {
         EXPECT_TRUE(ParTable::Format({bad}, error).empty()) << bad.name << " " << bad.par;
         EXPECT_FALSE(error.empty());
     }
+    // Two files of the same level: a table Parse would refuse whole is never written.
+    error.clear();
+    EXPECT_TRUE(ParTable::Format({{"a.lvl", 3, 7}, {"b.lvl", 3, 7}}, error).empty());
+    EXPECT_EQ(error, "a.lvl and b.lvl are the same level");
 }
 
 TEST(ParTable, ADamagedFileIsRefusedWholeWithTheLineThatIsWrong) {
