@@ -250,7 +250,7 @@ void ZorbelGameplayLayer::ButRotateClick(int quarterTurns) {
 }
 
 void ZorbelGameplayLayer::ButUndoClick() {
-    if (m_overlay || m_wonOutOfSequence || !m_playBoard) return;
+    if (IsWon() || !m_playBoard) return;
     if (m_playBoard->ClearSelection()) return;
     if (!m_playBoard->UndoLastMove()) return;
     DropHint();
@@ -258,7 +258,7 @@ void ZorbelGameplayLayer::ButUndoClick() {
 }
 
 void ZorbelGameplayLayer::ButHintClick() {
-    if (m_overlay || m_wonOutOfSequence || !m_playBoard || !m_playBoard->GetLevelInfo()) return;
+    if (IsWon() || !m_playBoard || !m_playBoard->GetLevelInfo()) return;
     if (m_hintSolver && m_hintSolver->Busy()) return;
     const LevelInfo& level = *m_playBoard->GetLevelInfo();
     if (!level.GetWorkingGrid()) return;
@@ -273,7 +273,7 @@ void ZorbelGameplayLayer::ButHintClick() {
 
 void ZorbelGameplayLayer::OnHintFound(const SolveResult& result, const LevelArray3D& askedGrid) {
     // An answer for a board the player has changed since is no answer.
-    if (m_overlay || m_wonOutOfSequence || !m_playBoard || !m_playBoard->GetLevelInfo()) return;
+    if (IsWon() || !m_playBoard || !m_playBoard->GetLevelInfo()) return;
     const LevelArray3D* grid = m_playBoard->GetLevelInfo()->GetWorkingGrid();
     if (!grid || !grid->IsEqualTo(askedGrid)) return;
     switch (result.status) {
@@ -368,12 +368,13 @@ void ZorbelGameplayLayer::onClickAction(ig_interface::Button* button) {
 
 void ZorbelGameplayLayer::OnTouchesBegan(const eng::TouchList& touches) {
     TouchableLayerBase::OnTouchesBegan(touches);
-    if (m_overlay || m_wonOutOfSequence || touches.empty()) return;
+    if (IsWon() || touches.empty()) return;
     const eng::Vec2 point = touches.front()->Location();
     if (m_playBoard) m_playBoard->OnTouchBegin(point);
     // The touch also goes to the play board as it always did; resting on the target
     // board it will show the large target.
-    if (!m_overlay && m_targetBoard && m_targetBoard->GetScreenExtent().Contains(point)) m_targetHold = 0.0f;
+    // The touch may have won the level: a won board shows no large target over it.
+    if (!IsWon() && m_targetBoard && m_targetBoard->GetScreenExtent().Contains(point)) m_targetHold = 0.0f;
 }
 
 void ZorbelGameplayLayer::OnTouchesEnded(const eng::TouchList& touches) {
@@ -447,7 +448,7 @@ void ZorbelGameplayLayer::Update(float dt) {
 }
 
 void ZorbelGameplayLayer::OnBlockMoved() {
-    if (m_overlay || m_wonOutOfSequence || !m_level || !m_playBoard) return;
+    if (IsWon() || !m_level || !m_playBoard) return;
     // The hint was for the board before this move.
     DropHint();
     UpdateCounter();

@@ -178,6 +178,8 @@ private:
         : m_level(level), m_returnTo(returnTo) {}
     // Whether the level is one of the game's sequence (no scene to return to).
     bool InSequence() const { return m_returnTo.IsEmpty(); }
+    // Won: the panel is on its way, or a level from outside the sequence is done.
+    bool IsWon() const { return m_overlay || m_wonOutOfSequence; }
 
     // The play board's centre for a float offset; its size.
     eng::Vec2 PlayBoardCentre(float offset) const;
