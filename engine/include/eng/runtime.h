@@ -198,6 +198,9 @@ private:
     void RunTasks();
     void Draw();
     void UpdateTouchRoots();
+    // The running scene may be touched and hears keys: no dialog, modal overlay or
+    // transition stands in front of it.
+    bool SceneTakesInput() const;
     void LeaveScene(Scene* scene);
 
     Size frameSize_{1136, 640};

@@ -195,12 +195,17 @@ void Runtime::FinishTransition(Scene* transition, Scene* in) {
     UpdateTouchRoots();
 }
 
+bool Runtime::SceneTakesInput() const {
+    return !dialogs_.Open() && !overlayModal_ && dynamic_cast<Transition*>(running_) == nullptr;
+}
+
 void Runtime::UpdateTouchRoots() {
-    if (!dialogs_.Open() && !overlayModal_) {
-        bool transitionRunning = dynamic_cast<Transition*>(running_) != nullptr;
-        touches_.SetRoot(transitionRunning ? nullptr : running_, !transitionRunning);
-    } else {
+    if (dialogs_.Open() || overlayModal_) {
         touches_.SetRoot(Overlay(), false);
+    } else {
+        // During a transition neither scene is touched.
+        const bool takes = SceneTakesInput();
+        touches_.SetRoot(takes ? running_ : nullptr, takes);
     }
 }
 
@@ -483,8 +488,7 @@ void Runtime::InjectKey(KeyPress press) {
         if (editing && !press.ctrl) keyboardTarget_->PressKey(press.key);
         return;
     }
-    // Keys are heard exactly when the running scene could be touched.
-    if (dialogs_.Open() || overlayModal_ || dynamic_cast<Transition*>(running_) != nullptr) return;
+    if (!SceneTakesInput()) return;
     std::vector<KeyHandlerId> ids;
     ids.reserve(keyHandlers_.size());
     for (const KeyHandler& handler : keyHandlers_) ids.push_back(handler.id);

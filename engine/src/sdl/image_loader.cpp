@@ -1,21 +1,20 @@
 #include "image_loader.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+
+#include "eng/files.h"
 
 namespace eng::sdl {
 
 bool LoadImageFile(const std::string& path, Image& image, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    if (in) bytes << in.rdbuf();
-    if (!in || in.bad()) {
+    // Safe on the decoding threads: reading a file by its full path touches no state.
+    std::string bytes;
+    if (!Files::Inst().ReadAll(path, bytes)) {
         error = "cannot read image " + path;
         return false;
     }
     std::string why;
-    if (!DecodePng(bytes.str(), image, why)) {
+    if (!DecodePng(bytes, image, why)) {
         error = "cannot decode image " + path + ": " + why;
         return false;
     }

@@ -7,7 +7,7 @@
 // worker is not done) and forgets it, so each decode is used once. A file that cannot
 // be read or decoded gives false with the reason, exactly as decoding it on the spot
 // would. The destructor waits for the workers.
-// Depends on png_io.h and the C++ threads library.
+// Depends on png_io.h, the engine's Files and the C++ threads library.
 #pragma once
 
 #include <atomic>
