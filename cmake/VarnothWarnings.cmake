@@ -6,15 +6,13 @@ target_compile_options(varnoth_flags INTERFACE
 if(VARNOTH_WERROR)
   target_compile_options(varnoth_flags INTERFACE -Werror)
 endif()
-if(VARNOTH_SANITIZE)
+# The sanitizer build, and the fuzzing build, whose every target is also instrumented
+# for libFuzzer's coverage (the fuzz targets themselves link libFuzzer).
+if(VARNOTH_SANITIZE OR VARNOTH_FUZZ)
   target_compile_options(varnoth_flags INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(varnoth_flags INTERFACE -fsanitize=address,undefined)
 endif()
-# The fuzzing build: every target is instrumented for libFuzzer's coverage and runs
-# under AddressSanitizer and UBSan; the fuzz targets themselves link libFuzzer.
 if(VARNOTH_FUZZ)
-  target_compile_options(varnoth_flags INTERFACE
-    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-  target_link_options(varnoth_flags INTERFACE -fsanitize=address,undefined)
+  target_compile_options(varnoth_flags INTERFACE -fsanitize=fuzzer-no-link)
 endif()

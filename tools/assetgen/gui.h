@@ -40,7 +40,7 @@ Image DrawPageDot();  // one page mark of level selection: a white disc, tinted 
 Image DrawIconSheet();
 // The message boxes' panel and button, drawn to be stretched in nine slices: the
 // panel's corners are kDialogPanelCorner pixels, the button's round ends
-// kDialogButtonCorner (half its height).
+// kDialogButtonCorner (half its height). The game's dialog style slices them there.
 constexpr int kDialogPanelCorner = 40;
 constexpr int kDialogButtonCorner = 40;
 Image DrawDialogPanel();

@@ -7,6 +7,7 @@
 #include "BoxIsometric.h"
 #include "EasingCurves.h"
 #include "InputHelper.h"
+#include "MathIsometric.h"
 #include "TotalTimeCounter.h"
 
 namespace {
@@ -19,7 +20,7 @@ bool& AllowedFlag() {
 constexpr float kPi = 3.14159265358979f;
 // The projection's screen steps for one world unit along x and y (the cosine of 30
 // degrees across, a half down), as in MathIsometric.
-constexpr float kAcross = 0.8660254f;
+constexpr float kAcross = static_cast<float>(MathIsometric::kCos30);
 constexpr float kDown = 0.5f;
 
 // A flight arcs this many cells high at its middle.
@@ -46,10 +47,6 @@ eng::Vec2 ScreenStep(float dx, float dy) {
 eng::Vec2 OriginOnScreen(const BoxController& board) {
     const eng::Vec2 origin = board.GetProjectionOrigin();
     return {origin.x, InputHelper::GetUnscaledWindowSize().height - origin.y};
-}
-
-eng::Vec2 RectCentre(const eng::Rect& rect) {
-    return {(rect.MinX() + rect.MaxX()) * 0.5f, (rect.MinY() + rect.MaxY()) * 0.5f};
 }
 
 }  // namespace
@@ -208,7 +205,7 @@ eng::Vec2 BoardMotion::TurnOffsetOf(const eng::Rect& cellRect) const {
     // part of the turn that is still to come.
     const float t = std::min(1.0f, turnTime / kTurnSeconds);
     const float radians = turnDegrees * (1.0f - Ease(t, MorvickGames::EASING_SINE_IN_OUT)) * kPi / 180.0f;
-    const eng::Vec2 d = RectCentre(cellRect) - turnCentre;
+    const eng::Vec2 d = eng::Vec2(cellRect.MidX(), cellRect.MidY()) - turnCentre;
     const float c = std::cos(radians), s = std::sin(radians);
     const eng::Vec2 turned(c * d.x - s * d.y, s * d.x + c * d.y);
     return ScreenStep(turned.x - d.x, turned.y - d.y);

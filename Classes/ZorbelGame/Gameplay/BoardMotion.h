@@ -15,7 +15,7 @@
 // A switch for the whole program turns motion off (tests that look at single frames,
 // players who want the board still); a board then jumps as it always did.
 // Depends on BoxController, BoxIsometric (GemViewState), EasingCurves,
-// TotalTimeCounter, InputHelper and the engine's Sprite.
+// TotalTimeCounter, InputHelper, MathIsometric and the engine's Sprite.
 #pragma once
 
 #include "eng/geometry.h"

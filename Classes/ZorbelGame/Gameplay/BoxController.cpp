@@ -201,8 +201,7 @@ void BoxController::RemoveBoxes() {
     layerBoxes.clear();
 }
 
-void BoxController::CreateBoardImage() {
-    const int side = SideSize();
+eng::Rect BoxController::GetFloorOnScreen() const {
     float xMin = 0.0f, xMax = 0.0f, yMin = 0.0f, yMax = 0.0f;
     bool first = true;
     for (const auto& column : floorTiles) {
@@ -221,6 +220,13 @@ void BoxController::CreateBoardImage() {
             }
         }
     }
+    return eng::Rect(xMin, yMin, xMax - xMin, yMax - yMin);
+}
+
+void BoxController::CreateBoardImage() {
+    const int side = SideSize();
+    const eng::Rect floor = GetFloorOnScreen();
+    float xMin = floor.MinX(), xMax = floor.MaxX(), yMin = floor.MinY(), yMax = floor.MaxY();
     if (side >= kSmallestBoardSide && side <= kLargestBoardSide) {
         const BoardMargins& margins = kBoardMargins[side - kSmallestBoardSide];
         yMin = static_cast<float>(yMin - margins.below * cellSize);

@@ -146,6 +146,8 @@ public:
     void Update(float dt) override;
     // The screen rectangle the board's floor and gems cover; empty without boxes.
     eng::Rect GetScreenExtent() const;
+    // The screen rectangle of the floor tiles' bottom faces; empty without tiles.
+    eng::Rect GetFloorOnScreen() const;
 
     // What the board shows, for screens, the editor and tests.
     BoxIsometric* GetSelectedBox() const { return selectedBox; }

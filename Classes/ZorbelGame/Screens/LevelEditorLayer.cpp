@@ -85,23 +85,7 @@ void ForEachMenu(const eng::Node* node, const std::function<void(const eng::Menu
 // Where the board lies on the screen: its image, or its floor tiles without one.
 eng::Rect BoardBounds(const BoxController& board) {
     if (const eng::Sprite* image = board.GetSpriteField()) return image->BoundingBox();
-    const int side = board.GetLevelInfo() ? board.GetLevelInfo()->sideSize : 0;
-    float xMin = 0.0f, xMax = 0.0f, yMin = 0.0f, yMax = 0.0f;
-    bool first = true;
-    for (int x = 0; x < side; ++x)
-        for (int y = 0; y < side; ++y) {
-            const BoxIsometric* tile = board.GetFloorTile({x, y});
-            if (!tile) continue;
-            for (int i = 0; i < 4; ++i) {
-                const eng::Vec2 p = tile->GetBottomFace()[i];
-                xMin = first ? p.x : std::min(xMin, p.x);
-                xMax = first ? p.x : std::max(xMax, p.x);
-                yMin = first ? p.y : std::min(yMin, p.y);
-                yMax = first ? p.y : std::max(yMax, p.y);
-                first = false;
-            }
-        }
-    return eng::Rect(xMin, yMin, xMax - xMin, yMax - yMin);
+    return board.GetFloorOnScreen();
 }
 
 // Whether a grid has `layers` layers of `side` rows of `side` values.

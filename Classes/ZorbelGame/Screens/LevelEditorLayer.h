@@ -54,6 +54,7 @@
 #include <string>
 #include <vector>
 
+#include "LevelCheck.h"
 #include "LevelInfo.h"
 #include "SceneBase.h"
 #include "TouchableLayerBase.h"
@@ -75,8 +76,8 @@ public:
 
     static constexpr int kMinLayerCount = 1;
     static constexpr int kMaxLayerCount = 10;
-    static constexpr int kMinSideSize = 4;
-    static constexpr int kMaxSideSize = 10;
+    static constexpr int kMinSideSize = kSmallestBoardSide;
+    static constexpr int kMaxSideSize = kLargestBoardSide;
     static constexpr int kColorCount = 7;
     static constexpr int kMenuZOrder = 5;
     static constexpr int kSwatchZOrder = 5;

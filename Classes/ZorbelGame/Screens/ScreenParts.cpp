@@ -83,6 +83,8 @@ void StyleDialogs() {
     style.titleScale = 0.75f;
     style.messageScale = 0.6f;
     style.buttonTextScale = 0.6f;
+    // The corners the asset generator leaves unstretched in the two images
+    // (kDialogPanelCorner and kDialogButtonCorner there).
     style.panelImage = "textures/gui/dialog_panel.png";
     style.panelCorner = 40.0f;
     style.buttonImage = "textures/gui/dialog_button.png";

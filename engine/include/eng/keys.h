@@ -63,7 +63,7 @@ struct KeyPress {
 // "Return", "h", ... ; "?" for a value outside the enum.
 const char* KeyName(Key key);
 bool KeyFromName(const std::string& name, Key& key);
-// "ctrl+z", "BackSpace".
+// "ctrl+z", "BackSpace": the names a script's `key` line takes, and back.
 std::string KeyPressName(const KeyPress& press);
 bool KeyPressFromName(const std::string& name, KeyPress& press);
 // For messages: the names a script may use.
