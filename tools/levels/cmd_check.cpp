@@ -44,7 +44,7 @@ void CheckFile(const std::string& file, const SolveOptions& options, Outcome& ou
             break;
         case SolveStatus::Unsolvable:
             outcome.failed = true;
-            Report(file, "not playable: no sequence of moves reaches the target");
+            Report(file, std::string("not playable: ") + kNoWayToTheTarget);
             return;
         case SolveStatus::Unknown:
             outcome.unknown = true;

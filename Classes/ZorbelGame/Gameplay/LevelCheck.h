@@ -27,3 +27,6 @@ const char* GemColourName(int colour);
 // drawn, and only a search can still find it unwinnable.
 std::vector<std::string> FindPlayProblems(const LevelArray3D& start, const LevelArray3D& target,
                                           int maxLayerCount, int side);
+
+// Why a level without any of those faults cannot be played, when a search has proved it.
+inline constexpr const char* kNoWayToTheTarget = "no sequence of moves reaches the target";

@@ -86,9 +86,13 @@ bool LevelProgress::IsLevelLocked(int levelIndex) const {
     return levelIndex > unlockedLevelIndex_;
 }
 
+bool LevelProgress::WinOpensNext(int levelIndex) const {
+    // Not a replay, and not past the last level.
+    return levelIndex < LevelInfo::GetLevelCount() && levelIndex >= unlockedLevelIndex_;
+}
+
 bool LevelProgress::CompleteLevel(int levelIndex) {
-    if (levelIndex >= LevelInfo::GetLevelCount()) return true;
-    if (levelIndex < unlockedLevelIndex_) return true;  // a replay
+    if (!WinOpensNext(levelIndex)) return true;
 
     // The highest open level + 1, not the won level + 1: the two agree in play, and
     // this way a stray index can never skip levels.
@@ -103,7 +107,7 @@ bool LevelProgress::CompleteLevel(int levelIndex) {
 }
 
 bool LevelProgress::RecordWin(int levelIndex, LevelResult result) {
-    const bool opens = levelIndex < LevelInfo::GetLevelCount() && levelIndex >= unlockedLevelIndex_;
+    const bool opens = WinOpensNext(levelIndex);
     const int index = opens ? unlockedLevelIndex_ + 1 : unlockedLevelIndex_;
     const int score = 100 * index;
     eng::Store::Batch batch(eng::Store::Inst());
@@ -111,12 +115,13 @@ bool LevelProgress::RecordWin(int levelIndex, LevelResult result) {
     batch.SetInt(kTotalScoreKey, score);
 
     const bool known = levelIndex >= 0 && levelIndex < static_cast<int>(best_.size());
-    LevelResult best = GetBestResult(levelIndex);
+    const LevelResult old = GetBestResult(levelIndex);
+    LevelResult best = old;
     if (known) {
         if (result.moves > 0 && (best.moves == 0 || result.moves < best.moves)) best.moves = result.moves;
         if (result.stars > best.stars) best.stars = std::min(result.stars, kMaxStars);
-        if (best.moves != GetBestResult(levelIndex).moves) batch.SetInt(BestMovesKey(levelIndex), best.moves);
-        if (best.stars != GetBestResult(levelIndex).stars) batch.SetInt(BestStarsKey(levelIndex), best.stars);
+        if (best.moves != old.moves) batch.SetInt(BestMovesKey(levelIndex), best.moves);
+        if (best.stars != old.stars) batch.SetInt(BestStarsKey(levelIndex), best.stars);
     }
     if (!batch.Commit()) {
         MY_LOG_ERROR("The win of level %d is not kept: the progress store did not take the change", levelIndex + 1);

@@ -107,6 +107,8 @@ private:
     LevelProgress();
 
     void TraceValues() const;
+    // A win of `levelIndex` opens the next level (CompleteLevel and RecordWin alike).
+    bool WinOpensNext(int levelIndex) const;
 
     // In the order the game has always held them.
     int unlockPoints_ = 0;

@@ -373,8 +373,7 @@ void LevelEditorLayer::LayOutBoard() {
     if (bounds.size.width <= 0.0f || bounds.size.height <= 0.0f) return;
     const float scale = std::min(area.size.width / bounds.size.width, area.size.height / bounds.size.height);
     const eng::Vec2 offset(bounds.MidX() - centre.x, bounds.MidY() - centre.y);
-    m_boardCentre = eng::Vec2(centre.x - offset.x * scale, centre.y - offset.y * scale);
-    m_board->SetCenterPoint(m_boardCentre, probe * scale);
+    m_board->SetCenterPoint(eng::Vec2(centre.x - offset.x * scale, centre.y - offset.y * scale), probe * scale);
     ResetWithSameRotation(true);
 }
 
@@ -671,7 +670,7 @@ void LevelEditorLayer::OnSolverAnswer(const SolveResult& result) {
             return;
         }
         case SolveStatus::Unsolvable: {
-            const char* reason = "no sequence of moves reaches the target";
+            const char* reason = kNoWayToTheTarget;
             eng::Trace::Emit("editor_solver", {{"result", "unsolvable"}, {"reason", reason}});
             ShowSolverLine(std::string("NOT SOLVABLE: ") + reason, kNotSolvable);
             return;

@@ -217,7 +217,6 @@ private:
     SaveLoadLevelUI* m_panel = nullptr;              // owned
     GLPrimitiveDraw* m_polygonDrawer = nullptr;      // owned
     bool m_shuffleNeedsConfirmation = false;
-    eng::Vec2 m_boardCentre;
     eng::Held<UIDebugAlert> m_alert;
     std::unique_ptr<BackgroundSolver> m_solver;
     // What the live line last looked at; empty before the first look.
