@@ -201,6 +201,13 @@ void BoxController::RemoveBoxes() {
     layerBoxes.clear();
 }
 
+BoxIsometric* BoxController::GetGemAt(const GridCell& cell) const {
+    if (cell.layer < 0 || cell.layer >= static_cast<int>(layerBoxes.size())) return nullptr;
+    for (BoxIsometric* gem : layerBoxes[static_cast<size_t>(cell.layer)])
+        if (gem->GetGridPosition() == IntPoint(cell.x, cell.y)) return gem;
+    return nullptr;
+}
+
 eng::Rect BoxController::GetFloorOnScreen() const {
     float xMin = 0.0f, xMax = 0.0f, yMin = 0.0f, yMax = 0.0f;
     bool first = true;
@@ -581,18 +588,13 @@ bool BoxController::UndoLastMove() {
     const MadeMove last = moveHistory.back();
     const int limit = LayerLimit();
 
-    // The gem must stand free where the move put it, and the cell it came from must be
-    // empty with something under it: then taking the move back is itself a legal move.
-    BoxIsometric* gem = nullptr;
-    for (BoxIsometric* box : GetLayerBoxes(last.to.layer))
-        if (box->GetGridPosition() == IntPoint(last.to.x, last.to.y)) gem = box;
-    const bool fits =
-        gem && grid->Get(last.to.layer, last.to.x, last.to.y) == gem->GetColorIndex() &&
-        !::IsExistsBoxWithGridPosition(*grid, limit, last.to.x, last.to.y, last.to.layer + 1) &&
-        last.from.layer < limit && grid->Contains(last.from.layer, last.from.x, last.from.y) &&
-        grid->Get(last.from.layer, last.from.x, last.from.y) == 0 &&
-        (last.from.layer == 0 ||
-         ::IsExistsBoxWithGridPosition(*grid, limit, last.from.x, last.from.y, last.from.layer - 1));
+    // Taking the move back must itself be a legal move: the gem picked up where the move
+    // put it, then the box under the cell it came from tapped.
+    BoxIsometric* gem = GetGemAt(last.to);
+    const GridCell under{last.from.x, last.from.y, last.from.layer == 0 ? kFloorLayer : last.from.layer - 1};
+    const bool fits = gem && grid->Get(last.to.layer, last.to.x, last.to.y) == gem->GetColorIndex() &&
+                      DecideTap(*grid, limit, std::nullopt, last.to).outcome == TapOutcome::Select &&
+                      DecideTap(*grid, limit, last.to, under) == TapDecision{TapOutcome::MakeMove, last.from};
     if (!fits) {
         MY_LOG_ERROR("BoxController::UndoLastMove: the board no longer holds the moves it made; %d forgotten",
                      static_cast<int>(moveHistory.size()));

@@ -156,6 +156,8 @@ public:
     int GetLayerListCount() const { return static_cast<int>(layerBoxes.size()); }
     // The gems of a layer, back to front; an empty list for a layer the board lacks.
     const std::vector<BoxIsometric*>& GetLayerBoxes(int layer) const;
+    // The gem at `cell`, or null.
+    BoxIsometric* GetGemAt(const GridCell& cell) const;
     const std::vector<BoxIsometric*>& GetAllGems() const { return allGems; }
     eng::Vec2 GetProjectionOrigin() const { return projectionOrigin; }
     float GetBoardSize() const { return boardSize; }

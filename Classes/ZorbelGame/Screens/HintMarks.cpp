@@ -25,9 +25,7 @@ bool HintMarks::Show(BoxController* board, const Move& move) {
     const TapDecision decision = DecideMove(*grid, layers, move);
     if (decision.outcome != TapOutcome::MakeMove) return false;
     const GridCell from = TopBoxOfColumn(*grid, layers, move.x1, move.y1);
-    BoxIsometric* gem = nullptr;
-    for (BoxIsometric* box : board->GetLayerBoxes(from.layer))
-        if (box->GetGridPosition() == IntPoint(from.x, from.y)) gem = box;
+    BoxIsometric* gem = board->GetGemAt(from);
     if (!gem) return false;
 
     board_ = board;
