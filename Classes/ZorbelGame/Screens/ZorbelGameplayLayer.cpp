@@ -396,7 +396,6 @@ void ZorbelGameplayLayer::ShowTargetPreview() {
     AddChild(m_targetVeil, kTargetPreviewZ);
     m_targetPreview = BoxController::Create(m_drawer, false);
     AddChild(m_targetPreview, kTargetPreviewZ);
-    m_targetPreview->Init();
     m_targetPreview->SetCenterPoint(PlayBoardCentre(0.0f), PlayBoardSize());
     // The target board's own level: the preview only reads it.
     m_targetPreview->SetLevelInfo(m_targetBoard->GetLevelInfo());
