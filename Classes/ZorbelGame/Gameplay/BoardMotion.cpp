@@ -112,11 +112,11 @@ void BoardMotion::Advance(BoxController& board, float dt, bool animate) {
         view.cell = gem->GetGridPosition();
         view.layer = gem->GetZLayer();
         view.home = home;
+        // The drawing order as it is now (offsets never change it), for a turn to come.
+        view.z = gem->GetSprite()->Z();
     }
 
     ApplyOffsets(board, animate);
-    for (BoxIsometric* gem : board.GetAllGems())
-        if (gem->GetSprite()) gem->View().z = gem->GetSprite()->Z();
 }
 
 void BoardMotion::AdvanceClocks(BoxController& board, float dt) {
