@@ -120,8 +120,11 @@ TEST_F(BackgroundSolverTest, EveryRequestCountsAsBackgroundWorkUntilTheWorkerIsD
     DenseBoard(denseStart, denseTarget);
     {
         BackgroundSolver solver;
-        solver.Start(start_, target_, 2, 4, {}, Record());
+        // Counted from Start on: looked at during a search that runs for seconds, since
+        // a small one may be answered before the next line runs.
+        solver.Start(denseStart, denseTarget, 10, 10, {}, Record());
         EXPECT_EQ(runtime.BackgroundWorkCount(), 1);
+        solver.Start(start_, target_, 2, 4, {}, Record());
         solver.WaitIdle();
         EXPECT_EQ(runtime.BackgroundWorkCount(), 0) << "answered";
 
