@@ -85,7 +85,9 @@ SceneBase* MakeCommandLineLevelScene() {
                                          ZorbelGameplayLayer::ReturnScene(&ZorbelSelectLevelLayer::GetScene));
 }
 
-SceneBase* MakeEditorScene() { return LevelEditorLayer::GetScene(); }
+SceneBase* MakeEditorScene() {
+    return LevelEditorLayer::GetScene();
+}
 
 // Reads the level file of --level as the game reads its levels and checks that it can
 // be played; false with the reason in `error` (one line). The loader's log lines are

@@ -36,7 +36,8 @@ bool IsFolder(const std::filesystem::path& path) {
 }  // namespace
 
 const char* ProgramUsage() {
-    return "usage: varnoth [--editor | --level FILE] [--size WxH] [--data-dir DIR] [--assets DIR] [--headless] "
+    return "usage: varnoth [--editor | --level FILE] [--size WxH] [--data-dir DIR] [--assets DIR] "
+           "[--headless] "
            "[--no-motion] "
            "[--script FILE] [--trace FILE] [--frames N] [--help] [--version]";
 }

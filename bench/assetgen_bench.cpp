@@ -3,8 +3,8 @@
 // medians and their ratio to BM_Baseline_WriteTreeBytes of the same run.
 #include "boards.h"
 #include "fonts.h"
-#include "generator.h"
 #include "gems.h"
+#include "generator.h"
 #include "gui.h"
 #include "output.h"
 #include "sounds.h"
@@ -41,7 +41,11 @@ void BM_GenerateOverUnchangedTree(benchmark::State& state) {
     for (auto _ : state)
         if (!assetgen::Generate(OptionsFor(dir / "tree"))) state.SkipWithError("generation failed");
 }
-BENCHMARK(BM_GenerateOverUnchangedTree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3);
+BENCHMARK(BM_GenerateOverUnchangedTree)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3)
+    ->Repetitions(3);
 
 // The baseline: every byte of a generated tree written again, file by file.
 void BM_Baseline_WriteTreeBytes(benchmark::State& state) {
@@ -50,20 +54,26 @@ void BM_Baseline_WriteTreeBytes(benchmark::State& state) {
     std::map<std::string, std::string> files;
     for (const auto& e : std::filesystem::recursive_directory_iterator(source / "tree"))
         if (e.is_regular_file())
-            assetgen::ReadFile(e.path().string(), files[std::filesystem::relative(e.path(), source / "tree").string()]);
+            assetgen::ReadFile(e.path().string(),
+                               files[std::filesystem::relative(e.path(), source / "tree").string()]);
     for (auto _ : state) {
         testsupport::TempDir dir;
         assetgen::AssetWriter out(dir / "tree");
         for (const auto& [name, bytes] : files) out.Write(name, bytes);
     }
 }
-BENCHMARK(BM_Baseline_WriteTreeBytes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3);
+BENCHMARK(BM_Baseline_WriteTreeBytes)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3)
+    ->Repetitions(3);
 
 void BM_Part_AllGems(benchmark::State& state) {
     for (auto _ : state)
         for (int h : assetgen::kGemSetHeights)
             for (int c = 1; c <= assetgen::kGemColors; ++c)
-                for (bool gray : {false, true}) benchmark::DoNotOptimize(assetgen::DrawGem(c, h, gray).Valid());
+                for (bool gray : {false, true})
+                    benchmark::DoNotOptimize(assetgen::DrawGem(c, h, gray).Valid());
 }
 BENCHMARK(BM_Part_AllGems)->Unit(benchmark::kMillisecond)->Repetitions(3);
 

@@ -18,7 +18,8 @@ struct QuadSpot {
 class BareQuads {
 public:
     // `rgba` is the texture, premultiplied, `textureWidth` × `textureHeight`.
-    BareQuads(int frameWidth, int frameHeight, const std::vector<uint8_t>& rgba, int textureWidth, int textureHeight);
+    BareQuads(int frameWidth, int frameHeight, const std::vector<uint8_t>& rgba, int textureWidth,
+              int textureHeight);
     ~BareQuads();
     // Clears and draws every quad in one glDrawElements.
     void Draw(const std::vector<QuadSpot>& quads);

@@ -43,7 +43,9 @@ inline std::vector<uint8_t> Gem(int width, int height, Rgba colour) {
             float inside = (1.0f - (dx + dy)) * static_cast<float>(width) * 0.5f;  // pixels from the edge
             float alpha = std::fmin(1.0f, std::fmax(0.0f, inside));
             float light = y < height / 2 ? 1.15f : 0.85f;
-            uint8_t* p = &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
+            uint8_t* p = &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                static_cast<std::size_t>(x)) *
+                               4];
             p[0] = static_cast<uint8_t>(std::fmin(255.0f, colour.r * light));
             p[1] = static_cast<uint8_t>(std::fmin(255.0f, colour.g * light));
             p[2] = static_cast<uint8_t>(std::fmin(255.0f, colour.b * light));
@@ -57,7 +59,9 @@ inline std::vector<uint8_t> Background(int width, int height) {
     std::vector<uint8_t> rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 255);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            uint8_t* p = &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
+            uint8_t* p = &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                static_cast<std::size_t>(x)) *
+                               4];
             p[0] = static_cast<uint8_t>(30 + 40 * y / height);
             p[1] = static_cast<uint8_t>(40 + 30 * x / width);
             p[2] = static_cast<uint8_t>(70 + 60 * y / height);
@@ -73,7 +77,9 @@ inline std::vector<uint8_t> Button(int side) {
         for (int x = 0; x < side; ++x) {
             float d = std::hypot(static_cast<float>(x) + 0.5f - r, static_cast<float>(y) + 0.5f - r);
             float alpha = std::fmin(1.0f, std::fmax(0.0f, r - d));
-            uint8_t* p = &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(side) + static_cast<std::size_t>(x)) * 4];
+            uint8_t* p = &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(side) +
+                                static_cast<std::size_t>(x)) *
+                               4];
             p[0] = 250;
             p[1] = static_cast<uint8_t>(180 + 60 * y / side);
             p[2] = 60;

@@ -19,7 +19,8 @@ namespace {
 
 const std::string kS = "Ljava/lang/String;";
 const std::string kBody =
-    "I discovered an awesome game called <a href=\"https://play.google.com/store/apps/details?id=com.morvickllc."
+    "I discovered an awesome game called <a "
+    "href=\"https://play.google.com/store/apps/details?id=com.morvickllc."
     "varnoth_gems\">Varnoth</a> today. You can download it right now.";
 
 // What the host functions do with their arguments: enough that nothing is optimised away.
@@ -31,8 +32,9 @@ bool Look(const std::vector<sk::HostArg>& args) {
 
 void BM_DialogDirect(benchmark::State& state) {
     for (auto _ : state) {
-        std::vector<sk::HostArg> args = {sk::HostArg::Text(""), sk::HostArg::Text("Get points?"), sk::HostArg::Text("Yes"),
-                                         sk::HostArg::Text("No"), sk::HostArg::Text("")};
+        std::vector<sk::HostArg> args = {sk::HostArg::Text(""), sk::HostArg::Text("Get points?"),
+                                         sk::HostArg::Text("Yes"), sk::HostArg::Text("No"),
+                                         sk::HostArg::Text("")};
         benchmark::DoNotOptimize(Look(args));
     }
 }
@@ -43,7 +45,8 @@ void BM_DialogThroughTheBridge(benchmark::State& state) {
     seam.Register(sk::Helper::kHostClass, "sharedShowDialogBox", "(" + kS + kS + kS + kS + kS + ")V", &Look);
     sk::SetHost(&seam);
     auto helper = sk::Helper::shared();
-    for (auto _ : state) helper->showDialogBox("", "Get points?", "Yes", "No", [](sk::Helper::DialogBoxButtons) {});
+    for (auto _ : state)
+        helper->showDialogBox("", "Get points?", "Yes", "No", [](sk::Helper::DialogBoxButtons) {});
     sk::SetHost(nullptr);
 }
 BENCHMARK(BM_DialogThroughTheBridge);
@@ -59,7 +62,8 @@ BENCHMARK(BM_EmailDirect);
 
 void BM_EmailThroughTheBridge(benchmark::State& state) {
     sk::NativeHostSeam seam;
-    seam.Register(sk::Helper::kHostClass, "sharedPresentEmailComposer", "(" + kS + "[" + kS + kS + kS + ")V", &Look);
+    seam.Register(sk::Helper::kHostClass, "sharedPresentEmailComposer", "(" + kS + "[" + kS + kS + kS + ")V",
+                  &Look);
     sk::SetHost(&seam);
     auto helper = sk::Helper::shared();
     for (auto _ : state) helper->presentEmailComposer({"", "Check out Varnoth!", kBody, {}});

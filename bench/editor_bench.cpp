@@ -49,7 +49,8 @@ constexpr int kLayers = 10;
 
 struct Environment {
     Environment()
-        : assets((testsupport::WriteGameImages(dir), testsupport::WriteTestFont(dir, "assets/fonts/font.fnt"), dir.path()),
+        : assets((testsupport::WriteGameImages(dir), testsupport::WriteTestFont(dir, "assets/fonts/font.fnt"),
+                  dir.path()),
                  {"assets"}) {
         eng::Files::MakeDirs(dir / "data");
         eng::Files::Inst().SetWritablePath(dir / "data");
@@ -80,7 +81,8 @@ LevelEditorLayer* FullBoardEditor() {
     LevelInfo* level = editor->GetLevel();
     for (int layer = 0; layer < kLayers; ++layer)
         for (int x = 0; x < kSide; ++x)
-            for (int y = 0; y < kSide; ++y) level->targetGrid.Set(layer, x, y, 1 + (layer + 3 * x + 5 * y) % 7);
+            for (int y = 0; y < kSide; ++y)
+                level->targetGrid.Set(layer, x, y, 1 + (layer + 3 * x + 5 * y) % 7);
     editor->ButRotateClick(nullptr);
     editor->ResetWithSameRotation(true);
     eng::Object::ReleasePending();
@@ -91,7 +93,8 @@ LevelEditorLayer* FullBoardEditor() {
 eng::Vec2 ColumnTop(const BoxController& board, int x, int y) {
     for (int layer = board.GetLayerListCount() - 1; layer >= 0; --layer)
         for (BoxIsometric* gem : board.GetLayerBoxes(layer))
-            if (gem->GetGridPosition() == IntPoint(x, y)) return MathIsometric::GetMeanPoint(gem->GetTopFace(), 4);
+            if (gem->GetGridPosition() == IntPoint(x, y))
+                return MathIsometric::GetMeanPoint(gem->GetTopFace(), 4);
     return {};
 }
 

@@ -30,8 +30,12 @@ __attribute__((noinline)) void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p) noexcept {
+    std::free(p);
+}
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -81,9 +85,13 @@ void RunFrames(benchmark::State& state, bool withActions) {
     runtime.Reset();
 }
 
-void BM_SceneFrame(benchmark::State& state) { RunFrames(state, true); }
+void BM_SceneFrame(benchmark::State& state) {
+    RunFrames(state, true);
+}
 
-void BM_IdleSceneFrame(benchmark::State& state) { RunFrames(state, false); }
+void BM_IdleSceneFrame(benchmark::State& state) {
+    RunFrames(state, false);
+}
 
 struct FlatParent {
     eng::Vec2 position, start, end;
@@ -103,7 +111,8 @@ void BuildFlat(std::vector<FlatParent>& parents, std::vector<FlatChild>& childre
         parent.start = parent.position;
         parent.end = {500.0f, 300.0f};
         parent.elapsed = 0.0;
-        for (int s = 0; s < kSpritesPerParent; ++s) children.push_back({p, {static_cast<float>(s) * 8.0f, 4.0f}, 0.9f});
+        for (int s = 0; s < kSpritesPerParent; ++s)
+            children.push_back({p, {static_cast<float>(s) * 8.0f, 4.0f}, 0.9f});
     }
 }
 
@@ -119,7 +128,12 @@ void MoveFlatParents(std::vector<FlatParent>& parents) {
 eng::Affine FlatWorld(const FlatParent& parent, const FlatChild& c) {
     const float size = 32.0f, anchor = 0.5f;
     eng::Affine parentWorld{1, 0, 0, 1, parent.position.x, parent.position.y};
-    eng::Affine local{c.scale, 0, 0, c.scale, c.position.x - c.scale * anchor * size, c.position.y - c.scale * anchor * size};
+    eng::Affine local{c.scale,
+                      0,
+                      0,
+                      c.scale,
+                      c.position.x - c.scale * anchor * size,
+                      c.position.y - c.scale * anchor * size};
     return parentWorld * local;
 }
 
@@ -146,7 +160,8 @@ void BM_FlatTransforms(benchmark::State& state) {
     }
 }
 
-__attribute__((noinline)) void FlatQuadsFrame(std::vector<FlatParent>& parents, const std::vector<FlatChild>& children,
+__attribute__((noinline)) void FlatQuadsFrame(std::vector<FlatParent>& parents,
+                                              const std::vector<FlatChild>& children,
                                               std::vector<eng::Quad>& quads) {
     const float size = 32.0f;
     MoveFlatParents(parents);

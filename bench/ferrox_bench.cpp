@@ -81,7 +81,8 @@ public:
                 runtime.Touches().Add(listener, node);
             }
             scene_->AddChild(node);
-            node->SetPosition(eng::Vec2(60.0f + 40.0f * static_cast<float>(i % 20), 100.0f + 60.0f * (i / 20)));
+            node->SetPosition(
+                eng::Vec2(60.0f + 40.0f * static_cast<float>(i % 20), 100.0f + 60.0f * (i / 20)));
             nodes_.push_back(node);
         }
         eng::Object::ReleasePending();

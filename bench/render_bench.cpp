@@ -66,9 +66,10 @@ std::vector<GemSpot> Board() {
     for (int layer = 0; layer < 5; ++layer)
         for (int y = 9; y >= 0; --y)
             for (int x = 0; x < 10; ++x)
-                spots.push_back({568.0f + static_cast<float>(x - y) * 30.0f,
-                                 130.0f + static_cast<float>(x + y) * 17.0f + static_cast<float>(layer) * 24.0f,
-                                 (x * 3 + y * 5 + layer) % 7});
+                spots.push_back(
+                    {568.0f + static_cast<float>(x - y) * 30.0f,
+                     130.0f + static_cast<float>(x + y) * 17.0f + static_cast<float>(layer) * 24.0f,
+                     (x * 3 + y * 5 + layer) % 7});
     return spots;
 }
 
@@ -81,8 +82,9 @@ struct Desktop {
     Desktop() {
         setenv("LP_NUM_THREADS", "1", 0);  // as in CI: one llvmpipe thread beside the game's
         for (int c = 0; c < 7; ++c)
-            benchimages::Write(dir / ("gem" + std::to_string(c) + ".png"), kGemImageWidth, kGemImageHeight,
-                               benchimages::Gem(kGemImageWidth, kGemImageHeight, benchimages::kGemColours[c]));
+            benchimages::Write(
+                dir / ("gem" + std::to_string(c) + ".png"), kGemImageWidth, kGemImageHeight,
+                benchimages::Gem(kGemImageWidth, kGemImageHeight, benchimages::kGemColours[c]));
         benchimages::Write(dir / "background.png", kWidth, kHeight, benchimages::Background(kWidth, kHeight));
         benchimages::Write(dir / "button.png", 96, 96, benchimages::Button(96));
         eng::Files::Inst().SetSearchPaths({dir.path()});
@@ -167,12 +169,16 @@ void EngineFrames(benchmark::State& state, bool frame) {
     eng::Textures::Inst().Clear();
 }
 
-void BM_EngineBoardFrame(benchmark::State& state) { EngineFrames(state, true); }
+void BM_EngineBoardFrame(benchmark::State& state) {
+    EngineFrames(state, true);
+}
 BENCHMARK(BM_EngineBoardFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The 500 gems alone: the same pixels as the bare program, so the ratio is the
 // engine's own cost (scene walk, batching, atlas, tint) rather than the background's.
-void BM_EngineGemsOnlyFrame(benchmark::State& state) { EngineFrames(state, false); }
+void BM_EngineGemsOnlyFrame(benchmark::State& state) {
+    EngineFrames(state, false);
+}
 BENCHMARK(BM_EngineGemsOnlyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BareQuadsFrame(benchmark::State& state) {
@@ -206,8 +212,9 @@ enum class Motion { Still, Flight, Turn };
 
 ZorbelGameplayLayer* TheGame() {
     auto* scene = dynamic_cast<SceneBaseWithToucheableLayers*>(SceneManager::Inst()->GetCurrentScene());
-    return scene && !scene->GetLayers().empty() ? dynamic_cast<ZorbelGameplayLayer*>(scene->GetLayers().front())
-                                                 : nullptr;
+    return scene && !scene->GetLayers().empty()
+               ? dynamic_cast<ZorbelGameplayLayer*>(scene->GetLayers().front())
+               : nullptr;
 }
 
 // Every 14 frames: nothing, a move of a top gem to an empty cell and back, or a turn.
@@ -259,7 +266,8 @@ void GameplayFrames(benchmark::State& state, Motion motion) {
     }
     SceneManager::Inst()->RunFirstScene(ZorbelGameplayLayer::GetScene(level));
     long frame = 0;
-    const eng::Runtime::HandlerId id = runtime.AddFrameHandler(-1000, [&](float) { Provoke(motion, ++frame); });
+    const eng::Runtime::HandlerId id =
+        runtime.AddFrameHandler(-1000, [&](float) { Provoke(motion, ++frame); });
     MeasuredLoop loop(desktop.backend, state);
     runtime.Run(loop);
     runtime.RemoveFrameHandler(id);
@@ -274,11 +282,17 @@ void GameplayFrames(benchmark::State& state, Motion motion) {
     eng::Files::Inst().SetSearchPaths({desktop.dir.path()});
 }
 
-void BM_GameplayStillFrame(benchmark::State& state) { GameplayFrames(state, Motion::Still); }
+void BM_GameplayStillFrame(benchmark::State& state) {
+    GameplayFrames(state, Motion::Still);
+}
 BENCHMARK(BM_GameplayStillFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
-void BM_GameplayFlightFrame(benchmark::State& state) { GameplayFrames(state, Motion::Flight); }
+void BM_GameplayFlightFrame(benchmark::State& state) {
+    GameplayFrames(state, Motion::Flight);
+}
 BENCHMARK(BM_GameplayFlightFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
-void BM_GameplayTurnFrame(benchmark::State& state) { GameplayFrames(state, Motion::Turn); }
+void BM_GameplayTurnFrame(benchmark::State& state) {
+    GameplayFrames(state, Motion::Turn);
+}
 BENCHMARK(BM_GameplayTurnFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

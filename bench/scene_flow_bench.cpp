@@ -51,8 +51,9 @@ eng::Sprite* Background(eng::Texture* texture) {
 }
 
 void ReportAllocations(benchmark::State& state, long before) {
-    state.counters["allocs_per_iteration"] = benchmark::Counter(
-        static_cast<double>(testsupport::AllocationCount() - before) / static_cast<double>(state.iterations()));
+    state.counters["allocs_per_iteration"] =
+        benchmark::Counter(static_cast<double>(testsupport::AllocationCount() - before) /
+                           static_cast<double>(state.iterations()));
 }
 
 void BM_MoveOneSprite(benchmark::State& state) {
@@ -94,7 +95,9 @@ BENCHMARK(BM_TileScrollerUpdate);
 
 class StillLayer : public TouchableLayerBase {};
 
-SceneBase* StillScreen() { return SceneBaseWithToucheableLayers::GetSceneWithLayer(-1, new StillLayer); }
+SceneBase* StillScreen() {
+    return SceneBaseWithToucheableLayers::GetSceneWithLayer(-1, new StillLayer);
+}
 
 // The frames one default fade takes, counted once.
 int FadeFrames() {

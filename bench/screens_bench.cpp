@@ -70,7 +70,8 @@ Game& TheGame() {
 }
 
 void SelectionFrames(benchmark::State& state, bool allPreviews) {
-    ZorbelSelectLevelLayer* select = TheGame().Run<ZorbelSelectLevelLayer>(ZorbelSelectLevelLayer::GetScene());
+    ZorbelSelectLevelLayer* select =
+        TheGame().Run<ZorbelSelectLevelLayer>(ZorbelSelectLevelLayer::GetScene());
     if (!select) {
         state.SkipWithError("level selection did not start");
         return;
@@ -87,8 +88,12 @@ void SelectionFrames(benchmark::State& state, bool allPreviews) {
     state.counters["previews"] = shown;
 }
 
-void BM_LevelSelectionFrame_NearbyPreviews(benchmark::State& state) { SelectionFrames(state, false); }
-void BM_LevelSelectionFrame_AllPreviews(benchmark::State& state) { SelectionFrames(state, true); }
+void BM_LevelSelectionFrame_NearbyPreviews(benchmark::State& state) {
+    SelectionFrames(state, false);
+}
+void BM_LevelSelectionFrame_AllPreviews(benchmark::State& state) {
+    SelectionFrames(state, true);
+}
 
 void GameplayFrames(benchmark::State& state, bool floating) {
     std::vector<std::string> names;
@@ -107,8 +112,12 @@ void GameplayFrames(benchmark::State& state, bool floating) {
     state.counters["gems"] = static_cast<double>(game->GetPlayBoard()->GetAllGems().size());
 }
 
-void BM_GameplayFrame_Floating(benchmark::State& state) { GameplayFrames(state, true); }
-void BM_GameplayFrame_Still(benchmark::State& state) { GameplayFrames(state, false); }
+void BM_GameplayFrame_Floating(benchmark::State& state) {
+    GameplayFrames(state, true);
+}
+void BM_GameplayFrame_Still(benchmark::State& state) {
+    GameplayFrames(state, false);
+}
 
 BENCHMARK(BM_LevelSelectionFrame_AllPreviews);
 BENCHMARK(BM_LevelSelectionFrame_NearbyPreviews);

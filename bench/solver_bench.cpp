@@ -29,8 +29,8 @@ std::vector<LevelInfo> LoadShippedLevels() {
     std::vector<LevelInfo> levels(kLevels);
     for (int n = 1; n <= kLevels; ++n) {
         const std::string name = "level" + std::to_string(n) + ".lvl";
-        if (!levels[static_cast<size_t>(n - 1)].LoadFromPath(std::string(VARNOTH_SOURCE_DIR) + "/assets/levels/" + name,
-                                                             name, n - 1))
+        if (!levels[static_cast<size_t>(n - 1)].LoadFromPath(
+                std::string(VARNOTH_SOURCE_DIR) + "/assets/levels/" + name, name, n - 1))
             return {};
     }
     return levels;
@@ -98,7 +98,8 @@ void ExpansionsOnTheHardestLevel(benchmark::State& state) {
         options.method = SearchMethod::PlainBreadthFirst;
         plain = Solve(levels[hardest], options);
     }
-    state.SetLabel("level" + std::to_string(hardest + 1) + ", " + std::to_string(astar.moves.size()) + " moves");
+    state.SetLabel("level" + std::to_string(hardest + 1) + ", " + std::to_string(astar.moves.size()) +
+                   " moves");
     const double mib = 1024.0 * 1024.0;
     state.counters["astar_expanded"] = static_cast<double>(astar.expanded);
     state.counters["astar_peak_MiB"] = static_cast<double>(astar.peakBytes) / mib;
@@ -106,7 +107,8 @@ void ExpansionsOnTheHardestLevel(benchmark::State& state) {
         const std::string n = name;
         state.counters[n + "_expanded"] = static_cast<double>(r->expanded);
         state.counters[n + "_finished"] = r->status == SolveStatus::Solved ? 1 : 0;
-        state.counters[n + "_over_astar"] = static_cast<double>(r->expanded) / static_cast<double>(astar.expanded);
+        state.counters[n + "_over_astar"] =
+            static_cast<double>(r->expanded) / static_cast<double>(astar.expanded);
         state.counters[n + "_peak_MiB"] = static_cast<double>(r->peakBytes) / mib;
     }
 }

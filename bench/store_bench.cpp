@@ -40,7 +40,8 @@ void BM_BareSqliteWrite(benchmark::State& state) {
     testsupport::TempDir dir;
     sqlite3* db = nullptr;
     const std::string path = dir / "bare.db";
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK ||
         sqlite3_exec(db,
                      "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
                      "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;",
@@ -112,18 +113,21 @@ void BM_OpenAsBeforeWithTheQuickCheck(benchmark::State& state) {
     const std::string path = StoreFileWithKeys(dir, static_cast<int>(state.range(0)));
     for (auto _ : state) {
         sqlite3* db = nullptr;
-        bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
-        ok = ok && sqlite3_exec(db,
-                                "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA quick_check;"
-                                "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID",
-                                nullptr, nullptr, nullptr) == SQLITE_OK;
+        bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
+                  SQLITE_OK;
+        ok = ok && sqlite3_exec(
+                       db,
+                       "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA quick_check;"
+                       "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID",
+                       nullptr, nullptr, nullptr) == SQLITE_OK;
         sqlite3_stmt* statements[4] = {};
         const char* sql[4] = {"BEGIN IMMEDIATE",
                               "INSERT INTO kv (key, value) VALUES (?1, ?2) "
                               "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
                               "COMMIT", "ROLLBACK"};
         for (int i = 0; i < 4 && ok; ++i) {
-            ok = sqlite3_prepare_v3(db, sql[i], -1, SQLITE_PREPARE_PERSISTENT, &statements[i], nullptr) == SQLITE_OK;
+            ok = sqlite3_prepare_v3(db, sql[i], -1, SQLITE_PREPARE_PERSISTENT, &statements[i], nullptr) ==
+                 SQLITE_OK;
         }
         sqlite3_stmt* select = nullptr;
         ok = ok && sqlite3_prepare_v2(db, "SELECT key, value FROM kv", -1, &select, nullptr) == SQLITE_OK;

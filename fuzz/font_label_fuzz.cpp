@@ -18,7 +18,9 @@
 
 namespace {
 
-std::string FontPath() { return fuzzing::ScratchFolder() + "/fuzz.fnt"; }
+std::string FontPath() {
+    return fuzzing::ScratchFolder() + "/fuzz.fnt";
+}
 
 bool Finite(const eng::Rect& rect) {
     return std::isfinite(rect.origin.x) && std::isfinite(rect.origin.y) && std::isfinite(rect.size.width) &&
@@ -32,7 +34,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The page images a font may name: those of the game's two fonts, and the largest
     // image the engine takes.
     eng::Files::WriteAtomic(fuzzing::ScratchFolder() + "/font.png", testsupport::PngHeader(256, 128));
-    eng::Files::WriteAtomic(fuzzing::ScratchFolder() + "/font_huggable.png", testsupport::PngHeader(512, 512));
+    eng::Files::WriteAtomic(fuzzing::ScratchFolder() + "/font_huggable.png",
+                            testsupport::PngHeader(512, 512));
     eng::Files::WriteAtomic(fuzzing::ScratchFolder() + "/page.png", testsupport::PngHeader(8192, 8192));
     return 0;
 }
@@ -41,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
     const std::size_t zero = input.find('\0');
     const std::string fontText = input.substr(0, zero);
-    const std::string labelText = zero == std::string::npos ? std::string("Az\n\xE2\x82\xAC B\n\n%") : input.substr(zero + 1);
+    const std::string labelText =
+        zero == std::string::npos ? std::string("Az\n\xE2\x82\xAC B\n\n%") : input.substr(zero + 1);
 
     eng::BitmapFont::ClearCache();
     eng::Textures::Inst().Clear();
@@ -51,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(font->LineHeight() > 0, "a font's line height is positive");
         FUZZ_CHECK(font->PageCount() >= 1, "a font has a page");
         const bool centred = size > 0 && (data[0] & 1);
-        auto* label = new eng::TextLabel(labelText, FontPath(), centred ? eng::TextAlign::Center : eng::TextAlign::Left);
+        auto* label = new eng::TextLabel(labelText, FontPath(),
+                                         centred ? eng::TextAlign::Center : eng::TextAlign::Left);
         // Characters as the layout reads them (a malformed byte is one character).
         std::size_t breaks = 0, characters = 0;
         for (std::size_t at = 0; at < labelText.size();) {

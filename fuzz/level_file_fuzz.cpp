@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 namespace {
 
 void CheckShape(const LevelInfo& level) {
-    FUZZ_CHECK(level.maxLayerCount >= 0 && level.maxLayerCount <= LevelInfo::kLayerCountCap, "layer count in its cap");
+    FUZZ_CHECK(level.maxLayerCount >= 0 && level.maxLayerCount <= LevelInfo::kLayerCountCap,
+               "layer count in its cap");
     FUZZ_CHECK(level.sideSize >= 0 && level.sideSize <= LevelInfo::kSideSizeCap, "side in its cap");
     for (const LevelArray3D* grid : {&level.targetGrid, &level.startGrid}) {
         FUZZ_CHECK(grid->LayerCount() == level.maxLayerCount, "a grid has the level's layers");
@@ -26,7 +27,8 @@ void CheckShape(const LevelInfo& level) {
             FUZZ_CHECK(static_cast<int>(layer.size()) == level.sideSize, "a layer has side rows");
             for (const auto& row : layer) {
                 FUZZ_CHECK(static_cast<int>(row.size()) == level.sideSize, "a row has side cells");
-                for (int32_t cell : row) FUZZ_CHECK(cell >= 0 && cell <= LevelInfo::kMaxGemValue, "a cell is 0 to 7");
+                for (int32_t cell : row)
+                    FUZZ_CHECK(cell >= 0 && cell <= LevelInfo::kMaxGemValue, "a cell is 0 to 7");
             }
         }
     }
@@ -41,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     level.levelIndex = -7;
     level.workingGrid = LevelInfo::WorkingGrid::Start;
     if (!level.LoadFromText(text, "fuzz.lvl", 3)) {
-        FUZZ_CHECK(level.fileName == "before.lvl" && level.levelIndex == -7, "a refused file changes nothing");
+        FUZZ_CHECK(level.fileName == "before.lvl" && level.levelIndex == -7,
+                   "a refused file changes nothing");
         FUZZ_CHECK(level.targetGrid.LayerCount() == 0 && level.startGrid.LayerCount() == 0,
                    "a refused file installs no grid");
         return 0;

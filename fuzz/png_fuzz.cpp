@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(headerRead || !why.empty(), "a refused header says why");
     if (headerRead) {
         FUZZ_CHECK(measured.width >= 1 && measured.width <= eng::kMaxImageSide, "a width the back ends take");
-        FUZZ_CHECK(measured.height >= 1 && measured.height <= eng::kMaxImageSide, "a height the back ends take");
+        FUZZ_CHECK(measured.height >= 1 && measured.height <= eng::kMaxImageSide,
+                   "a height the back ends take");
     }
 
     eng::sdl::Image image;

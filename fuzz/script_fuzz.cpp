@@ -31,12 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     int previous = 0;
     for (const eng::ScriptCommand& command : script.Commands()) {
-        FUZZ_CHECK(command.line > previous && command.line <= lines, "commands in line order, on lines that exist");
+        FUZZ_CHECK(command.line > previous && command.line <= lines,
+                   "commands in line order, on lines that exist");
         previous = command.line;
         using Kind = eng::ScriptCommand::Kind;
         switch (command.kind) {
             case Kind::Frames:
-                FUZZ_CHECK(command.frames >= 0 && command.frames <= 100000000L, "a frame count in its limits");
+                FUZZ_CHECK(command.frames >= 0 && command.frames <= 100000000L,
+                           "a frame count in its limits");
                 break;
             case Kind::Tap:
             case Kind::Down:

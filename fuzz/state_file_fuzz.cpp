@@ -15,7 +15,9 @@
 
 namespace {
 
-std::string Folder() { return fuzzing::ScratchFolder() + "/writable/"; }
+std::string Folder() {
+    return fuzzing::ScratchFolder() + "/writable/";
+}
 
 }  // namespace
 

@@ -21,7 +21,9 @@
 
 namespace {
 
-std::string Folder() { return fuzzing::ScratchFolder() + "/store"; }
+std::string Folder() {
+    return fuzzing::ScratchFolder() + "/store";
+}
 
 // The text keys the file holds, read with SQLite alone (none when it cannot be read).
 std::vector<std::string> KeysIn(const std::string& path) {
@@ -29,11 +31,12 @@ std::vector<std::string> KeysIn(const std::string& path) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* select = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT key FROM kv WHERE typeof(key) = 'text' LIMIT 32", -1, &select, nullptr) ==
-            SQLITE_OK) {
+        if (sqlite3_prepare_v2(db, "SELECT key FROM kv WHERE typeof(key) = 'text' LIMIT 32", -1, &select,
+                               nullptr) == SQLITE_OK) {
             while (sqlite3_step(select) == SQLITE_ROW) {
                 const char* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
-                keys.emplace_back(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(select, 0)));
+                keys.emplace_back(text ? text : "",
+                                  static_cast<std::size_t>(sqlite3_column_bytes(select, 0)));
             }
         }
         sqlite3_finalize(select);
@@ -67,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     eng::Store store;
     FUZZ_CHECK(store.Open(path), "a file of any bytes ends in an open store");
     const bool movedAside = std::filesystem::exists(aside);
-    if (movedAside) FUZZ_CHECK(eng::Files::Inst().ReadAll(aside) == bytes, "the moved file is the file as it was");
+    if (movedAside)
+        FUZZ_CHECK(eng::Files::Inst().ReadAll(aside) == bytes, "the moved file is the file as it was");
     if (store.ReadOnly()) {
         // A file whose header says it may only be read (a later format): shown, kept
         // as it is, and nothing written to it.
@@ -87,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!committed) return 0;
 
     FUZZ_CHECK(store.Open(path), "the store opens again");
-    FUZZ_CHECK(std::filesystem::exists(aside) == movedAside, "nothing is moved aside after a reported commit");
+    FUZZ_CHECK(std::filesystem::exists(aside) == movedAside,
+               "nothing is moved aside after a reported commit");
     FUZZ_CHECK(store.GetInt("fuzz.level", -1) == 1234, "a committed int reads back");
     FUZZ_CHECK(store.GetString("fuzz.name", "?") == "gems", "a committed string reads back");
     if (!movedAside) {

@@ -17,9 +17,11 @@ bool StrictCodePoints(const std::string& text, std::vector<uint32_t>& out) {
     static const uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
     for (std::size_t at = 0; at < text.size();) {
         const unsigned char lead = static_cast<unsigned char>(text[at]);
-        const std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
-                                   : (lead & 0xF8) == 0xF0                ? 4
-                                                                          : 0;
+        const std::size_t length = lead < 0x80             ? 1
+                                   : (lead & 0xE0) == 0xC0 ? 2
+                                   : (lead & 0xF0) == 0xE0 ? 3
+                                   : (lead & 0xF8) == 0xF0 ? 4
+                                                           : 0;
         if (length == 0 || at + length > text.size()) return false;
         uint32_t code = length == 1 ? lead : lead & (0x7Fu >> length);
         for (std::size_t i = 1; i < length; ++i) {
@@ -42,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t before = at;
         stepped.push_back(eng::utf8::Next(text, at));
-        FUZZ_CHECK(at > before && at - before <= 4 && at <= text.size(), "Next moves one to four bytes, in bounds");
+        FUZZ_CHECK(at > before && at - before <= 4 && at <= text.size(),
+                   "Next moves one to four bytes, in bounds");
     }
     std::size_t pops = 0;
     for (std::string rest = text; !rest.empty(); ++pops) {

@@ -64,13 +64,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             i += 2;
         } else {
             const auto u = static_cast<unsigned char>(c);
-            FUZZ_CHECK(std::isalnum(u) || c == '-' || c == '.' || c == '_' || c == '~', "only unreserved characters");
+            FUZZ_CHECK(std::isalnum(u) || c == '-' || c == '.' || c == '_' || c == '~',
+                       "only unreserved characters");
             decoded += c;
         }
     }
     FUZZ_CHECK(decoded == text, "URL encoding decodes back to the text");
 
-    for (const std::string& page : {host::FacebookSharePage(link, text), host::TwitterSharePage(text, link)}) {
+    for (const std::string& page :
+         {host::FacebookSharePage(link, text), host::TwitterSharePage(text, link)}) {
         auto address = host::WebAddressFor(page, why);
         FUZZ_CHECK(address && *address == page, "a share page passes the link check unchanged");
     }

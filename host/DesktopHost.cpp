@@ -35,14 +35,17 @@ bool IsAddress(const std::string& address) {
 
 DesktopHost::DesktopHost(HostSettings settings)
     : settings_(std::move(settings)),
-      services_([this](const std::string& url, std::function<void(bool, const std::string&)> done) {
-          OpenLink(url, std::move(done));
-      },
-                gamemetadata::kStorePageLink) {
+      services_(
+          [this](const std::string& url, std::function<void(bool, const std::string&)> done) {
+              OpenLink(url, std::move(done));
+          },
+          gamemetadata::kStorePageLink) {
     RegisterMethods();
 }
 
-DesktopHost::~DesktopHost() { Uninstall(); }
+DesktopHost::~DesktopHost() {
+    Uninstall();
+}
 
 void DesktopHost::Install() {
     if (installed_) return;
@@ -66,7 +69,8 @@ void DesktopHost::RegisterMethods() {
     const std::string helper = sk::Helper::kHostClass;
     const std::string ads = sk::Ads::kHostClass;
     const std::string s = kStringType;
-    seam_.Register(helper, "sharedCanSendEmail", "()Z", [this](const std::vector<sk::HostArg>&) { return CanSendEmail(); });
+    seam_.Register(helper, "sharedCanSendEmail", "()Z",
+                   [this](const std::vector<sk::HostArg>&) { return CanSendEmail(); });
     seam_.Register(helper, "sharedPresentEmailComposer", "(" + s + "[" + s + s + s + ")V",
                    [this](const std::vector<sk::HostArg>& a) {
                        PresentEmailComposer(a[0].text, a[1].list, a[2].text, a[3].text);
@@ -122,7 +126,8 @@ void DesktopHost::PresentEmailComposer(const std::string& text, const std::vecto
 
 // --- links ---
 
-void DesktopHost::OpenLink(const std::string& link, std::function<void(bool opened, const std::string& error)> done) {
+void DesktopHost::OpenLink(const std::string& link,
+                           std::function<void(bool opened, const std::string& error)> done) {
     std::string why;
     std::optional<std::string> address = WebAddressFor(link, why);
     eng::Trace::Emit("host", {{"method", "openLink"}, {"url", link}, {"address", address.value_or("")}});
@@ -145,8 +150,9 @@ void DesktopHost::OpenUrl(const std::string& url) {
 
 // --- dialogs ---
 
-void DesktopHost::ShowDialogBox(const std::string& title, const std::string& message, const std::string& button1,
-                                const std::string& button2, const std::string& button3) {
+void DesktopHost::ShowDialogBox(const std::string& title, const std::string& message,
+                                const std::string& button1, const std::string& button2,
+                                const std::string& button3) {
     eng::Trace::Emit("host", {{"method", "sharedShowDialogBox"},
                               {"title", title},
                               {"message", message},
@@ -167,7 +173,9 @@ void DesktopHost::ShowDialogBox(const std::string& title, const std::string& mes
         slots.push_back(0);
     }
     eng::Runtime::Inst().GetDialogs().Show(title, message, texts, [slots](int pressed) {
-        const int button = pressed >= 0 && pressed < static_cast<int>(slots.size()) ? slots[static_cast<std::size_t>(pressed)] : 0;
+        const int button = pressed >= 0 && pressed < static_cast<int>(slots.size())
+                               ? slots[static_cast<std::size_t>(pressed)]
+                               : 0;
         eng::Trace::Emit("host", {{"method", "sharedOnDialogBoxCallback"}, {"button", button}});
         Java_com_morvickllc_skhelper_Helper_sharedOnDialogBoxCallback(nullptr, nullptr, button);
     });
@@ -176,7 +184,8 @@ void DesktopHost::ShowDialogBox(const std::string& title, const std::string& mes
 // --- rewarded video ---
 
 void DesktopHost::InitAdColony(const std::string& applicationId, const std::string& zoneId) {
-    eng::Trace::Emit("host", {{"method", "sharedInitAdColony"}, {"app_id", applicationId}, {"zone_id", zoneId}});
+    eng::Trace::Emit("host",
+                     {{"method", "sharedInitAdColony"}, {"app_id", applicationId}, {"zone_id", zoneId}});
     appId_ = applicationId;
     zoneId_ = zoneId;
 }
@@ -197,14 +206,16 @@ void DesktopHost::ShowRewardedVideo(int network) {
         MY_LOG_WARNING("No second rewarded video: one is playing");
         return;
     }
-    video_ = VideoStandIn::Show(network, videoSeconds_, [this, network](bool watched) { VideoEnded(network, watched); });
+    video_ = VideoStandIn::Show(network, videoSeconds_,
+                                [this, network](bool watched) { VideoEnded(network, watched); });
 }
 
 void DesktopHost::VideoEnded(int network, bool watched) {
     video_ = nullptr;
-    if (!watched) return;  // closed early: no reward
+    if (!watched) return;                                           // closed early: no reward
     const auto amount = static_cast<jint>(settings_.rewardAmount);  // the bits of an unsigned amount
-    eng::Trace::Emit("host", {{"method", "sharedOnVideoRewardReceived"}, {"network", network},
+    eng::Trace::Emit("host", {{"method", "sharedOnVideoRewardReceived"},
+                              {"network", network},
                               {"amount", settings_.rewardAmount}});
     // A device's video network reports from a thread of its own; so does this one, so
     // the game always meets the reward the way it will on a device.

@@ -27,14 +27,14 @@ std::string Trim(const std::string& text) {
 // "where" names the source in log lines: "services.ini line 4" or "VARNOTH_OPEN".
 bool ParseAmount(const std::string& value, const std::string& where, unsigned int& amount) {
     if (value.empty() || value.size() > 10 || value.find_first_not_of("0123456789") != std::string::npos) {
-        MY_LOG_WARNING("%s: reward_amount must be a whole number from 0 to 4294967295; keeping %u", where.c_str(),
-                       amount);
+        MY_LOG_WARNING("%s: reward_amount must be a whole number from 0 to 4294967295; keeping %u",
+                       where.c_str(), amount);
         return false;
     }
     unsigned long long parsed = std::strtoull(value.c_str(), nullptr, 10);
     if (parsed > 0xFFFFFFFFull) {
-        MY_LOG_WARNING("%s: reward_amount must be a whole number from 0 to 4294967295; keeping %u", where.c_str(),
-                       amount);
+        MY_LOG_WARNING("%s: reward_amount must be a whole number from 0 to 4294967295; keeping %u",
+                       where.c_str(), amount);
         return false;
     }
     amount = static_cast<unsigned int>(parsed);
@@ -58,7 +58,8 @@ bool ParseProgram(const std::string& value, const std::string& where, const char
 
 // Applies one setting; false (after its log line) when the key is unknown or the
 // value is refused.
-bool Apply(const std::string& key, const std::string& value, const std::string& where, HostSettings& settings) {
+bool Apply(const std::string& key, const std::string& value, const std::string& where,
+           HostSettings& settings) {
     for (const gamemetadata::SecretSetting& secret : gamemetadata::SecretSettings()) {
         if (key != secret.key) continue;
         if (!gamemetadata::HasSecretForm(secret, value)) {
@@ -84,8 +85,10 @@ const char* EnvironmentValue(const char* name) {
 }  // namespace
 
 std::string DefaultSettingsPath() {
-    if (const char* config = EnvironmentValue("XDG_CONFIG_HOME")) return std::string(config) + "/varnoth/services.ini";
-    if (const char* home = EnvironmentValue("HOME")) return std::string(home) + "/.config/varnoth/services.ini";
+    if (const char* config = EnvironmentValue("XDG_CONFIG_HOME"))
+        return std::string(config) + "/varnoth/services.ini";
+    if (const char* home = EnvironmentValue("HOME"))
+        return std::string(home) + "/.config/varnoth/services.ini";
     return {};
 }
 
@@ -93,7 +96,8 @@ bool ReadSettingsFile(const std::string& path, HostSettings& settings) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
-            MY_LOG_INFO("No services settings file at %s; the environment and the defaults apply", path.c_str());
+            MY_LOG_INFO("No services settings file at %s; the environment and the defaults apply",
+                        path.c_str());
             return true;
         }
         MY_LOG_ERROR("Cannot read the services settings %s: %s", path.c_str(), std::strerror(errno));
@@ -104,7 +108,8 @@ bool ReadSettingsFile(const std::string& path, HostSettings& settings) {
         return false;
     }
     if (static_cast<std::size_t>(info.st_size) > kMaxFileSize) {
-        MY_LOG_ERROR("The services settings %s is larger than %zu bytes; it is not read", path.c_str(), kMaxFileSize);
+        MY_LOG_ERROR("The services settings %s is larger than %zu bytes; it is not read", path.c_str(),
+                     kMaxFileSize);
         return false;
     }
     std::ifstream in(path, std::ios::binary);
@@ -120,7 +125,8 @@ bool ReadSettingsFile(const std::string& path, HostSettings& settings) {
     content << in.rdbuf();
     std::string text = content.str();
     if (text.size() > kMaxFileSize) {  // it grew since it was measured
-        MY_LOG_ERROR("The services settings %s is larger than %zu bytes; it is not read", path.c_str(), kMaxFileSize);
+        MY_LOG_ERROR("The services settings %s is larger than %zu bytes; it is not read", path.c_str(),
+                     kMaxFileSize);
         return false;
     }
 
@@ -141,7 +147,8 @@ bool ReadSettingsFile(const std::string& path, HostSettings& settings) {
         }
         std::string key = Trim(trimmed.substr(0, equals));
         std::string value = Trim(trimmed.substr(equals + 1));
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
         Apply(key, value, where, settings);
     }
     return true;
@@ -149,10 +156,13 @@ bool ReadSettingsFile(const std::string& path, HostSettings& settings) {
 
 void ReadSettingsEnvironment(HostSettings& settings) {
     for (const gamemetadata::SecretSetting& secret : gamemetadata::SecretSettings()) {
-        if (const char* value = EnvironmentValue(secret.environment)) Apply(secret.key, value, secret.environment, settings);
+        if (const char* value = EnvironmentValue(secret.environment))
+            Apply(secret.key, value, secret.environment, settings);
     }
-    if (const char* value = EnvironmentValue("VARNOTH_OPEN")) Apply("open_program", value, "VARNOTH_OPEN", settings);
-    if (const char* value = EnvironmentValue("VARNOTH_EMAIL")) Apply("email_program", value, "VARNOTH_EMAIL", settings);
+    if (const char* value = EnvironmentValue("VARNOTH_OPEN"))
+        Apply("open_program", value, "VARNOTH_OPEN", settings);
+    if (const char* value = EnvironmentValue("VARNOTH_EMAIL"))
+        Apply("email_program", value, "VARNOTH_EMAIL", settings);
     if (const char* value = EnvironmentValue("VARNOTH_REWARD_AMOUNT"))
         Apply("reward_amount", value, "VARNOTH_REWARD_AMOUNT", settings);
 }

@@ -46,7 +46,8 @@ std::string ProgramRunner::Find(const std::string& program) {
     return {};
 }
 
-bool ProgramRunner::Start(const std::string& program, const std::vector<std::string>& args, Finished finished) {
+bool ProgramRunner::Start(const std::string& program, const std::vector<std::string>& args,
+                          Finished finished) {
     const std::string file = Find(program);
     if (file.empty()) {
         MY_LOG_ERROR("Cannot start %s: no such program (on PATH)", program.c_str());
@@ -80,7 +81,9 @@ void ProgramRunner::Poll() {
     if (!children_.empty()) Collect(false);
 }
 
-void ProgramRunner::WaitAll() { Collect(true); }
+void ProgramRunner::WaitAll() {
+    Collect(true);
+}
 
 void ProgramRunner::Collect(bool block) {
     // The reports run after the list is settled: a report may start the next program.

@@ -35,7 +35,9 @@ int32_t ClampMs(long long ms) {
 ServicesStandIn::ServicesStandIn(PageOpener opener, std::string ratingLink, Clock clock)
     : opener_(std::move(opener)), ratingLink_(std::move(ratingLink)), clock_(std::move(clock)) {}
 
-ServicesStandIn::~ServicesStandIn() { *alive_ = false; }
+ServicesStandIn::~ServicesStandIn() {
+    *alive_ = false;
+}
 
 long long ServicesStandIn::Now() const {
     if (clock_) return clock_();
@@ -67,10 +69,13 @@ void ServicesStandIn::AddCoreHandler(sk::CoreEventHandler* handler) {
 }
 
 void ServicesStandIn::RemoveCoreHandler(sk::CoreEventHandler* handler) {
-    coreHandlers_.erase(std::remove(coreHandlers_.begin(), coreHandlers_.end(), handler), coreHandlers_.end());
+    coreHandlers_.erase(std::remove(coreHandlers_.begin(), coreHandlers_.end(), handler),
+                        coreHandlers_.end());
 }
 
-void ServicesStandIn::SetCommonParams(const std::map<std::string, std::string>& params) { commonParams_ = params; }
+void ServicesStandIn::SetCommonParams(const std::map<std::string, std::string>& params) {
+    commonParams_ = params;
+}
 
 bool ServicesStandIn::HasCommonParam(const std::string& name) const {
     auto found = commonParams_.find(name);
@@ -104,7 +109,8 @@ void ServicesStandIn::StartCloud(const std::string& gameKey, const std::string& 
 // --- profile ---
 
 void ServicesStandIn::AddProfileHandler(sk::ProfileEventHandler* handler) {
-    if (handler && std::find(profileHandlers_.begin(), profileHandlers_.end(), handler) == profileHandlers_.end())
+    if (handler &&
+        std::find(profileHandlers_.begin(), profileHandlers_.end(), handler) == profileHandlers_.end())
         profileHandlers_.push_back(handler);
 }
 
@@ -113,21 +119,26 @@ void ServicesStandIn::RemoveProfileHandler(sk::ProfileEventHandler* handler) {
                            profileHandlers_.end());
 }
 
-void ServicesStandIn::InitProfile(const std::map<sk::Provider, std::map<std::string, std::string>>& providers) {
+void ServicesStandIn::InitProfile(
+    const std::map<sk::Provider, std::map<std::string, std::string>>& providers) {
     providers_ = providers;  // the keys wait here for a real network; they are never shown
     Deliver([](ServicesStandIn& self) {
         self.Notify(self.profileHandlers_, [](sk::ProfileEventHandler& h) { h.onProfileInitialized(); });
     });
 }
 
-bool ServicesStandIn::IsLoggedIn(sk::Provider provider) { return loggedIn_[provider]; }
+bool ServicesStandIn::IsLoggedIn(sk::Provider provider) {
+    return loggedIn_[provider];
+}
 
 void ServicesStandIn::Login(sk::Provider provider, const std::string& payload) {
     loggedIn_[provider] = true;
     Deliver([provider, payload](ServicesStandIn& self) {
-        self.Notify(self.profileHandlers_, [&](sk::ProfileEventHandler& h) { h.onLoginStarted(provider, payload); });
+        self.Notify(self.profileHandlers_,
+                    [&](sk::ProfileEventHandler& h) { h.onLoginStarted(provider, payload); });
         sk::UserProfile profile{provider, "desktop", "desktop user"};
-        self.Notify(self.profileHandlers_, [&](sk::ProfileEventHandler& h) { h.onLoginFinished(profile, payload); });
+        self.Notify(self.profileHandlers_,
+                    [&](sk::ProfileEventHandler& h) { h.onLoginFinished(profile, payload); });
     });
 }
 
@@ -167,18 +178,20 @@ void ServicesStandIn::Post(sk::Provider provider, const std::string& url, const 
 
 void ServicesStandIn::UpdateStory(sk::Provider provider, const std::string& message, const std::string& name,
                                   const std::string& caption, const std::string& description,
-                                  const std::string& link, const std::string& picture, const std::string& payload) {
-    const std::string url =
-        provider == sk::Provider::Twitter ? TwitterSharePage(message, link) : FacebookSharePage(link, message);
+                                  const std::string& link, const std::string& picture,
+                                  const std::string& payload) {
+    const std::string url = provider == sk::Provider::Twitter ? TwitterSharePage(message, link)
+                                                              : FacebookSharePage(link, message);
     Post(provider, url, payload);
 }
 
-void ServicesStandIn::OpenStoryDialog(sk::Provider provider, const std::string& name, const std::string& caption,
-                                      const std::string& description, const std::string& link,
-                                      const std::string& picture, const std::string& payload) {
+void ServicesStandIn::OpenStoryDialog(sk::Provider provider, const std::string& name,
+                                      const std::string& caption, const std::string& description,
+                                      const std::string& link, const std::string& picture,
+                                      const std::string& payload) {
     // The game puts its message in the payload; the share page is where the user edits it.
-    const std::string url =
-        provider == sk::Provider::Twitter ? TwitterSharePage(payload, link) : FacebookSharePage(link, payload);
+    const std::string url = provider == sk::Provider::Twitter ? TwitterSharePage(payload, link)
+                                                              : FacebookSharePage(link, payload);
     Post(provider, url, payload);
 }
 
@@ -192,14 +205,16 @@ void ServicesStandIn::OpenAppRatingPage() {
             return;
         }
         Deliver([](ServicesStandIn& self) {
-            self.Notify(self.profileHandlers_, [](sk::ProfileEventHandler& h) { h.onMarketRatingPageOpened(); });
+            self.Notify(self.profileHandlers_,
+                        [](sk::ProfileEventHandler& h) { h.onMarketRatingPageOpened(); });
         });
     });
 }
 
 // --- level statistics ---
 
-void ServicesStandIn::StartLevelStatistics(const sk::WorldDefinition& world, const std::vector<std::string>& rewardIds) {
+void ServicesStandIn::StartLevelStatistics(const sk::WorldDefinition& world,
+                                           const std::vector<std::string>& rewardIds) {
     worldId_ = world.id;
     scores_.clear();
     plays_.clear();
@@ -207,10 +222,12 @@ void ServicesStandIn::StartLevelStatistics(const sk::WorldDefinition& world, con
     scores_[world.score.id] = Score{world.score, std::nullopt};
 }
 
-void ServicesStandIn::AddLevels(const std::string& worldId, int count, const sk::ScoreDefinition& scoreTemplate,
+void ServicesStandIn::AddLevels(const std::string& worldId, int count,
+                                const sk::ScoreDefinition& scoreTemplate,
                                 const sk::ScheduleGate& gateTemplate) {
     if (worldId.empty() || worldId != worldId_) {
-        MY_LOG_WARNING("Games services: levels added to the world \"%s\", which was never started", worldId.c_str());
+        MY_LOG_WARNING("Games services: levels added to the world \"%s\", which was never started",
+                       worldId.c_str());
         return;
     }
     for (int i = 0; i < count; ++i) {
@@ -294,9 +311,12 @@ void ServicesStandIn::EndLevel(const std::string& levelId, bool completed) {
         const long long fastest = ReadMs(Key("level", levelId, "fastest_ms"));
         const long long slowest = ReadMs(Key("level", levelId, "slowest_ms"));
         const bool first = store.GetInt(Key("level", levelId, "completions"), 0) <= 0;
-        batch.SetInt(Key("level", levelId, "completions"), store.GetInt(Key("level", levelId, "completions"), 0) + 1);
-        batch.SetInt(Key("level", levelId, "fastest_ms"), first ? ms : ClampMs(std::min<long long>(fastest, ms)));
-        batch.SetInt(Key("level", levelId, "slowest_ms"), first ? ms : ClampMs(std::max<long long>(slowest, ms)));
+        batch.SetInt(Key("level", levelId, "completions"),
+                     store.GetInt(Key("level", levelId, "completions"), 0) + 1);
+        batch.SetInt(Key("level", levelId, "fastest_ms"),
+                     first ? ms : ClampMs(std::min<long long>(fastest, ms)));
+        batch.SetInt(Key("level", levelId, "slowest_ms"),
+                     first ? ms : ClampMs(std::max<long long>(slowest, ms)));
     }
     if (!batch.Commit()) {
         MY_LOG_ERROR("Games services: the play of level %s was not kept", levelId.c_str());
@@ -310,8 +330,9 @@ void ServicesStandIn::EndLevel(const std::string& levelId, bool completed) {
             score->pending.reset();
         }
     }
-    eng::Trace::Emit("services",
-                     {{"event", "level_ended"}, {"level", levelId}, {"completed", completed}, {"ms", duration}});
+    eng::Trace::Emit(
+        "services",
+        {{"event", "level_ended"}, {"level", levelId}, {"completed", completed}, {"ms", duration}});
 }
 
 sk::LevelState ServicesStandIn::GetLevelState(const std::string& levelId) {
@@ -358,7 +379,8 @@ void ServicesStandIn::SetScorePending(const std::string& scoreId, double value) 
         return;
     }
     if (!std::isfinite(value)) {
-        MY_LOG_WARNING("Games services: score %s refused a value that is not a finite number", scoreId.c_str());
+        MY_LOG_WARNING("Games services: score %s refused a value that is not a finite number",
+                       scoreId.c_str());
         return;
     }
     score->pending = value;

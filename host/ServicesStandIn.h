@@ -31,8 +31,8 @@ namespace host {
 class ServicesStandIn : public sk::ServicesPackage {
 public:
     // Opens a web page and later says whether it was opened (with why not).
-    using PageOpener =
-        std::function<void(const std::string& url, std::function<void(bool opened, const std::string& error)> done)>;
+    using PageOpener = std::function<void(const std::string& url,
+                                          std::function<void(bool opened, const std::string& error)> done)>;
     // Milliseconds of play time so far.
     using Clock = std::function<long long()>;
 
@@ -71,7 +71,8 @@ public:
     void OpenAppRatingPage() override;
 
     // --- level statistics ---
-    void StartLevelStatistics(const sk::WorldDefinition& world, const std::vector<std::string>& rewardIds) override;
+    void StartLevelStatistics(const sk::WorldDefinition& world,
+                              const std::vector<std::string>& rewardIds) override;
     void AddLevels(const std::string& worldId, int count, const sk::ScoreDefinition& scoreTemplate,
                    const sk::ScheduleGate& gateTemplate) override;
     sk::LevelIds Level(const std::string& worldId, int index) override;

@@ -13,7 +13,8 @@ namespace host {
 namespace {
 
 std::string CountdownFor(int seconds) {
-    return seconds == 1 ? "Your reward in 1 second" : "Your reward in " + std::to_string(seconds) + " seconds";
+    return seconds == 1 ? "Your reward in 1 second"
+                        : "Your reward in " + std::to_string(seconds) + " seconds";
 }
 
 }  // namespace
@@ -55,8 +56,8 @@ void VideoStandIn::Build() {
     AddChild(screen, 1);
     film_ = film;
     const eng::Color4 colours[kGemCount] = {{236, 112, 168, 255}, {96, 200, 112, 255}, {72, 128, 232, 255},
-                                           {240, 208, 72, 255},  {240, 144, 56, 255}, {72, 208, 224, 255},
-                                           {240, 240, 240, 255}};
+                                            {240, 208, 72, 255},  {240, 144, 56, 255}, {72, 208, 224, 255},
+                                            {240, 240, 240, 255}};
     for (int i = 0; i < kGemCount; ++i) {
         gems_[i] = eng::SolidLayer::Create(colours[i], eng::Size(28.0f, 28.0f));
         gems_[i]->SetAnchor({0.5f, 0.5f});
@@ -145,8 +146,9 @@ void VideoStandIn::Close() {
 void VideoStandIn::Finish(bool watched) {
     done_ = true;
     UnscheduleUpdate();
-    eng::Trace::Emit("video", {{"event", watched ? "watched" : "closed"}, {"network", network_},
-                               {"seconds_watched", elapsed_}});
+    eng::Trace::Emit(
+        "video",
+        {{"event", watched ? "watched" : "closed"}, {"network", network_}, {"seconds_watched", elapsed_}});
     // Kept alive through the report: the overlay held the only reference.
     Retain();
     RemoveFromParent(true);

@@ -6,7 +6,9 @@
 namespace host {
 namespace {
 
-bool StartsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+bool StartsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
 
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -53,7 +55,8 @@ std::string DecodeEntities(const std::string& text) {
     static const struct {
         const char* entity;
         char decoded;
-    } entities[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&#39;", '\''}, {"&nbsp;", ' '}};
+    } entities[] = {{"&amp;", '&'},  {"&lt;", '<'},   {"&gt;", '>'},
+                    {"&quot;", '"'}, {"&#39;", '\''}, {"&nbsp;", ' '}};
     std::string out;
     std::size_t i = 0;
     while (i < text.size()) {
@@ -166,7 +169,8 @@ std::string HtmlToPlainText(const std::string& html) {
             std::size_t at = tag.find("href=");
             if (at != std::string::npos && at + 5 < inside.size()) {
                 const char quote = inside[at + 5];
-                std::size_t end = (quote == '"' || quote == '\'') ? inside.find(quote, at + 6) : std::string::npos;
+                std::size_t end =
+                    (quote == '"' || quote == '\'') ? inside.find(quote, at + 6) : std::string::npos;
                 if (end != std::string::npos) href = DecodeEntities(inside.substr(at + 6, end - at - 6));
             }
         } else if (tag == "/a") {

@@ -25,7 +25,9 @@ void Ads::addObserver(AdsObserver* observer) {
     if (observer) observers_[observer] = observer;
 }
 
-void Ads::removeObserver(AdsObserver* observer) { observers_.erase(observer); }
+void Ads::removeObserver(AdsObserver* observer) {
+    observers_.erase(observer);
+}
 
 void Ads::onVideoRewardReceived(RewardedVideoNetworks network, unsigned int amount) {
     const std::map<AdsObserver*, AdsObserver*> copy = observers_;

@@ -12,8 +12,12 @@ namespace {
 
 ServiceSecrets g_secrets;
 
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsLetterOrDigit(char c) { return IsLetter(c) || (c >= '0' && c <= '9'); }
+bool IsLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsLetterOrDigit(char c) {
+    return IsLetter(c) || (c >= '0' && c <= '9');
+}
 
 bool AllOf(const std::string& value, bool (*test)(char)) {
     for (char c : value) {
@@ -60,17 +64,23 @@ const std::vector<SecretSetting>& SecretSettings() {
 
 bool HasSecretForm(const SecretSetting& setting, const std::string& value) {
     if (setting.field == &ServiceSecrets::customSecret) return value.size() == 19 && AllOf(value, IsLetter);
-    if (setting.field == &ServiceSecrets::highwayGameKey || setting.field == &ServiceSecrets::highwayEnvironmentKey)
+    if (setting.field == &ServiceSecrets::highwayGameKey ||
+        setting.field == &ServiceSecrets::highwayEnvironmentKey)
         return IsLowerUuid(value);
-    if (setting.field == &ServiceSecrets::twitterConsumerKey) return value.size() == 21 && AllOf(value, IsLetterOrDigit);
+    if (setting.field == &ServiceSecrets::twitterConsumerKey)
+        return value.size() == 21 && AllOf(value, IsLetterOrDigit);
     if (setting.field == &ServiceSecrets::twitterConsumerSecret)
         return value.size() == 42 && AllOf(value, IsLetterOrDigit);
     return false;
 }
 
-void SetServiceSecrets(const ServiceSecrets& secrets) { g_secrets = secrets; }
+void SetServiceSecrets(const ServiceSecrets& secrets) {
+    g_secrets = secrets;
+}
 
-const ServiceSecrets& GetServiceSecrets() { return g_secrets; }
+const ServiceSecrets& GetServiceSecrets() {
+    return g_secrets;
+}
 
 void initSkServices() {
     std::string missing;
@@ -90,6 +100,8 @@ void initSkServices() {
     sk::SWLevelUp::shared()->forceOpenAllLevels();
 }
 
-void initSkAds() { sk::Ads::shared()->initNetwork(sk::AdNetworkAdColony, &AdColonySettings()); }
+void initSkAds() {
+    sk::Ads::shared()->initNetwork(sk::AdNetworkAdColony, &AdColonySettings());
+}
 
 }  // namespace gamemetadata

@@ -22,7 +22,8 @@ inline constexpr const char* kGameTitle = "Varnoth";
 inline constexpr const char* kIconImageLink =
     "https://static.morvickgames.com/apps/varnoth/promo/2014/varnoth_store_icon_512x512_v02.png";
 // The game's store page: the link of the posts and of the e-mail.
-inline constexpr const char* kStorePageLink = "https://play.google.com/store/apps/details?id=com.morvickllc.varnoth_gems";
+inline constexpr const char* kStorePageLink =
+    "https://play.google.com/store/apps/details?id=com.morvickllc.varnoth_gems";
 // The maker's other games, in the store's own scheme (the host knows where it leads).
 inline constexpr const char* kMoreGamesLink = "market://search?q=pub:MorvickCo";
 inline constexpr const char* kAdColonyAppId = "app4c2d9e7f10b36a85e1";

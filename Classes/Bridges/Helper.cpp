@@ -9,7 +9,9 @@ std::shared_ptr<Helper> Helper::shared() {
     return instance;
 }
 
-bool Helper::canSendEmail() { return Host().CallStatic(kHostClass, "sharedCanSendEmail", "()Z", {}).boolean; }
+bool Helper::canSendEmail() {
+    return Host().CallStatic(kHostClass, "sharedCanSendEmail", "()Z", {}).boolean;
+}
 
 void Helper::presentEmailComposer(EmailInfo info) {
     Host().CallStatic(kHostClass, "sharedPresentEmailComposer",
@@ -28,10 +30,11 @@ void Helper::showDialogBox(const std::string& title, const std::string& message,
     // Kept before the host is asked, so even a host without dialogs leaves the newest
     // callback in place.
     dialogCallback_ = std::move(callback);
-    Host().CallStatic(kHostClass, "sharedShowDialogBox",
-                      "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
-                      {HostArg::Text(title), HostArg::Text(message), HostArg::Text(button1), HostArg::Text(button2),
-                       HostArg::Text(button3)});
+    Host().CallStatic(
+        kHostClass, "sharedShowDialogBox",
+        "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
+        {HostArg::Text(title), HostArg::Text(message), HostArg::Text(button1), HostArg::Text(button2),
+         HostArg::Text(button3)});
 }
 
 void Helper::showDialogBox(const std::string& title, const std::string& message, const std::string& button1,

@@ -20,10 +20,10 @@ public:
     static constexpr const char* kHostClass = "com/morvickllc/skhelper/Helper";
 
     struct EmailInfo {
-        std::string text;                // passed first; the game leaves it empty
+        std::string text;  // passed first; the game leaves it empty
         std::string subject;
-        std::string body;                // HTML
-        std::vector<std::string> list;   // a Java string array; the game leaves it empty
+        std::string body;               // HTML
+        std::vector<std::string> list;  // a Java string array; the game leaves it empty
     };
 
     // The index of the pressed button, 0 for the first.

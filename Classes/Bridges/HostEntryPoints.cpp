@@ -6,8 +6,9 @@
 
 extern "C" {
 
-JNIEXPORT void JNICALL Java_com_morvickllc_skhelper_Helper_sharedOnDialogBoxCallback(JNIEnv* /*env*/, jclass /*cls*/,
-                                                                                      jint button) {
+JNIEXPORT void JNICALL Java_com_morvickllc_skhelper_Helper_sharedOnDialogBoxCallback(JNIEnv* /*env*/,
+                                                                                     jclass /*cls*/,
+                                                                                     jint button) {
     // Always through the queue, also on the main thread: the callback opens windows,
     // and a host that answers from inside sharedShowDialogBox must not run it while
     // the bridge is still in the middle of showing the dialog.
@@ -17,8 +18,9 @@ JNIEXPORT void JNICALL Java_com_morvickllc_skhelper_Helper_sharedOnDialogBoxCall
     });
 }
 
-JNIEXPORT void JNICALL Java_com_morvickllc_skads_Ads_sharedOnVideoRewardReceived(JNIEnv* /*env*/, jclass /*cls*/,
-                                                                                 jint network, jint amount) {
+JNIEXPORT void JNICALL Java_com_morvickllc_skads_Ads_sharedOnVideoRewardReceived(JNIEnv* /*env*/,
+                                                                                 jclass /*cls*/, jint network,
+                                                                                 jint amount) {
     const int32_t paidBy = network;
     // Java has no unsigned int; the bits are the amount.
     const auto paid = static_cast<unsigned int>(static_cast<uint32_t>(amount));

@@ -25,7 +25,7 @@ extern "C" {
 
 // com.morvickllc.skhelper.Helper.sharedOnDialogBoxCallback(int button)
 JNIEXPORT void JNICALL Java_com_morvickllc_skhelper_Helper_sharedOnDialogBoxCallback(JNIEnv* env, jclass cls,
-                                                                                      jint button);
+                                                                                     jint button);
 
 // com.morvickllc.skads.Ads.sharedOnVideoRewardReceived(int network, int amount); the
 // amount reaches the observers as an unsigned int.

@@ -13,9 +13,12 @@ constexpr const char* kStringArrayType = "[Ljava/lang/String;";
 
 const char* KindName(HostArg::Kind kind) {
     switch (kind) {
-        case HostArg::Kind::String: return "a string";
-        case HostArg::Kind::StringArray: return "a string array";
-        case HostArg::Kind::Int: return "an int";
+        case HostArg::Kind::String:
+            return "a string";
+        case HostArg::Kind::StringArray:
+            return "a string array";
+        case HostArg::Kind::Int:
+            return "an int";
     }
     return "?";
 }
@@ -45,7 +48,9 @@ bool ParseSignature(const std::string& signature, std::vector<HostArg::Kind>& pa
 }
 
 // A character that UTF-8 and modified UTF-8 write alike, as itself: ASCII but NUL.
-bool IsPlainAscii(unsigned char c) { return c >= 0x01 && c <= 0x7F; }
+bool IsPlainAscii(unsigned char c) {
+    return c >= 0x01 && c <= 0x7F;
+}
 
 // How many bytes a UTF-8 sequence starting with `lead` has, 0 for a byte that cannot
 // start one.
@@ -100,8 +105,8 @@ bool ArgumentsFitSignature(const std::string& signature, const std::vector<HostA
     }
     for (std::size_t i = 0; i < params.size(); ++i) {
         if (params[i] != args[i].kind) {
-            why = "argument " + std::to_string(i + 1) + " of " + signature + " must be " + KindName(params[i]) +
-                  ", not " + KindName(args[i].kind);
+            why = "argument " + std::to_string(i + 1) + " of " + signature + " must be " +
+                  KindName(params[i]) + ", not " + KindName(args[i].kind);
             return false;
         }
     }
@@ -190,7 +195,9 @@ private:
 jstring NewJavaString(JNIEnv* env, const std::string& text, const std::string& what) {
     bool replaced = false;
     jstring s = env->NewStringUTF(ToModifiedUtf8(text, &replaced).c_str());
-    if (replaced) MY_LOG_WARNING("Host call %s: text that is not UTF-8 was passed with replacement characters", what.c_str());
+    if (replaced)
+        MY_LOG_WARNING("Host call %s: text that is not UTF-8 was passed with replacement characters",
+                       what.c_str());
     if (!s) env->ExceptionClear();
     return s;
 }
@@ -217,23 +224,28 @@ HostCallResult JniHostSeam::CallStatic(const std::string& classPath, const std::
     for (std::size_t i = 0; i < args.size(); ++i) {
         const HostArg& arg = args[i];
         switch (arg.kind) {
-            case HostArg::Kind::Int: values[i].i = arg.number; break;
+            case HostArg::Kind::Int:
+                values[i].i = arg.number;
+                break;
             case HostArg::Kind::String: {
                 values[i].l = refs.Keep(NewJavaString(env, arg.text, what));
                 if (!values[i].l) {
-                    MY_LOG_ERROR("Host call %s dropped: the Java VM has no room for its strings", what.c_str());
+                    MY_LOG_ERROR("Host call %s dropped: the Java VM has no room for its strings",
+                                 what.c_str());
                     return result;
                 }
                 break;
             }
             case HostArg::Kind::StringArray: {
                 jclass stringClass = refs.Keep(env->FindClass("java/lang/String"));
-                jobjectArray array =
-                    stringClass ? refs.Keep(env->NewObjectArray(static_cast<jsize>(arg.list.size()), stringClass, nullptr))
-                                : nullptr;
+                jobjectArray array = stringClass
+                                         ? refs.Keep(env->NewObjectArray(static_cast<jsize>(arg.list.size()),
+                                                                         stringClass, nullptr))
+                                         : nullptr;
                 if (!array) {
                     env->ExceptionClear();
-                    MY_LOG_ERROR("Host call %s dropped: the Java VM has no room for its string array", what.c_str());
+                    MY_LOG_ERROR("Host call %s dropped: the Java VM has no room for its string array",
+                                 what.c_str());
                     return result;
                 }
                 for (std::size_t k = 0; k < arg.list.size(); ++k) {
@@ -241,7 +253,8 @@ HostCallResult JniHostSeam::CallStatic(const std::string& classPath, const std::
                     // never fills the local reference table.
                     jstring element = NewJavaString(env, arg.list[k], what);
                     if (!element) {
-                        MY_LOG_ERROR("Host call %s dropped: the Java VM has no room for its strings", what.c_str());
+                        MY_LOG_ERROR("Host call %s dropped: the Java VM has no room for its strings",
+                                     what.c_str());
                         return result;
                     }
                     env->SetObjectArrayElement(array, static_cast<jsize>(k), element);
@@ -286,8 +299,8 @@ HostCallResult JniHostSeam::CallStatic(const std::string& classPath, const std::
 
 // --- native ---
 
-void NativeHostSeam::Register(const std::string& classPath, const std::string& method, const std::string& signature,
-                              Method function) {
+void NativeHostSeam::Register(const std::string& classPath, const std::string& method,
+                              const std::string& signature, Method function) {
     methods_[{classPath, method, signature}] = std::move(function);
 }
 
@@ -324,6 +337,8 @@ HostSeam& Host() {
     return g_installed ? *g_installed : jni;
 }
 
-void SetHost(HostSeam* host) { g_installed = host; }
+void SetHost(HostSeam* host) {
+    g_installed = host;
+}
 
 }  // namespace sk

@@ -57,8 +57,8 @@ bool ArgumentsFitSignature(const std::string& signature, const std::vector<HostA
 // call, then delete every local reference made for the call, the class included.
 class JniHostSeam : public HostSeam {
 public:
-    HostCallResult CallStatic(const std::string& classPath, const std::string& method, const std::string& signature,
-                              const std::vector<HostArg>& args) override;
+    HostCallResult CallStatic(const std::string& classPath, const std::string& method,
+                              const std::string& signature, const std::vector<HostArg>& args) override;
 };
 
 // Host methods as C++ functions, registered under the same class path, name and
@@ -72,8 +72,8 @@ public:
     void Unregister(const std::string& classPath, const std::string& method, const std::string& signature);
     void Clear() { methods_.clear(); }
 
-    HostCallResult CallStatic(const std::string& classPath, const std::string& method, const std::string& signature,
-                              const std::vector<HostArg>& args) override;
+    HostCallResult CallStatic(const std::string& classPath, const std::string& method,
+                              const std::string& signature, const std::vector<HostArg>& args) override;
 
 private:
     std::map<std::tuple<std::string, std::string, std::string>, Method> methods_;

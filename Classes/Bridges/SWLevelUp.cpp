@@ -74,9 +74,13 @@ bool SWLevelUp::isLevelRunning(unsigned int index) {
     return ServicesPackage::Current().GetLevelState(Ids(index).level) == LevelState::Running;
 }
 
-double SWLevelUp::getGlobalBestScore() { return ServicesPackage::Current().ScoreRecord(kScoreId).value_or(0.0); }
+double SWLevelUp::getGlobalBestScore() {
+    return ServicesPackage::Current().ScoreRecord(kScoreId).value_or(0.0);
+}
 
-double SWLevelUp::getGlobalLastScore() { return ServicesPackage::Current().ScoreLatest(kScoreId).value_or(0.0); }
+double SWLevelUp::getGlobalLastScore() {
+    return ServicesPackage::Current().ScoreLatest(kScoreId).value_or(0.0);
+}
 
 void SWLevelUp::setGlobalLastScore(double score, bool commit) {
     ServicesPackage& package = ServicesPackage::Current();

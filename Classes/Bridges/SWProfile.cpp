@@ -34,11 +34,12 @@ void SWProfile::init(const std::string& twitterConsumerKey, const std::string& t
     if (registeredWith_) registeredWith_->RemoveProfileHandler(this);
     package.AddProfileHandler(this);
     registeredWith_ = &package;
-    package.InitProfile(
-        {{Provider::Twitter, {{"consumerKey", twitterConsumerKey}, {"consumerSecret", twitterConsumerSecret}}}});
+    package.InitProfile({{Provider::Twitter,
+                          {{"consumerKey", twitterConsumerKey}, {"consumerSecret", twitterConsumerSecret}}}});
 }
 
-void SWProfile::postFacebook(const std::string& message, const std::string& link, const std::string& picture) {
+void SWProfile::postFacebook(const std::string& message, const std::string& link,
+                             const std::string& picture) {
     ServicesPackage& package = ServicesPackage::Current();
     if (package.IsLoggedIn(Provider::Facebook)) {
         package.OpenStoryDialog(Provider::Facebook, "", "", "", link, picture, message);
@@ -66,7 +67,9 @@ void SWProfile::postTwitter(const std::string& message, const std::string& link,
     package.Login(Provider::Twitter, "");
 }
 
-void SWProfile::openAppRatingPage() { ServicesPackage::Current().OpenAppRatingPage(); }
+void SWProfile::openAppRatingPage() {
+    ServicesPackage::Current().OpenAppRatingPage();
+}
 
 void SWProfile::RunPending(std::function<void()>& slot) {
     std::function<void()> post = std::move(slot);
@@ -76,16 +79,21 @@ void SWProfile::RunPending(std::function<void()>& slot) {
 
 // --- profile events ---
 
-void SWProfile::onProfileInitialized() { ServiceLog("%s Profile has initialized", kPrefix); }
+void SWProfile::onProfileInitialized() {
+    ServiceLog("%s Profile has initialized", kPrefix);
+}
 
-void SWProfile::onMarketRatingPageOpened() { ServiceLog("%s Market rating page has opened", kPrefix); }
+void SWProfile::onMarketRatingPageOpened() {
+    ServiceLog("%s Market rating page has opened", kPrefix);
+}
 
 void SWProfile::onLoginStarted(Provider provider, const std::string& payload) {
     ServiceLog("%s Login to %s has started (%s)", kPrefix, ProviderName(provider), payload.c_str());
 }
 
 void SWProfile::onLoginFailed(Provider provider, const std::string& error, const std::string& payload) {
-    ServiceLog("%s Login to %s has failed: %s (%s)", kPrefix, ProviderName(provider), error.c_str(), payload.c_str());
+    ServiceLog("%s Login to %s has failed: %s (%s)", kPrefix, ProviderName(provider), error.c_str(),
+               payload.c_str());
 }
 
 void SWProfile::onLoginCancelled(Provider provider, const std::string& payload) {
@@ -140,12 +148,14 @@ void SWProfile::onUserProfileUpdated(const UserProfile& profile) {
     ServiceLog("%s %s", kPrefix, "onUserProfileUpdatedEvent");
 }
 
-void SWProfile::onSocialActionStarted(Provider provider, SocialActionType action, const std::string& payload) {
-    ServiceLog("%s Social action %s on %s has started (%s)", kPrefix, SocialActionName(action), ProviderName(provider),
-               payload.c_str());
+void SWProfile::onSocialActionStarted(Provider provider, SocialActionType action,
+                                      const std::string& payload) {
+    ServiceLog("%s Social action %s on %s has started (%s)", kPrefix, SocialActionName(action),
+               ProviderName(provider), payload.c_str());
 }
 
-void SWProfile::onSocialActionFinished(Provider provider, SocialActionType action, const std::string& payload) {
+void SWProfile::onSocialActionFinished(Provider provider, SocialActionType action,
+                                       const std::string& payload) {
     ServiceLog("%s Social action %s on %s has finished (%s)", kPrefix, SocialActionName(action),
                ProviderName(provider), payload.c_str());
     if (provider == Provider::Twitter && action == SocialActionType::UpdateStory && showTwitterResult_) {

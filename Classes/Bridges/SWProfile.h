@@ -48,13 +48,16 @@ public:
     void onLogoutFailed(Provider provider, const std::string& error) override;
     void onGetContactsStarted(Provider provider, const std::string& payload) override;
     void onGetContactsFinished(Provider provider, const std::string& payload) override;
-    void onGetContactsFailed(Provider provider, const std::string& error, const std::string& payload) override;
+    void onGetContactsFailed(Provider provider, const std::string& error,
+                             const std::string& payload) override;
     void onGetFeedStarted(Provider provider, const std::string& payload) override;
     void onGetFeedFinished(Provider provider, const std::string& payload) override;
     void onGetFeedFailed(Provider provider, const std::string& error, const std::string& payload) override;
     void onUserProfileUpdated(const UserProfile& profile) override;
-    void onSocialActionStarted(Provider provider, SocialActionType action, const std::string& payload) override;
-    void onSocialActionFinished(Provider provider, SocialActionType action, const std::string& payload) override;
+    void onSocialActionStarted(Provider provider, SocialActionType action,
+                               const std::string& payload) override;
+    void onSocialActionFinished(Provider provider, SocialActionType action,
+                                const std::string& payload) override;
     void onSocialActionFailed(Provider provider, SocialActionType action, const std::string& error,
                               const std::string& payload) override;
 

@@ -57,13 +57,16 @@ public:
     virtual void onLogoutFailed(Provider provider, const std::string& error) {}
     virtual void onGetContactsStarted(Provider provider, const std::string& payload) {}
     virtual void onGetContactsFinished(Provider provider, const std::string& payload) {}
-    virtual void onGetContactsFailed(Provider provider, const std::string& error, const std::string& payload) {}
+    virtual void onGetContactsFailed(Provider provider, const std::string& error,
+                                     const std::string& payload) {}
     virtual void onGetFeedStarted(Provider provider, const std::string& payload) {}
     virtual void onGetFeedFinished(Provider provider, const std::string& payload) {}
     virtual void onGetFeedFailed(Provider provider, const std::string& error, const std::string& payload) {}
     virtual void onUserProfileUpdated(const UserProfile& profile) {}
-    virtual void onSocialActionStarted(Provider provider, SocialActionType action, const std::string& payload) {}
-    virtual void onSocialActionFinished(Provider provider, SocialActionType action, const std::string& payload) {}
+    virtual void onSocialActionStarted(Provider provider, SocialActionType action,
+                                       const std::string& payload) {}
+    virtual void onSocialActionFinished(Provider provider, SocialActionType action,
+                                        const std::string& payload) {}
     virtual void onSocialActionFailed(Provider provider, SocialActionType action, const std::string& error,
                                       const std::string& payload) {}
 };
@@ -128,16 +131,18 @@ public:
     virtual void Login(Provider provider, const std::string& payload) {}
     // Posts a story straight away.
     virtual void UpdateStory(Provider provider, const std::string& message, const std::string& name,
-                             const std::string& caption, const std::string& description, const std::string& link,
-                             const std::string& picture, const std::string& payload) {}
+                             const std::string& caption, const std::string& description,
+                             const std::string& link, const std::string& picture,
+                             const std::string& payload) {}
     // Lets the user post the story through the network's own dialog.
     virtual void OpenStoryDialog(Provider provider, const std::string& name, const std::string& caption,
-                                 const std::string& description, const std::string& link, const std::string& picture,
-                                 const std::string& payload) {}
+                                 const std::string& description, const std::string& link,
+                                 const std::string& picture, const std::string& payload) {}
     virtual void OpenAppRatingPage() {}
 
     // --- level statistics ---
-    virtual void StartLevelStatistics(const WorldDefinition& world, const std::vector<std::string>& rewardIds) {}
+    virtual void StartLevelStatistics(const WorldDefinition& world,
+                                      const std::vector<std::string>& rewardIds) {}
     // Adds `count` levels to the world, each with a score and a gate made from the
     // templates (and no mission).
     virtual void AddLevels(const std::string& worldId, int count, const ScoreDefinition& scoreTemplate,

@@ -31,9 +31,13 @@ void SoundManager::PlaySoundEffect(const std::string& name) {
     eng::Audio::Inst().PlayEffect(SoundPath(name), false, 1.0f, 0.0f, 1.0f);
 }
 
-void SoundManager::PlayButtonClick() { PlaySoundEffect("gem_move/green_pink_cerulean/2"); }
+void SoundManager::PlayButtonClick() {
+    PlaySoundEffect("gem_move/green_pink_cerulean/2");
+}
 
-void SoundManager::PlayBuySound() { PlaySoundEffect("win"); }
+void SoundManager::PlayBuySound() {
+    PlaySoundEffect("win");
+}
 
 std::string SoundManager::GetMoveBlockName(int colour) {
     std::string part;
@@ -72,4 +76,6 @@ void SoundManager::PlayBgMusic() {
     eng::Audio::Inst().PlayMusic(SoundPath("music"), true);
 }
 
-void SoundManager::StopBgMusic() { eng::Audio::Inst().StopMusic(true); }
+void SoundManager::StopBgMusic() {
+    eng::Audio::Inst().StopMusic(true);
+}

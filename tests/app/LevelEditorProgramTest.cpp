@@ -72,19 +72,25 @@ protected:
 };
 
 TEST_F(LevelEditorProgramTest, BuildsShufflesAndSavesALevelAndRefusesANameOutsideTheFolder) {
-    const testsupport::ToolRun run = testsupport::RunTool(
-        VARNOTH_PROGRAM,
-        {"--editor", "--headless", "--script", std::string(VARNOTH_SCRIPTS) + "/editor_build_shuffle_save.txt",
-         "--data-dir", dir / "data", "--trace", dir / "trace.jsonl"},
-        dir);
+    const testsupport::ToolRun run =
+        testsupport::RunTool(VARNOTH_PROGRAM,
+                             {"--editor", "--headless", "--script",
+                              std::string(VARNOTH_SCRIPTS) + "/editor_build_shuffle_save.txt", "--data-dir",
+                              dir / "data", "--trace", dir / "trace.jsonl"},
+                             dir);
     ASSERT_EQ(run.status, 0) << run.err;
 
     // The target as built, and the start after two moves: the top yellow gem of (4, 4)
     // to (0, 9) and the top pink gem of (7, 7) to (9, 0).
-    const LevelArray3D target = GridOf({{4, 4, {4, 4, 4}}, {2, 5, {7, 7}}, {6, 3, {3}}, {7, 7, {1, 1, 1, 1}},
-                                        {2, 1, {2, 2}}});
-    const LevelArray3D start = GridOf({{4, 4, {4, 4}}, {0, 9, {4}}, {2, 5, {7, 7}}, {6, 3, {3}}, {7, 7, {1, 1, 1}},
-                                       {9, 0, {1}}, {2, 1, {2, 2}}});
+    const LevelArray3D target =
+        GridOf({{4, 4, {4, 4, 4}}, {2, 5, {7, 7}}, {6, 3, {3}}, {7, 7, {1, 1, 1, 1}}, {2, 1, {2, 2}}});
+    const LevelArray3D start = GridOf({{4, 4, {4, 4}},
+                                       {0, 9, {4}},
+                                       {2, 5, {7, 7}},
+                                       {6, 3, {3}},
+                                       {7, 7, {1, 1, 1}},
+                                       {9, 0, {1}},
+                                       {2, 1, {2, 2}}});
     LevelInfo saved;
     ASSERT_TRUE(saved.LoadFromPath(dir / "data/castle.lvl", "castle.lvl", -1));
     EXPECT_EQ(saved.maxLayerCount, 5);

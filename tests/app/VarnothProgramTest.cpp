@@ -24,9 +24,10 @@ using testsupport::ToolRun;
 TEST(ProgramOptions, ReadsEveryOption) {
     ProgramOptions options;
     std::string error;
-    ASSERT_TRUE(ParseProgramOptions({"--editor", "--size", "800x480", "--data-dir", "d", "--assets", "a", "--headless",
-                                     "--no-motion", "--script", "s", "--trace", "t", "--frames", "25"},
-                                    options, error))
+    ASSERT_TRUE(
+        ParseProgramOptions({"--editor", "--size", "800x480", "--data-dir", "d", "--assets", "a",
+                             "--headless", "--no-motion", "--script", "s", "--trace", "t", "--frames", "25"},
+                            options, error))
         << error;
     EXPECT_TRUE(options.editor);
     EXPECT_TRUE(options.headless);
@@ -110,7 +111,8 @@ TEST(ProgramOptions, FindsTheAssetFolderBesideOrAboveTheProgram) {
     };
     for (const Case& c : cases) {
         std::string folder, error;
-        EXPECT_EQ(FindAssetFolder(c.given, c.executable, folder, error), c.found) << c.executable << " " << c.given;
+        EXPECT_EQ(FindAssetFolder(c.given, c.executable, folder, error), c.found)
+            << c.executable << " " << c.given;
         if (c.found) {
             EXPECT_EQ(std::filesystem::path(folder), std::filesystem::path(c.folder).lexically_normal());
         } else {
@@ -138,7 +140,9 @@ protected:
         setenv("VARNOTH_EMAIL", (dir / "no-email-program").c_str(), 1);
     }
 
-    ToolRun Run(const std::vector<std::string>& args) { return testsupport::RunTool(VARNOTH_PROGRAM, args, dir); }
+    ToolRun Run(const std::vector<std::string>& args) {
+        return testsupport::RunTool(VARNOTH_PROGRAM, args, dir);
+    }
 
     // A run with a window: the SDL back end on its offscreen driver, frames advancing by
     // the fixed step. In the sanitizer build what Mesa's driver keeps until exit is
@@ -163,8 +167,8 @@ protected:
 
     // A headless run of a script with its own data folder and trace.
     ToolRun Play(const std::string& script, const std::vector<std::string>& extra = {}) {
-        std::vector<std::string> args = {"--headless", "--data-dir", dir / "data", "--script", script,
-                                         "--trace", dir / "trace.jsonl"};
+        std::vector<std::string> args = {"--headless", "--data-dir", dir / "data",       "--script",
+                                         script,       "--trace",    dir / "trace.jsonl"};
         args.insert(args.end(), extra.begin(), extra.end());
         return Run(args);
     }
@@ -176,7 +180,8 @@ protected:
         while (std::getline(in, text)) {
             EXPECT_EQ(text.rfind("{\"frame\":", 0), 0u) << text;
             std::size_t at = text.find("\"type\":\"");
-            std::string type = at == std::string::npos ? "" : text.substr(at + 8, text.find('"', at + 8) - at - 8);
+            std::string type =
+                at == std::string::npos ? "" : text.substr(at + 8, text.find('"', at + 8) - at - 8);
             lines.push_back({type, text});
         }
         return lines;
@@ -236,8 +241,9 @@ TEST_F(VarnothProgramTest, HelpAndVersionPrintOnStandardOutputAndExitWithZero) {
     } cases[] = {
         // Every option of the usage line is explained, and so are the window's keys.
         {{"--help"},
-         {"usage: varnoth ", "--editor", "--size WxH", "--data-dir DIR", "--assets DIR", "--headless", "--no-motion",
-          "--script FILE", "--trace FILE", "--frames N", "--version", "F3", "F11", "Exit status"}},
+         {"usage: varnoth ", "--editor", "--size WxH", "--data-dir DIR", "--assets DIR", "--headless",
+          "--no-motion", "--script FILE", "--trace FILE", "--frames N", "--version", "F3", "F11",
+          "Exit status"}},
         {{"-h"}, {"usage: varnoth "}},
         // Before anything else: no asset folder or window is needed to answer.
         {{"--assets", dir / "no-assets", "--help"}, {"usage: varnoth "}},
@@ -247,7 +253,8 @@ TEST_F(VarnothProgramTest, HelpAndVersionPrintOnStandardOutputAndExitWithZero) {
         ToolRun run = Run(c.args);
         EXPECT_EQ(run.status, 0) << c.args[0] << "\n" << run.err;
         EXPECT_EQ(run.err, "") << c.args[0];
-        for (const std::string& part : c.says) EXPECT_NE(run.out.find(part), std::string::npos) << part << "\n" << run.out;
+        for (const std::string& part : c.says)
+            EXPECT_NE(run.out.find(part), std::string::npos) << part << "\n" << run.out;
     }
     EXPECT_EQ(Run({"--version"}).out, "varnoth " VARNOTH_PROJECT_VERSION "\n");
     // Usage comes once, and nothing of the usage line is left unexplained below it.
@@ -276,7 +283,8 @@ TEST_F(VarnothProgramTest, AProgramWithoutAssetsBesideItSaysSo) {
 }
 
 TEST_F(VarnothProgramTest, AFrameLimitEndsANormalRunOnTheMainMenu) {
-    ToolRun run = Run({"--headless", "--data-dir", dir / "data", "--trace", dir / "trace.jsonl", "--frames", "5"});
+    ToolRun run =
+        Run({"--headless", "--data-dir", dir / "data", "--trace", dir / "trace.jsonl", "--frames", "5"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ScreensEntered(), std::vector<std::string>{"ZorbelMainMenuLayer"});
     ASSERT_FALSE(Of("music").empty());
@@ -299,8 +307,8 @@ TEST_F(VarnothProgramTest, TheEditorSwitchStartsTheLevelEditorInsteadOfTheMenu) 
 // scripted run advancing by the fixed step, and a picture of the main menu.
 TEST_F(VarnothProgramTest, AWindowedRunTakesAScreenshotOfTheMainMenu) {
     dir.Write("shot.script", "frames 20\nscreenshot " + (dir / "menu.png") + "\nquit\n");
-    ToolRun run = RunWindowed({"--size", "960x640", "--data-dir", dir / "data", "--script", dir / "shot.script",
-                               "--trace", dir / "trace.jsonl"});
+    ToolRun run = RunWindowed({"--size", "960x640", "--data-dir", dir / "data", "--script",
+                               dir / "shot.script", "--trace", dir / "trace.jsonl"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ScreensEntered(), std::vector<std::string>{"ZorbelMainMenuLayer"});
     ASSERT_EQ(Of("screenshot").size(), 1u);
@@ -370,7 +378,9 @@ TEST_F(VarnothProgramTest, MotionChangesNothingButThePictures) {
     // The variant of a gem's move sound is drawn at random in each run, seeded from the
     // clock: only its number may differ.
     const std::regex variant("(sound/gem_move/[a-z_]+/)[0-9]+\\.ogg");
-    auto traceRead = [&] { return std::regex_replace(TempDir::Read(dir / "trace.jsonl"), variant, "$1N.ogg"); };
+    auto traceRead = [&] {
+        return std::regex_replace(TempDir::Read(dir / "trace.jsonl"), variant, "$1N.ogg");
+    };
     const std::string script = std::string(VARNOTH_SCRIPTS) + "/play_levels_1_2.txt";
     ToolRun moving = Play(script);
     ASSERT_EQ(moving.status, 0) << moving.err;
@@ -396,7 +406,8 @@ TEST_F(VarnothProgramTest, ProgressCarriesOverToTheNextRun) {
     EXPECT_EQ(ScreensEntered(), (std::vector<std::string>{"ZorbelMainMenuLayer", "ZorbelSelectLevelLayer",
                                                           "ZorbelGameplayLayer"}));
     bool level3 = false;
-    for (const Line& line : Of("services")) level3 = level3 || line.Has("\"level_started\",\"level\":\"GlobalWorld_level3\"");
+    for (const Line& line : Of("services"))
+        level3 = level3 || line.Has("\"level_started\",\"level\":\"GlobalWorld_level3\"");
     EXPECT_TRUE(level3);
     EXPECT_TRUE(Of("progress").empty()) << "nothing changed in this run";
 }
@@ -426,13 +437,16 @@ TEST_F(VarnothProgramTest, StoreFailuresReachStandardError) {
 TEST_F(VarnothProgramTest, AReadOnlyDataFolderShowsItsProgressAndSaysOnceThatNothingIsKept) {
     ToolRun first = Play(std::string(VARNOTH_SCRIPTS) + "/play_levels_1_2.txt");
     ASSERT_EQ(first.status, 0) << first.err;
-    std::filesystem::permissions(dir / "data", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(dir / "data",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
 
     // OK on the notice, PLAY, then level 3 (open after the first run's two wins).
-    dir.Write("read-only.script", "frames 10\ntap 568 226\nframes 10\ntap 568 464\nframes 100\ntap 341 352\n"
-                                  "frames 100\nquit\n");
-    std::vector<std::string> args = {VARNOTH_PROGRAM, "--headless", "--data-dir", dir / "data",
-                                     "--script", dir / "read-only.script", "--trace", dir / "trace.jsonl"};
+    dir.Write("read-only.script",
+              "frames 10\ntap 568 226\nframes 10\ntap 568 464\nframes 100\ntap 341 352\n"
+              "frames 100\nquit\n");
+    std::vector<std::string> args = {VARNOTH_PROGRAM, "--headless",       "--data-dir",
+                                     dir / "data",    "--script",         dir / "read-only.script",
+                                     "--trace",       dir / "trace.jsonl"};
     // Root writes anywhere by its capability to override permissions: run without it.
     std::string program = VARNOTH_PROGRAM;
     if (::geteuid() == 0) {
@@ -458,7 +472,8 @@ TEST_F(VarnothProgramTest, AReadOnlyDataFolderShowsItsProgressAndSaysOnceThatNot
     EXPECT_EQ(ScreensEntered(), (std::vector<std::string>{"ZorbelMainMenuLayer", "ZorbelSelectLevelLayer",
                                                           "ZorbelGameplayLayer"}));
     bool level3 = false;
-    for (const Line& line : Of("services")) level3 = level3 || line.Has("\"level_started\",\"level\":\"GlobalWorld_level3\"");
+    for (const Line& line : Of("services"))
+        level3 = level3 || line.Has("\"level_started\",\"level\":\"GlobalWorld_level3\"");
     EXPECT_TRUE(level3) << "level 3 is open, as the store holds";
 }
 
@@ -467,7 +482,8 @@ TEST_F(VarnothProgramTest, ASlipTakenBackAndAWinAtParEarnThreeStarsThatTheNextRu
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<Line> undos = Of("undo");
     ASSERT_EQ(undos.size(), 1u);
-    EXPECT_TRUE(undos[0].Has(R"("from_x":2,"from_y":2,"from_layer":0,"to_x":2,"to_y":0,"to_layer":0)")) << undos[0].text;
+    EXPECT_TRUE(undos[0].Has(R"("from_x":2,"from_y":2,"from_layer":0,"to_x":2,"to_y":0,"to_layer":0)"))
+        << undos[0].text;
     EXPECT_EQ(Of("move").size(), 4u) << "the slip and the three moves of par";
     std::vector<Line> wins = Of("win");
     ASSERT_EQ(wins.size(), 1u);
@@ -475,20 +491,23 @@ TEST_F(VarnothProgramTest, ASlipTakenBackAndAWinAtParEarnThreeStarsThatTheNextRu
 
     // The next run, with a window, on the same data folder: level selection shows the
     // three gold stars under level 1's caption and none under level 2's.
-    dir.Write("stars.script", "frames 10\ntap 568 464\nframes 100\nscreenshot " + (dir / "select.png") + "\nquit\n");
-    ToolRun second =
-        RunWindowed({"--data-dir", dir / "data", "--script", dir / "stars.script", "--trace", dir / "trace2.jsonl"});
+    dir.Write("stars.script",
+              "frames 10\ntap 568 464\nframes 100\nscreenshot " + (dir / "select.png") + "\nquit\n");
+    ToolRun second = RunWindowed(
+        {"--data-dir", dir / "data", "--script", dir / "stars.script", "--trace", dir / "trace2.jsonl"});
     ASSERT_EQ(second.status, 0) << second.err;
     testsupport::Pixels shot;
     ASSERT_TRUE(testsupport::ReadPng(dir / "select.png", shot));
     ASSERT_EQ(shot.width, 1136);
     // Level 1's node is at (341, 352) of the 1136 x 640 screen, level 2's at (795, 352);
     // the stars are 27 apart, 74 above the node: 214 pixels from the top.
-    auto gold = [](eng::Color4 c) { return c.r > 190 && c.g > 120 && c.g < 230 && c.b < 150 && c.r > c.b + 80; };
+    auto gold = [](eng::Color4 c) {
+        return c.r > 190 && c.g > 120 && c.g < 230 && c.b < 150 && c.r > c.b + 80;
+    };
     for (int dx : {-27, 0, 27}) {
-        EXPECT_TRUE(gold(shot.At(341 + dx, 214))) << "level 1, star at " << dx << ": " << int(shot.At(341 + dx, 214).r)
-                                                  << "," << int(shot.At(341 + dx, 214).g) << ","
-                                                  << int(shot.At(341 + dx, 214).b);
+        EXPECT_TRUE(gold(shot.At(341 + dx, 214)))
+            << "level 1, star at " << dx << ": " << int(shot.At(341 + dx, 214).r) << ","
+            << int(shot.At(341 + dx, 214).g) << "," << int(shot.At(341 + dx, 214).b);
         EXPECT_FALSE(gold(shot.At(795 + dx, 214))) << "level 2 was never won";
     }
 }

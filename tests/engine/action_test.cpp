@@ -49,7 +49,8 @@ TEST_F(ActionTest, FirstStepReportsZeroThenElapsedOverDurationClampedToOne) {
 
 TEST_F(ActionTest, ATenMillisecondCallFinishesOnTheSecondFrame) {
     int calls = 0;
-    auto* seq = eng::Sequence::Create({eng::Delay::Create(0.01f), eng::CallNode::Create([&](Node*) { ++calls; })});
+    auto* seq =
+        eng::Sequence::Create({eng::Delay::Create(0.01f), eng::CallNode::Create([&](Node*) { ++calls; })});
     node->RunAction(seq);
     Frames(1);
     EXPECT_EQ(calls, 0);
@@ -61,8 +62,10 @@ TEST_F(ActionTest, ATenMillisecondCallFinishesOnTheSecondFrame) {
 
 TEST_F(ActionTest, AOneAndAHalfSecondDelayEndsOnTheFirstFrameAt1_5Seconds) {
     int frameOfCall = 0;
-    node->RunAction(eng::Sequence::Create(
-        {eng::Delay::Create(1.5f), eng::CallNode::Create([&](Node*) { frameOfCall = static_cast<int>(eng::Runtime::Inst().FrameNumber()); })}));
+    node->RunAction(eng::Sequence::Create({eng::Delay::Create(1.5f), eng::CallNode::Create([&](Node*) {
+                                               frameOfCall =
+                                                   static_cast<int>(eng::Runtime::Inst().FrameNumber());
+                                           })}));
     Frames(100);
     // Frame 1 reports 0; frames 2..91 add 90 steps of 1/60 s = 1.5 s.
     EXPECT_EQ(frameOfCall, 91);
@@ -72,10 +75,11 @@ TEST_F(ActionTest, SequenceOfMoveThenCallNodeCallsWithTheNodeAtTheEndPosition) {
     Node* calledWith = nullptr;
     Vec2 positionAtCall;
     node->SetPosition(0, 0);
-    node->RunAction(eng::Sequence::Create({eng::MoveTo::Create(0.5f, {30, 60}), eng::CallNode::Create([&](Node* n) {
-                                               calledWith = n;
-                                               positionAtCall = n->Position();
-                                           })}));
+    node->RunAction(
+        eng::Sequence::Create({eng::MoveTo::Create(0.5f, {30, 60}), eng::CallNode::Create([&](Node* n) {
+                                   calledWith = n;
+                                   positionAtCall = n->Position();
+                               })}));
     Frames(16);  // 15 steps after the first: 0.25 s
     EXPECT_EQ(calledWith, nullptr);
     EXPECT_NEAR(node->Position().x, 15.0f, 1e-3);
@@ -87,7 +91,8 @@ TEST_F(ActionTest, SequenceOfMoveThenCallNodeCallsWithTheNodeAtTheEndPosition) {
 
 TEST_F(ActionTest, ASequenceStepJumpingOverAShortPartStillRunsIt) {
     std::vector<float> first, second;
-    node->RunAction(eng::Sequence::Create({eng::MakeAtFrameEnd<Probe>(0.001f, &first), eng::MakeAtFrameEnd<Probe>(1.0f, &second)}));
+    node->RunAction(eng::Sequence::Create(
+        {eng::MakeAtFrameEnd<Probe>(0.001f, &first), eng::MakeAtFrameEnd<Probe>(1.0f, &second)}));
     Frames(2);
     ASSERT_FALSE(first.empty());
     EXPECT_FLOAT_EQ(first.back(), 1.0f);
@@ -159,7 +164,8 @@ TEST_F(ActionTest, PausedNodesAndNodesOutsideTheSceneDoNotAdvance) {
 
 TEST_F(ActionTest, ANodeDestroyedBeforeTheTimeIsUpNeverCalls) {
     int calls = 0;
-    node->RunAction(eng::Sequence::Create({eng::Delay::Create(0.1f), eng::CallNode::Create([&](Node*) { ++calls; })}));
+    node->RunAction(
+        eng::Sequence::Create({eng::Delay::Create(0.1f), eng::CallNode::Create([&](Node*) { ++calls; })}));
     Frames(2);
     node->RemoveFromParent();  // the last reference: destroyed
     EXPECT_EQ(eng::Runtime::Inst().RunningActionCount(), 0);

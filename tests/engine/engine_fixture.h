@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "../support/temp_dir.h"
 #include "eng/audio.h"
 #include "eng/files.h"
 #include "eng/label.h"
 #include "eng/log.h"
 #include "eng/object.h"
 #include "eng/render.h"
-#include "eng/store.h"
 #include "eng/runtime.h"
+#include "eng/store.h"
 #include "eng/texture.h"
 #include "eng/trace.h"
-#include "../support/temp_dir.h"
 
 namespace enginetest {
 
@@ -28,9 +28,8 @@ constexpr float kStep = 1.0f / 60.0f;
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::log::SetSink([this](eng::log::Channel, eng::log::Priority, const std::string&, const std::string& text) {
-            logLines.push_back(text);
-        });
+        eng::log::SetSink([this](eng::log::Channel, eng::log::Priority, const std::string&,
+                                 const std::string& text) { logLines.push_back(text); });
         eng::Files::Inst().SetWritablePath(writable_.path());
         eng::Store::Inst().Open(writable_ / "store.db");
         eng::Audio::Inst().Reset();

@@ -37,11 +37,13 @@ TEST_F(FilesTest, FirstSearchPathHoldingTheFileWins) {
     Files::Inst().SetResourceRoot(dir.path());
     Files::Inst().SetSearchPaths({"a", "b"});
 
-    struct Case { std::string name, expected; } cases[] = {
+    struct Case {
+        std::string name, expected;
+    } cases[] = {
         {"levels/level1.lvl", dir / "a/levels/level1.lvl"},
         {"levels/level2.lvl", dir / "b/levels/level2.lvl"},
         {"levels/missing.lvl", "levels/missing.lvl"},  // unchanged when nothing matches
-        {"levels", "levels"},                            // folders are not files
+        {"levels", "levels"},                          // folders are not files
     };
     for (const auto& c : cases) EXPECT_EQ(Files::Inst().FullPath(c.name), c.expected) << c.name;
 }
@@ -140,21 +142,18 @@ TEST_F(FilesTest, TheWritableFolderLosesTheTemporariesOfWritersThatAreGone) {
         std::string name;
         bool removed;
     } cases[] = {
-        {".wr-" + dead + "-0", true},
-        {".wr-" + dead + "-17", true},
+        {".wr-" + dead + "-0", true},       {".wr-" + dead + "-17", true},
         {"my level.lvl.tmp-" + dead, true},  // what earlier versions left
-        {".wr-" + alive + "-0", false},
-        {"my level.lvl.tmp-" + alive, false},
-        {"notes.tmp-draft", false},
-        {".wr-" + dead, false},
-        {".wr-" + dead + "-x", false},
-        {"level.lvl", false},
+        {".wr-" + alive + "-0", false},     {"my level.lvl.tmp-" + alive, false},
+        {"notes.tmp-draft", false},         {".wr-" + dead, false},
+        {".wr-" + dead + "-x", false},      {"level.lvl", false},
     };
     std::string folder = dir / "data";
     for (const Case& c : cases) dir.Write("data/" + c.name, "x");
     Files::Inst().SetWritablePath(folder);
     EXPECT_EQ(Files::Inst().WritablePath(), folder + "/");
-    for (const Case& c : cases) EXPECT_EQ(std::filesystem::exists(folder + "/" + c.name), !c.removed) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(std::filesystem::exists(folder + "/" + c.name), !c.removed) << c.name;
     Files::Inst().SetWritablePath("");
 }
 
@@ -180,7 +179,8 @@ TEST_F(FilesTest, AWriterKilledAtAnyMomentLeavesAWholeFileAndNoTemporaryForLong)
             false, 500 * round, reports, why))
             << why;
         std::string content = TempDir::Read(target);
-        EXPECT_TRUE(content == older || content == newer) << "round " << round << ": " << content.size() << " bytes";
+        EXPECT_TRUE(content == older || content == newer)
+            << "round " << round << ": " << content.size() << " bytes";
         Files::RemoveStaleTemporaries(dir.path());
         std::vector<std::string> names;
         Files::ListRegularFiles(dir.path(), names);

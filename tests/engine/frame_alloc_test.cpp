@@ -37,7 +37,8 @@ TEST_F(FrameAllocationTest, AnIdleFrameAllocatesNothing) {
     }
     layer->AddChild(eng::TextLabel::Create("AB\nBA", "test_font.fnt", eng::TextAlign::Center), 5);
     eng::Menu* menu = eng::Menu::Create();
-    menu->AddItem(eng::MenuLabel::Create(eng::TextLabel::Create("A", "test_font.fnt"), [](eng::MenuItem*) {}));
+    menu->AddItem(
+        eng::MenuLabel::Create(eng::TextLabel::Create("A", "test_font.fnt"), [](eng::MenuItem*) {}));
     layer->AddChild(menu, 6);
     auto* ticking = eng::MakeAtFrameEnd<Ticking>();
     layer->AddChild(ticking);

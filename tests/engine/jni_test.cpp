@@ -23,11 +23,11 @@ namespace {
 class LogLines {
 public:
     LogLines() {
-        eng::log::SetSink([this](eng::log::Channel, eng::log::Priority, const std::string&,
-                                 const std::string& text) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            lines_.push_back(text);
-        });
+        eng::log::SetSink(
+            [this](eng::log::Channel, eng::log::Priority, const std::string&, const std::string& text) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                lines_.push_back(text);
+            });
     }
     ~LogLines() { eng::log::SetSink({}); }
     std::vector<std::string> Take() {
@@ -85,7 +85,9 @@ using testsupport::CurrentEnv;
 using testsupport::VmOutput;
 
 // No class path: these tests reach only the VM's own classes.
-JavaVM* TestVm() { return testsupport::TestVm(""); }
+JavaVM* TestVm() {
+    return testsupport::TestVm("");
+}
 
 class JniTest : public ::testing::Test {
 protected:

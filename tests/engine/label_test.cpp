@@ -15,7 +15,9 @@ using enginetest::EngineTest;
 
 class LabelTest : public EngineTest {
 protected:
-    std::string FixtureFont() const { return eng::Files::Inst().ReadAll(eng::Files::Inst().FullPath("test_font.fnt")); }
+    std::string FixtureFont() const {
+        return eng::Files::Inst().ReadAll(eng::Files::Inst().FullPath("test_font.fnt"));
+    }
 };
 
 TEST_F(LabelTest, ParsesTheFixtureFont) {
@@ -72,7 +74,10 @@ TEST_F(LabelTest, BreaksLinesAndCentresThem) {
 }
 
 TEST_F(LabelTest, MissingGlyphsAreSkippedAndMultiByteCharactersFound) {
-    TextLabel* skipped = TextLabel::Create("A\xE2\x82\xAC" "zB", "test_font.fnt");  // A € z B
+    TextLabel* skipped = TextLabel::Create(
+        "A\xE2\x82\xAC"
+        "zB",
+        "test_font.fnt");  // A € z B
     EXPECT_EQ(skipped->Glyphs().size(), 2u);
     EXPECT_EQ(skipped->ContentSize(), eng::Size(19, 20));
     TextLabel* accent = TextLabel::Create("\xC3\xA9 ", "test_font.fnt");  // "é " with a space
@@ -114,16 +119,19 @@ TEST_F(LabelTest, AHugeLineHeightLaysOutWithoutOverflow) {
     testsupport::TempDir dir;
     dir.Write("test_font.png", eng::Files::Inst().ReadAll(eng::Files::Inst().FullPath("test_font.png")));
     const int huge = 1073741823;  // the largest number a font line may hold
-    std::string text = "common lineHeight=" + std::to_string(huge) + " pages=1\npage id=0 file=\"test_font.png\"\n"
-                       "char id=65 x=0 y=0 width=4 height=4 xoffset=0 yoffset=" + std::to_string(huge) +
-                       " xadvance=5 page=0\n";
+    std::string text = "common lineHeight=" + std::to_string(huge) +
+                       " pages=1\npage id=0 file=\"test_font.png\"\n"
+                       "char id=65 x=0 y=0 width=4 height=4 xoffset=0 yoffset=" +
+                       std::to_string(huge) + " xadvance=5 page=0\n";
     dir.Write("huge.fnt", text);
     TextLabel* label = TextLabel::Create("A\nA\nA", dir / "huge.fnt");
     ASSERT_EQ(label->Glyphs().size(), 3u);
     EXPECT_FLOAT_EQ(label->ContentSize().height, 3.0f * static_cast<float>(huge));
     // Top line first, each one line height above the next.
-    EXPECT_FLOAT_EQ(label->Glyphs()[0].rect.MinY() - label->Glyphs()[1].rect.MinY(), static_cast<float>(huge));
-    EXPECT_FLOAT_EQ(label->Glyphs()[1].rect.MinY() - label->Glyphs()[2].rect.MinY(), static_cast<float>(huge));
+    EXPECT_FLOAT_EQ(label->Glyphs()[0].rect.MinY() - label->Glyphs()[1].rect.MinY(),
+                    static_cast<float>(huge));
+    EXPECT_FLOAT_EQ(label->Glyphs()[1].rect.MinY() - label->Glyphs()[2].rect.MinY(),
+                    static_cast<float>(huge));
 }
 
 TEST_F(LabelTest, DamagedFontsFailWithTheLineThatIsWrong) {
@@ -134,14 +142,20 @@ TEST_F(LabelTest, DamagedFontsFailWithTheLineThatIsWrong) {
     noCommon.erase(noCommon.find("common"), good.find("page id") - good.find("common"));
     const BadFont cases[] = {
         {"truncated in a char line", truncated, "line 7: char without x"},
-        {"fewer chars than counted", good.substr(0, good.find("char id=233")), "cut short: 3 of 4 characters"},
+        {"fewer chars than counted", good.substr(0, good.find("char id=233")),
+         "cut short: 3 of 4 characters"},
         {"no common line", noCommon, "page before common"},
-        {"glyph on a missing page", "common lineHeight=10 pages=1\npage id=0 file=\"test_font.png\"\nchar id=65 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=1 page=3\n",
+        {"glyph on a missing page",
+         "common lineHeight=10 pages=1\npage id=0 file=\"test_font.png\"\nchar id=65 x=0 y=0 width=1 "
+         "height=1 xoffset=0 yoffset=0 xadvance=1 page=3\n",
          "line 3: char on page 3"},
         {"not a number", "common lineHeight=ten pages=1\n", "line 1: lineHeight=ten is not a number"},
-        {"open quote", "common lineHeight=10 pages=1\npage id=0 file=\"test_font.png\n", "line 2: unterminated quote"},
-        {"page image missing", "common lineHeight=10 pages=1\npage id=0 file=\"nothing.png\"\n", "page image"},
-        {"page without file", "common lineHeight=10 pages=2\npage id=0 file=\"test_font.png\"\n", "page 1 has no file"},
+        {"open quote", "common lineHeight=10 pages=1\npage id=0 file=\"test_font.png\n",
+         "line 2: unterminated quote"},
+        {"page image missing", "common lineHeight=10 pages=1\npage id=0 file=\"nothing.png\"\n",
+         "page image"},
+        {"page without file", "common lineHeight=10 pages=2\npage id=0 file=\"test_font.png\"\n",
+         "page 1 has no file"},
         {"empty file", "", "no common line"},
         {"binary junk", std::string("\x89PNG\r\n\x1a\n\0\0\0", 11), "no common line"},
     };

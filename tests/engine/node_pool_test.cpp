@@ -13,7 +13,9 @@ namespace {
 
 using eng::NodePool;
 
-bool Aligned(const void* p) { return reinterpret_cast<std::uintptr_t>(p) % NodePool::kGranule == 0; }
+bool Aligned(const void* p) {
+    return reinterpret_cast<std::uintptr_t>(p) % NodePool::kGranule == 0;
+}
 
 TEST(NodePoolTest, AFreedSlotGoesToTheNextObjectOfItsSizeClassOnly) {
     NodePool pool;
@@ -61,11 +63,13 @@ TEST(NodePoolTest, ObjectsLargerThanTheLargestSlotUseTheHeapAndAddNoBlock) {
     void* small = pool.Allocate(64);
     std::size_t blocks = pool.BlockCount();
     std::vector<void*> big;
-    for (int i = 0; i < 100; ++i) big.push_back(pool.Allocate(NodePool::kLargest + 1 + static_cast<std::size_t>(i)));
+    for (int i = 0; i < 100; ++i)
+        big.push_back(pool.Allocate(NodePool::kLargest + 1 + static_cast<std::size_t>(i)));
     EXPECT_EQ(pool.BlockCount(), blocks);
     std::set<void*> distinct(big.begin(), big.end());
     EXPECT_EQ(distinct.size(), big.size());
-    for (int i = 0; i < 100; ++i) pool.Free(big[static_cast<std::size_t>(i)], NodePool::kLargest + 1 + static_cast<std::size_t>(i));
+    for (int i = 0; i < 100; ++i)
+        pool.Free(big[static_cast<std::size_t>(i)], NodePool::kLargest + 1 + static_cast<std::size_t>(i));
     pool.Free(small, 64);
 }
 

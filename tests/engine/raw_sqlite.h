@@ -11,7 +11,8 @@ namespace testsupport {
 class RawDb {
 public:
     explicit RawDb(const std::string& path) {
-        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK) {
             error_ = db_ ? sqlite3_errmsg(db_) : "cannot open";
         }
     }
@@ -39,7 +40,8 @@ public:
         int rc = sqlite3_step(stmt);
         if (rc == SQLITE_ROW) {
             const unsigned char* text = sqlite3_column_text(stmt, 0);
-            result = text ? std::string(reinterpret_cast<const char*>(text), sqlite3_column_bytes(stmt, 0)) : "<null>";
+            result = text ? std::string(reinterpret_cast<const char*>(text), sqlite3_column_bytes(stmt, 0))
+                          : "<null>";
         } else if (rc == SQLITE_DONE) {
             result = "<no row>";
         } else {

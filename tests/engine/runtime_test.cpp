@@ -109,14 +109,16 @@ TEST_F(RuntimeTest, OneFrameRunsItsStepsInTheDocumentedOrder) {
     runtime.ReplaceScene(next);
     runtime.AddFrameHandler(0, [&](float) { log.push_back("handler 0"); });
     runtime.AddFrameHandler(-100, [&](float) {
-        log.push_back(runtime.RunningScene() == next ? "handler -100 (new scene)" : "handler -100 (old scene)");
+        log.push_back(runtime.RunningScene() == next ? "handler -100 (new scene)"
+                                                     : "handler -100 (old scene)");
     });
     eng::MakeAtFrameEnd<ReleaseMark>(&log);
 
     MarkingBackend backend(&log);
     runtime.Run(backend);
-    EXPECT_EQ(log, (std::vector<std::string>{"task", "scene pending", "input", "handler -100 (new scene)", "update 0",
-                                             "handler 0", "action", "release", "draw", "present"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"task", "scene pending", "input", "handler -100 (new scene)",
+                                        "update 0", "handler 0", "action", "release", "draw", "present"}));
 }
 
 TEST_F(RuntimeTest, HandlersRunByPriorityThenInOrderOfAddingAndCanBePaused) {
@@ -409,7 +411,7 @@ TEST_F(RuntimeTest, ARendererGetsPixelsToLoadAndQuadsInWorldSpace) {
     // One frame: three textures (box, sheet, none), so three batches.
     ASSERT_EQ(r.batches.size(), 6u);
     const eng::Quad& q = r.batches[0][0];
-    EXPECT_EQ(q.corners[0], eng::Vec2(60, 30));   // centred, twice 40 x 20
+    EXPECT_EQ(q.corners[0], eng::Vec2(60, 30));  // centred, twice 40 x 20
     EXPECT_EQ(q.corners[2], eng::Vec2(140, 70));
     EXPECT_EQ(q.source, eng::Rect(0, 0, 40, 20));
     EXPECT_EQ(q.color, (eng::Color4{255, 150, 150, 128}));

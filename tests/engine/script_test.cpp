@@ -28,17 +28,18 @@ class ScriptTest : public EngineTest {};
 TEST_F(ScriptTest, ParsesEveryCommand) {
     Script script;
     std::string error;
-    ASSERT_TRUE(Script::Parse("# a comment\n"
-                              "\n"
-                              "frames 3\n"
-                              "  tap 10.5 -2   # trailing comment\n"
-                              "down 1 2\nmove 3 4\nup 5 6\n"
-                              "text hello # world\n"
-                              "key BackSpace\r\n"
-                              "screenshot out.png\n"
-                              "wait\n"
-                              "quit\n",
-                              script, error))
+    ASSERT_TRUE(
+        Script::Parse("# a comment\n"
+                      "\n"
+                      "frames 3\n"
+                      "  tap 10.5 -2   # trailing comment\n"
+                      "down 1 2\nmove 3 4\nup 5 6\n"
+                      "text hello # world\n"
+                      "key BackSpace\r\n"
+                      "screenshot out.png\n"
+                      "wait\n"
+                      "quit\n",
+                      script, error))
         << error;
     const auto& c = script.Commands();
     ASSERT_EQ(c.size(), 10u);
@@ -58,7 +59,8 @@ TEST_F(ScriptTest, ParsesEveryCommand) {
 TEST_F(ScriptTest, KeysAreLettersAndControlCombinationsToo) {
     Script script;
     std::string error;
-    ASSERT_TRUE(Script::Parse("key h\nkey ctrl+z\nkey Ctrl+BackSpace\nkey Escape # done\n", script, error)) << error;
+    ASSERT_TRUE(Script::Parse("key h\nkey ctrl+z\nkey Ctrl+BackSpace\nkey Escape # done\n", script, error))
+        << error;
     const auto& c = script.Commands();
     ASSERT_EQ(c.size(), 4u);
     for (const ScriptCommand& command : c) EXPECT_EQ(command.kind, ScriptCommand::Kind::Key);
@@ -132,7 +134,8 @@ TEST_F(ScriptTest, AHeadlessRunReplaysTheScriptAndLeavesATrace) {
 
     Script script;
     std::string error;
-    ASSERT_TRUE(Script::Parse("frames 2\ntap 100 200\ntext ab\nkey Return\nscreenshot shot.png\nframes 3\n", script, error));
+    ASSERT_TRUE(Script::Parse("frames 2\ntap 100 200\ntext ab\nkey Return\nscreenshot shot.png\nframes 3\n",
+                              script, error));
     ASSERT_TRUE(eng::Trace::Open(dir / "trace.jsonl"));
     eng::HeadlessBackend backend;
     backend.SetScript(script);
@@ -143,16 +146,26 @@ TEST_F(ScriptTest, AHeadlessRunReplaysTheScriptAndLeavesATrace) {
     // the screenshot; "frames 3" lets 4, 5 and 6 pass; then the script is over.
     EXPECT_EQ(backend.FramesRun(), 6);
     std::string trace = testsupport::TempDir::Read(dir / "trace.jsonl");
-    EXPECT_EQ(trace,
-              R"({"frame":3,"type":"touch","phase":"began","id":0,"x":100,"y":200})" "\n"
-              R"({"frame":3,"type":"test_down","x":100})" "\n"
-              R"({"frame":4,"type":"touch","phase":"ended","id":0,"x":100,"y":200})" "\n"
-              R"({"frame":4,"type":"test_up","y":200})" "\n"
-              R"({"frame":4,"type":"effect","path":"sound/click.ogg","id":1,"loop":false,"pitch":1,"pan":0,"gain":1})" "\n"
-              R"({"frame":4,"type":"text","event":"typed","input":"ab","text":"ab"})" "\n"
-              R"({"frame":4,"type":"text","event":"key","key":"Return"})" "\n"
-              R"({"frame":4,"type":"text","event":"ended","text":"ab"})" "\n"
-              R"({"frame":4,"type":"screenshot","path":"shot.png","written":false})" "\n");
+    EXPECT_EQ(
+        trace,
+        R"({"frame":3,"type":"touch","phase":"began","id":0,"x":100,"y":200})"
+        "\n"
+        R"({"frame":3,"type":"test_down","x":100})"
+        "\n"
+        R"({"frame":4,"type":"touch","phase":"ended","id":0,"x":100,"y":200})"
+        "\n"
+        R"({"frame":4,"type":"test_up","y":200})"
+        "\n"
+        R"({"frame":4,"type":"effect","path":"sound/click.ogg","id":1,"loop":false,"pitch":1,"pan":0,"gain":1})"
+        "\n"
+        R"({"frame":4,"type":"text","event":"typed","input":"ab","text":"ab"})"
+        "\n"
+        R"({"frame":4,"type":"text","event":"key","key":"Return"})"
+        "\n"
+        R"({"frame":4,"type":"text","event":"ended","text":"ab"})"
+        "\n"
+        R"({"frame":4,"type":"screenshot","path":"shot.png","written":false})"
+        "\n");
     EXPECT_TRUE(LogContains("screenshot shot.png not written"));
     // The headless audio device heard the same request.
     ASSERT_EQ(backend.AudioLog().Requests().size(), 3u);  // the two volumes, then the effect
@@ -254,9 +267,9 @@ TEST_F(TraceTest, ValuesAreWrittenAsJson) {
                                 {"nan", std::nan("")},
                                 {"b", true}});
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0],
-              R"({"frame":0,"type":"sample","s":"quote \" back \\ line\n tab\t bell\u0007 )" "\xC3\xA9"
-              R"(","i":-42,"f":0.25,"big":1234567890123,"nan":null,"b":true})");
+    EXPECT_EQ(lines[0], R"({"frame":0,"type":"sample","s":"quote \" back \\ line\n tab\t bell\u0007 )"
+                        "\xC3\xA9"
+                        R"(","i":-42,"f":0.25,"big":1234567890123,"nan":null,"b":true})");
     eng::Trace::SetSink(nullptr);
     EXPECT_FALSE(eng::Trace::Enabled());
     eng::Trace::Emit("unheard");  // no file, no sink: nothing, no error

@@ -49,8 +49,8 @@ TEST(StoreCrashTest, EveryReturnedFlushSurvivesAKillAtARandomMoment) {
         // every fourth may fall anywhere from its start, while it opens the file.
         std::vector<int32_t> reports;
         std::string why;
-        ASSERT_TRUE(testsupport::KillChildAfter([&](int fd) { RunWriter(path, durable + 1, fd); }, round % 4 != 0,
-                                                delayMicros(random), reports, why))
+        ASSERT_TRUE(testsupport::KillChildAfter([&](int fd) { RunWriter(path, durable + 1, fd); },
+                                                round % 4 != 0, delayMicros(random), reports, why))
             << "round " << round << ": " << why;
         ++kills;
         flushesReported += static_cast<int>(reports.size());
@@ -67,8 +67,9 @@ TEST(StoreCrashTest, EveryReturnedFlushSurvivesAKillAtARandomMoment) {
         if (store.Has("counter") && store.GetString("echo") != std::to_string(stored)) ++torn;
         if (stored > durable) durable = stored;
     }
-    std::printf("store crash test: %d kills, %d flushes reported, %d losses, %d torn commits, %d unsound files\n",
-                kills, flushesReported, losses, torn, unsound);
+    std::printf(
+        "store crash test: %d kills, %d flushes reported, %d losses, %d torn commits, %d unsound files\n",
+        kills, flushesReported, losses, torn, unsound);
     RecordProperty("kills", kills);
     RecordProperty("losses", losses);
     EXPECT_EQ(kills, rounds);

@@ -32,18 +32,27 @@ std::string SqlQuoted(const std::string& text) {
 
 void SetValue(Store& store, const std::string& key, const Store::Value& value) {
     switch (value.index()) {
-        case 0: store.SetInt(key, std::get<int32_t>(value)); break;
-        case 1: store.SetFloat(key, std::get<float>(value)); break;
-        default: store.SetString(key, std::get<std::string>(value)); break;
+        case 0:
+            store.SetInt(key, std::get<int32_t>(value));
+            break;
+        case 1:
+            store.SetFloat(key, std::get<float>(value));
+            break;
+        default:
+            store.SetString(key, std::get<std::string>(value));
+            break;
     }
 }
 
 // Reads `key` as the kind of value that `like` holds.
 Store::Value GetValueLike(Store& store, const std::string& key, const Store::Value& like) {
     switch (like.index()) {
-        case 0: return store.GetInt(key, -1);
-        case 1: return store.GetFloat(key, -1.0f);
-        default: return store.GetString(key, "?");
+        case 0:
+            return store.GetInt(key, -1);
+        case 1:
+            return store.GetFloat(key, -1.0f);
+        default:
+            return store.GetString(key, "?");
     }
 }
 
@@ -206,7 +215,8 @@ TEST_F(StoreTest, BatchWritesAllItsKeysInOneCommit) {
         ASSERT_TRUE(batch.Commit()) << Lines();
         batch.SetInt("d", 4);  // a committed batch starts empty again
         ASSERT_TRUE(batch.Commit());
-        EXPECT_EQ(RawDb(path).Text("SELECT group_concat(key, ',') FROM (SELECT key FROM kv ORDER BY key)"), "a,b,c,d");
+        EXPECT_EQ(RawDb(path).Text("SELECT group_concat(key, ',') FROM (SELECT key FROM kv ORDER BY key)"),
+                  "a,b,c,d");
     }
     EXPECT_EQ(store.GetInt("a"), 10);
     EXPECT_EQ(store.GetFloat("b"), 2.5f);
@@ -275,7 +285,9 @@ TEST_F(StoreTest, ACommitThatCannotTakeTheWriteLockChangesNothing) {
         EXPECT_EQ(store.GetString("b"), "two");
         EXPECT_FALSE(store.Has("new"));
         ASSERT_TRUE(other.Exec("ROLLBACK")) << other.Error();
-        EXPECT_EQ(other.Text("SELECT group_concat(key || '=' || value, ',') FROM (SELECT * FROM kv ORDER BY key)"), "a=1,b=two");
+        EXPECT_EQ(
+            other.Text("SELECT group_concat(key || '=' || value, ',') FROM (SELECT * FROM kv ORDER BY key)"),
+            "a=1,b=two");
 
         // Nothing is left half-done inside the store either: the next commit works.
         store.SetInt("a", 11);
@@ -361,8 +373,9 @@ std::string WithAKeyStoredTwice(const std::string& damaged, const TempDir& scrat
     std::string file = scratch.Write("twice.db", damaged);
     {
         RawDb raw(file);
-        raw.Exec("INSERT INTO kv (key, value) VALUES ('c.level', 10) "
-                 "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+        raw.Exec(
+            "INSERT INTO kv (key, value) VALUES ('c.level', 10) "
+            "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
     }
     return TempDir::Read(file);
 }
@@ -464,9 +477,10 @@ TEST_F(StoreTest, AStoreWithRowsOutOfKeyOrderNeverLosesACommittedValue) {
 TEST_F(StoreTest, AKeyThatIsNotTextIsLeftAlone) {
     {
         RawDb raw(path);
-        ASSERT_TRUE(raw.Exec("CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
-                             "INSERT INTO kv VALUES ('level', 3);"
-                             "INSERT INTO kv VALUES (CAST('level' AS BLOB), 99);"))
+        ASSERT_TRUE(
+            raw.Exec("CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+                     "INSERT INTO kv VALUES ('level', 3);"
+                     "INSERT INTO kv VALUES (CAST('level' AS BLOB), 99);"))
             << raw.Error();
     }
     Store store;
@@ -627,17 +641,18 @@ TEST_F(StoreTest, ADatabaseWithAnotherKindOfKvTableIsMovedAside) {
 TEST_F(StoreTest, WhatANewerVersionWroteSurvivesOurWrites) {
     {
         RawDb raw(path);
-        ASSERT_TRUE(raw.Exec(
-            "PRAGMA journal_mode=WAL; PRAGMA user_version = 9;"
-            "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value, changed TEXT DEFAULT 'never') WITHOUT ROWID;"
-            "CREATE TABLE history (at INTEGER, what TEXT);"
-            "INSERT INTO history VALUES (1, 'bought');"
-            "INSERT INTO kv VALUES ('level', 3, 'yesterday');"
-            "INSERT INTO kv VALUES ('future.text', 'hello', 'today');"
-            "INSERT INTO kv VALUES ('future.blob', x'00ff10', 'today');"
-            "INSERT INTO kv VALUES ('future.wide', 5000000000, 'today');"
-            "INSERT INTO kv VALUES ('future.huge', 1e300, 'today');"
-            "INSERT INTO kv VALUES ('future.null', NULL, 'today');"))
+        ASSERT_TRUE(
+            raw.Exec("PRAGMA journal_mode=WAL; PRAGMA user_version = 9;"
+                     "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value, changed TEXT DEFAULT 'never') "
+                     "WITHOUT ROWID;"
+                     "CREATE TABLE history (at INTEGER, what TEXT);"
+                     "INSERT INTO history VALUES (1, 'bought');"
+                     "INSERT INTO kv VALUES ('level', 3, 'yesterday');"
+                     "INSERT INTO kv VALUES ('future.text', 'hello', 'today');"
+                     "INSERT INTO kv VALUES ('future.blob', x'00ff10', 'today');"
+                     "INSERT INTO kv VALUES ('future.wide', 5000000000, 'today');"
+                     "INSERT INTO kv VALUES ('future.huge', 1e300, 'today');"
+                     "INSERT INTO kv VALUES ('future.null', NULL, 'today');"))
             << raw.Error();
     }
     {
@@ -677,8 +692,9 @@ TEST_F(StoreTest, AStoreLockedByAnotherProgramIsNotOpenedFromAnOlderPicture) {
     WriteStore(file, {{"level", 9}});
     {
         RawDb other(file);
-        ASSERT_TRUE(other.Exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;"
-                               "UPDATE kv SET value = 7 WHERE key = 'level'; COMMIT;"))
+        ASSERT_TRUE(
+            other.Exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;"
+                       "UPDATE kv SET value = 7 WHERE key = 'level'; COMMIT;"))
             << other.Error();
         lines.clear();
         Store store;

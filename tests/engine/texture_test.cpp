@@ -11,8 +11,8 @@ namespace {
 
 using eng::Size;
 using eng::Textures;
-using testsupport::PngHeader;
 using enginetest::EngineTest;
+using testsupport::PngHeader;
 
 class TextureTest : public EngineTest {};
 

@@ -50,7 +50,8 @@ public:
 private:
     void Keep(const char* phase, const TouchList& touches) {
         for (auto* t : touches)
-            seen.push_back({phase, t->Id(), t->Location(), t->LocationInView(), t->StartLocation(), t->PreviousLocation()});
+            seen.push_back({phase, t->Id(), t->Location(), t->LocationInView(), t->StartLocation(),
+                            t->PreviousLocation()});
     }
 };
 
@@ -72,8 +73,13 @@ TEST_F(TouchTest, TwoFingersKeepTheirIdsFromDownToUp) {
     ASSERT_EQ(s.size(), 7u);
     std::vector<std::pair<std::string, int>> order;
     for (const auto& e : s) order.emplace_back(e.phase, e.id);
-    EXPECT_EQ(order, (std::vector<std::pair<std::string, int>>{
-                         {"began", 3}, {"began", 7}, {"moved", 7}, {"moved", 3}, {"moved", 7}, {"ended", 3}, {"ended", 7}}));
+    EXPECT_EQ(order, (std::vector<std::pair<std::string, int>>{{"began", 3},
+                                                               {"began", 7},
+                                                               {"moved", 7},
+                                                               {"moved", 3},
+                                                               {"moved", 7},
+                                                               {"ended", 3},
+                                                               {"ended", 7}}));
     // The second move of finger 7: where it is, where it was, where it started.
     EXPECT_EQ(s[4].location, Vec2(540, 320));
     EXPECT_EQ(s[4].previous, Vec2(520, 310));

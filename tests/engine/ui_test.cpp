@@ -28,7 +28,8 @@ protected:
         RunScene()->AddChild(menu, 5);
     }
     MenuLabel* AddLabel(const std::string& text, int tag) {
-        auto* item = MenuLabel::Create(TextLabel::Create(text, "test_font.fnt"), [this](MenuItem* sender) { pressed.push_back(sender); });
+        auto* item = MenuLabel::Create(TextLabel::Create(text, "test_font.fnt"),
+                                       [this](MenuItem* sender) { pressed.push_back(sender); });
         item->SetTag(tag);
         menu->AddItem(item);
         return item;
@@ -114,10 +115,10 @@ TEST_F(MenuTest, AHandlerMayRebuildTheMenu) {
 }
 
 TEST_F(MenuTest, AlignItemsVerticallyStacksThemAroundTheOrigin) {
-    MenuLabel* a = AddLabel("A", 1);        // 20 high
-    MenuLabel* b = AddLabel("A\nA", 2);     // 40 high
+    MenuLabel* a = AddLabel("A", 1);     // 20 high
+    MenuLabel* b = AddLabel("A\nA", 2);  // 40 high
     MenuLabel* c = AddLabel("A", 3);
-    c->SetScale(0.5f);                      // 10 high as drawn
+    c->SetScale(0.5f);  // 10 high as drawn
     menu->AlignItemsVertically(5);
     // Total 20 + 40 + 10 + 2 × 5 = 80, from +40 down to −40.
     EXPECT_FLOAT_EQ(a->Position().y, 30.0f);
@@ -173,8 +174,8 @@ TEST_F(TextInputTest, TypingBackSpaceAndReturn) {
 
     field->AttachKeyboard();
     EXPECT_TRUE(field->Attached());
-    runtime.InjectText("caf\xC3\xA9");  // "café"
-    runtime.InjectText(" \xE2\x82\xAC");  // " €"
+    runtime.InjectText("caf\xC3\xA9");       // "café"
+    runtime.InjectText(" \xE2\x82\xAC");     // " €"
     runtime.InjectText("\xF0\x9F\x98\x80");  // an emoji, beyond U+FFFF
     EXPECT_EQ(field->Text(), "caf\xC3\xA9 \xE2\x82\xAC\xF0\x9F\x98\x80");
     runtime.InjectKey(eng::Key::BackSpace);  // the four bytes of the emoji at once
@@ -259,7 +260,8 @@ TEST_F(DialogsTest, ADialogIsAnsweredByATapOnItsButton) {
     Tap(no);
     EXPECT_EQ(answers, (std::vector<int>{1}));
     EXPECT_FALSE(dialogs.Open());
-    EXPECT_TRUE(Traced(R"("type":"dialog","event":"shown","title":"","message":"You need 3 more unlock points.","buttons":2)"));
+    EXPECT_TRUE(Traced(
+        R"("type":"dialog","event":"shown","title":"","message":"You need 3 more unlock points.","buttons":2)"));
     EXPECT_TRUE(Traced(R"("type":"dialog","event":"answered","title":"","button":1,"text":"No")"));
     Frames();
     EXPECT_TRUE(eng::Runtime::Inst().Overlay()->Children().empty());
@@ -287,7 +289,8 @@ TEST_F(DialogsTest, WhileADialogIsOpenTheSceneHearsNothing) {
 TEST_F(DialogsTest, OnlyTheNewestDialogHearsAndAnswersComeInTheirOrder) {
     eng::Dialogs& dialogs = eng::Runtime::Inst().GetDialogs();
     std::vector<std::string> answers;
-    dialogs.Show("first", "", {"A", "B", "C", "D"}, [&](int b) { answers.push_back("first " + std::to_string(b)); });
+    dialogs.Show("first", "", {"A", "B", "C", "D"},
+                 [&](int b) { answers.push_back("first " + std::to_string(b)); });
     EXPECT_EQ(dialogs.ButtonCount(), 3);  // cut to three
     EXPECT_TRUE(LogContains("at most three buttons"));
     Vec2 firstButton = dialogs.ButtonLocation(0);

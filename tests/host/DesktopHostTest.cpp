@@ -10,11 +10,11 @@
 #include <thread>
 #include <vector>
 
+#include "../Classes/Bridges/bridges_support.h"
 #include "Ads.h"
 #include "GameMetadata.h"
 #include "Helper.h"
 #include "eng/layer.h"
-#include "../Classes/Bridges/bridges_support.h"
 #include "host_fixture.h"
 
 namespace {
@@ -82,7 +82,8 @@ TEST_F(DesktopHostTest, EmailCanBeSentWhenTheComposerCanBeStarted) {
     struct Case {
         std::string program;
         bool can;
-    } cases[] = {{mailer.Path(), true}, {"varnoth-no-such-mailer", false}, {notExecutable, false}, {"sh", true}};
+    } cases[] = {
+        {mailer.Path(), true}, {"varnoth-no-such-mailer", false}, {notExecutable, false}, {"sh", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program);
         host::HostSettings settings;
@@ -90,7 +91,8 @@ TEST_F(DesktopHostTest, EmailCanBeSentWhenTheComposerCanBeStarted) {
         Make(settings);
         EXPECT_EQ(sk::Helper::shared()->canSendEmail(), c.can);
     }
-    EXPECT_NE(trace.back().find("\"type\":\"host\",\"method\":\"sharedCanSendEmail\",\"result\":true"), std::string::npos)
+    EXPECT_NE(trace.back().find("\"type\":\"host\",\"method\":\"sharedCanSendEmail\",\"result\":true"),
+              std::string::npos)
         << trace.back();
 }
 
@@ -98,18 +100,20 @@ TEST_F(DesktopHostTest, TheComposerGetsTheSubjectAndAPlainTextBodyAsSeparateArgu
     const std::string link = gamemetadata::kStorePageLink;
     sk::Helper::EmailInfo info;
     info.subject = "Check out Varnoth!";
-    info.body = "I discovered an awesome game called <a href=\"" + link + "\">Varnoth</a> today. You can download it right now.";
+    info.body = "I discovered an awesome game called <a href=\"" + link +
+                "\">Varnoth</a> today. You can download it right now.";
     info.list = {"friend@example.test", "-x@evil.test", "no-address", "other@example.test"};
     sk::Helper::shared()->presentEmailComposer(info);
     desktop->Runner().WaitAll();
-    EXPECT_EQ(mailer.Runs(),
-              Runs({{"--utf8", "--subject", "Check out Varnoth!", "--body",
-                     "I discovered an awesome game called Varnoth (" + link + ") today. You can download it right now.",
-                     "friend@example.test", "other@example.test"}}));
+    EXPECT_EQ(mailer.Runs(), Runs({{"--utf8", "--subject", "Check out Varnoth!", "--body",
+                                    "I discovered an awesome game called Varnoth (" + link +
+                                        ") today. You can download it right now.",
+                                    "friend@example.test", "other@example.test"}}));
     EXPECT_EQ(log.Count(testsupport::Level::Warning, "not a mail address"), 2) << log.All();
     ASSERT_EQ(TraceOf("host").size(), 1u);
-    EXPECT_NE(TraceOf("host")[0].find("\"method\":\"sharedPresentEmailComposer\",\"text\":\"\",\"list\":\"friend@example.test,"
-                                      "-x@evil.test,no-address,other@example.test\",\"subject\":\"Check out Varnoth!\""),
+    EXPECT_NE(TraceOf("host")[0].find(
+                  "\"method\":\"sharedPresentEmailComposer\",\"text\":\"\",\"list\":\"friend@example.test,"
+                  "-x@evil.test,no-address,other@example.test\",\"subject\":\"Check out Varnoth!\""),
               std::string::npos)
         << TraceOf("host")[0];
 }
@@ -231,7 +235,8 @@ TEST_F(VideoTest, AWatchedVideoPaysTheRewardFromAnotherThreadAtTheNextFrame) {
     EXPECT_NE(videoLines[1].find("\"event\":\"watched\""), std::string::npos) << videoLines[1];
     bool paid = false;
     for (const auto& line : TraceOf("host")) {
-        paid |= line.find("\"method\":\"sharedOnVideoRewardReceived\",\"network\":3,\"amount\":3") != std::string::npos;
+        paid |= line.find("\"method\":\"sharedOnVideoRewardReceived\",\"network\":3,\"amount\":3") !=
+                std::string::npos;
     }
     EXPECT_TRUE(paid);
 }

@@ -23,9 +23,16 @@ const std::string kEnvironmentKey = "7d3c9a1e-2b4f-4a6c-8e0d-1f2a3b4c5d6e";
 const std::string kTwitterKey = "Zx9Cv8Bn7Mq6Lw5Ke4Jr3";
 const std::string kTwitterSecret = "Hs2Gt1Fy0Du9Ci8Bo7Ap6Zq5Xw4Ve3Ur2Ts1Ry0Qx9";
 
-const char* const kVariables[] = {"VARNOTH_CUSTOM_SECRET", "VARNOTH_HIGHWAY_GAME_KEY", "VARNOTH_HIGHWAY_ENVIRONMENT_KEY",
-                                  "VARNOTH_TWITTER_CONSUMER_KEY", "VARNOTH_TWITTER_CONSUMER_SECRET", "VARNOTH_OPEN",
-                                  "VARNOTH_EMAIL", "VARNOTH_REWARD_AMOUNT", "XDG_CONFIG_HOME", "HOME"};
+const char* const kVariables[] = {"VARNOTH_CUSTOM_SECRET",
+                                  "VARNOTH_HIGHWAY_GAME_KEY",
+                                  "VARNOTH_HIGHWAY_ENVIRONMENT_KEY",
+                                  "VARNOTH_TWITTER_CONSUMER_KEY",
+                                  "VARNOTH_TWITTER_CONSUMER_SECRET",
+                                  "VARNOTH_OPEN",
+                                  "VARNOTH_EMAIL",
+                                  "VARNOTH_REWARD_AMOUNT",
+                                  "XDG_CONFIG_HOME",
+                                  "HOME"};
 
 // Clears the settings' variables for a test and puts the old values back afterwards.
 class ScopedEnvironment {
@@ -72,19 +79,30 @@ protected:
 };
 
 TEST_F(HostSettingsTest, ReadsEverySettingOfTheFile) {
-    const std::string path = WriteSettings("# Varnoth services\n"
-                                           "[services]\n"
-                                           "custom_secret = " + kCustom + "\n"
-                                           "highway_game_key=" + kGameKey + "\n"
-                                           "  highway_environment_key =\t\"" + kEnvironmentKey + "\"  \r\n"
-                                           "; Twitter\n"
-                                           "twitter_consumer_key = " + kTwitterKey + "\n"
-                                           "twitter_consumer_secret = " + kTwitterSecret + "\n"
-                                           "\n"
-                                           "[desktop]\n"
-                                           "open_program = /usr/local/bin/my-opener\n"
-                                           "email_program = my mailer\n"
-                                           "reward_amount = 7\n");
+    const std::string path = WriteSettings(
+        "# Varnoth services\n"
+        "[services]\n"
+        "custom_secret = " +
+        kCustom +
+        "\n"
+        "highway_game_key=" +
+        kGameKey +
+        "\n"
+        "  highway_environment_key =\t\"" +
+        kEnvironmentKey +
+        "\"  \r\n"
+        "; Twitter\n"
+        "twitter_consumer_key = " +
+        kTwitterKey +
+        "\n"
+        "twitter_consumer_secret = " +
+        kTwitterSecret +
+        "\n"
+        "\n"
+        "[desktop]\n"
+        "open_program = /usr/local/bin/my-opener\n"
+        "email_program = my mailer\n"
+        "reward_amount = 7\n");
     host::HostSettings settings;
     EXPECT_TRUE(host::ReadSettingsFile(path, settings));
     EXPECT_EQ(settings.secrets.customSecret, kCustom);
@@ -105,13 +123,15 @@ TEST_F(HostSettingsTest, ABadLineIsNamedByItsNumberAndTheOthersStillCount) {
     const std::string pastedSecret = "Hs2Gt1Fy0Du9Ci8Bo7Ap6Zq5Xw4Ve3Ur2Ts1Ry0Qx8";
     const std::string path = WriteSettings("custom_secret = " + almostSecret + "\n" +  // 1
                                            pastedSecret + "\n" +                       // 2: no "="
-                                           "twiter_consumer_key = " + kTwitterKey + "\n"  // 3: misspelt
-                                           "reward_amount = lots\n"                     // 4
-                                           "open_program = -x\n"                        // 5
-                                           "highway_game_key = " + kGameKey + "\n" +    // 6: good
-                                           std::string("nul\0byte = 1\n", 13) +         // 7
-                                           "reward_amount = 4294967296\n"               // 8: too big
-                                           "reward_amount = 4294967295\n");             // 9: good
+                                           "twiter_consumer_key = " + kTwitterKey +
+                                           "\n"                      // 3: misspelt
+                                           "reward_amount = lots\n"  // 4
+                                           "open_program = -x\n"     // 5
+                                           "highway_game_key = " +
+                                           kGameKey + "\n" +                     // 6: good
+                                           std::string("nul\0byte = 1\n", 13) +  // 7
+                                           "reward_amount = 4294967296\n"        // 8: too big
+                                           "reward_amount = 4294967295\n");      // 9: good
     host::HostSettings settings;
     EXPECT_TRUE(host::ReadSettingsFile(path, settings));
     EXPECT_EQ(settings.secrets.customSecret, "");
@@ -130,7 +150,8 @@ TEST_F(HostSettingsTest, ABadLineIsNamedByItsNumberAndTheOthersStillCount) {
         "services.ini line 8: reward_amount must be a whole number",
     };
     EXPECT_EQ(log.Count(testsupport::Level::Warning), 7) << log.All();
-    for (const char* line : expected) EXPECT_EQ(log.Count(testsupport::Level::Warning, line), 1) << line << "\n" << log.All();
+    for (const char* line : expected)
+        EXPECT_EQ(log.Count(testsupport::Level::Warning, line), 1) << line << "\n" << log.All();
     EXPECT_FALSE(AnyLineHolds(almostSecret)) << log.All();
     EXPECT_FALSE(AnyLineHolds(pastedSecret)) << log.All();
     EXPECT_FALSE(AnyLineHolds(kTwitterKey)) << log.All();
@@ -142,7 +163,9 @@ TEST_F(HostSettingsTest, AMissingFileIsNoErrorAndChangesNothing) {
     settings.rewardAmount = 9;
     EXPECT_TRUE(host::ReadSettingsFile(dir / "nowhere/services.ini", settings));
     EXPECT_EQ(settings.rewardAmount, 9u);
-    EXPECT_EQ(log.Count(testsupport::Level::Info, "No services settings file at " + dir / "nowhere/services.ini"), 1)
+    EXPECT_EQ(
+        log.Count(testsupport::Level::Info, "No services settings file at " + dir / "nowhere/services.ini"),
+        1)
         << log.All();
     EXPECT_EQ(log.Count(testsupport::Level::Error), 0);
 }
@@ -182,16 +205,21 @@ TEST_F(HostSettingsTest, AFileOthersCanReadIsUsedWithAWarning) {
         SCOPED_TRACE(mode);
         log.Clear();
         host::HostSettings settings;
-        EXPECT_TRUE(host::ReadSettingsFile(WriteSettings("custom_secret = " + kCustom + "\n", mode), settings));
+        EXPECT_TRUE(
+            host::ReadSettingsFile(WriteSettings("custom_secret = " + kCustom + "\n", mode), settings));
         EXPECT_EQ(settings.secrets.customSecret, kCustom);
-        EXPECT_EQ(log.Count(testsupport::Level::Warning, "can be read by other users"), mode == 0600 ? 0 : 1) << log.All();
+        EXPECT_EQ(log.Count(testsupport::Level::Warning, "can be read by other users"), mode == 0600 ? 0 : 1)
+            << log.All();
     }
 }
 
 TEST_F(HostSettingsTest, TheEnvironmentWinsOverTheFile) {
     environment.Set("XDG_CONFIG_HOME", dir / "config");
-    WriteSettings("custom_secret = " + kCustom + "\n"
-                  "twitter_consumer_key = " + kTwitterKey + "\n"
+    WriteSettings("custom_secret = " + kCustom +
+                  "\n"
+                  "twitter_consumer_key = " +
+                  kTwitterKey +
+                  "\n"
                   "open_program = file-opener\n"
                   "reward_amount = 4\n");
     const std::string otherCustom = "ZyXwVuTsRqPoNmLkJiH";
@@ -210,9 +238,13 @@ TEST_F(HostSettingsTest, TheEnvironmentWinsOverTheFile) {
     EXPECT_EQ(settings.openProgram, "/opt/recorder");
     EXPECT_EQ(settings.emailProgram, "xdg-email");
     EXPECT_EQ(settings.rewardAmount, 4u);
-    EXPECT_EQ(log.Count(testsupport::Level::Warning, "VARNOTH_REWARD_AMOUNT: reward_amount must be a whole number"), 1)
+    EXPECT_EQ(
+        log.Count(testsupport::Level::Warning, "VARNOTH_REWARD_AMOUNT: reward_amount must be a whole number"),
+        1)
         << log.All();
-    EXPECT_EQ(log.Count(testsupport::Level::Warning, "VARNOTH_HIGHWAY_GAME_KEY: highway_game_key must be a lower-case UUID"), 1)
+    EXPECT_EQ(log.Count(testsupport::Level::Warning,
+                        "VARNOTH_HIGHWAY_GAME_KEY: highway_game_key must be a lower-case UUID"),
+              1)
         << log.All();
     EXPECT_FALSE(AnyLineHolds(otherCustom));
     EXPECT_FALSE(AnyLineHolds("not-a-uuid"));

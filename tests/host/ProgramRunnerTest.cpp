@@ -23,8 +23,9 @@ protected:
 // Whatever an argument holds reaches the program as that one argument.
 TEST_F(ProgramRunnerTest, ArgumentsArriveExactlyAsGiven) {
     hosttest::RecordingProgram program(dir, "recorder");
-    const std::vector<std::string> args = {"two words", "it's \"quoted\"", "$(touch " + dir / "pwned" + ")",
-                                           "; rm -rf /", "--subject", "-", "", "line\nbreak", "émoji 😀"};
+    const std::vector<std::string> args = {"two words",  "it's \"quoted\"", "$(touch " + dir / "pwned" + ")",
+                                           "; rm -rf /", "--subject",       "-",
+                                           "",           "line\nbreak",     "émoji 😀"};
     ASSERT_TRUE(runner.Start(program.Path(), args, nullptr));
     runner.WaitAll();
     EXPECT_EQ(program.Runs(), Runs({args}));
@@ -36,8 +37,12 @@ TEST_F(ProgramRunnerTest, TheEndOfEachProgramIsReportedOnceCollected) {
     hosttest::RecordingProgram ok(dir, "ok", 0);
     hosttest::RecordingProgram failing(dir, "failing", 3);
     std::vector<std::pair<bool, int>> ends;
-    ASSERT_TRUE(runner.Start(ok.Path(), {"a"}, [&](bool exitedOk, int status) { ends.push_back({exitedOk, status}); }));
-    ASSERT_TRUE(runner.Start(failing.Path(), {"b"}, [&](bool exitedOk, int status) { ends.push_back({exitedOk, status}); }));
+    ASSERT_TRUE(runner.Start(ok.Path(), {"a"}, [&](bool exitedOk, int status) {
+        ends.push_back({exitedOk, status});
+    }));
+    ASSERT_TRUE(runner.Start(failing.Path(), {"b"}, [&](bool exitedOk, int status) {
+        ends.push_back({exitedOk, status});
+    }));
     EXPECT_EQ(runner.RunningCount(), 2u);
     EXPECT_TRUE(ends.empty()) << "reports come from Poll or WaitAll, on the caller's thread";
     runner.WaitAll();

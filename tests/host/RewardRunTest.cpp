@@ -32,22 +32,28 @@ const std::string kScript = std::string(VARNOTH_HOST_SCRIPTS) + "/reward_video.t
 int Find(const std::vector<std::string>& lines, std::initializer_list<std::string> needles, int from = 0) {
     for (int i = from; i < static_cast<int>(lines.size()); ++i) {
         bool all = true;
-        for (const auto& needle : needles) all = all && lines[static_cast<std::size_t>(i)].find(needle) != std::string::npos;
+        for (const auto& needle : needles)
+            all = all && lines[static_cast<std::size_t>(i)].find(needle) != std::string::npos;
         if (all) return i;
     }
     return -1;
 }
 
-long FrameOf(const std::string& line) { return std::stol(line.substr(line.find("\"frame\":") + 8)); }
+long FrameOf(const std::string& line) {
+    return std::stol(line.substr(line.find("\"frame\":") + 8));
+}
 
 // What the run must show in its trace, in this order: the request, the video, its end,
 // the reward handed over from the host's thread and the balance after it.
 void ExpectRewardInTrace(const std::vector<std::string>& trace) {
-    const int init = Find(trace, {"\"type\":\"host\"", "\"method\":\"sharedInitAdColony\"", "\"app_id\":\"app4c2d9e7f10b36a85e1\""});
-    const int asked = Find(trace, {"\"type\":\"host\"", "\"method\":\"sharedShowRewardedVideo\",\"network\":3"});
+    const int init = Find(trace, {"\"type\":\"host\"", "\"method\":\"sharedInitAdColony\"",
+                                  "\"app_id\":\"app4c2d9e7f10b36a85e1\""});
+    const int asked =
+        Find(trace, {"\"type\":\"host\"", "\"method\":\"sharedShowRewardedVideo\",\"network\":3"});
     const int shown = Find(trace, {"\"type\":\"video\"", "\"event\":\"shown\""});
     const int watched = Find(trace, {"\"type\":\"video\"", "\"event\":\"watched\""});
-    const int paid = Find(trace, {"\"type\":\"host\"", "\"method\":\"sharedOnVideoRewardReceived\",\"network\":3,\"amount\":3"});
+    const int paid = Find(trace, {"\"type\":\"host\"",
+                                  "\"method\":\"sharedOnVideoRewardReceived\",\"network\":3,\"amount\":3"});
     const int balance = Find(trace, {"\"type\":\"progress\"", "\"unlock_points\":3,"});
     ASSERT_GE(init, 0);
     ASSERT_GT(asked, init);
@@ -55,7 +61,8 @@ void ExpectRewardInTrace(const std::vector<std::string>& trace) {
     ASSERT_GT(watched, shown);
     ASSERT_GT(paid, watched);
     ASSERT_GT(balance, paid);
-    EXPECT_EQ(FrameOf(trace[static_cast<std::size_t>(balance)]), FrameOf(trace[static_cast<std::size_t>(watched)]) + 1)
+    EXPECT_EQ(FrameOf(trace[static_cast<std::size_t>(balance)]),
+              FrameOf(trace[static_cast<std::size_t>(watched)]) + 1)
         << "the reward reaches the game at the next frame";
     EXPECT_EQ(Find(trace, {"\"type\":\"button\""}, shown), Find(trace, {"\"type\":\"button\""}, watched))
         << "no button behind the video heard the tap made while it played";
@@ -99,8 +106,8 @@ TEST(RewardRunTest, InTheGameTheWatchedVideoRaisesTheBalanceLabel) {
     // The balance label on level selection, visible again now that the window is closed.
     std::vector<std::string> shown;
     std::function<void(eng::Node*)> visit = [&](eng::Node* node) {
-        if (auto* label = dynamic_cast<eng::TextLabel*>(node); label && label->VisibleInTree() &&
-                                                               label->Text().rfind("UNLOCK POINTS:", 0) == 0) {
+        if (auto* label = dynamic_cast<eng::TextLabel*>(node);
+            label && label->VisibleInTree() && label->Text().rfind("UNLOCK POINTS:", 0) == 0) {
             shown.push_back(label->Text());
         }
         for (eng::Node* child : node->Children()) visit(child);
@@ -125,9 +132,9 @@ TEST(RewardRunTest, TheProgramPaysTheRewardOfItsDesktopSetting) {
     // amount come from the environment.
     testsupport::ToolRun run = testsupport::RunTool(
         "/usr/bin/env",
-        {"XDG_CONFIG_HOME=" + dir / "config", "VARNOTH_OPEN=" + opener.Path(), "VARNOTH_EMAIL=" + dir / "no-mailer",
-         "VARNOTH_REWARD_AMOUNT=3", VARNOTH_PROGRAM, "--headless", "--data-dir", dir / "data", "--script", kScript,
-         "--trace", traceFile},
+        {"XDG_CONFIG_HOME=" + dir / "config", "VARNOTH_OPEN=" + opener.Path(),
+         "VARNOTH_EMAIL=" + dir / "no-mailer", "VARNOTH_REWARD_AMOUNT=3", VARNOTH_PROGRAM, "--headless",
+         "--data-dir", dir / "data", "--script", kScript, "--trace", traceFile},
         dir);
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<std::string> trace;
@@ -138,7 +145,8 @@ TEST(RewardRunTest, TheProgramPaysTheRewardOfItsDesktopSetting) {
         trace.push_back(all.substr(start, end - start));
     }
     ExpectRewardInTrace(trace);
-    EXPECT_NE(run.err.find("No services settings file at " + dir / "config/varnoth/services.ini"), std::string::npos)
+    EXPECT_NE(run.err.find("No services settings file at " + dir / "config/varnoth/services.ini"),
+              std::string::npos)
         << run.err;
 }
 

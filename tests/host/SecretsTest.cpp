@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../Classes/Bridges/bridges_support.h"
 #include "Ads.h"
 #include "DesktopHost.h"
 #include "GameMetadata.h"
@@ -18,7 +19,6 @@
 #include "SWHighway.h"
 #include "SWLevelUp.h"
 #include "SWProfile.h"
-#include "../Classes/Bridges/bridges_support.h"
 #include "host_fixture.h"
 
 namespace {
@@ -28,7 +28,8 @@ protected:
     void SetUp() override {
         HostTest::SetUp();
         bridgestest::ReleaseServiceWrappers();
-        for (const char* name : {"XDG_CONFIG_HOME", "VARNOTH_TWITTER_CONSUMER_SECRET", "VARNOTH_OPEN", "VARNOTH_EMAIL"}) {
+        for (const char* name :
+             {"XDG_CONFIG_HOME", "VARNOTH_TWITTER_CONSUMER_SECRET", "VARNOTH_OPEN", "VARNOTH_EMAIL"}) {
             const char* value = std::getenv(name);
             saved.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
         }
@@ -60,12 +61,19 @@ TEST_F(SecretsTest, NoSecretAppearsInAnyLogLineTraceLineOrProgramArgument) {
         "Hs2Gt1Fy0Du9Ci8Bo7Ap6Zq5Xw4Ve3Ur2Ts1Ry0Qx9",  // Twitter secret, from the environment
         "PoIuYtReWqLkJhGfDsA",                         // a malformed line's value
     };
-    const std::string file = dir.Write("config/varnoth/services.ini",
-                                       "custom_secret = " + secrets[0] + "\n"
-                                       "highway_game_key = " + secrets[1] + "\n"
-                                       "highway_environment_key = " + secrets[2] + "\n"
-                                       "twitter_consumer_key = " + secrets[3] + "\n"
-                                       "twitter_consumer_secret = short" + secrets[5] + "\n");
+    const std::string file = dir.Write("config/varnoth/services.ini", "custom_secret = " + secrets[0] +
+                                                                          "\n"
+                                                                          "highway_game_key = " +
+                                                                          secrets[1] +
+                                                                          "\n"
+                                                                          "highway_environment_key = " +
+                                                                          secrets[2] +
+                                                                          "\n"
+                                                                          "twitter_consumer_key = " +
+                                                                          secrets[3] +
+                                                                          "\n"
+                                                                          "twitter_consumer_secret = short" +
+                                                                          secrets[5] + "\n");
     ::chmod(file.c_str(), 0644);  // also the warning about who can read it
     hosttest::RecordingProgram opener(dir, "opener");
     hosttest::RecordingProgram mailer(dir, "mailer");
@@ -84,13 +92,17 @@ TEST_F(SecretsTest, NoSecretAppearsInAnyLogLineTraceLineOrProgramArgument) {
     ASSERT_TRUE(desktop->Services().HasCommonParam("customSecret")) << "the secret reached the package";
     ASSERT_TRUE(desktop->Services().CloudConfigured());
 
-    const std::string message = "I discovered an awesome game called Varnoth today. You can download it right now.";
-    sk::SWProfile::shared()->postFacebook(message, gamemetadata::kStorePageLink, gamemetadata::kIconImageLink);
+    const std::string message =
+        "I discovered an awesome game called Varnoth today. You can download it right now.";
+    sk::SWProfile::shared()->postFacebook(message, gamemetadata::kStorePageLink,
+                                          gamemetadata::kIconImageLink);
     sk::SWProfile::shared()->postTwitter(message, gamemetadata::kStorePageLink, true);
     sk::SWProfile::shared()->openAppRatingPage();
     sk::Helper::shared()->openUrl(gamemetadata::kMoreGamesLink);
-    if (sk::Helper::shared()->canSendEmail()) sk::Helper::shared()->presentEmailComposer({"", "Check out Varnoth!", message, {}});
-    sk::Helper::shared()->showDialogBox("", "Do you want to get unlock points?", "Yes", "No", [](sk::Helper::DialogBoxButtons) {});
+    if (sk::Helper::shared()->canSendEmail())
+        sk::Helper::shared()->presentEmailComposer({"", "Check out Varnoth!", message, {}});
+    sk::Helper::shared()->showDialogBox("", "Do you want to get unlock points?", "Yes", "No",
+                                        [](sk::Helper::DialogBoxButtons) {});
     eng::Runtime::Inst().GetDialogs().Press(0);
     sk::SWLevelUp::shared()->onLevelStarted(0);
     sk::Ads::shared()->showRewardedVideo(sk::RewardedVideoAdColony);
@@ -107,9 +119,11 @@ TEST_F(SecretsTest, NoSecretAppearsInAnyLogLineTraceLineOrProgramArgument) {
     for (const auto& run : opener.Runs()) seen.insert(seen.end(), run.begin(), run.end());
     for (const auto& run : mailer.Runs()) seen.insert(seen.end(), run.begin(), run.end());
     for (const std::string& secret : secrets) {
-        for (const std::string& line : seen) EXPECT_EQ(line.find(secret), std::string::npos) << "a secret in: " << line;
+        for (const std::string& line : seen)
+            EXPECT_EQ(line.find(secret), std::string::npos) << "a secret in: " << line;
     }
-    EXPECT_TRUE(log.Has(testsupport::Level::Warning, "services.ini line 5: twitter_consumer_secret must be")) << log.All();
+    EXPECT_TRUE(log.Has(testsupport::Level::Warning, "services.ini line 5: twitter_consumer_secret must be"))
+        << log.All();
 }
 
 }  // namespace

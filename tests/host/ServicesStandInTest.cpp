@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "../Classes/Bridges/bridges_support.h"
+#include "../engine/raw_sqlite.h"
 #include "DesktopHost.h"
 #include "GameMetadata.h"
 #include "SWCore.h"
@@ -16,9 +18,7 @@
 #include "SWLevelUp.h"
 #include "SWProfile.h"
 #include "eng/store.h"
-#include "../Classes/Bridges/bridges_support.h"
 #include "host_fixture.h"
-#include "../engine/raw_sqlite.h"
 
 namespace {
 
@@ -171,7 +171,8 @@ TEST_F(LevelStatisticsTest, DamagedStoredValuesCountAsMissingWithALine) {
     EXPECT_EQ(levels->getFastestPlayTime(2), 0);
     EXPECT_EQ(levels->getSlowestPlayTime(2), 0);
     EXPECT_EQ(levels->getCurrentPlayTime(2), 700) << "the undamaged value is still there";
-    EXPECT_EQ(log.Count(testsupport::Level::Warning, "is not a number; it counts as missing"), 2) << log.All();
+    EXPECT_EQ(log.Count(testsupport::Level::Warning, "is not a number; it counts as missing"), 2)
+        << log.All();
     EXPECT_EQ(log.Count(testsupport::Level::Warning, "is negative; it counts as 0"), 1) << log.All();
 
     // A new record replaces the damaged one.
@@ -191,8 +192,11 @@ TEST_F(LevelStatisticsTest, ACommitTheStoreRefusesKeepsTheEarlierRecords) {
         log.Clear();
         levels->setLevelLastScore(1, 90, false);
         Play(1, 300, true);
-        EXPECT_EQ(log.Count(testsupport::Level::Error, "the play of level GlobalWorld_level2 was not kept"), 1) << log.All();
-        EXPECT_EQ(log.Count(testsupport::Level::Error, "score GlobalWorld_level2_Score was not kept"), 1) << log.All();
+        EXPECT_EQ(log.Count(testsupport::Level::Error, "the play of level GlobalWorld_level2 was not kept"),
+                  1)
+            << log.All();
+        EXPECT_EQ(log.Count(testsupport::Level::Error, "score GlobalWorld_level2_Score was not kept"), 1)
+            << log.All();
         EXPECT_EQ(levels->getFastestPlayTime(1), 800);
         EXPECT_EQ(levels->getLevelBestScore(1), 40);
         ASSERT_TRUE(other.Exec("ROLLBACK"));
@@ -200,7 +204,8 @@ TEST_F(LevelStatisticsTest, ACommitTheStoreRefusesKeepsTheEarlierRecords) {
     Play(1, 500, true);
     EXPECT_EQ(levels->getFastestPlayTime(1), 500);
     EXPECT_EQ(levels->getSlowestPlayTime(1), 800);
-    EXPECT_EQ(levels->getLevelBestScore(1), 90) << "the score that waited is committed with the next completed play";
+    EXPECT_EQ(levels->getLevelBestScore(1), 90)
+        << "the score that waited is committed with the next completed play";
 }
 
 TEST_F(LevelStatisticsTest, ForcedOpenGatesStayOpen) {
@@ -232,7 +237,8 @@ protected:
     void MakeHost(int openerStatus) {
         bridgestest::ReleaseServiceWrappers();
         desktop.reset();
-        opener = std::make_unique<hosttest::RecordingProgram>(dir, "opener" + std::to_string(openerStatus), openerStatus);
+        opener = std::make_unique<hosttest::RecordingProgram>(dir, "opener" + std::to_string(openerStatus),
+                                                              openerStatus);
         host::HostSettings settings;
         settings.openProgram = opener->Path();
         desktop = std::make_unique<host::DesktopHost>(settings);
@@ -257,7 +263,8 @@ TEST_F(DesktopServicesTest, ATwitterPostOpensTheSharePageAndShowsItsResult) {
         const char* title;
         const char* line;
     } cases[] = {
-        {0, "Sharing message has been posted.", "Success!", "SWProfile: Social action UPDATE_STORY on twitter has finished ()"},
+        {0, "Sharing message has been posted.", "Success!",
+         "SWProfile: Social action UPDATE_STORY on twitter has finished ()"},
         {4, "Posting sharing message has failed.", "Error!",
          "SWProfile: Social action UPDATE_STORY on twitter has FAILED: "},
     };
@@ -271,9 +278,11 @@ TEST_F(DesktopServicesTest, ATwitterPostOpensTheSharePageAndShowsItsResult) {
         EXPECT_FALSE(Dialogs().Open());
         Settle();
         EXPECT_EQ(opener->Runs(),
-                  Runs({{"https://twitter.com/intent/tweet?text=Play%20Varnoth&url=https%3A%2F%2Fplay.google.com%2Fstore%2F"
+                  Runs({{"https://twitter.com/intent/"
+                         "tweet?text=Play%20Varnoth&url=https%3A%2F%2Fplay.google.com%2Fstore%2F"
                          "apps%2Fdetails%3Fid%3Dcom.morvickllc.varnoth_gems"}}));
-        EXPECT_TRUE(log.HasConsole("SWProfile: Social action UPDATE_STORY on twitter has started ()")) << log.All();
+        EXPECT_TRUE(log.HasConsole("SWProfile: Social action UPDATE_STORY on twitter has started ()"))
+            << log.All();
         EXPECT_TRUE(log.HasConsole(c.line)) << log.All();
         ASSERT_TRUE(Dialogs().Open());
         EXPECT_EQ(Dialogs().Message(), c.message);
@@ -284,8 +293,10 @@ TEST_F(DesktopServicesTest, ATwitterPostOpensTheSharePageAndShowsItsResult) {
 TEST_F(DesktopServicesTest, AFacebookPostOpensTheSharerWithTheMessageAndNoMessageBox) {
     sk::SWProfile::shared()->postFacebook("Hi & bye", "https://x.test/app", gamemetadata::kIconImageLink);
     Settle();
-    EXPECT_EQ(opener->Runs(), Runs({{"https://www.facebook.com/sharer/sharer.php?u=https%3A%2F%2Fx.test%2Fapp&quote=Hi%20%26%20bye"}}));
-    EXPECT_TRUE(log.HasConsole("SWProfile: Social action UPDATE_STORY on facebook has finished (Hi & bye)")) << log.All();
+    EXPECT_EQ(opener->Runs(), Runs({{"https://www.facebook.com/sharer/"
+                                     "sharer.php?u=https%3A%2F%2Fx.test%2Fapp&quote=Hi%20%26%20bye"}}));
+    EXPECT_TRUE(log.HasConsole("SWProfile: Social action UPDATE_STORY on facebook has finished (Hi & bye)"))
+        << log.All();
     EXPECT_FALSE(Dialogs().Open());
 }
 
@@ -320,12 +331,14 @@ TEST_F(DesktopServicesTest, CoreAndCloudAreSetUpLocally) {
     struct Case {
         std::string gameKey, environmentKey;
         bool configured;
-    } cases[] = {{"", "", false}, {"0f8e2b7a-4c1d-4e9a-b3f2-6a5d7c8e9f01", "7d3c9a1e-2b4f-4a6c-8e0d-1f2a3b4c5d6e", true}};
+    } cases[] = {{"", "", false},
+                 {"0f8e2b7a-4c1d-4e9a-b3f2-6a5d7c8e9f01", "7d3c9a1e-2b4f-4a6c-8e0d-1f2a3b4c5d6e", true}};
     for (const auto& c : cases) {
         sk::SWHighway::shared()->init(c.gameKey, c.environmentKey);
         EXPECT_TRUE(desktop->Services().CloudStarted());
         EXPECT_EQ(desktop->Services().CloudConfigured(), c.configured);
-        EXPECT_NE(trace.back().find(std::string("\"event\":\"cloud_started\",\"configured\":") + (c.configured ? "true" : "false")),
+        EXPECT_NE(trace.back().find(std::string("\"event\":\"cloud_started\",\"configured\":") +
+                                    (c.configured ? "true" : "false")),
                   std::string::npos)
             << trace.back();
     }

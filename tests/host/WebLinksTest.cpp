@@ -24,7 +24,8 @@ TEST(WebLinksTest, WebLinksOpenAsTheyAreStoreLinksAtTheStoresAddressAndNothingEl
         {gamemetadata::kMoreGamesLink, "https://play.google.com/store/search?q=pub%3AMorvickCo&c=apps", ""},
         {"market://details?id=com.morvickllc.varnoth_gems",
          "https://play.google.com/store/apps/details?id=com.morvickllc.varnoth_gems", ""},
-        {"market://search?q=pub%3AMorvick%20Co&x=1", "https://play.google.com/store/search?q=pub%3AMorvick%20Co&c=apps", ""},
+        {"market://search?q=pub%3AMorvick%20Co&x=1",
+         "https://play.google.com/store/search?q=pub%3AMorvick%20Co&c=apps", ""},
         {"market://details?id=", nullptr, "details?id="},
         {"market://launch?id=x", nullptr, "details?id="},
         {"file:///etc/passwd", nullptr, "\"file\""},
@@ -54,15 +55,19 @@ TEST(WebLinksTest, WebLinksOpenAsTheyAreStoreLinksAtTheStoresAddressAndNothingEl
 TEST(WebLinksTest, SharePagesCarryTheMessageAndLinkPercentEncoded) {
     EXPECT_EQ(host::UrlEncode("a-z_0.9~"), "a-z_0.9~");
     EXPECT_EQ(host::UrlEncode("a b&c=d/é"), "a%20b%26c%3Dd%2F%C3%A9");
-    const std::string message = "I discovered an awesome game called Varnoth today. You can download it right now.";
+    const std::string message =
+        "I discovered an awesome game called Varnoth today. You can download it right now.";
     const std::string link = "https://play.google.com/store/apps/details?id=com.morvickllc.varnoth_gems";
     EXPECT_EQ(host::TwitterSharePage(message, link),
-              "https://twitter.com/intent/tweet?text=I%20discovered%20an%20awesome%20game%20called%20Varnoth%20today."
-              "%20You%20can%20download%20it%20right%20now.&url=https%3A%2F%2Fplay.google.com%2Fstore%2Fapps%2Fdetails"
+              "https://twitter.com/intent/"
+              "tweet?text=I%20discovered%20an%20awesome%20game%20called%20Varnoth%20today."
+              "%20You%20can%20download%20it%20right%20now.&url=https%3A%2F%2Fplay.google.com%2Fstore%2Fapps%"
+              "2Fdetails"
               "%3Fid%3Dcom.morvickllc.varnoth_gems");
-    EXPECT_EQ(host::FacebookSharePage(link, "a&b"),
-              "https://www.facebook.com/sharer/sharer.php?u=https%3A%2F%2Fplay.google.com%2Fstore%2Fapps%2Fdetails"
-              "%3Fid%3Dcom.morvickllc.varnoth_gems&quote=a%26b");
+    EXPECT_EQ(
+        host::FacebookSharePage(link, "a&b"),
+        "https://www.facebook.com/sharer/sharer.php?u=https%3A%2F%2Fplay.google.com%2Fstore%2Fapps%2Fdetails"
+        "%3Fid%3Dcom.morvickllc.varnoth_gems&quote=a%26b");
 }
 
 TEST(WebLinksTest, TheHtmlBodyBecomesPlainText) {

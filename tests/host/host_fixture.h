@@ -28,10 +28,16 @@ class RecordingProgram {
 public:
     RecordingProgram(const testsupport::TempDir& dir, const std::string& name, int exitStatus = 0)
         : record_(dir / (name + ".calls")) {
-        path_ = dir.Write(name, "#!/bin/sh\n"
-                                "for a in \"$@\"; do printf '%s\\0' \"$a\"; done >> '" + record_ + "'\n"
-                                "printf '\\036' >> '" + record_ + "'\n"
-                                "exit " + std::to_string(exitStatus) + "\n");
+        path_ = dir.Write(name,
+                          "#!/bin/sh\n"
+                          "for a in \"$@\"; do printf '%s\\0' \"$a\"; done >> '" +
+                              record_ +
+                              "'\n"
+                              "printf '\\036' >> '" +
+                              record_ +
+                              "'\n"
+                              "exit " +
+                              std::to_string(exitStatus) + "\n");
         ::chmod(path_.c_str(), 0755);
     }
     const std::string& Path() const { return path_; }

@@ -11,7 +11,9 @@ namespace testsupport {
 
 inline std::atomic<long> g_allocationCount{0};
 
-inline long AllocationCount() { return g_allocationCount.load(std::memory_order_relaxed); }
+inline long AllocationCount() {
+    return g_allocationCount.load(std::memory_order_relaxed);
+}
 
 }  // namespace testsupport
 
@@ -22,5 +24,9 @@ __attribute__((noinline)) void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p) noexcept {
+    std::free(p);
+}
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}

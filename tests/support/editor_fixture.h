@@ -18,11 +18,11 @@
 #include "CEffectManager.h"
 #include "FileHelper.h"
 #include "GlobalUpdater.h"
-#include "gameplay_fixture.h"
 #include "eng/label.h"
 #include "eng/menu.h"
 #include "eng/runtime.h"
 #include "eng/text_input.h"
+#include "gameplay_fixture.h"
 #include "temp_dir.h"
 #include "test_font.h"
 
@@ -83,7 +83,8 @@ protected:
     }
     static eng::MenuLabel* ItemWithText(const eng::Menu* menu, const std::string& text) {
         for (eng::Node* child : menu->Children())
-            if (auto* label = dynamic_cast<eng::MenuLabel*>(child); label && label->Text() == text) return label;
+            if (auto* label = dynamic_cast<eng::MenuLabel*>(child); label && label->Text() == text)
+                return label;
         return nullptr;
     }
 

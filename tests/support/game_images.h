@@ -1,8 +1,8 @@
 // The game's images as the headless back end needs them: every gem image of the four
 // size sets with their gray forms, every board image in both forms and the GUI icon
-// sheet and level selection's page mark, written as PNG headers (a signature and a well-formed IHDR chunk) into a test
-// folder's "assets/" (see png_header.h). Headless sprites read only the size, so this
-// is enough to lay out boards and screens without the asset generator.
+// sheet and level selection's page mark, written as PNG headers (a signature and a well-formed IHDR chunk)
+// into a test folder's "assets/" (see png_header.h). Headless sprites read only the size, so this is enough
+// to lay out boards and screens without the asset generator.
 //
 //   testsupport::TempDir dir;
 //   testsupport::WriteGameImages(dir);

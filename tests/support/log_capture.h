@@ -27,8 +27,10 @@ public:
     };
 
     LogCapture() {
-        eng::log::SetSink([this](eng::log::Channel channel, eng::log::Priority priority, const std::string& tag,
-                                 const std::string& text) { lines_.push_back({channel, priority, tag, text}); });
+        eng::log::SetSink([this](eng::log::Channel channel, eng::log::Priority priority,
+                                 const std::string& tag, const std::string& text) {
+            lines_.push_back({channel, priority, tag, text});
+        });
     }
     ~LogCapture() { eng::log::SetSink({}); }
     LogCapture(const LogCapture&) = delete;
@@ -70,9 +72,12 @@ public:
 private:
     static eng::log::Priority PriorityOf(Level level) {
         switch (level) {
-            case Level::Info: return eng::log::Priority::Info;
-            case Level::Warning: return eng::log::Priority::Warn;
-            case Level::Error: return eng::log::Priority::Error;
+            case Level::Info:
+                return eng::log::Priority::Info;
+            case Level::Warning:
+                return eng::log::Priority::Warn;
+            case Level::Error:
+                return eng::log::Priority::Error;
         }
         return eng::log::Priority::Info;
     }

@@ -22,7 +22,9 @@ struct Pixels {
     // Pixel (x, y) counted from the top left, as in the PNG.
     eng::Color4 At(int x, int y) const {
         if (x < 0 || y < 0 || x >= width || y >= height) return eng::Color4{0, 0, 0, 0};
-        const uint8_t* p = &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
+        const uint8_t* p = &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                  static_cast<std::size_t>(x)) *
+                                 4];
         return eng::Color4{p[0], p[1], p[2], p[3]};
     }
 };

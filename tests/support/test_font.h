@@ -23,15 +23,20 @@ inline void WriteTestFont(const TempDir& dir, const std::string& fontPath) {
     const std::string folder = fontPath.substr(0, fontPath.find_last_of('/') + 1);
     const std::string pageName = "test_font_page.png";
     const int first = 32, last = 126;
-    std::string text = "info face=\"Test\" size=16\n"
-                       "common lineHeight=" + std::to_string(kTestLineHeight) +
-                       " base=16 scaleW=1024 scaleH=32 pages=1\n"
-                       "page id=0 file=\"" + pageName + "\"\n"
-                       "chars count=" + std::to_string(last - first + 1) + "\n";
+    std::string text =
+        "info face=\"Test\" size=16\n"
+        "common lineHeight=" +
+        std::to_string(kTestLineHeight) +
+        " base=16 scaleW=1024 scaleH=32 pages=1\n"
+        "page id=0 file=\"" +
+        pageName +
+        "\"\n"
+        "chars count=" +
+        std::to_string(last - first + 1) + "\n";
     for (int id = first; id <= last; ++id) {
         text += "char id=" + std::to_string(id) + " x=" + std::to_string((id - first) * kTestGlyphWidth) +
-                " y=0 width=" + std::to_string(kTestGlyphWidth) + " height=16 xoffset=0 yoffset=2 xadvance=" +
-                std::to_string(kTestGlyphWidth) + " page=0\n";
+                " y=0 width=" + std::to_string(kTestGlyphWidth) +
+                " height=16 xoffset=0 yoffset=2 xadvance=" + std::to_string(kTestGlyphWidth) + " page=0\n";
     }
     dir.Write(fontPath, text);
     dir.Write(folder + pageName, PngHeader(1024, 32));

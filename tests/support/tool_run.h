@@ -25,7 +25,8 @@ inline std::string ShellQuote(const std::string& arg) {
 }
 
 // Runs `program` with `args`; standard error goes through a file in `scratch`.
-inline ToolRun RunTool(const std::string& program, const std::vector<std::string>& args, const TempDir& scratch) {
+inline ToolRun RunTool(const std::string& program, const std::vector<std::string>& args,
+                       const TempDir& scratch) {
     std::string command = ShellQuote(program);
     for (const auto& arg : args) command += " " + ShellQuote(arg);
     const std::string errPath = scratch / "tool-stderr.txt";

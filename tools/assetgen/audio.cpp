@@ -10,7 +10,9 @@
 
 namespace assetgen {
 
-double MidiToHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
+double MidiToHz(double note) {
+    return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
+}
 
 float Sine(double phase) {
     constexpr int kSize = 8192;
@@ -101,7 +103,9 @@ void Reverb(Pcm& pcm, double wet, double roomSeconds, bool loop) {
             combs.push_back(comb);
         }
         std::vector<AllPass> alls;
-        for (int ms : allMs) alls.push_back(AllPass{std::vector<float>(static_cast<size_t>((ms + 0.7 * c) * pcm.rate / 1000), 0.0f)});
+        for (int ms : allMs)
+            alls.push_back(
+                AllPass{std::vector<float>(static_cast<size_t>((ms + 0.7 * c) * pcm.rate / 1000), 0.0f)});
         // For a loop the input runs twice and the second pass is kept: by then the tail
         // of the end has reached the start.
         const int passes = loop ? 2 : 1;
@@ -209,15 +213,18 @@ size_t ReadMemory(void* into, size_t size, size_t count, void* source) {
 
 int SeekMemory(void* source, ogg_int64_t offset, int whence) {
     auto* m = static_cast<Memory*>(source);
-    ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(m->at)
-                                                                    : static_cast<ogg_int64_t>(m->bytes->size());
+    ogg_int64_t base = whence == SEEK_SET   ? 0
+                       : whence == SEEK_CUR ? static_cast<ogg_int64_t>(m->at)
+                                            : static_cast<ogg_int64_t>(m->bytes->size());
     const ogg_int64_t to = base + offset;
     if (to < 0 || to > static_cast<ogg_int64_t>(m->bytes->size())) return -1;
     m->at = static_cast<size_t>(to);
     return 0;
 }
 
-long TellMemory(void* source) { return static_cast<long>(static_cast<Memory*>(source)->at); }
+long TellMemory(void* source) {
+    return static_cast<long>(static_cast<Memory*>(source)->at);
+}
 
 }  // namespace
 

@@ -30,9 +30,9 @@ std::string WriteBmFont(const BmFont& f) {
     for (size_t i = 0; i < f.pages.size(); ++i) out << "page id=" << i << " file=\"" << f.pages[i] << "\"\n";
     out << "chars count=" << f.chars.size() << "\n";
     for (const BmChar& c : f.chars)
-        out << "char id=" << c.id << " x=" << c.x << " y=" << c.y << " width=" << c.width << " height=" << c.height
-            << " xoffset=" << c.xoffset << " yoffset=" << c.yoffset << " xadvance=" << c.xadvance
-            << " page=" << c.page << " chnl=" << c.chnl << "\n";
+        out << "char id=" << c.id << " x=" << c.x << " y=" << c.y << " width=" << c.width
+            << " height=" << c.height << " xoffset=" << c.xoffset << " yoffset=" << c.yoffset
+            << " xadvance=" << c.xadvance << " page=" << c.page << " chnl=" << c.chnl << "\n";
     out << "kernings count=" << f.kernings.size() << "\n";
     for (const BmKerning& k : f.kernings)
         out << "kerning first=" << k.first << " second=" << k.second << " amount=" << k.amount << "\n";
@@ -68,7 +68,8 @@ bool Split(const std::string& text, Line& line) {
             value = text.substr(i + 1, end - i - 1);
             i = end + 1;
         } else {
-            while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != '\r') value += text[i++];
+            while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != '\r')
+                value += text[i++];
         }
         line.values[key] = value;
     }
@@ -106,22 +107,25 @@ bool ParseBmFont(const std::string& text, BmFont& font, std::string& error) {
             if (!Int(line, "size", f.size)) return fail("info without a size");
         } else if (line.tag == "common") {
             haveCommon = true;
-            if (!Int(line, "lineHeight", f.lineHeight) || !Int(line, "base", f.base) || !Int(line, "scaleW", f.scaleW) ||
-                !Int(line, "scaleH", f.scaleH) || !Int(line, "pages", pagesExpected))
+            if (!Int(line, "lineHeight", f.lineHeight) || !Int(line, "base", f.base) ||
+                !Int(line, "scaleW", f.scaleW) || !Int(line, "scaleH", f.scaleH) ||
+                !Int(line, "pages", pagesExpected))
                 return fail("common needs lineHeight, base, scaleW, scaleH and pages");
             if (f.lineHeight <= 0 || f.scaleW <= 0 || f.scaleH <= 0 || pagesExpected < 1)
                 return fail("common has a size of zero or no pages");
         } else if (line.tag == "page") {
             int id = -1;
-            if (!Int(line, "id", id) || id != static_cast<int>(f.pages.size())) return fail("pages out of order");
+            if (!Int(line, "id", id) || id != static_cast<int>(f.pages.size()))
+                return fail("pages out of order");
             if (line.values["file"].empty()) return fail("page without a file");
             f.pages.push_back(line.values["file"]);
         } else if (line.tag == "chars") {
             if (!Int(line, "count", charsExpected)) return fail("chars without a count");
         } else if (line.tag == "char") {
             BmChar c;
-            if (!Int(line, "id", c.id) || !Int(line, "x", c.x) || !Int(line, "y", c.y) || !Int(line, "width", c.width) ||
-                !Int(line, "height", c.height) || !Int(line, "xoffset", c.xoffset) || !Int(line, "yoffset", c.yoffset) ||
+            if (!Int(line, "id", c.id) || !Int(line, "x", c.x) || !Int(line, "y", c.y) ||
+                !Int(line, "width", c.width) || !Int(line, "height", c.height) ||
+                !Int(line, "xoffset", c.xoffset) || !Int(line, "yoffset", c.yoffset) ||
                 !Int(line, "xadvance", c.xadvance) || !Int(line, "page", c.page))
                 return fail("char line missing a field");
             Int(line, "chnl", c.chnl);
@@ -129,13 +133,15 @@ bool ParseBmFont(const std::string& text, BmFont& font, std::string& error) {
             if (c.x < 0 || c.y < 0 || c.width < 0 || c.height < 0 || c.x + c.width > f.scaleW ||
                 c.y + c.height > f.scaleH)
                 return fail("char " + std::to_string(c.id) + " lies outside the page");
-            if (c.page < 0 || c.page >= pagesExpected) return fail("char " + std::to_string(c.id) + " on no page");
+            if (c.page < 0 || c.page >= pagesExpected)
+                return fail("char " + std::to_string(c.id) + " on no page");
             f.chars.push_back(c);
         } else if (line.tag == "kernings") {
             if (!Int(line, "count", kerningsExpected)) return fail("kernings without a count");
         } else if (line.tag == "kerning") {
             BmKerning k;
-            if (!Int(line, "first", k.first) || !Int(line, "second", k.second) || !Int(line, "amount", k.amount))
+            if (!Int(line, "first", k.first) || !Int(line, "second", k.second) ||
+                !Int(line, "amount", k.amount))
                 return fail("kerning line missing a field");
             f.kernings.push_back(k);
         } else {
@@ -144,7 +150,8 @@ bool ParseBmFont(const std::string& text, BmFont& font, std::string& error) {
     }
     if (!haveInfo || !haveCommon) return fail("no info or no common line");
     if (static_cast<int>(f.pages.size()) != pagesExpected) return fail("fewer page lines than pages");
-    if (charsExpected != static_cast<int>(f.chars.size())) return fail("chars count disagrees with the char lines");
+    if (charsExpected != static_cast<int>(f.chars.size()))
+        return fail("chars count disagrees with the char lines");
     if (kerningsExpected >= 0 && kerningsExpected != static_cast<int>(f.kernings.size()))
         return fail("kernings count disagrees with the kerning lines");
     font = std::move(f);

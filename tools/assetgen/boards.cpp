@@ -65,7 +65,8 @@ Image DrawBoard(int side, int height) {
         Polygon(shadow.Cr(), {sp.At(lo, lo, -wall), sp.At(hi, lo, -wall - 0.02), sp.At(hi, hi, -wall - 0.04),
                               sp.At(lo, hi, -wall - 0.02)});
         cairo_fill(shadow.Cr());
-        SoftenIntoShadow(shadow, std::max(1, static_cast<int>(shadowRoom * px * 0.7)), Rgb{0.03, 0.04, 0.1}, 0.45);
+        SoftenIntoShadow(shadow, std::max(1, static_cast<int>(shadowRoom * px * 0.7)), Rgb{0.03, 0.04, 0.1},
+                         0.45);
         cairo_set_source_surface(cr, shadow.Surface(), 0, 0);
         cairo_paint(cr);
     }
@@ -73,7 +74,8 @@ Image DrawBoard(int side, int height) {
     // Front walls: the right one faces away from the light.
     auto wallFace = [&](Pt a, Pt b, Rgb color) {
         Polygon(cr, {a, b, Pt{b.x, b.y + wall * px}, Pt{a.x, a.y + wall * px}});
-        FillVertical(cr, std::min(a.y, b.y), std::max(a.y, b.y) + wall * px, Lighten(color, 0.12), Darken(color, 0.3));
+        FillVertical(cr, std::min(a.y, b.y), std::max(a.y, b.y) + wall * px, Lighten(color, 0.12),
+                     Darken(color, 0.3));
     };
     wallFace(p.At(lo, hi), p.At(hi, hi), kWallLeft);
     wallFace(p.At(hi, hi), p.At(hi, lo), kWallRight);
@@ -144,7 +146,8 @@ Image DrawBoard(int side, int height) {
         }
     p.Quad(0, 0, s, s);
     const Pt back = p.At(0, 0), front = p.At(s, s);
-    cairo_pattern_t* sheen = cairo_pattern_create_linear(back.x - (front.y - back.y) * 0.3, back.y, back.x, front.y);
+    cairo_pattern_t* sheen =
+        cairo_pattern_create_linear(back.x - (front.y - back.y) * 0.3, back.y, back.x, front.y);
     cairo_pattern_add_color_stop_rgba(sheen, 0, 1, 1, 1, 0.12);
     cairo_pattern_add_color_stop_rgba(sheen, 1, 0.1, 0.1, 0.25, 0.08);
     cairo_set_source(cr, sheen);

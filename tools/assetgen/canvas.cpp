@@ -15,7 +15,9 @@ Rgb Mix(Rgb a, Rgb b, double t) {
     return Rgb{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 
-Rgb Lighten(Rgb c, double t) { return Mix(c, Rgb{1, 1, 1}, t); }
+Rgb Lighten(Rgb c, double t) {
+    return Mix(c, Rgb{1, 1, 1}, t);
+}
 
 Rgb Darken(Rgb c, double t) {
     // Multiplying keeps the hue; squaring the channels first deepens the saturation the
@@ -24,9 +26,13 @@ Rgb Darken(Rgb c, double t) {
     return Mix(c, deep, t);
 }
 
-double Luma(Rgb c) { return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b; }
+double Luma(Rgb c) {
+    return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b;
+}
 
-void SetColor(cairo_t* cr, Rgb c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+void SetColor(cairo_t* cr, Rgb c, double alpha) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}
 
 Image::Image(int width, int height) : width_(width), height_(height) {
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
@@ -39,9 +45,13 @@ Image::Image(int width, int height) : width_(width), height_(height) {
     cr_ = cairo_create(surface_);
 }
 
-Image::~Image() { Release(); }
+Image::~Image() {
+    Release();
+}
 
-Image::Image(Image&& other) noexcept { *this = std::move(other); }
+Image::Image(Image&& other) noexcept {
+    *this = std::move(other);
+}
 
 Image& Image::operator=(Image&& other) noexcept {
     if (this != &other) {
@@ -67,7 +77,9 @@ unsigned char* Image::Data() const {
     return cairo_image_surface_get_data(surface_);
 }
 
-int Image::Stride() const { return cairo_image_surface_get_stride(surface_); }
+int Image::Stride() const {
+    return cairo_image_surface_get_stride(surface_);
+}
 
 void FillVertical(cairo_t* cr, double top, double bottom, Rgb a, Rgb b, double alphaTop, double alphaBottom,
                   bool preserve) {
@@ -180,7 +192,8 @@ void SoftenIntoShadow(Image& shape, int radius, Rgb color, double alpha) {
         for (int x = 0; x < w; ++x) {
             const double k = std::clamp(a[static_cast<size_t>(y) * w + x] / 255.0, 0.0, 1.0) * alpha;
             auto channel = [k](double v) { return static_cast<uint32_t>(v * k * 255.0 + 0.5); };
-            row[x] = (channel(1.0) << 24) | (channel(color.r) << 16) | (channel(color.g) << 8) | channel(color.b);
+            row[x] =
+                (channel(1.0) << 24) | (channel(color.r) << 16) | (channel(color.g) << 8) | channel(color.b);
         }
     }
     cairo_surface_mark_dirty(shape.Surface());

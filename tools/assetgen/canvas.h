@@ -13,11 +13,11 @@ struct Rgb {
     double r = 0, g = 0, b = 0;
 };
 
-Rgb Hex(unsigned value);                 // 0xRRGGBB
-Rgb Mix(Rgb a, Rgb b, double t);         // t = 0 gives a, 1 gives b
-Rgb Lighten(Rgb c, double t);            // towards white
-Rgb Darken(Rgb c, double t);             // towards a deeper shade of c, not towards gray
-double Luma(Rgb c);                      // perceived brightness, 0..1
+Rgb Hex(unsigned value);          // 0xRRGGBB
+Rgb Mix(Rgb a, Rgb b, double t);  // t = 0 gives a, 1 gives b
+Rgb Lighten(Rgb c, double t);     // towards white
+Rgb Darken(Rgb c, double t);      // towards a deeper shade of c, not towards gray
+double Luma(Rgb c);               // perceived brightness, 0..1
 void SetColor(cairo_t* cr, Rgb c, double alpha = 1.0);
 
 struct Pt {
@@ -55,8 +55,8 @@ private:
 
 // Fills the current path with a vertical gradient from colour `a` at y = `top` to `b`
 // at y = `bottom`; `preserve` keeps the path for a following stroke.
-void FillVertical(cairo_t* cr, double top, double bottom, Rgb a, Rgb b, double alphaTop = 1, double alphaBottom = 1,
-                  bool preserve = false);
+void FillVertical(cairo_t* cr, double top, double bottom, Rgb a, Rgb b, double alphaTop = 1,
+                  double alphaBottom = 1, bool preserve = false);
 
 // The points of a star around (cx, cy), the first point straight up.
 std::vector<Pt> StarPoints(double cx, double cy, double outer, double inner, int points);

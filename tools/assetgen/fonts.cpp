@@ -38,7 +38,8 @@ bool Rasterise(FT_Glyph glyph, Coverage& out) {
     out.rows = static_cast<int>(b.rows);
     out.alpha.assign(static_cast<size_t>(out.width) * out.rows, 0.0f);
     for (int y = 0; y < out.rows; ++y)
-        for (int x = 0; x < out.width; ++x) out.alpha[static_cast<size_t>(y) * out.width + x] = b.buffer[y * b.pitch + x] / 255.0f;
+        for (int x = 0; x < out.width; ++x)
+            out.alpha[static_cast<size_t>(y) * out.width + x] = b.buffer[y * b.pitch + x] / 255.0f;
     FT_Done_Glyph(copy);
     return true;
 }
@@ -71,11 +72,14 @@ Tile MakeTile(int id, int advance, const Coverage& fill, const Coverage* rim, bo
         return t;
     }
     // Coverage of a map at tile pixel (x, y).
-    auto sample = [&](const Coverage& c, int x, int y) { return c.At(x + t.left - c.left, y - (t.top - c.top)); };
+    auto sample = [&](const Coverage& c, int x, int y) {
+        return c.At(x + t.left - c.left, y - (t.top - c.top));
+    };
     std::vector<float> shade(static_cast<size_t>(w) * h, 0.0f);
     if (shadow) {
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) shade[static_cast<size_t>(y) * w + x] = sample(outer, x, y - shadowDrop);
+            for (int x = 0; x < w; ++x)
+                shade[static_cast<size_t>(y) * w + x] = sample(outer, x, y - shadowDrop);
         BlurCoverage(shade, w, h, std::max(2, margin));
     }
     for (int y = 0; y < h; ++y)
@@ -146,12 +150,14 @@ bool BuildFont(const FontSpec& spec, BmFont& font, Image& page, std::string& err
     for (int id : ids) {
         const FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(id));
         if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP) != 0) {
-            error = "the font " + spec.ttfPath + " has no usable glyph for '" + std::string(1, static_cast<char>(id)) + "'";
+            error = "the font " + spec.ttfPath + " has no usable glyph for '" +
+                    std::string(1, static_cast<char>(id)) + "'";
             return done(false);
         }
         FT_Glyph glyph = nullptr;
         if (FT_Get_Glyph(face->glyph, &glyph) != 0) {
-            error = "the font " + spec.ttfPath + " gives a damaged glyph for '" + std::string(1, static_cast<char>(id)) + "'";
+            error = "the font " + spec.ttfPath + " gives a damaged glyph for '" +
+                    std::string(1, static_cast<char>(id)) + "'";
             return done(false);
         }
         const int advance = static_cast<int>(std::lround(face->glyph->advance.x / 64.0)) + spec.outline;
@@ -166,7 +172,8 @@ bool BuildFont(const FontSpec& spec, BmFont& font, Image& page, std::string& err
         }
         FT_Done_Glyph(glyph);
         if (!ok) {
-            error = "the font " + spec.ttfPath + " cannot draw '" + std::string(1, static_cast<char>(id)) + "'";
+            error =
+                "the font " + spec.ttfPath + " cannot draw '" + std::string(1, static_cast<char>(id)) + "'";
             return done(false);
         }
         tiles.push_back(MakeTile(id, advance, fill, haveRim ? &rim : nullptr, spec.shadow, margin));
@@ -175,7 +182,8 @@ bool BuildFont(const FontSpec& spec, BmFont& font, Image& page, std::string& err
     // Shelf packing, tallest first, two pixels apart so filtering never bleeds.
     std::vector<Tile*> order;
     for (Tile& t : tiles) order.push_back(&t);
-    std::stable_sort(order.begin(), order.end(), [](const Tile* a, const Tile* b) { return a->pixels.height > b->pixels.height; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Tile* a, const Tile* b) { return a->pixels.height > b->pixels.height; });
     const int gap = 2;
     int x = gap, y = gap, shelf = 0;
     for (Tile* t : order) {
@@ -234,7 +242,8 @@ bool BuildFont(const FontSpec& spec, BmFont& font, Image& page, std::string& err
         for (int a : ids)
             for (int b : ids) {
                 FT_Vector k;
-                if (FT_Get_Kerning(face, FT_Get_Char_Index(face, a), FT_Get_Char_Index(face, b), FT_KERNING_DEFAULT, &k) != 0)
+                if (FT_Get_Kerning(face, FT_Get_Char_Index(face, a), FT_Get_Char_Index(face, b),
+                                   FT_KERNING_DEFAULT, &k) != 0)
                     continue;
                 const int amount = static_cast<int>(std::lround(k.x / 64.0));
                 if (amount != 0) f.kernings.push_back({a, b, amount});
@@ -268,7 +277,8 @@ CairoFont::~CairoFont() {
 
 bool CairoFont::Load(const std::string& ttfPath, std::string& error) {
     auto* holder = new FaceHolder;
-    if (FT_Init_FreeType(&holder->library) != 0 || FT_New_Face(holder->library, ttfPath.c_str(), 0, &holder->face) != 0) {
+    if (FT_Init_FreeType(&holder->library) != 0 ||
+        FT_New_Face(holder->library, ttfPath.c_str(), 0, &holder->face) != 0) {
         error = "cannot read the font " + ttfPath + " (missing, truncated or not a font)";
         if (holder->library) FT_Done_FreeType(holder->library);
         delete holder;

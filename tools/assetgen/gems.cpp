@@ -11,9 +11,9 @@ namespace assetgen {
 namespace {
 
 const GemStyle kStyles[kGemColors] = {
-    {"pink.png", Hex(0xEC4F93), GemSymbol::Heart},     {"green.png", Hex(0x2DB45C), GemSymbol::Triangle},
-    {"blue.png", Hex(0x3466DC), GemSymbol::Ring},    {"yellow.png", Hex(0xF4C534), GemSymbol::Star},
-    {"orange.png", Hex(0xF07F26), GemSymbol::Square},  {"cerulean.png", Hex(0x27B8E3), GemSymbol::Plus},
+    {"pink.png", Hex(0xEC4F93), GemSymbol::Heart},    {"green.png", Hex(0x2DB45C), GemSymbol::Triangle},
+    {"blue.png", Hex(0x3466DC), GemSymbol::Ring},     {"yellow.png", Hex(0xF4C534), GemSymbol::Star},
+    {"orange.png", Hex(0xF07F26), GemSymbol::Square}, {"cerulean.png", Hex(0x27B8E3), GemSymbol::Plus},
     {"white.png", Hex(0xDCE3EE), GemSymbol::Diamond},
 };
 
@@ -21,9 +21,15 @@ struct V3 {
     double x, y, z;
 };
 
-V3 Sub(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-double Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+V3 Sub(V3 a, V3 b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+V3 Cross(V3 a, V3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double Dot(V3 a, V3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 V3 Normalize(V3 a) {
     const double n = std::sqrt(Dot(a, a));
     return {a.x / n, a.y / n, a.z / n};
@@ -60,7 +66,8 @@ struct GemSpace {
     double width, height, unit;
     Pt operator()(V3 p) const {
         const double sx = width / (kSqrt3 * unit);  // absorbs the rounding of the width
-        return Pt{width / 2 + (p.x - p.y) * kCos30 * unit * sx, height - unit * (1 - (p.x + p.y) / 2) - p.z * unit};
+        return Pt{width / 2 + (p.x - p.y) * kCos30 * unit * sx,
+                  height - unit * (1 - (p.x + p.y) / 2) - p.z * unit};
     }
 };
 
@@ -94,46 +101,59 @@ Rgb Shade(Rgb base, double lit) {
 void SymbolPath(cairo_t* cr, GemSymbol symbol) {
     // In a unit box, y up; the caller's transform squashes it onto the top facet.
     switch (symbol) {
-    case GemSymbol::Heart: {
-        for (int i = 0; i <= 48; ++i) {
-            const double t = 2 * M_PI * i / 48;
-            const double x = 16 * std::pow(std::sin(t), 3) / 17.0;
-            const double y = (13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t)) / 17.0 + 0.1;
-            i == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
+        case GemSymbol::Heart: {
+            for (int i = 0; i <= 48; ++i) {
+                const double t = 2 * M_PI * i / 48;
+                const double x = 16 * std::pow(std::sin(t), 3) / 17.0;
+                const double y =
+                    (13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t)) / 17.0 +
+                    0.1;
+                i == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
+            }
+            cairo_close_path(cr);
+            break;
         }
-        cairo_close_path(cr);
-        break;
-    }
-    case GemSymbol::Triangle:
-        Polygon(cr, {{0, 0.95}, {-0.95, -0.72}, {0.95, -0.72}});
-        break;
-    case GemSymbol::Ring:
-        // The inner circle runs the other way round, so it is a hole under either fill rule.
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, 0, 0, 0.88, 0, 2 * M_PI);
-        cairo_close_path(cr);
-        cairo_new_sub_path(cr);
-        cairo_arc_negative(cr, 0, 0, 0.46, 2 * M_PI, 0);
-        cairo_close_path(cr);
-        break;
-    case GemSymbol::Star: {
-        // StarPoints counts y downwards; here y is up, so the star is mirrored back.
-        std::vector<Pt> pts = StarPoints(0, 0.05, 1.05, 0.45, 5);
-        for (Pt& p : pts) p.y = -p.y;
-        Polygon(cr, pts);
-        break;
-    }
-    case GemSymbol::Square:
-        cairo_rectangle(cr, -0.72, -0.72, 1.44, 1.44);
-        break;
-    case GemSymbol::Plus: {
-        const double a = 0.3, b = 0.95;
-        Polygon(cr, {{-a, b}, {a, b}, {a, a}, {b, a}, {b, -a}, {a, -a}, {a, -b}, {-a, -b}, {-a, -a}, {-b, -a}, {-b, a}, {-a, a}});
-        break;
-    }
-    case GemSymbol::Diamond:
-        Polygon(cr, {{0, 1.05}, {0.78, 0}, {0, -1.05}, {-0.78, 0}});
-        break;
+        case GemSymbol::Triangle:
+            Polygon(cr, {{0, 0.95}, {-0.95, -0.72}, {0.95, -0.72}});
+            break;
+        case GemSymbol::Ring:
+            // The inner circle runs the other way round, so it is a hole under either fill rule.
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, 0, 0, 0.88, 0, 2 * M_PI);
+            cairo_close_path(cr);
+            cairo_new_sub_path(cr);
+            cairo_arc_negative(cr, 0, 0, 0.46, 2 * M_PI, 0);
+            cairo_close_path(cr);
+            break;
+        case GemSymbol::Star: {
+            // StarPoints counts y downwards; here y is up, so the star is mirrored back.
+            std::vector<Pt> pts = StarPoints(0, 0.05, 1.05, 0.45, 5);
+            for (Pt& p : pts) p.y = -p.y;
+            Polygon(cr, pts);
+            break;
+        }
+        case GemSymbol::Square:
+            cairo_rectangle(cr, -0.72, -0.72, 1.44, 1.44);
+            break;
+        case GemSymbol::Plus: {
+            const double a = 0.3, b = 0.95;
+            Polygon(cr, {{-a, b},
+                         {a, b},
+                         {a, a},
+                         {b, a},
+                         {b, -a},
+                         {a, -a},
+                         {a, -b},
+                         {-a, -b},
+                         {-a, -a},
+                         {-b, -a},
+                         {-b, a},
+                         {-a, a}});
+            break;
+        }
+        case GemSymbol::Diamond:
+            Polygon(cr, {{0, 1.05}, {0.78, 0}, {0, -1.05}, {-0.78, 0}});
+            break;
     }
 }
 
@@ -145,9 +165,13 @@ void PathOf(cairo_t* cr, const GemSpace& space, const std::vector<V3>& points) {
 
 }  // namespace
 
-const GemStyle& GemStyleFor(int colorIndex) { return kStyles[std::clamp(colorIndex, 1, kGemColors) - 1]; }
+const GemStyle& GemStyleFor(int colorIndex) {
+    return kStyles[std::clamp(colorIndex, 1, kGemColors) - 1];
+}
 
-std::string GemFolder(int height) { return "textures/gem" + std::to_string(height) + "/"; }
+std::string GemFolder(int height) {
+    return "textures/gem" + std::to_string(height) + "/";
+}
 
 Image DrawGem(int colorIndex, int height, bool gray, bool wallSymbols) {
     const GemStyle& style = GemStyleFor(colorIndex);
@@ -230,7 +254,8 @@ Image DrawGem(int colorIndex, int height, bool gray, bool wallSymbols) {
             const Pt s = space(p);
             top = std::min(top, s.y), bottom = std::max(bottom, s.y);
         }
-        FillVertical(cr, top, bottom, Rgb{1, 1, 1}, Rgb{1, 1, 1}, face.kind == FaceKind::Wall ? 0.16 : 0.22, 0);
+        FillVertical(cr, top, bottom, Rgb{1, 1, 1}, Rgb{1, 1, 1}, face.kind == FaceKind::Wall ? 0.16 : 0.22,
+                     0);
 
         if (cut.starFacets && face.kind == FaceKind::Crown) {
             // Split the crown facet into a triangle towards the table's middle and two
@@ -246,7 +271,9 @@ Image DrawGem(int colorIndex, int height, bool gray, bool wallSymbols) {
 
     if (cut.footBand > 0) {
         const double t = cut.footBand / cut.girdle;
-        auto up = [t](V3 a, V3 b) { return V3{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t}; };
+        auto up = [t](V3 a, V3 b) {
+            return V3{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+        };
         for (size_t i = 0; i < n; ++i) {
             const Face& wall = faces[2 * i];
             if (!visible(wall)) continue;
@@ -259,8 +286,9 @@ Image DrawGem(int colorIndex, int height, bool gray, bool wallSymbols) {
 
     // The table: a glow from its back corner and the engraved symbol.
     PathOf(cr, space, table);
-    cairo_pattern_t* glow = cairo_pattern_create_radial(tableTop.x - (tableRight - tableLeft) * 0.1, tableTop.y, 0,
-                                                        tableTop.x, tableTop.y, (tableRight - tableLeft) * 0.75);
+    cairo_pattern_t* glow =
+        cairo_pattern_create_radial(tableTop.x - (tableRight - tableLeft) * 0.1, tableTop.y, 0, tableTop.x,
+                                    tableTop.y, (tableRight - tableLeft) * 0.75);
     cairo_pattern_add_color_stop_rgba(glow, 0, 1, 1, 1, 0.45);
     cairo_pattern_add_color_stop_rgba(glow, 1, 1, 1, 1, 0);
     cairo_set_source(cr, glow);
@@ -298,7 +326,8 @@ Image DrawGem(int colorIndex, int height, bool gray, bool wallSymbols) {
     // still tell its colour by shape.
     for (size_t i = 0; i < n && wallSymbols; ++i) {
         const Face& wall = faces[2 * i];
-        const V3 normal = Normalize(Cross(Sub(wall.points[1], wall.points[0]), Sub(wall.points[2], wall.points[0])));
+        const V3 normal =
+            Normalize(Cross(Sub(wall.points[1], wall.points[0]), Sub(wall.points[2], wall.points[0])));
         // The long walls facing +x and +y; the chamfer's corner walls are too narrow.
         if (normal.x < 0.99 && normal.y < 0.99) continue;
         const size_t j = (i + 1) % n;
@@ -347,7 +376,8 @@ Image DrawGem(int colorIndex, int height, bool gray, bool wallSymbols) {
     if (height >= 88) {
         const double r = height / 30.0;
         // On the table's left corner, where the light comes from and the symbol is not.
-        const Pt c{tableLeft + (tableRight - tableLeft) * 0.14, (tableHigh + tableLow) / 2 - (tableLow - tableHigh) * 0.05};
+        const Pt c{tableLeft + (tableRight - tableLeft) * 0.14,
+                   (tableHigh + tableLow) / 2 - (tableLow - tableHigh) * 0.05};
         cairo_pattern_t* spark = cairo_pattern_create_radial(c.x, c.y, 0, c.x, c.y, r * 2.2);
         cairo_pattern_add_color_stop_rgba(spark, 0, 1, 1, 1, 0.95);
         cairo_pattern_add_color_stop_rgba(spark, 1, 1, 1, 1, 0);

@@ -35,7 +35,8 @@ std::vector<EncodedSound> EncodeSounds() {
     std::vector<EncodedSound> encoded;
     for (const SoundAsset& sound : MakeSounds()) {
         EncodedSound e{sound.path, "", ""};
-        if (!EncodeVorbis(sound.pcm, SerialFor(sound.path), sound.quality, e.bytes, e.error) && e.error.empty())
+        if (!EncodeVorbis(sound.pcm, SerialFor(sound.path), sound.quality, e.bytes, e.error) &&
+            e.error.empty())
             e.error = "encoding failed";
         encoded.push_back(std::move(e));
     }
@@ -59,7 +60,8 @@ bool CopySources(AssetWriter& out, const std::string& sourceDir) {
     std::error_code ec;
     std::vector<std::string> files;
     for (fs::recursive_directory_iterator it(sourceDir, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file(ec)) files.push_back(fs::relative(it->path(), sourceDir, ec).generic_string());
+        if (it->is_regular_file(ec))
+            files.push_back(fs::relative(it->path(), sourceDir, ec).generic_string());
     if (ec) {
         LogError("cannot list the source assets in " + sourceDir + ": " + ec.message());
         return false;
@@ -88,7 +90,8 @@ bool Generate(const Options& options) {
     AssetWriter out(options.outDir);
 
     // Fonts first: the wide buttons are sized for the labels the game writes on them.
-    FontSpec display{options.displayFont, "Comfortaa", 44, 3, true, "font_huggable.png", 512, PrintableAscii()};
+    FontSpec display{options.displayFont, "Comfortaa", 44, 3, true, "font_huggable.png", 512,
+                     PrintableAscii()};
     FontSpec plain{options.plainFont, "DejaVu Sans", 20, 0, false, "font.png", 256, PrintableAscii()};
     BmFont displayFont, plainFont;
     if (!WriteFont(out, display, "fonts/font_huggable.fnt", displayFont)) return false;
@@ -138,7 +141,8 @@ bool Generate(const Options& options) {
     out.WritePng("textures/gui/lc_1.png", DrawBanner());
     out.WritePng("textures/gui/view_video_ad.png", DrawWordButton(ui::kCoral, "WATCH VIDEO", words, true));
     out.WritePng("textures/gui/638x128_play.png", DrawWordButton(ui::kTeal, "PLAY", words, false));
-    out.WritePng("textures/gui/638x128_more_games.png", DrawWordButton(ui::kViolet, "MORE GAMES", words, false));
+    out.WritePng("textures/gui/638x128_more_games.png",
+                 DrawWordButton(ui::kViolet, "MORE GAMES", words, false));
     out.WritePng("textures/gui/638x128_rate_me.png", DrawWordButton(ui::kGold, "RATE ME", words, false));
     out.WritePng("textures/gui/638x128_next_lvl.png", DrawWordButton(ui::kTeal, "NEXT LEVEL", words, false));
     // The desktop menus' icon, laid out as the icon theme folders are; installed there,

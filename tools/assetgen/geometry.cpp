@@ -11,7 +11,8 @@ Pt Project(float h, Pt origin, float x, float y, float z) {
     const float diff = sx - sy;
     const float sum = sx + sy;
     const float px = static_cast<float>(origin.x + static_cast<double>(diff) * kCos30);
-    const float inner = static_cast<float>(origin.y + static_cast<double>(sum) * 0.5 - static_cast<double>(sz));
+    const float inner =
+        static_cast<float>(origin.y + static_cast<double>(sum) * 0.5 - static_cast<double>(sz));
     return Pt{px, h - inner};
 }
 
@@ -113,6 +114,8 @@ GemPlacement PlaceGem(const BoardLayout& layout, int x, int y, int layer) {
     return g;
 }
 
-int GemImageWidth(int height) { return static_cast<int>(std::lround(height * kSqrt3 / kGemHeightFactor)); }
+int GemImageWidth(int height) {
+    return static_cast<int>(std::lround(height * kSqrt3 / kGemHeightFactor));
+}
 
 }  // namespace assetgen

@@ -15,8 +15,8 @@ namespace assetgen {
 
 constexpr double kCos30 = 0.8660254037844386;
 constexpr double kSqrt3 = 1.7320508075688772;
-constexpr double kTileFraction = 0.97;   // a floor tile's side, in cells
-constexpr double kLayerFraction = 0.22;  // a layer's height, in cells
+constexpr double kTileFraction = 0.97;     // a floor tile's side, in cells
+constexpr double kLayerFraction = 0.22;    // a layer's height, in cells
 constexpr double kGemHeightFactor = 1.16;  // sprite height over the bottom face's height
 
 // Screen point (y up) of a world point for window height h and origin o (o.y counted

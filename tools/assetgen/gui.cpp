@@ -21,8 +21,10 @@ void InkGlyph(cairo_t* cr, double cx, double cy, double scale, Rgb under, const 
         cairo_save(cr);
         cairo_translate(cr, cx, cy + (pass == 0 ? scale * 0.06 : 0));
         cairo_scale(cr, scale, scale);
-        if (pass == 0) SetColor(cr, Darken(under, 0.75), 0.45);
-        else cairo_set_source_rgb(cr, 1, 1, 1);
+        if (pass == 0)
+            SetColor(cr, Darken(under, 0.75), 0.45);
+        else
+            cairo_set_source_rgb(cr, 1, 1, 1);
         glyph(cr);
         cairo_restore(cr);
     }
@@ -303,7 +305,9 @@ uint32_t NextRandom(uint32_t& state) {
     state = state * 1664525u + 1013904223u;
     return state;
 }
-double Uniform(uint32_t& state) { return (NextRandom(state) >> 8) / 16777216.0; }
+double Uniform(uint32_t& state) {
+    return (NextRandom(state) >> 8) / 16777216.0;
+}
 
 }  // namespace
 
@@ -354,13 +358,15 @@ Image DrawBackground() {
         double phase;
         unsigned color;
         double alpha;
-    } hills[] = {{0.70, 40, 2, 5, 0.3, 0x2A3B66, 0.55}, {0.80, 30, 3, 7, 1.7, 0x243457, 0.75}, {0.9, 22, 4, 9, 2.9, 0x1E2B48, 0.9}};
+    } hills[] = {{0.70, 40, 2, 5, 0.3, 0x2A3B66, 0.55},
+                 {0.80, 30, 3, 7, 1.7, 0x243457, 0.75},
+                 {0.9, 22, 4, 9, 2.9, 0x1E2B48, 0.9}};
     for (const auto& hill : hills) {
         cairo_move_to(cr, 0, h);
         for (int x = 0; x <= period; x += 4) {
             const double t = 2 * M_PI * x / period;
             const double y = hill.base * h - hill.amp * (std::sin(hill.k1 * t + hill.phase) * 0.65 +
-                                                          std::sin(hill.k2 * t + hill.phase * 2) * 0.35);
+                                                         std::sin(hill.k2 * t + hill.phase * 2) * 0.35);
             cairo_line_to(cr, x, y);
         }
         cairo_line_to(cr, period, h);
@@ -381,16 +387,34 @@ Image DrawBackground() {
 
 Image DrawRoundButton(RoundButton kind, int size) {
     switch (kind) {
-    case RoundButton::Back: return GlyphDisc(size, ui::kTeal, ArrowLeft, 0.85);
-    case RoundButton::Reset: return GlyphDisc(size, ui::kTeal, ResetArrow, 0.95);
-    case RoundButton::TurnUp: return GlyphDisc(size, ui::kTeal, TurnBoard, 0.95);
-    case RoundButton::TurnDown:
-        return GlyphDisc(size, ui::kTeal, [](cairo_t* cr) { cairo_scale(cr, 1, -1); TurnBoard(cr); }, 0.95);
-    case RoundButton::PageLeft: return GlyphDisc(size, ui::kTeal, Chevron, 0.9);
-    case RoundButton::PageRight:
-        return GlyphDisc(size, ui::kTeal, [](cairo_t* cr) { cairo_scale(cr, -1, 1); Chevron(cr); }, 0.9);
-    case RoundButton::Undo: return GlyphDisc(size, ui::kTeal, UndoArrow, 0.95);
-    case RoundButton::Hint: return GlyphDisc(size, ui::kTeal, Bulb, 0.95);
+        case RoundButton::Back:
+            return GlyphDisc(size, ui::kTeal, ArrowLeft, 0.85);
+        case RoundButton::Reset:
+            return GlyphDisc(size, ui::kTeal, ResetArrow, 0.95);
+        case RoundButton::TurnUp:
+            return GlyphDisc(size, ui::kTeal, TurnBoard, 0.95);
+        case RoundButton::TurnDown:
+            return GlyphDisc(
+                size, ui::kTeal,
+                [](cairo_t* cr) {
+                    cairo_scale(cr, 1, -1);
+                    TurnBoard(cr);
+                },
+                0.95);
+        case RoundButton::PageLeft:
+            return GlyphDisc(size, ui::kTeal, Chevron, 0.9);
+        case RoundButton::PageRight:
+            return GlyphDisc(
+                size, ui::kTeal,
+                [](cairo_t* cr) {
+                    cairo_scale(cr, -1, 1);
+                    Chevron(cr);
+                },
+                0.9);
+        case RoundButton::Undo:
+            return GlyphDisc(size, ui::kTeal, UndoArrow, 0.95);
+        case RoundButton::Hint:
+            return GlyphDisc(size, ui::kTeal, Bulb, 0.95);
     }
     return Image();
 }
@@ -616,8 +640,9 @@ Image DrawIconSheet() {
         double scale;
     };
     const Cell cells[] = {
-        {4, ui::kSlate, SoundOff, 0.95},   {5, ui::kTeal, SoundOn, 0.95},        {12, ui::kSlate, MusicOff, 0.9},
-        {18, ui::kTeal, Notes, 0.9},        {20, ui::kAzure, SpeechBubble, 0.9}, {21, ui::kIndigo, ShareNodes, 0.95},
+        {4, ui::kSlate, SoundOff, 0.95},     {5, ui::kTeal, SoundOn, 0.95},
+        {12, ui::kSlate, MusicOff, 0.9},     {18, ui::kTeal, Notes, 0.9},
+        {20, ui::kAzure, SpeechBubble, 0.9}, {21, ui::kIndigo, ShareNodes, 0.95},
         {22, ui::kCoral, Envelope, 0.95},
     };
     for (const Cell& cell : cells) {

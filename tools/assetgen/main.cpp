@@ -17,16 +17,23 @@ int main(int argc, char** argv) {
             return true;
         };
         bool ok = false;
-        if (arg == "--source") ok = value(options.sourceDir);
-        else if (arg == "--out") ok = value(options.outDir);
-        else if (arg == "--display-font") ok = value(options.displayFont);
-        else if (arg == "--plain-font") ok = value(options.plainFont);
-        else if (arg == "--stamp") ok = value(options.stampFile);
-        else if (arg == "--preview") ok = value(options.previewDir);
+        if (arg == "--source")
+            ok = value(options.sourceDir);
+        else if (arg == "--out")
+            ok = value(options.outDir);
+        else if (arg == "--display-font")
+            ok = value(options.displayFont);
+        else if (arg == "--plain-font")
+            ok = value(options.plainFont);
+        else if (arg == "--stamp")
+            ok = value(options.stampFile);
+        else if (arg == "--preview")
+            ok = value(options.previewDir);
         if (!ok) {
-            assetgen::LogError("bad argument '" + arg +
-                               "'; usage: assetgen --source DIR --out DIR --display-font TTF --plain-font TTF "
-                               "[--stamp FILE] [--preview DIR]");
+            assetgen::LogError(
+                "bad argument '" + arg +
+                "'; usage: assetgen --source DIR --out DIR --display-font TTF --plain-font TTF "
+                "[--stamp FILE] [--preview DIR]");
             return 2;
         }
     }

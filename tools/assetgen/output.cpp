@@ -9,8 +9,12 @@
 
 namespace assetgen {
 
-void LogError(const std::string& message) { std::fprintf(stderr, "assetgen: ERROR - %s\n", message.c_str()); }
-void LogInfo(const std::string& message) { std::fprintf(stderr, "assetgen: INFO - %s\n", message.c_str()); }
+void LogError(const std::string& message) {
+    std::fprintf(stderr, "assetgen: ERROR - %s\n", message.c_str());
+}
+void LogInfo(const std::string& message) {
+    std::fprintf(stderr, "assetgen: INFO - %s\n", message.c_str());
+}
 
 bool ReadFile(const std::string& path, std::string& bytes) {
     std::ifstream in(path, std::ios::binary);
@@ -29,7 +33,8 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::str
         error = std::strerror(errno);
         return false;
     }
-    const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
+    const bool wrote =
+        std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
     const int writeErrno = errno;
     const bool closed = std::fclose(file) == 0;
     if (!wrote || !closed) {

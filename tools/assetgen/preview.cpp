@@ -101,8 +101,10 @@ public:
         const BmFont& f = font->desc;
         std::vector<std::string> lines(1);
         for (char c : text) {
-            if (c == '\n') lines.emplace_back();
-            else lines.back().push_back(c);
+            if (c == '\n')
+                lines.emplace_back();
+            else
+                lines.back().push_back(c);
         }
         auto lineWidth = [&](const std::string& line) {
             double w = 0;
@@ -151,7 +153,8 @@ std::vector<std::vector<std::vector<int>>> MakeColumns(int side, uint32_t seed) 
     for (int x = 0; x < side; ++x)
         for (int y = 0; y < side; ++y) {
             const int height = static_cast<int>(Step(seed) % 5);
-            for (int l = 0; l < height; ++l) grid[x][y].push_back(1 + static_cast<int>(Step(seed) % kGemColors));
+            for (int l = 0; l < height; ++l)
+                grid[x][y].push_back(1 + static_cast<int>(Step(seed) % kGemColors));
         }
     return grid;
 }
@@ -188,10 +191,11 @@ void Board(Screen& screen, Library& lib, int side, Pt centre, float size, bool g
                 const int y = sum - x;
                 if (y < 0 || y >= side || static_cast<int>(grid[x][y].size()) <= layer) continue;
                 const GemPlacement g = PlaceGem(layout, x, y, layer);
-                const std::string path = "textures/" + g.set + "/" + (gray ? "gray/" : "") +
-                                         GemStyleFor(grid[x][y][layer]).file;
+                const std::string path =
+                    "textures/" + g.set + "/" + (gray ? "gray/" : "") + GemStyleFor(grid[x][y][layer]).file;
                 const Image* gem = lib.Get(path);
-                if (gem) screen.Sprite(gem, g.centre.x + offsetX, g.centre.y + offsetY, g.size / gem->Height());
+                if (gem)
+                    screen.Sprite(gem, g.centre.x + offsetX, g.centre.y + offsetY, g.size / gem->Height());
             }
 }
 
@@ -222,7 +226,9 @@ bool Gameplay(Library& lib, const std::string& dir, int side, double w, bool gra
     s.Sprite(lib.Get("textures/gui/reset.png"), 0.94 * W, 0.88 * H, 0.8);
     s.Sprite(lib.Get("textures/gui/arrow_up.png"), 0.95 * W, 0.65 * H, 0.64);
     s.Sprite(lib.Get("textures/gui/arrow_down.png"), 0.95 * W, 0.35 * H, 0.64);
-    return Save(s, dir, "gameplay_" + std::to_string(side) + (gray ? "_gray" : "") + "_" + std::to_string(static_cast<int>(w)) + ".png");
+    return Save(s, dir,
+                "gameplay_" + std::to_string(side) + (gray ? "_gray" : "") + "_" +
+                    std::to_string(static_cast<int>(w)) + ".png");
 }
 
 bool Select(Library& lib, const std::string& dir, double w) {
@@ -256,7 +262,8 @@ bool Menu(Library& lib, const std::string& dir, double w) {
     Background(s, lib);
     const char* big[] = {"638x128_play.png", "638x128_more_games.png", "638x128_rate_me.png"};
     for (int i = 0; i < 3; ++i)
-        s.Sprite(lib.Get(std::string("textures/gui/") + big[i]), 0.5 * W, H * 0.5 + H * 0.15 * 1.5 - i * H * 0.15, 0.85333335);
+        s.Sprite(lib.Get(std::string("textures/gui/") + big[i]), 0.5 * W,
+                 H * 0.5 + H * 0.15 * 1.5 - i * H * 0.15, 0.85333335);
     const Image* sheet = lib.Get("textures/gui/icons128.png");
     if (sheet) {
         const struct {
@@ -265,7 +272,8 @@ bool Menu(Library& lib, const std::string& dir, double w) {
         } icons[] = {{5, 0.84}, {18, 0.74}, {21, 0.35}, {20, 0.45}, {22, 0.55}};
         for (const auto& icon : icons) {
             Image cell(128, 128);
-            cairo_set_source_surface(cell.Cr(), sheet->Surface(), -128.0 * (icon.cell % 6), -128.0 * (icon.cell / 6));
+            cairo_set_source_surface(cell.Cr(), sheet->Surface(), -128.0 * (icon.cell % 6),
+                                     -128.0 * (icon.cell / 6));
             cairo_paint(cell.Cr());
             s.Sprite(&cell, icon.x * W, 0.1 * H, 0.61333334);
         }
@@ -287,7 +295,8 @@ bool Overlays(Library& lib, const std::string& dir, double w) {
     for (const auto& icon : icons) {
         if (!sheet) break;
         Image cell(128, 128);
-        cairo_set_source_surface(cell.Cr(), sheet->Surface(), -128.0 * (icon.cell % 6), -128.0 * (icon.cell / 6));
+        cairo_set_source_surface(cell.Cr(), sheet->Surface(), -128.0 * (icon.cell % 6),
+                                 -128.0 * (icon.cell / 6));
         cairo_paint(cell.Cr());
         s.Sprite(&cell, icon.x * W, 0.2 * H, 0.61333334);
     }
@@ -306,7 +315,8 @@ bool Overlays(Library& lib, const std::string& dir, double w) {
 
 // Every gem of a set in colour and gray on a strip of board colour, at its own size
 // and, for the small sets, also enlarged without smoothing.
-bool GemSheet(Library& lib, const std::string& dir, const std::vector<int>& heights, const std::string& name) {
+bool GemSheet(Library& lib, const std::string& dir, const std::vector<int>& heights,
+              const std::string& name) {
     double width = 0, height = 20;
     for (int h : heights) {
         const double zoom = h <= 50 ? 4 : 1;
@@ -368,7 +378,8 @@ bool GuiSheets(Library& lib, const std::string& dir) {
     for (int i = 1; i < 6; ++i) cairo_move_to(cr, 128 * i + 0.5, 0), cairo_line_to(cr, 128 * i + 0.5, 512);
     for (int i = 1; i < 4; ++i) cairo_move_to(cr, 0, 128 * i + 0.5), cairo_line_to(cr, 768, 128 * i + 0.5);
     cairo_stroke(cr);
-    for (int i = 0; i < 24; ++i) icons.Label(small, std::to_string(i), 128 * (i % 6) + 12, 512 - 128 * (i / 6) - 12, 0.8);
+    for (int i = 0; i < 24; ++i)
+        icons.Label(small, std::to_string(i), 128 * (i % 6) + 12, 512 - 128 * (i / 6) - 12, 0.8);
     AssetWriter out(dir);
     if (!out.WritePng("icons.png", icons.Picture())) return false;
 
@@ -378,13 +389,24 @@ bool GuiSheets(Library& lib, const std::string& dir) {
         const char* name;
         double x, y;
     } items[] = {
-        {"back_menu.png", 80, 690},  {"reset.png", 210, 690},       {"arrow_up.png", 340, 690},
-        {"arrow_down.png", 480, 690}, {"left.png", 620, 690},        {"right.png", 760, 690},
-        {"lock.png", 880, 690},       {"lc_1.png", 1020, 520},       {"orange.png", 320, 560},
-        {"green.png", 320, 440},      {"view_video_ad.png", 360, 300}, {"638x128_play.png", 360, 170},
-        {"638x128_more_games.png", 1030, 300}, {"638x128_rate_me.png", 1030, 170}, {"638x128_next_lvl.png", 1030, 50},
+        {"back_menu.png", 80, 690},
+        {"reset.png", 210, 690},
+        {"arrow_up.png", 340, 690},
+        {"arrow_down.png", 480, 690},
+        {"left.png", 620, 690},
+        {"right.png", 760, 690},
+        {"lock.png", 880, 690},
+        {"lc_1.png", 1020, 520},
+        {"orange.png", 320, 560},
+        {"green.png", 320, 440},
+        {"view_video_ad.png", 360, 300},
+        {"638x128_play.png", 360, 170},
+        {"638x128_more_games.png", 1030, 300},
+        {"638x128_rate_me.png", 1030, 170},
+        {"638x128_next_lvl.png", 1030, 50},
     };
-    for (const auto& item : items) s.Sprite(lib.Get(std::string("textures/gui/") + item.name), item.x, item.y, 1);
+    for (const auto& item : items)
+        s.Sprite(lib.Get(std::string("textures/gui/") + item.name), item.x, item.y, 1);
     if (!out.WritePng("buttons.png", s.Picture())) return false;
 
     // The two fonts with the game's texts.
@@ -398,8 +420,10 @@ bool GuiSheets(Library& lib, const std::string& dir) {
         t.Label(display, text, 568, y, 0.75);
         y -= text == texts[4] ? 0 : 60;
     }
-    const char* editor[] = {"MaxLayerCount = 5  SideSize = 10  [0] [1] [-] [+]", "SHUFFLE MODE ON  -----PREV-----  <input file name>",
-                            "!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~"};
+    const char* editor[] = {
+        "MaxLayerCount = 5  SideSize = 10  [0] [1] [-] [+]",
+        "SHUFFLE MODE ON  -----PREV-----  <input file name>",
+        "!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~"};
     y = 190;
     for (const char* text : editor) {
         t.Label(small, text, 568, y, 1.0);
@@ -413,11 +437,20 @@ bool GuiSheets(Library& lib, const std::string& dir) {
 // row, with its first and last second enlarged side by side around the loop point.
 bool SoundSheet(Library& lib, const std::string& root, const std::string& dir) {
     const auto* font = lib.GetFont("fonts/font.fnt");
-    const std::vector<std::string> names = {
-        "gem_select", "denied", "win", "gem_move/green_pink_cerulean/1", "gem_move/green_pink_cerulean/2",
-        "gem_move/green_pink_cerulean/3", "gem_move/green_pink_cerulean/4", "gem_move/green_pink_cerulean/5",
-        "gem_move/blue_orange/1", "gem_move/blue_orange/2", "gem_move/blue_orange/3", "gem_move/yellow",
-        "gem_move/white", "music"};
+    const std::vector<std::string> names = {"gem_select",
+                                            "denied",
+                                            "win",
+                                            "gem_move/green_pink_cerulean/1",
+                                            "gem_move/green_pink_cerulean/2",
+                                            "gem_move/green_pink_cerulean/3",
+                                            "gem_move/green_pink_cerulean/4",
+                                            "gem_move/green_pink_cerulean/5",
+                                            "gem_move/blue_orange/1",
+                                            "gem_move/blue_orange/2",
+                                            "gem_move/blue_orange/3",
+                                            "gem_move/yellow",
+                                            "gem_move/white",
+                                            "music"};
     const int rowH = 60, width = 1400, left = 400;
     Screen s(width, rowH * static_cast<int>(names.size() + 1) + 20);
     cairo_t* cr = s.Picture().Cr();
@@ -457,7 +490,8 @@ bool SoundSheet(Library& lib, const std::string& root, const std::string& dir) {
             wave(pcm, 0, 0.02, left + half, width - 20, mid + rowH);
             s.Label(font, "loop point (last and first 20 ms)", 200, s.H() - mid - rowH, 0.8);
         } else {
-            wave(pcm, 0, std::min(pcm.Seconds(), 2.4), left, left + (width - left - 20) * std::min(1.0, pcm.Seconds() / 2.4), mid);
+            wave(pcm, 0, std::min(pcm.Seconds(), 2.4), left,
+                 left + (width - left - 20) * std::min(1.0, pcm.Seconds() / 2.4), mid);
         }
     }
     AssetWriter out(dir);
@@ -468,14 +502,16 @@ bool SoundSheet(Library& lib, const std::string& root, const std::string& dir) {
 
 bool WritePreviews(const std::string& assetRoot, const std::string& previewDir) {
     Library lib(assetRoot);
-    bool ok = GemSheet(lib, previewDir, {25, 50}, "gems_small.png") && GemSheet(lib, previewDir, {88}, "gems_88.png") &&
+    bool ok = GemSheet(lib, previewDir, {25, 50}, "gems_small.png") &&
+              GemSheet(lib, previewDir, {88}, "gems_88.png") &&
               GemSheet(lib, previewDir, {256}, "gems_256.png") && GuiSheets(lib, previewDir);
     for (int side : {4, 10}) ok = ok && Alignment(lib, previewDir, side);
     ok = ok && SoundSheet(lib, assetRoot, previewDir);
     for (int side : {4, 7, 10})
         for (bool gray : {false, true}) ok = ok && Gameplay(lib, previewDir, side, 1136, gray);
     ok = ok && Gameplay(lib, previewDir, 6, 853, false);
-    for (double w : {1136.0, 853.0}) ok = ok && Select(lib, previewDir, w) && Menu(lib, previewDir, w) && Overlays(lib, previewDir, w);
+    for (double w : {1136.0, 853.0})
+        ok = ok && Select(lib, previewDir, w) && Menu(lib, previewDir, w) && Overlays(lib, previewDir, w);
     if (ok && lib.Ok()) LogInfo("previews written to " + previewDir);
     return ok && lib.Ok();
 }

@@ -108,8 +108,9 @@ Pcm White() {
     const double hz = MidiToHz(81);
     Add(pcm, 0, 0.7, 0.5, [=](double t) {
         const double shimmer = 1 + 0.004 * Sine(5.5 * t);
-        return Pluck(t, 0.003, 0.22) * (Sine(hz * shimmer * t) + 0.45 * Sine(hz * 2.76 * t) * std::exp(-t / 0.1) +
-                                         0.2 * Sine(hz * 5.4 * t) * std::exp(-t / 0.05));
+        return Pluck(t, 0.003, 0.22) *
+               (Sine(hz * shimmer * t) + 0.45 * Sine(hz * 2.76 * t) * std::exp(-t / 0.1) +
+                0.2 * Sine(hz * 5.4 * t) * std::exp(-t / 0.05));
     });
     Reverb(pcm, 0.25, 0.6, false);
     return Finish(pcm, 0.4);
@@ -142,7 +143,8 @@ Pcm Win() {
     for (int i = 0; i < 5; ++i)
         Add(pcm, i * 0.09, 2.0, 0.5, Bell(MidiToHz(notes[i]), 0.45 + 0.1 * i, 2.0, 1.2));
     for (double n : {62.0, 66.0, 69.0})
-        Add(pcm, 0.36, 2.0, 0.5, [=](double t) { return 0.25 * Pluck(t, 0.15, 0.6) * Sine(MidiToHz(n) * t); });
+        Add(pcm, 0.36, 2.0, 0.5,
+            [=](double t) { return 0.25 * Pluck(t, 0.15, 0.6) * Sine(MidiToHz(n) * t); });
     Reverb(pcm, 0.3, 1.2, false);
     return Finish(pcm, 0.45);
 }
@@ -176,19 +178,25 @@ Pcm MakeMusic() {
         for (int i = 0; i < 4; ++i) {
             const double hz = MidiToHz(chord.pad[i]);
             const double pan = 0.3 + 0.13 * i;
-            Add(pcm, start, bar + 2.2, pan, [=](double t) {
-                const double attack = std::min(1.0, t / 1.1);
-                const double release = t < bar ? 1.0 : std::exp(-(t - bar) / 0.7);
-                const double swell = 0.85 + 0.15 * Sine(0.23 * t + i * 0.25);
-                return 0.05 * attack * release * swell *
-                       (Sine(hz * 0.997 * t) + Sine(hz * 1.003 * t) + 0.3 * Sine(hz * 2 * t));
-            }, true);
+            Add(
+                pcm, start, bar + 2.2, pan,
+                [=](double t) {
+                    const double attack = std::min(1.0, t / 1.1);
+                    const double release = t < bar ? 1.0 : std::exp(-(t - bar) / 0.7);
+                    const double swell = 0.85 + 0.15 * Sine(0.23 * t + i * 0.25);
+                    return 0.05 * attack * release * swell *
+                           (Sine(hz * 0.997 * t) + Sine(hz * 1.003 * t) + 0.3 * Sine(hz * 2 * t));
+                },
+                true);
         }
         const double bassHz = MidiToHz(chord.bass);
         for (double at : {0.0, 2.5 * beat}) {
-            Add(pcm, start + at, 2.6, 0.5, [=](double t) {
-                return 0.2 * Pluck(t, 0.02, 0.9) * (Sine(bassHz * t) + 0.25 * Sine(bassHz * 2 * t));
-            }, true);
+            Add(
+                pcm, start + at, 2.6, 0.5,
+                [=](double t) {
+                    return 0.2 * Pluck(t, 0.02, 0.9) * (Sine(bassHz * t) + 0.25 * Sine(bassHz * 2 * t));
+                },
+                true);
         }
         // Bell line: about five eighth notes a bar, moving by small steps.
         for (int e = 0; e < 8; ++e) {
@@ -197,7 +205,9 @@ Pcm MakeMusic() {
             const double hz = MidiToHz(scale[step]);
             const double velocity = 0.1 + 0.05 * random() + (e == 0 ? 0.03 : 0);
             const double pan = 0.35 + 0.3 * random();
-            Add(pcm, start + e * beat / 2, 2.4, pan, [=](double t) { return velocity * Bell(hz, 0.55, 2.0, 0.9)(t); }, true);
+            Add(
+                pcm, start + e * beat / 2, 2.4, pan,
+                [=](double t) { return velocity * Bell(hz, 0.55, 2.0, 0.9)(t); }, true);
         }
     }
     Reverb(pcm, 0.35, 2.2, true);
@@ -212,7 +222,8 @@ std::vector<SoundAsset> MakeSounds() {
     sounds.push_back({"sound/denied.ogg", Denied(), 0.4f});
     sounds.push_back({"sound/win.ogg", Win(), 0.4f});
     for (int v = 1; v <= 5; ++v)
-        sounds.push_back({"sound/gem_move/green_pink_cerulean/" + std::to_string(v) + ".ogg", GreenPinkCerulean(v), 0.4f});
+        sounds.push_back(
+            {"sound/gem_move/green_pink_cerulean/" + std::to_string(v) + ".ogg", GreenPinkCerulean(v), 0.4f});
     for (int v = 1; v <= 3; ++v)
         sounds.push_back({"sound/gem_move/blue_orange/" + std::to_string(v) + ".ogg", BlueOrange(v), 0.4f});
     sounds.push_back({"sound/gem_move/yellow.ogg", Yellow(), 0.4f});

@@ -14,7 +14,7 @@ namespace assetgen {
 struct SoundAsset {
     std::string path;  // below the asset root, e.g. "sound/win.ogg"
     Pcm pcm;
-    float quality;     // Vorbis quality, -0.1..1
+    float quality;  // Vorbis quality, -0.1..1
 };
 
 constexpr double kMusicSeconds = 40.0;  // twelve bars at 72 beats a minute

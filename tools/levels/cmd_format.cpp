@@ -20,5 +20,6 @@ int RunFormat(const CommandArgs& files) {
 
 }  // namespace
 
-extern const Command kFormatCommand = {
-    "format", "format FILE", "print the level in the canonical text the game writes when it saves", RunFormat};
+extern const Command kFormatCommand = {"format", "format FILE",
+                                       "print the level in the canonical text the game writes when it saves",
+                                       RunFormat};

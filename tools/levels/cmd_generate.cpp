@@ -27,8 +27,9 @@ struct Options {
     std::uint64_t walk = 0;      // > 0: the start is the target after this many random moves
 };
 
-const char* kGenerateUsage = "generate FILE --seed S [--tries N] [--columns K | --on-target-cells] [--fill] "
-                             "[--walk N] [--min-moves A] [--max-moves B] [--max-states N]";
+const char* kGenerateUsage =
+    "generate FILE --seed S [--tries N] [--columns K | --on-target-cells] [--fill] "
+    "[--walk N] [--min-moves A] [--max-moves B] [--max-states N]";
 
 // Reads the options; returns an empty string or what is wrong with them.
 std::string ParseOptions(const CommandArgs& args, Options& o) {
@@ -81,7 +82,8 @@ LevelArray3D RandomStart(const LevelInfo& level, int columns, const Options& o, 
         std::vector<size_t> open;
         for (size_t c = 0; c < cells.size(); ++c)
             if (heights[c] < level.maxLayerCount) open.push_back(c);
-        const size_t c = o.fill ? open[0] : open[RandomBelow(random, static_cast<std::uint32_t>(open.size()))];
+        const size_t c =
+            o.fill ? open[0] : open[RandomBelow(random, static_cast<std::uint32_t>(open.size()))];
         start.Set(heights[c]++, cells[c] / level.sideSize, cells[c] % level.sideSize, gem);
     }
     return start;
@@ -122,11 +124,13 @@ int RunGenerate(const CommandArgs& args) {
             RandomWalk(start, level.maxLayerCount, o.walk, random);
         else
             start = RandomStart(level, columns, o, random);
-        const SolveResult r = SolveLevel(start, level.targetGrid, level.maxLayerCount, level.sideSize, solveOptions);
+        const SolveResult r =
+            SolveLevel(start, level.targetGrid, level.maxLayerCount, level.sideSize, solveOptions);
         if (r.status != SolveStatus::Solved) continue;
         const int moves = static_cast<int>(r.moves.size());
         if (moves < static_cast<int>(o.minMoves) || moves > static_cast<int>(o.maxMoves)) continue;
-        const int beyond = moves - MisplacedGems(start, level.targetGrid, level.maxLayerCount, level.sideSize);
+        const int beyond =
+            moves - MisplacedGems(start, level.targetGrid, level.maxLayerCount, level.sideSize);
         const bool better = !found || beyond > bestBeyond || (beyond == bestBeyond && moves > bestMoves) ||
                             (beyond == bestBeyond && moves == bestMoves && r.expanded < bestExpanded);
         if (!better) continue;
@@ -140,21 +144,23 @@ int RunGenerate(const CommandArgs& args) {
     if (!found) {
         std::fprintf(stderr, "%s: no try of %llu gave a solution of %llu to %llu moves within the budget\n",
                      o.file.c_str(), static_cast<unsigned long long>(o.tries),
-                     static_cast<unsigned long long>(o.minMoves), static_cast<unsigned long long>(o.maxMoves));
+                     static_cast<unsigned long long>(o.minMoves),
+                     static_cast<unsigned long long>(o.maxMoves));
         return kExitFailed;
     }
     level.startGrid = best;
     const std::string text = level.ToText();
     std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fprintf(stderr, "%s: try %d: shortest solution %d moves, %d beyond one per misplaced gem, %llu expanded\n",
-                 o.file.c_str(), bestTry, bestMoves, bestBeyond, static_cast<unsigned long long>(bestExpanded));
+    std::fprintf(
+        stderr, "%s: try %d: shortest solution %d moves, %d beyond one per misplaced gem, %llu expanded\n",
+        o.file.c_str(), bestTry, bestMoves, bestBeyond, static_cast<unsigned long long>(bestExpanded));
     return kExitOk;
 }
 
 }  // namespace
 
-extern const Command kGenerateCommand = {
-    "generate", kGenerateUsage,
-    "keep the file's target and search random start grids for the one that needs the most planning; print the "
-    "level",
-    RunGenerate};
+extern const Command kGenerateCommand = {"generate", kGenerateUsage,
+                                         "keep the file's target and search random start grids for the one "
+                                         "that needs the most planning; print the "
+                                         "level",
+                                         RunGenerate};

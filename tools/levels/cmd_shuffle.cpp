@@ -14,10 +14,9 @@ int RunShuffle(const CommandArgs& args) {
     bool haveMoves = false;
     bool haveSeed = false;
     std::vector<std::string> files;
-    const std::string problem = ParseArguments(args,
-                                               {{"--moves", &moves, 0, 10'000, &haveMoves},
-                                                {"--seed", &seed, 0, 0xffffffffu, &haveSeed}},
-                                               files);
+    const std::string problem = ParseArguments(
+        args, {{"--moves", &moves, 0, 10'000, &haveMoves}, {"--seed", &seed, 0, 0xffffffffu, &haveSeed}},
+        files);
     if (!problem.empty()) return BadArguments("shuffle: " + problem);
     if (files.size() != 1) return BadArguments("shuffle: give exactly one FILE");
     if (!haveMoves || !haveSeed) return BadArguments("shuffle: give --moves N and --seed S");

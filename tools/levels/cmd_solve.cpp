@@ -55,9 +55,14 @@ int RunSolve(const CommandArgs& args) {
             std::printf("solved %zu\n", result.moves.size());
             for (const Move& m : result.moves) std::printf("%d %d %d %d\n", m.x1, m.y1, m.x2, m.y2);
             return kExitOk;
-        case SolveStatus::Unsolvable: std::printf("unsolvable\n"); return kExitFailed;
-        case SolveStatus::Unknown: std::printf("unknown\n"); return kExitUnknown;
-        case SolveStatus::Refused: break;
+        case SolveStatus::Unsolvable:
+            std::printf("unsolvable\n");
+            return kExitFailed;
+        case SolveStatus::Unknown:
+            std::printf("unknown\n");
+            return kExitUnknown;
+        case SolveStatus::Refused:
+            break;
     }
     std::fprintf(stderr, "%s: refused: %s\n", file.c_str(), result.reason.c_str());
     return kExitFailed;
@@ -65,7 +70,7 @@ int RunSolve(const CommandArgs& args) {
 
 }  // namespace
 
-extern const Command kSolveCommand = {
-    "solve", "solve FILE [--max-states N]",
-    "print a shortest solution of the level (A* with an admissible bound; solve --help says why it is shortest)",
-    RunSolve};
+extern const Command kSolveCommand = {"solve", "solve FILE [--max-states N]",
+                                      "print a shortest solution of the level (A* with an admissible bound; "
+                                      "solve --help says why it is shortest)",
+                                      RunSolve};

@@ -20,7 +20,8 @@ int RunStats(const CommandArgs& args) {
     size_t width = 4;
     for (const auto& file : files) width = std::max(width, file.size());
     const int w = static_cast<int>(width);
-    std::printf("%-*s %5s %7s %5s %5s %10s %9s\n", w, "file", "side", "layers", "gems", "free", "moves", "expanded");
+    std::printf("%-*s %5s %7s %5s %5s %10s %9s\n", w, "file", "side", "layers", "gems", "free", "moves",
+                "expanded");
     bool refusedOrUnsolvable = false;
     bool unknown = false;
     for (const auto& file : files) {

@@ -11,7 +11,8 @@ namespace {
 struct MessageCollector {
     std::vector<std::string> messages;
     void OnLog(const LogRecord* const& record) {
-        if (record->level == 'E' || record->level == 'W' || record->level == 'I') messages.push_back(record->message);
+        if (record->level == 'E' || record->level == 'W' || record->level == 'I')
+            messages.push_back(record->message);
     }
 };
 
@@ -28,9 +29,10 @@ bool IsDirectionControl(uint32_t code) {
 std::size_t PrintableSequence(const std::string& text, std::size_t at) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(at);
-    const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                               : lead >= 0xF0 && lead <= 0xF4                   ? 4
-                                                                                : 0;
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                              : 0;
     if (length == 0 || at + length > text.size()) return 0;
     uint32_t code = lead & (0x7Fu >> length);
     for (std::size_t i = 1; i < length; ++i) {
@@ -86,10 +88,18 @@ std::string Printable(const std::string& text) {
         } else {
             static const char kHex[] = "0123456789abcdef";
             switch (c) {
-                case '\n': out += "\\n"; break;
-                case '\t': out += "\\t"; break;
-                case '\r': out += "\\r"; break;
-                default: out += std::string("\\x") + kHex[c >> 4] + kHex[c & 0xF]; break;
+                case '\n':
+                    out += "\\n";
+                    break;
+                case '\t':
+                    out += "\\t";
+                    break;
+                case '\r':
+                    out += "\\r";
+                    break;
+                default:
+                    out += std::string("\\x") + kHex[c >> 4] + kHex[c & 0xF];
+                    break;
             }
             ++at;
         }

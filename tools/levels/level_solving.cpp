@@ -10,7 +10,8 @@ SolvableLevel LoadSolvableLevel(const std::string& path) {
         return result;
     }
     const LevelInfo& level = loaded.level;
-    for (const auto& [grid, what] : {std::pair{&level.startGrid, "start"}, std::pair{&level.targetGrid, "target"}}) {
+    for (const auto& [grid, what] :
+         {std::pair{&level.startGrid, "start"}, std::pair{&level.targetGrid, "target"}}) {
         result.reason = CheckGridForSolver(*grid, level.maxLayerCount, level.sideSize, what);
         if (!result.reason.empty()) return result;
     }
@@ -49,15 +50,16 @@ std::string ParseArguments(const std::vector<std::string>& args, const std::vect
         }
         if (option->given) *option->given = true;
         if (option->text) {
-            if (i + 1 >= args.size() || args[i + 1].empty()) return std::string(option->name) + " needs a value";
+            if (i + 1 >= args.size() || args[i + 1].empty())
+                return std::string(option->name) + " needs a value";
             *option->text = args[++i];
             continue;
         }
         if (!option->number) continue;
         std::uint64_t value = 0;
         if (i + 1 >= args.size() || !ParseNumber(args[i + 1], option->max, value) || value < option->min)
-            return std::string(option->name) + " needs a number from " + std::to_string(option->min) + " to " +
-                   std::to_string(option->max);
+            return std::string(option->name) + " needs a number from " + std::to_string(option->min) +
+                   " to " + std::to_string(option->max);
         *option->number = value;
         ++i;
     }
@@ -68,7 +70,8 @@ std::uint32_t RandomBelow(std::mt19937& random, std::uint32_t n) {
     const std::uint64_t range = std::uint64_t{1} << 32;
     const std::uint64_t limit = range - range % n;
     std::uint64_t value = 0;
-    do value = random(); while (value >= limit);
+    do value = random();
+    while (value >= limit);
     return static_cast<std::uint32_t>(value % n);
 }
 

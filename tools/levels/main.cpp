@@ -16,13 +16,8 @@ extern const Command kStatsCommand;
 extern const Command kGenerateCommand;
 extern const Command kParCommand;
 const Command* const kCommands[] = {
-    &kCheckCommand,
-    &kFormatCommand,
-    &kSolveCommand,
-    &kShuffleCommand,
-    &kStatsCommand,
-    &kGenerateCommand,
-    &kParCommand,
+    &kCheckCommand, &kFormatCommand,   &kSolveCommand, &kShuffleCommand,
+    &kStatsCommand, &kGenerateCommand, &kParCommand,
 };
 
 namespace {
@@ -31,8 +26,9 @@ void PrintHelp() {
     std::printf("usage: varnoth-levels COMMAND ARGS...\n\n");
     std::printf("Level files are loaded exactly as the game loads them.\n\ncommands:\n");
     for (const Command* command : kCommands) std::printf("  %-16s %s\n", command->usage, command->summary);
-    std::printf("\nexit status: 0 success, 1 a file was refused or has no solution, 2 bad arguments,\n"
-                "3 a search ran out of its budget\n");
+    std::printf(
+        "\nexit status: 0 success, 1 a file was refused or has no solution, 2 bad arguments,\n"
+        "3 a search ran out of its budget\n");
 }
 
 }  // namespace

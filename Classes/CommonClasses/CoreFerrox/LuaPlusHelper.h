@@ -111,10 +111,14 @@ public:
     // Checks for values that a script hands to a native function. Each raises a Lua
     // error (the script's call fails), so call them only from inside a lua_CFunction.
     // A nil field passes the type checks.
-    static void CheckFieldPresent(lua_State* state, int table, const char* name);       // "No input parameter '%s'!"
-    static void CheckFieldType(lua_State* state, int table, const char* name, int luaType);  // "'%s' has wrong value!"
-    static void CheckIndexedFieldType(lua_State* state, int table, int index, int luaType);  // "field number '%d' has wrong value!"
-    static void CheckFieldPositive(lua_State* state, int table, const char* name);       // "'%s' has zero or negative value = %d!"
+    static void CheckFieldPresent(lua_State* state, int table,
+                                  const char* name);  // "No input parameter '%s'!"
+    static void CheckFieldType(lua_State* state, int table, const char* name,
+                               int luaType);  // "'%s' has wrong value!"
+    static void CheckIndexedFieldType(lua_State* state, int table, int index,
+                                      int luaType);  // "field number '%d' has wrong value!"
+    static void CheckFieldPositive(lua_State* state, int table,
+                                   const char* name);  // "'%s' has zero or negative value = %d!"
 
     // Integer value of the number at stack index `index` by the rule above; 0 for
     // anything that is not a number.

@@ -13,29 +13,41 @@ const char* const kIncludeScript = "lua/include.lua";
 
 LuaValueType TypeOf(lua_State* state, int index) {
     switch (lua_type(state, index)) {
-        case LUA_TNIL: return LuaValueType::Nil;
-        case LUA_TBOOLEAN: return LuaValueType::Boolean;
-        case LUA_TNUMBER: return LuaValueType::Number;
-        case LUA_TSTRING: return LuaValueType::String;
-        case LUA_TTABLE: return LuaValueType::Table;
-        default: return LuaValueType::Other;
+        case LUA_TNIL:
+            return LuaValueType::Nil;
+        case LUA_TBOOLEAN:
+            return LuaValueType::Boolean;
+        case LUA_TNUMBER:
+            return LuaValueType::Number;
+        case LUA_TSTRING:
+            return LuaValueType::String;
+        case LUA_TTABLE:
+            return LuaValueType::Table;
+        default:
+            return LuaValueType::Other;
     }
 }
 
 }  // namespace
 
-LuaStateContext::~LuaStateContext() { CloseState(); }
+LuaStateContext::~LuaStateContext() {
+    CloseState();
+}
 
 // --- Writer
 
-void LuaStateContext::AppendEnd() { text_ += depth_ < 1 ? "\n" : ", "; }
+void LuaStateContext::AppendEnd() {
+    text_ += depth_ < 1 ? "\n" : ", ";
+}
 
 void LuaStateContext::AddPropertyInt(const std::string& name, int value) {
     text_ += StringHelper::format("%s = %s", name.c_str(), std::to_string(value).c_str());
     AppendEnd();
 }
 
-void LuaStateContext::AddPropertyBool(const std::string& name, bool value) { AddPropertyInt(name, value ? 1 : 0); }
+void LuaStateContext::AddPropertyBool(const std::string& name, bool value) {
+    AddPropertyInt(name, value ? 1 : 0);
+}
 
 void LuaStateContext::AddPropertyArrayInt(const std::string& name, const std::vector<int>& values) {
     text_ += StringHelper::format("%s = { ", name.c_str());
@@ -136,8 +148,9 @@ bool LuaStateContext::GetPropertyBool(const std::string& name, bool defaultValue
 
 float LuaStateContext::GetPropertyFloat(const std::string& name, float defaultValue) const {
     if (!state_) return defaultValue;
-    return ReadInCurrentObject(
-        [&](int table) { return LuaPlusHelper::GetLuaObjectFloat(state_, table, name.c_str(), defaultValue); });
+    return ReadInCurrentObject([&](int table) {
+        return LuaPlusHelper::GetLuaObjectFloat(state_, table, name.c_str(), defaultValue);
+    });
 }
 
 void LuaStateContext::GetPropertyString(const std::string& name, std::string& value) const {

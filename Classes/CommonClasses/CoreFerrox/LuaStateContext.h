@@ -26,9 +26,10 @@ public:
     LuaStateContext& operator=(const LuaStateContext&) = delete;
 
     // --- Writer. "End" appends "\n" at top level, ", " inside an open object.
-    void AddPropertyInt(const std::string& name, int value);          // "name = value" End
-    void AddPropertyBool(const std::string& name, bool value);        // 1 or 0
-    void AddPropertyArrayInt(const std::string& name, const std::vector<int>& values);  // "name = { 1, 2, }" End
+    void AddPropertyInt(const std::string& name, int value);    // "name = value" End
+    void AddPropertyBool(const std::string& name, bool value);  // 1 or 0
+    void AddPropertyArrayInt(const std::string& name,
+                             const std::vector<int>& values);  // "name = { 1, 2, }" End
     // "\n\t[key] = value, ". Needs an open object, else fires the assertion (and
     // appends all the same).
     void AddPropertyIntWithIndex(const std::string& key, int value);
@@ -51,7 +52,8 @@ public:
 
     // Lookups in the current object (the globals when no object is open), raw reads.
     int GetPropertyInt(const std::string& name, int defaultValue) const;
-    bool GetPropertyBool(const std::string& name, bool defaultValue) const;  // 1 is true; a Lua boolean is a wrong type
+    bool GetPropertyBool(const std::string& name,
+                         bool defaultValue) const;  // 1 is true; a Lua boolean is a wrong type
     float GetPropertyFloat(const std::string& name, float defaultValue) const;
     double GetPropertyNumber(const std::string& name, double defaultValue) const;  // as Lua holds it
     void GetPropertyString(const std::string& name, std::string& value) const;

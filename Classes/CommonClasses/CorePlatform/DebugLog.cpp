@@ -12,18 +12,25 @@ const char* const kDeviceTag = "JNI_DEBUGGING";
 
 const char* LevelWord(char level) {
     switch (level) {
-        case 'E': return "ERROR";
-        case 'W': return "WARNING";
-        case 'I': return "INFO";
-        default: return "";
+        case 'E':
+            return "ERROR";
+        case 'W':
+            return "WARNING";
+        case 'I':
+            return "INFO";
+        default:
+            return "";
     }
 }
 
 eng::log::Priority DevicePriority(char level) {
     switch (level) {
-        case 'E': return eng::log::Priority::Error;
-        case 'W': return eng::log::Priority::Warn;
-        default: return eng::log::Priority::Info;
+        case 'E':
+            return eng::log::Priority::Error;
+        case 'W':
+            return eng::log::Priority::Warn;
+        default:
+            return eng::log::Priority::Info;
     }
 }
 
@@ -46,8 +53,8 @@ LogObserverList& GetLogObserverList() {
 }
 
 std::string __my_log_extended(const std::string& message, char level, const char* file, int line) {
-    std::string text = StringHelper::format("%s (%d): %s - %s", BaseName(file), line, LevelWord(level),
-                                            message.c_str());
+    std::string text =
+        StringHelper::format("%s (%d): %s - %s", BaseName(file), line, LevelWord(level), message.c_str());
     if (!g_tellingObservers) {
         g_tellingObservers = true;
         LogRecord record{file, level, line, message};

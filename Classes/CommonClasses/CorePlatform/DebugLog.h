@@ -11,8 +11,8 @@
 
 // What the observers of the log receive: one record per line, valid during the call.
 struct LogRecord {
-    const char* file;     // the source file as the call site wrote it
-    char level;           // 'I', 'W', 'E', or any other character for no level word
+    const char* file;  // the source file as the call site wrote it
+    char level;        // 'I', 'W', 'E', or any other character for no level word
     int line;
     std::string message;  // the message alone, without file, line or level word
 };
@@ -49,10 +49,10 @@ void __my_assert_site(const char* file, const char* function, int line);
 #define MY_LOG_ERROR(...) __my_log_format('E', __FILE__, __LINE__, __VA_ARGS__)
 
 // MY_ASSERT(condition, message): the non-fatal assertion with the call site's line.
-#define MY_ASSERT(condition, message)                                \
-    do {                                                             \
-        if (!(condition)) {                                          \
-            __my_assert_site(__FILE__, __func__, __LINE__);          \
-            __my_assert(false, (message), __FILE__, __LINE__);       \
-        }                                                            \
+#define MY_ASSERT(condition, message)                          \
+    do {                                                       \
+        if (!(condition)) {                                    \
+            __my_assert_site(__FILE__, __func__, __LINE__);    \
+            __my_assert(false, (message), __FILE__, __LINE__); \
+        }                                                      \
     } while (false)

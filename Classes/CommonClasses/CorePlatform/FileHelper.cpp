@@ -25,7 +25,9 @@ std::string FileHelper::GetWritablePath() {
     return eng::Files::Inst().WritablePath();
 }
 
-void FileHelper::SetWritablePath(const std::string& path) { WritablePathOverride() = path; }
+void FileHelper::SetWritablePath(const std::string& path) {
+    WritablePathOverride() = path;
+}
 
 bool FileHelper::SaveContentToFile(const std::string& path, const std::string& content, bool, bool binary) {
     (void)binary;  // POSIX files have no text mode: both write the bytes as they are

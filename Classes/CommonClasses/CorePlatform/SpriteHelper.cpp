@@ -3,8 +3,8 @@
 #include "DebugLog.h"
 #include "eng/texture.h"
 
-eng::Sprite* SpriteHelper::CreateSpriteWithTextureName(eng::Node* parent, int z, const std::string& textureName,
-                                                       eng::Vec2 anchor) {
+eng::Sprite* SpriteHelper::CreateSpriteWithTextureName(eng::Node* parent, int z,
+                                                       const std::string& textureName, eng::Vec2 anchor) {
     eng::Texture* texture = eng::Textures::Inst().Get(textureName);
     if (!texture) {
         MY_ASSERT(false, "No file " + textureName);

@@ -13,9 +13,13 @@ void TotalTimeCounter::Update(float dt) {
     _frameNumber += 1;
 }
 
-float TotalTimeCounter::NormalizeDeltaTime(float dt) { return dt > kMaxDeltaTime ? kMaxDeltaTime : dt; }
+float TotalTimeCounter::NormalizeDeltaTime(float dt) {
+    return dt > kMaxDeltaTime ? kMaxDeltaTime : dt;
+}
 
-float TotalTimeCounter::ScaleTime(float dt) { return _timeScale * NormalizeDeltaTime(dt); }
+float TotalTimeCounter::ScaleTime(float dt) {
+    return _timeScale * NormalizeDeltaTime(dt);
+}
 
 float TotalTimeCounter::GetRealTime() {
     timeval now{};

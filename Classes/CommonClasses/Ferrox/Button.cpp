@@ -37,8 +37,9 @@ Button::Button() : m_id(++ms_lastButtonId) {
 Button* Button::MakeButtonWithTextures(const std::string& normalTexture, const std::string& pressedTexture,
                                        IBtnDelegate* delegate, const std::string& text) {
     eng::Node* normal = SpriteHelper::CreateSpriteWithTextureName(nullptr, 0, normalTexture);
-    eng::Node* pressed =
-        pressedTexture.empty() ? nullptr : SpriteHelper::CreateSpriteWithTextureName(nullptr, 0, pressedTexture);
+    eng::Node* pressed = pressedTexture.empty()
+                             ? nullptr
+                             : SpriteHelper::CreateSpriteWithTextureName(nullptr, 0, pressedTexture);
     return MakeButtonWithNodes(normal, pressed, delegate, text);
 }
 
@@ -185,7 +186,8 @@ void Button::unregisterWithTouchDispatcher() {
     CEffectManager::Inst()->PauseEffectsWithParent(this);
 }
 
-void Button::RegisterWithTouchDispatcherAllButtonsWithParent(bool doRegister, eng::Node* parent, bool onlyVisible) {
+void Button::RegisterWithTouchDispatcherAllButtonsWithParent(bool doRegister, eng::Node* parent,
+                                                             bool onlyVisible) {
     std::vector<Button*> chosen;
     for (Button* button : ms_existingButtons) {
         if (button->Parent() != parent) continue;
@@ -212,8 +214,10 @@ void Button::checkButtonsForAutoRelease() {
         // A parentless button lives on its creation reference alone, still waiting for
         // the frame-end release: taking it back and releasing it destroys the button.
         if (button->TakeBackFrameEndRelease()) button->Release();
-        bool alive = std::find(ms_existingButtons.begin(), ms_existingButtons.end(), button) != ms_existingButtons.end();
-        if (alive) MY_LOG_WARNING("Button %d (tag %d) has no parent but is held elsewhere; left alive", id, tag);
+        bool alive = std::find(ms_existingButtons.begin(), ms_existingButtons.end(), button) !=
+                     ms_existingButtons.end();
+        if (alive)
+            MY_LOG_WARNING("Button %d (tag %d) has no parent but is held elsewhere; left alive", id, tag);
     }
 }
 
@@ -245,9 +249,13 @@ void Button::OnTouchesBegan(const eng::TouchList& touches) {
     }
 }
 
-void Button::OnTouchesMoved(const eng::TouchList& touches) { OnHeldTouches(touches, false); }
+void Button::OnTouchesMoved(const eng::TouchList& touches) {
+    OnHeldTouches(touches, false);
+}
 
-void Button::OnTouchesEnded(const eng::TouchList& touches) { OnHeldTouches(touches, true); }
+void Button::OnTouchesEnded(const eng::TouchList& touches) {
+    OnHeldTouches(touches, true);
+}
 
 void Button::OnHeldTouches(const eng::TouchList& touches, bool ended) {
     eng::Held<Button> keepAlive(this);

@@ -20,11 +20,16 @@ eng::TextLabel* MakeLabel(const std::string& text) {
 
 }  // namespace
 
-void CCLabelHelper::SetFontName(const std::string& fontFile) { FontName() = fontFile; }
+void CCLabelHelper::SetFontName(const std::string& fontFile) {
+    FontName() = fontFile;
+}
 
-const std::string& CCLabelHelper::GetFontName() { return FontName(); }
+const std::string& CCLabelHelper::GetFontName() {
+    return FontName();
+}
 
-eng::TextLabel* CCLabelHelper::CreateLabel(eng::Node* parent, const std::string& text, const eng::Vec2& position) {
+eng::TextLabel* CCLabelHelper::CreateLabel(eng::Node* parent, const std::string& text,
+                                           const eng::Vec2& position) {
     eng::TextLabel* label = MakeLabel(text);
     label->SetScale(kCaptionScale);
     label->SetPosition(position);
@@ -40,8 +45,9 @@ eng::MenuLabel* CCLabelHelper::CreateMenuLabel(const std::string& text, int tag,
     return item;
 }
 
-eng::TextLabel* CCLabelHelper::CreateLabelRegulator(eng::Node* parent, eng::Menu* menu, const eng::Vec2& position,
-                                                    float offset, eng::MenuItem::Handler handler, float scale) {
+eng::TextLabel* CCLabelHelper::CreateLabelRegulator(eng::Node* parent, eng::Menu* menu,
+                                                    const eng::Vec2& position, float offset,
+                                                    eng::MenuItem::Handler handler, float scale) {
     eng::MenuLabel* minus = CreateMenuLabel("[-]", -1, position + eng::Vec2(offset, 0.0f), handler);
     eng::MenuLabel* plus =
         CreateMenuLabel("[+]", 1, position + eng::Vec2(offset + kRegulatorButtonGap * scale, 0.0f), handler);

@@ -77,8 +77,8 @@ CCCallLambdaEasingUpdate* CCCallLambdaEasingUpdate::Create(float duration, QFunc
     return eng::MakeAtFrameEnd<CCCallLambdaEasingUpdate>(duration, function, from, to);
 }
 
-CCCallLambdaEasingUpdate::CCCallLambdaEasingUpdate(float duration, QFunction<void(float)> function, float from,
-                                                   float to)
+CCCallLambdaEasingUpdate::CCCallLambdaEasingUpdate(float duration, QFunction<void(float)> function,
+                                                   float from, float to)
     : eng::TimedAction(duration), m_function(function), m_from(from), m_to(to) {}
 
 void CCCallLambdaEasingUpdate::SetEasingType(EasingCurveType type, float parameter) {
@@ -100,7 +100,11 @@ CCMoveAlongCircleArcPath* CCMoveAlongCircleArcPath::Create(float duration, eng::
 
 CCMoveAlongCircleArcPath::CCMoveAlongCircleArcPath(float duration, eng::Vec2 centre, float radius,
                                                    float startAngle, float endAngle)
-    : eng::TimedAction(duration), m_centre(centre), m_radius(radius), m_startAngle(startAngle), m_endAngle(endAngle) {}
+    : eng::TimedAction(duration),
+      m_centre(centre),
+      m_radius(radius),
+      m_startAngle(startAngle),
+      m_endAngle(endAngle) {}
 
 void CCMoveAlongCircleArcPath::Update(float t) {
     eng::Node* node = Target();
@@ -141,7 +145,8 @@ void CCOpacityTo::Start(eng::Node* target) {
 
 void CCOpacityTo::Update(float t) {
     if (!Subject()) return;
-    float value = static_cast<float>(m_start) + (static_cast<float>(m_target) - static_cast<float>(m_start)) * t;
+    float value =
+        static_cast<float>(m_start) + (static_cast<float>(m_target) - static_cast<float>(m_start)) * t;
     Subject()->SetOpacity(static_cast<uint8_t>(std::clamp(static_cast<int>(value), 0, 255)));
 }
 
@@ -151,7 +156,8 @@ CCTimeMultiplicate* CCTimeMultiplicate::Create(eng::Action* action, float factor
     return eng::MakeAtFrameEnd<CCTimeMultiplicate>(action, factor);
 }
 
-CCTimeMultiplicate::CCTimeMultiplicate(eng::Action* action, float factor) : m_action(action), m_factor(factor) {}
+CCTimeMultiplicate::CCTimeMultiplicate(eng::Action* action, float factor)
+    : m_action(action), m_factor(factor) {}
 
 void CCTimeMultiplicate::Start(eng::Node* target) {
     eng::Action::Start(target);
@@ -162,7 +168,9 @@ void CCTimeMultiplicate::Step(float dt) {
     if (m_action && !m_action->Done()) m_action->Step(dt * m_factor);
 }
 
-bool CCTimeMultiplicate::Done() const { return !m_action || m_action->Done(); }
+bool CCTimeMultiplicate::Done() const {
+    return !m_action || m_action->Done();
+}
 
 void CCTimeMultiplicate::Stop() {
     if (m_action && m_action->Target()) m_action->Stop();
@@ -175,7 +183,8 @@ MoveToWithEasing* MoveToWithEasing::create(float duration, eng::Vec2 end) {
     return eng::MakeAtFrameEnd<MoveToWithEasing>(duration, end);
 }
 
-MoveToWithEasing::MoveToWithEasing(float duration, eng::Vec2 end) : CCTimedActionOnNode(duration, nullptr), m_end(end) {}
+MoveToWithEasing::MoveToWithEasing(float duration, eng::Vec2 end)
+    : CCTimedActionOnNode(duration, nullptr), m_end(end) {}
 
 MoveToWithEasing* MoveToWithEasing::SetEasingType(EasingCurveType type, float parameter) {
     m_easingType = type;

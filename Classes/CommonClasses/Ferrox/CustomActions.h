@@ -75,7 +75,8 @@ private:
 // Calls the function with the value eased from `from` to `to` at each step.
 class CCCallLambdaEasingUpdate : public eng::TimedAction {
 public:
-    static CCCallLambdaEasingUpdate* Create(float duration, QFunction<void(float)> function, float from, float to);
+    static CCCallLambdaEasingUpdate* Create(float duration, QFunction<void(float)> function, float from,
+                                            float to);
     CCCallLambdaEasingUpdate(float duration, QFunction<void(float)> function, float from, float to);
 
     // Linear until set; `parameter`, when not 0, is the overshoot of the back curves.
@@ -96,7 +97,8 @@ class CCMoveAlongCircleArcPath : public eng::TimedAction {
 public:
     static CCMoveAlongCircleArcPath* Create(float duration, eng::Vec2 centre, float radius, float startAngle,
                                             float endAngle);
-    CCMoveAlongCircleArcPath(float duration, eng::Vec2 centre, float radius, float startAngle, float endAngle);
+    CCMoveAlongCircleArcPath(float duration, eng::Vec2 centre, float radius, float startAngle,
+                             float endAngle);
 
     void Update(float t) override;
 

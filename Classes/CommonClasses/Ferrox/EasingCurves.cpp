@@ -15,17 +15,25 @@ std::vector<float>& OvershootStack() {
 // Each family's in, out and in-out; out-in is built from in and out below.
 // x = 2t in the in-out formulas.
 
-float Linear(float t) { return t; }
+float Linear(float t) {
+    return t;
+}
 
-float QuadIn(float t) { return t * t; }
-float QuadOut(float t) { return -t * (t - 2.0f); }
+float QuadIn(float t) {
+    return t * t;
+}
+float QuadOut(float t) {
+    return -t * (t - 2.0f);
+}
 float QuadInOut(float t) {
     float x = 2.0f * t;
     if (x < 1.0f) return 0.5f * x * x;
     return -0.5f * ((x - 1.0f) * (x - 3.0f) - 1.0f);
 }
 
-float CubicIn(float t) { return t * t * t; }
+float CubicIn(float t) {
+    return t * t * t;
+}
 float CubicOut(float t) {
     float u = t - 1.0f;
     return u * u * u + 1.0f;
@@ -37,7 +45,9 @@ float CubicInOut(float t) {
     return 0.5f * (u * u * u + 2.0f);
 }
 
-float QuartIn(float t) { return t * t * t * t; }
+float QuartIn(float t) {
+    return t * t * t * t;
+}
 float QuartOut(float t) {
     float u = t - 1.0f;
     return -(u * u * u * u - 1.0f);
@@ -49,7 +59,9 @@ float QuartInOut(float t) {
     return -0.5f * (u * u * u * u - 2.0f);
 }
 
-float QuintIn(float t) { return t * t * t * t * t; }
+float QuintIn(float t) {
+    return t * t * t * t * t;
+}
 float QuintOut(float t) {
     float u = t - 1.0f;
     return u * u * u * u * u + 1.0f;
@@ -64,9 +76,15 @@ float QuintInOut(float t) {
 // Sine and exponential are computed in double precision.
 constexpr double kPi = 3.14159265358979323846;
 
-float SineIn(float t) { return static_cast<float>(1.0 - std::cos(kPi * t / 2.0)); }
-float SineOut(float t) { return static_cast<float>(std::sin(kPi * t / 2.0)); }
-float SineInOut(float t) { return static_cast<float>(-0.5 * (std::cos(kPi * t) - 1.0)); }
+float SineIn(float t) {
+    return static_cast<float>(1.0 - std::cos(kPi * t / 2.0));
+}
+float SineOut(float t) {
+    return static_cast<float>(std::sin(kPi * t / 2.0));
+}
+float SineInOut(float t) {
+    return static_cast<float>(-0.5 * (std::cos(kPi * t) - 1.0));
+}
 
 float ExpoIn(float t) {
     if (t == 0.0f) return 0.0f;
@@ -84,7 +102,9 @@ float ExpoInOut(float t) {
     return static_cast<float>(0.5005 * (2.0 - std::pow(2.0, -10.0 * (x - 1.0))));
 }
 
-float CircIn(float t) { return -(std::sqrt(1.0f - t * t) - 1.0f); }
+float CircIn(float t) {
+    return -(std::sqrt(1.0f - t * t) - 1.0f);
+}
 float CircOut(float t) {
     float u = t - 1.0f;
     return std::sqrt(1.0f - u * u);
@@ -124,16 +144,46 @@ float OutIn(float t) {
 // Indexed by type, 0..40. Elastic and bounce share the circular curves.
 constexpr EasingCurves::EasingFunc kCurves[EASING_TYPE_COUNT] = {
     Linear,
-    QuadIn,  QuadOut,  QuadInOut,  OutIn<QuadIn, QuadOut>,
-    CubicIn, CubicOut, CubicInOut, OutIn<CubicIn, CubicOut>,
-    QuartIn, QuartOut, QuartInOut, OutIn<QuartIn, QuartOut>,
-    QuintIn, QuintOut, QuintInOut, OutIn<QuintIn, QuintOut>,
-    SineIn,  SineOut,  SineInOut,  OutIn<SineIn, SineOut>,
-    ExpoIn,  ExpoOut,  ExpoInOut,  OutIn<ExpoIn, ExpoOut>,
-    CircIn,  CircOut,  CircInOut,  OutIn<CircIn, CircOut>,
-    CircIn,  CircOut,  CircInOut,  OutIn<CircIn, CircOut>,
-    BackIn,  BackOut,  BackInOut,  OutIn<BackIn, BackOut>,
-    CircIn,  CircOut,  CircInOut,  OutIn<CircIn, CircOut>,
+    QuadIn,
+    QuadOut,
+    QuadInOut,
+    OutIn<QuadIn, QuadOut>,
+    CubicIn,
+    CubicOut,
+    CubicInOut,
+    OutIn<CubicIn, CubicOut>,
+    QuartIn,
+    QuartOut,
+    QuartInOut,
+    OutIn<QuartIn, QuartOut>,
+    QuintIn,
+    QuintOut,
+    QuintInOut,
+    OutIn<QuintIn, QuintOut>,
+    SineIn,
+    SineOut,
+    SineInOut,
+    OutIn<SineIn, SineOut>,
+    ExpoIn,
+    ExpoOut,
+    ExpoInOut,
+    OutIn<ExpoIn, ExpoOut>,
+    CircIn,
+    CircOut,
+    CircInOut,
+    OutIn<CircIn, CircOut>,
+    CircIn,
+    CircOut,
+    CircInOut,
+    OutIn<CircIn, CircOut>,
+    BackIn,
+    BackOut,
+    BackInOut,
+    OutIn<BackIn, BackOut>,
+    CircIn,
+    CircOut,
+    CircInOut,
+    OutIn<CircIn, CircOut>,
 };
 
 }  // namespace
@@ -160,7 +210,9 @@ float EasingCurves::EvalWithParameter(float t, EasingCurveType type, float param
     return value;
 }
 
-void EasingCurves::push_overshoot(float overshoot) { OvershootStack().push_back(overshoot); }
+void EasingCurves::push_overshoot(float overshoot) {
+    OvershootStack().push_back(overshoot);
+}
 
 void EasingCurves::pop_overshoot() {
     if (!OvershootStack().empty()) OvershootStack().pop_back();

@@ -21,11 +21,14 @@ SlideScrollLayer* SlideScrollLayer::create(float stepWidth, int stepCount) {
     return layer;
 }
 
-SlideScrollLayer::~SlideScrollLayer() { UnscheduleUpdate(); }
+SlideScrollLayer::~SlideScrollLayer() {
+    UnscheduleUpdate();
+}
 
 bool SlideScrollLayer::init(float stepWidth, int stepCount) {
     if (!(stepWidth >= 0.0f)) {
-        MY_LOG_ERROR("SlideScrollLayer: the step width must not be negative (got %g)", static_cast<double>(stepWidth));
+        MY_LOG_ERROR("SlideScrollLayer: the step width must not be negative (got %g)",
+                     static_cast<double>(stepWidth));
         return false;
     }
     if (stepCount < 1) {
@@ -200,8 +203,8 @@ void SlideScrollLayer::scrollToCurrent(ScrollTypes type) {
     } else {
         eased = eng::EaseExpoOut::Create(move);
     }
-    eng::Sequence* sequence =
-        eng::Sequence::Create({eased, eng::CallNode::Create([this](eng::Node* sender) { scrollAnim_onComplete(sender); })});
+    eng::Sequence* sequence = eng::Sequence::Create(
+        {eased, eng::CallNode::Create([this](eng::Node* sender) { scrollAnim_onComplete(sender); })});
     m_currentScrollAction = sequence;
     RunAction(sequence);
 }

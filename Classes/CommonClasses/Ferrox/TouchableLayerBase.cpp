@@ -48,11 +48,17 @@ void TouchableLayerBase::Track(const eng::TouchList& touches, TouchType::Type ph
     OnTouch(phase, location);
 }
 
-void TouchableLayerBase::OnTouchesBegan(const eng::TouchList& touches) { Track(touches, TouchType::Began); }
+void TouchableLayerBase::OnTouchesBegan(const eng::TouchList& touches) {
+    Track(touches, TouchType::Began);
+}
 
-void TouchableLayerBase::OnTouchesMoved(const eng::TouchList& touches) { Track(touches, TouchType::Moved); }
+void TouchableLayerBase::OnTouchesMoved(const eng::TouchList& touches) {
+    Track(touches, TouchType::Moved);
+}
 
-void TouchableLayerBase::OnTouchesEnded(const eng::TouchList& touches) { Track(touches, TouchType::Ended); }
+void TouchableLayerBase::OnTouchesEnded(const eng::TouchList& touches) {
+    Track(touches, TouchType::Ended);
+}
 
 void TouchableLayerBase::OnTouchesCancelled(const eng::TouchList& touches) {
     for (const eng::Touch* touch : touches) {

@@ -19,8 +19,8 @@ BackgroundSolver::~BackgroundSolver() {
     worker_.join();
 }
 
-void BackgroundSolver::Start(const LevelArray3D& start, const LevelArray3D& target, int maxLayerCount, int side,
-                             SolveOptions options, Done done) {
+void BackgroundSolver::Start(const LevelArray3D& start, const LevelArray3D& target, int maxLayerCount,
+                             int side, SolveOptions options, Done done) {
     Request request;
     request.generation = shared_->latest.fetch_add(1) + 1;
     request.start = start;
@@ -75,8 +75,8 @@ void BackgroundSolver::Work() {
             cancel_ = false;
         }
         request.options.cancel = &cancel_;
-        SolveResult result = SolveLevel(request.start, request.target, request.maxLayerCount, request.side,
-                                        request.options);
+        SolveResult result =
+            SolveLevel(request.start, request.target, request.maxLayerCount, request.side, request.options);
         // Only the newest request's answer reaches the main thread, and only while the
         // solver that asked still exists there.
         if (shared_->latest.load() == request.generation) {

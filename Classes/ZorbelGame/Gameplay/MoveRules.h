@@ -42,7 +42,8 @@ struct TapDecision {
 // True when layer < maxLayerCount and the grid holds a gem at (x, y, layer). Cells
 // outside the grid hold nothing.
 bool IsExistsBoxWithGridPosition(const LevelArray3D& grid, int maxLayerCount, int x, int y, int layer);
-inline bool IsExistsBoxWithGridPosition(const LevelArray3D& grid, int maxLayerCount, const IntPoint& cell, int layer) {
+inline bool IsExistsBoxWithGridPosition(const LevelArray3D& grid, int maxLayerCount, const IntPoint& cell,
+                                        int layer) {
     return IsExistsBoxWithGridPosition(grid, maxLayerCount, cell.x, cell.y, layer);
 }
 

@@ -17,11 +17,21 @@ namespace {
 using Column = std::uint64_t;
 constexpr int kColours = 7;
 
-int Height(Column c) { return (64 - std::countl_zero(c) + 2) / 3; }
-int ColourAt(Column c, int layer) { return static_cast<int>((c >> (3 * layer)) & 7u); }
-int Top(Column c) { return ColourAt(c, Height(c) - 1); }
-Column Pop(Column c) { return c & ~(Column{7} << (3 * (Height(c) - 1))); }
-Column Push(Column c, int colour) { return c | (Column{static_cast<unsigned>(colour)} << (3 * Height(c))); }
+int Height(Column c) {
+    return (64 - std::countl_zero(c) + 2) / 3;
+}
+int ColourAt(Column c, int layer) {
+    return static_cast<int>((c >> (3 * layer)) & 7u);
+}
+int Top(Column c) {
+    return ColourAt(c, Height(c) - 1);
+}
+Column Pop(Column c) {
+    return c & ~(Column{7} << (3 * (Height(c) - 1)));
+}
+Column Push(Column c, int colour) {
+    return c | (Column{static_cast<unsigned>(colour)} << (3 * Height(c)));
+}
 
 // Length of the run from the bottom that `c` shares with `target`.
 int CorrectPrefix(Column c, Column target) {
@@ -48,10 +58,10 @@ Column ReadColumn(const LevelArray3D& grid, int layers, int x, int y) {
 // one arrangement of interchangeable columns has one form.
 
 struct Groups {
-    std::vector<Column> target;       // per slot: the target of its group
-    std::vector<int> groupOf;         // per slot
-    std::vector<int> groupBegin;      // per group: first slot
-    std::vector<int> groupEnd;        // per group: one past the last slot
+    std::vector<Column> target;           // per slot: the target of its group
+    std::vector<int> groupOf;             // per slot
+    std::vector<int> groupBegin;          // per group: first slot
+    std::vector<int> groupEnd;            // per group: one past the last slot
     std::vector<std::vector<int>> cells;  // per group: the board cells (x * side + y) in it
 };
 
@@ -102,7 +112,8 @@ size_t Reseat(std::vector<Column>& slots, size_t i, size_t begin, size_t end) {
 // its correct prefix and the target wants that colour next.
 bool LandsInOpenSlot(Column column, Column target, int colour) {
     const int height = Height(column);
-    return CorrectPrefix(column, target) == height && height < Height(target) && ColourAt(target, height) == colour;
+    return CorrectPrefix(column, target) == height && height < Height(target) &&
+           ColourAt(target, height) == colour;
 }
 
 // The board in slot order: the columns of each group sorted from the largest value down.
@@ -110,7 +121,8 @@ std::vector<Column> ToSlots(const Groups& g, const std::vector<Column>& byCell) 
     std::vector<Column> slots(g.target.size());
     for (size_t group = 0; group < g.cells.size(); ++group) {
         int slot = g.groupBegin[group];
-        for (int cell : g.cells[group]) slots[static_cast<size_t>(slot++)] = byCell[static_cast<size_t>(cell)];
+        for (int cell : g.cells[group])
+            slots[static_cast<size_t>(slot++)] = byCell[static_cast<size_t>(cell)];
         std::sort(slots.begin() + g.groupBegin[group], slots.begin() + g.groupEnd[group], std::greater<>());
     }
     return slots;
@@ -142,7 +154,8 @@ public:
                 if (here[colour].gems > 0 || here[colour].slots > 0) jobs_[colour].push_back(here[colour]);
         }
         int twice = 0;
-        for (size_t colour = 1; colour <= kColours; ++colour) twice += LeastDeficit(jobs_[colour], receivers[colour]);
+        for (size_t colour = 1; colour <= kColours; ++colour)
+            twice += LeastDeficit(jobs_[colour], receivers[colour]);
         return misplaced + twice;
     }
 
@@ -185,7 +198,8 @@ private:
 class KeyCodec {
 public:
     // At least one word, so that a board without cells still has a key to store.
-    KeyCodec(int slots, int gems) : words_(std::max<size_t>(1, static_cast<size_t>((3 * (slots + gems) + 63) / 64))) {}
+    KeyCodec(int slots, int gems)
+        : words_(std::max<size_t>(1, static_cast<size_t>((3 * (slots + gems) + 63) / 64))) {}
     size_t Words() const { return words_; }
 
     void Encode(const std::vector<Column>& slots, std::uint64_t* out) const {
@@ -438,12 +452,15 @@ public:
         // With at least as many cells whose target is empty as there are gems, a gem that
         // does not land in an open slot can always go to such an empty cell instead.
         const auto emptyTargets = std::count(level.targetByCell.begin(), level.targetByCell.end(), Column{0});
-        parkOnEmptyCellsOnly_ = emptyTargets >= level.gems && options.method != SearchMethod::PlainBreadthFirst;
+        parkOnEmptyCellsOnly_ =
+            emptyTargets >= level.gems && options.method != SearchMethod::PlainBreadthFirst;
         codec_.Encode(ToSlots(groups_, level.targetByCell), goalKey_.data());
         // What one kept board costs: its key, its node, two hash slots (the table stays at
         // most half full) and a queue entry; vectors that double may take twice that.
-        const std::uint64_t perBoard = codec_.Words() * sizeof(std::uint64_t) + sizeof(Node) + 3 * sizeof(std::uint32_t);
-        stateCap_ = std::min({options.maxStates, options.maxBytes / (2 * perBoard), std::uint64_t{kNoNode - 1}});
+        const std::uint64_t perBoard =
+            codec_.Words() * sizeof(std::uint64_t) + sizeof(Node) + 3 * sizeof(std::uint32_t);
+        stateCap_ =
+            std::min({options.maxStates, options.maxBytes / (2 * perBoard), std::uint64_t{kNoNode - 1}});
     }
 
     // Searches until the target is taken off the queue (its node is returned), the queue
@@ -489,7 +506,8 @@ public:
 
 private:
     bool SameAsPrevious(size_t slot) const {
-        return slot > 0 && groups_.groupOf[slot - 1] == groups_.groupOf[slot] && board_[slot - 1] == board_[slot];
+        return slot > 0 && groups_.groupOf[slot - 1] == groups_.groupOf[slot] &&
+               board_[slot - 1] == board_[slot];
     }
 
     void Expand(std::uint32_t id, int g) {
@@ -526,9 +544,8 @@ private:
         const size_t fromGroup = static_cast<size_t>(groups_.groupOf[from]);
         const size_t toGroup = static_cast<size_t>(groups_.groupOf[to]);
         child_[from] = Pop(child_[from]);
-        const size_t movedTo =
-            Reseat(child_, from, static_cast<size_t>(groups_.groupBegin[fromGroup]),
-                   static_cast<size_t>(groups_.groupEnd[fromGroup]));
+        const size_t movedTo = Reseat(child_, from, static_cast<size_t>(groups_.groupBegin[fromGroup]),
+                                      static_cast<size_t>(groups_.groupEnd[fromGroup]));
         // The reseat shifted the slots it passed by one.
         if (fromGroup == toGroup) {
             if (movedTo < from && to >= movedTo && to < from) ++to;
@@ -549,7 +566,8 @@ private:
                 return;
             }
             const int h = useBound_ ? bound_(groups_, child_) : 0;
-            id = table_.Add(key_.data(), {parent, static_cast<std::uint32_t>(g), static_cast<std::uint32_t>(h), false});
+            id = table_.Add(key_.data(),
+                            {parent, static_cast<std::uint32_t>(g), static_cast<std::uint32_t>(h), false});
         } else {
             Node& seen = table_.At(id);
             if (static_cast<int>(seen.g) <= g) return;
@@ -581,7 +599,8 @@ private:
 
 }  // namespace
 
-std::string CheckGridForSolver(const LevelArray3D& grid, int maxLayerCount, int side, const std::string& what) {
+std::string CheckGridForSolver(const LevelArray3D& grid, int maxLayerCount, int side,
+                               const std::string& what) {
     if (side < 0 || side > kSolverMaxSide)
         return "board side " + std::to_string(side) + " is outside 0 to " + std::to_string(kSolverMaxSide);
     if (maxLayerCount < 0) return "layer count " + std::to_string(maxLayerCount) + " is negative";
@@ -617,8 +636,8 @@ std::string CheckGridForSolver(const LevelArray3D& grid, int maxLayerCount, int 
             tallest = std::max(tallest, height);
         }
     if (tallest > kSolverMaxColumn)
-        return what + " grid has a column of " + std::to_string(tallest) + " gems; the solver takes at most " +
-               std::to_string(kSolverMaxColumn);
+        return what + " grid has a column of " + std::to_string(tallest) +
+               " gems; the solver takes at most " + std::to_string(kSolverMaxColumn);
     return {};
 }
 
@@ -668,16 +687,21 @@ int MisplacedGems(const LevelArray3D& start, const LevelArray3D& target, int max
     const Level level = ReadLevel(start, target, maxLayerCount, side);
     int misplaced = 0;
     for (size_t cell = 0; cell < level.startByCell.size(); ++cell)
-        misplaced += Height(level.startByCell[cell]) - CorrectPrefix(level.startByCell[cell], level.targetByCell[cell]);
+        misplaced += Height(level.startByCell[cell]) -
+                     CorrectPrefix(level.startByCell[cell], level.targetByCell[cell]);
     return misplaced;
 }
 
 const char* SolveStatusName(SolveStatus status) {
     switch (status) {
-        case SolveStatus::Solved: return "solved";
-        case SolveStatus::Unsolvable: return "unsolvable";
-        case SolveStatus::Unknown: return "unknown";
-        case SolveStatus::Refused: return "refused";
+        case SolveStatus::Solved:
+            return "solved";
+        case SolveStatus::Unsolvable:
+            return "unsolvable";
+        case SolveStatus::Unknown:
+            return "unknown";
+        case SolveStatus::Refused:
+            return "refused";
     }
     return "refused";
 }

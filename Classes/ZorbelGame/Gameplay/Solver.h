@@ -74,9 +74,9 @@ enum class SearchMethod {
 };
 
 struct SolveOptions {
-    std::uint64_t maxStates = 2'000'000;        // boards the search may keep before it answers Unknown
-    std::uint64_t maxBytes = 256u << 20;        // and the memory its tables may take, roughly: a
-                                                // large board keeps fewer boards in the same room
+    std::uint64_t maxStates = 2'000'000;  // boards the search may keep before it answers Unknown
+    std::uint64_t maxBytes = 256u << 20;  // and the memory its tables may take, roughly: a
+                                          // large board keeps fewer boards in the same room
     SearchMethod method = SearchMethod::AStar;
     // Read now and then by the search (another thread may set it): once true the search
     // stops and answers Unknown, as if its budget had run out.
@@ -85,11 +85,11 @@ struct SolveOptions {
 
 struct SolveResult {
     SolveStatus status = SolveStatus::Refused;
-    std::vector<Move> moves;      // Solved: the moves, in the order they are made
-    std::uint64_t expanded = 0;   // boards taken off the queue and expanded
-    std::uint64_t stored = 0;     // distinct boards kept
-    std::size_t peakBytes = 0;    // memory of the search's own tables at their largest
-    std::string reason;           // Refused: one line
+    std::vector<Move> moves;     // Solved: the moves, in the order they are made
+    std::uint64_t expanded = 0;  // boards taken off the queue and expanded
+    std::uint64_t stored = 0;    // distinct boards kept
+    std::size_t peakBytes = 0;   // memory of the search's own tables at their largest
+    std::string reason;          // Refused: one line
 };
 
 // The limits of the solver: wider boards or taller columns are refused.
@@ -99,7 +99,8 @@ inline constexpr int kSolverMaxColumn = 20;
 // Checks that `grid` is a board the solver can search: maxLayerCount layers of `side` rows
 // of `side` values, values 0 to 7, no gem above an empty cell, sizes within the limits
 // above. Returns an empty string when it is, else one line naming `what` and the fault.
-std::string CheckGridForSolver(const LevelArray3D& grid, int maxLayerCount, int side, const std::string& what);
+std::string CheckGridForSolver(const LevelArray3D& grid, int maxLayerCount, int side,
+                               const std::string& what);
 
 // A shortest sequence of moves from `start` to `target`, both of maxLayerCount layers of
 // `side` by `side` cells.

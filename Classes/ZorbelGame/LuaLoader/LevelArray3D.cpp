@@ -25,7 +25,9 @@ bool LevelArray3D::IsEmpty() const {
     return true;
 }
 
-bool LevelArray3D::IsEqualTo(const LevelArray3D& other) const { return layers == other.layers; }
+bool LevelArray3D::IsEqualTo(const LevelArray3D& other) const {
+    return layers == other.layers;
+}
 
 bool LevelArray3D::Contains(int layer, int x, int y) const {
     if (layer < 0 || x < 0 || y < 0) return false;

@@ -9,8 +9,8 @@
 
 class LevelArray3D {
 public:
-    using Row = std::vector<int32_t>;     // one x: values for y = 0, 1, ...
-    using Layer = std::vector<Row>;       // one layer: rows for x = 0, 1, ...
+    using Row = std::vector<int32_t>;  // one x: values for y = 0, 1, ...
+    using Layer = std::vector<Row>;    // one layer: rows for x = 0, 1, ...
 
     LevelArray3D() = default;
 
@@ -18,10 +18,10 @@ public:
     // new bounds keep their value, new cells are 0, cells outside the bounds go.
     // Negative sizes count as 0.
     void Init(int layerCount, int side);
-    void SetToZero();             // every value 0, sizes kept
+    void SetToZero();                 // every value 0, sizes kept
     void Clear() { layers.clear(); }  // no layers at all
 
-    bool IsEmpty() const;         // no non-zero value (also with no layers)
+    bool IsEmpty() const;  // no non-zero value (also with no layers)
     bool IsEqualTo(const LevelArray3D& other) const;
 
     int LayerCount() const { return static_cast<int>(layers.size()); }

@@ -27,7 +27,8 @@ struct GridReader {
     void Read(const char* prefix, LevelArray3D& grid) {
         grid.Init(layers, side);
         for (int layer = 0; layer < layers && refusal.empty(); ++layer) {
-            for (int x = 0; x < side && refusal.empty(); ++x) ReadRow(RowKey(prefix, layer, x), grid[layer][x]);
+            for (int x = 0; x < side && refusal.empty(); ++x)
+                ReadRow(RowKey(prefix, layer, x), grid[layer][x]);
         }
     }
 
@@ -167,11 +168,16 @@ bool LevelInfo::SaveTo(const std::string& name) const {
 
 LevelArray3D* LevelInfo::GetWorkingGrid() {
     switch (workingGrid) {
-        case WorkingGrid::Target: return &targetGrid;
-        case WorkingGrid::Start: return &startGrid;
-        case WorkingGrid::None: break;
+        case WorkingGrid::Target:
+            return &targetGrid;
+        case WorkingGrid::Start:
+            return &startGrid;
+        case WorkingGrid::None:
+            break;
     }
     return nullptr;
 }
 
-const LevelArray3D* LevelInfo::GetWorkingGrid() const { return const_cast<LevelInfo*>(this)->GetWorkingGrid(); }
+const LevelArray3D* LevelInfo::GetWorkingGrid() const {
+    return const_cast<LevelInfo*>(this)->GetWorkingGrid();
+}

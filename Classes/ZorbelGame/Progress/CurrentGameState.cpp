@@ -11,9 +11,13 @@ CurrentGameState* CurrentGameState::Inst() {
     return &instance;
 }
 
-std::string CurrentGameState::GetStateFilePath() { return FileHelper::GetWritablePath() + "orlivane_state.lua"; }
+std::string CurrentGameState::GetStateFilePath() {
+    return FileHelper::GetWritablePath() + "orlivane_state.lua";
+}
 
-void CurrentGameState::Init() { LoadFromPersistent(); }
+void CurrentGameState::Init() {
+    LoadFromPersistent();
+}
 
 void CurrentGameState::LoadFromPersistent() {
     musicOn_ = eng::Audio::Inst().MusicVolume() != 0.0f;
@@ -32,7 +36,9 @@ void CurrentGameState::SaveInPersistent() {
     FileHelper::SaveContentToFile(GetStateFilePath(), state.GetText(), true, false);
 }
 
-void CurrentGameState::Flush() { SaveInPersistent(); }
+void CurrentGameState::Flush() {
+    SaveInPersistent();
+}
 
 void CurrentGameState::SetIsMusicOn(bool on) {
     eng::Audio::Inst().SetMusicVolume(on ? 1.0f : 0.0f);
@@ -44,6 +50,10 @@ void CurrentGameState::SetIsSoundOn(bool on) {
     soundOn_ = on;
 }
 
-bool CurrentGameState::IsLevelLocked(int levelIndex) const { return LevelProgress::Inst()->IsLevelLocked(levelIndex); }
+bool CurrentGameState::IsLevelLocked(int levelIndex) const {
+    return LevelProgress::Inst()->IsLevelLocked(levelIndex);
+}
 
-bool CurrentGameState::CompleteLevel(int levelIndex) { return LevelProgress::Inst()->CompleteLevel(levelIndex); }
+bool CurrentGameState::CompleteLevel(int levelIndex) {
+    return LevelProgress::Inst()->CompleteLevel(levelIndex);
+}

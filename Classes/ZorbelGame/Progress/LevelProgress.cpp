@@ -124,7 +124,8 @@ bool LevelProgress::RecordWin(int levelIndex, LevelResult result) {
         if (best.stars != old.stars) batch.SetInt(BestStarsKey(levelIndex), best.stars);
     }
     if (!batch.Commit()) {
-        MY_LOG_ERROR("The win of level %d is not kept: the progress store did not take the change", levelIndex + 1);
+        MY_LOG_ERROR("The win of level %d is not kept: the progress store did not take the change",
+                     levelIndex + 1);
         return false;
     }
     unlockedLevelIndex_ = index;
@@ -145,8 +146,9 @@ bool LevelProgress::SpendPointsForNextLevel() {
     eng::Store::Batch batch(eng::Store::Inst());
     batch.SetInt(kUnlockPointsKey, points).SetInt(kUnlockedLevelIndexKey, opened);
     if (!batch.Commit()) {
-        MY_LOG_ERROR("Level %d stays locked and the points are kept: the progress store did not take the change",
-                     opened);
+        MY_LOG_ERROR(
+            "Level %d stays locked and the points are kept: the progress store did not take the change",
+            opened);
         return false;
     }
     unlockPoints_ = points;

@@ -6,7 +6,9 @@
 
 namespace {
 
-void TracePhase(const char* phase) { eng::Trace::Emit("transition", {{"phase", phase}}); }
+void TracePhase(const char* phase) {
+    eng::Trace::Emit("transition", {{"phase", phase}});
+}
 
 }  // namespace
 
@@ -15,7 +17,8 @@ CCTransitionFadeChild* CCTransitionFadeChild::Create(float duration, SceneBase* 
     return new CCTransitionFadeChild(duration, inScene, observer);
 }
 
-CCTransitionFadeChild::CCTransitionFadeChild(float duration, SceneBase* inScene, IScenesHideOutShowIn* observer)
+CCTransitionFadeChild::CCTransitionFadeChild(float duration, SceneBase* inScene,
+                                             IScenesHideOutShowIn* observer)
     : eng::Transition(duration, inScene), m_observer(observer) {}
 
 void CCTransitionFadeChild::OnJoinScene() {

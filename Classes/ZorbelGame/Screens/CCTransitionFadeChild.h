@@ -36,7 +36,8 @@ public:
     // A fade of `duration` seconds towards `inScene` (retained). Returned with its one
     // creation reference, which the caller drops once the engine has it. `observer` may
     // be null.
-    static CCTransitionFadeChild* Create(float duration, SceneBase* inScene, IScenesHideOutShowIn* observer = nullptr);
+    static CCTransitionFadeChild* Create(float duration, SceneBase* inScene,
+                                         IScenesHideOutShowIn* observer = nullptr);
 
     // Starts the timeline when the engine makes the transition the running scene.
     void OnJoinScene() override;

@@ -47,14 +47,15 @@ void GameplayWinLayer::Init() {
         {kEmailTag, IconType::ShareEmail, 0.6f},
     };
     for (const Share& share : shares) {
-        ScreenParts::AddIconButton(this, this, share.icon, {w * share.x, h * 0.2f}, ScreenParts::kIconButtonScale,
-                                   share.tag);
+        ScreenParts::AddIconButton(this, this, share.icon, {w * share.x, h * 0.2f},
+                                   ScreenParts::kIconButtonScale, share.tag);
     }
 
     // After the last level there is no next one: back to level selection instead.
     const bool hasNext = m_levelIndex + 1 < LevelInfo::GetLevelCount();
-    ScreenParts::AddTextureButton(this, this, hasNext ? "textures/gui/638x128_next_lvl.png" : "textures/gui/back_menu.png",
-                                  {w * 0.5f, h * 0.45f}, 0.75f, hasNext ? kNextLevelTag : kMenuTag);
+    ScreenParts::AddTextureButton(
+        this, this, hasNext ? "textures/gui/638x128_next_lvl.png" : "textures/gui/back_menu.png",
+        {w * 0.5f, h * 0.45f}, 0.75f, hasNext ? kNextLevelTag : kMenuTag);
 
     eng::Sprite* banner = SpriteHelper::CreateSpriteWithTextureName(this, 0, "textures/gui/lc_1.png");
     if (banner) {
@@ -62,7 +63,8 @@ void GameplayWinLayer::Init() {
         banner->SetScale(0.75f);
     }
     m_scoreLabel = ScreenParts::AddLabel(
-        this, StringHelper::format("LEVEL COMPLETE!\nTOTAL SCORE: %d", LevelProgress::Inst()->GetTotalScore()),
+        this,
+        StringHelper::format("LEVEL COMPLETE!\nTOTAL SCORE: %d", LevelProgress::Inst()->GetTotalScore()),
         {w * 0.5f, h * 0.7f}, 0.75f, eng::TextAlign::Center, 1);
 
     m_starSprites =

@@ -19,7 +19,8 @@ void GetUnlockPointsLayer::Init() {
     ScreenParts::AddLabel(this, "GET MORE UNLOCK POINTS", {w * 0.5f, h * 0.75f}, 0.7f);
     ScreenParts::AddTextureButton(this, this, "textures/gui/view_video_ad.png", {w * 0.5f, h * 0.3f}, 0.75f,
                                   kWatchVideoTag);
-    ScreenParts::AddTextureButton(this, this, "textures/gui/back_menu.png", {w * 0.06f, h * 0.9f}, 0.75f, kBackTag);
+    ScreenParts::AddTextureButton(this, this, "textures/gui/back_menu.png", {w * 0.06f, h * 0.9f}, 0.75f,
+                                  kBackTag);
 }
 
 void GetUnlockPointsLayer::onTouch(ig_interface::Button*, const ig_interface::TouchEvent& event) {

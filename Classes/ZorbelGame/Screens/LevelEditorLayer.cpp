@@ -61,15 +61,22 @@ const eng::Color3 kSolvable{130, 255, 130};
 const eng::Color3 kNotSolvable{255, 140, 140};
 const std::size_t kSolverMaxBytes = 64u << 20;
 
-void Highlight(eng::MenuLabel* item, bool on) { item->Label()->SetColor(on ? kHighlight : kPlain); }
+void Highlight(eng::MenuLabel* item, bool on) {
+    item->Label()->SetColor(on ? kHighlight : kPlain);
+}
 
 const char* ModeName(int mode) {
     switch (mode) {
-        case LevelEditorLayer::kHeightMode: return "height";
-        case LevelEditorLayer::kColorMode: return "colour";
-        case LevelEditorLayer::kShuffleMode: return "shuffle";
-        case LevelEditorLayer::kAlertMode: return "alert";
-        case LevelEditorLayer::kGemMode: return "gem";
+        case LevelEditorLayer::kHeightMode:
+            return "height";
+        case LevelEditorLayer::kColorMode:
+            return "colour";
+        case LevelEditorLayer::kShuffleMode:
+            return "shuffle";
+        case LevelEditorLayer::kAlertMode:
+            return "alert";
+        case LevelEditorLayer::kGemMode:
+            return "gem";
     }
     return "none";
 }
@@ -127,7 +134,9 @@ LevelEditorLayer::~LevelEditorLayer() {
     delete m_polygonDrawer;
 }
 
-LevelInfo* LevelEditorLayer::GetLevel() const { return m_board ? m_board->GetLevelInfo().get() : nullptr; }
+LevelInfo* LevelEditorLayer::GetLevel() const {
+    return m_board ? m_board->GetLevelInfo().get() : nullptr;
+}
 
 void LevelEditorLayer::SetMode(int mode) {
     if (mode == m_mode) return;
@@ -373,7 +382,8 @@ void LevelEditorLayer::LayOutBoard() {
     if (bounds.size.width <= 0.0f || bounds.size.height <= 0.0f) return;
     const float scale = std::min(area.size.width / bounds.size.width, area.size.height / bounds.size.height);
     const eng::Vec2 offset(bounds.MidX() - centre.x, bounds.MidY() - centre.y);
-    m_board->SetCenterPoint(eng::Vec2(centre.x - offset.x * scale, centre.y - offset.y * scale), probe * scale);
+    m_board->SetCenterPoint(eng::Vec2(centre.x - offset.x * scale, centre.y - offset.y * scale),
+                            probe * scale);
     ResetWithSameRotation(true);
 }
 
@@ -388,7 +398,9 @@ void LevelEditorLayer::OnTouchesBegan(const eng::TouchList& touches) {
     TouchLevelEditor(point);
 }
 
-void LevelEditorLayer::OnTouchesEnded(const eng::TouchList& touches) { TouchableLayerBase::OnTouchesEnded(touches); }
+void LevelEditorLayer::OnTouchesEnded(const eng::TouchList& touches) {
+    TouchableLayerBase::OnTouchesEnded(touches);
+}
 
 bool LevelEditorLayer::IsOnMenuItem(const eng::Vec2& point) const {
     bool hit = false;
@@ -430,7 +442,8 @@ void LevelEditorLayer::TouchLevelEditor(const eng::Vec2& point) {
     LevelArray3D& target = level->targetGrid;
     if (m_mode == kHeightMode) {
         const int colour = onFloor ? m_selectedColor : box->GetColorIndex();
-        for (int i = 0; i < level->maxLayerCount; ++i) target.Set(i, cell.x, cell.y, i < m_selectedHeight ? colour : 0);
+        for (int i = 0; i < level->maxLayerCount; ++i)
+            target.Set(i, cell.x, cell.y, i < m_selectedHeight ? colour : 0);
     } else if (m_mode == kColorMode) {
         for (int i = 0; i < level->maxLayerCount; ++i) {
             if (target.Get(i, cell.x, cell.y) != 0) target.Set(i, cell.x, cell.y, m_selectedColor);
@@ -538,8 +551,8 @@ void LevelEditorLayer::CreateZLayerLabels() {
     const int top = level ? level->maxLayerCount : 0;
     for (int k = 0; k <= top; ++k) {
         const eng::Vec2 position(0.97f * window.width, 0.81f * window.height - (25.0f * k + 25.0f));
-        eng::MenuLabel* label = CCLabelHelper::CreateMenuLabel(StringHelper::format("[%d]", k), k, position, this,
-                                                               &LevelEditorLayer::ButSelectBlockHeightClick);
+        eng::MenuLabel* label = CCLabelHelper::CreateMenuLabel(
+            StringHelper::format("[%d]", k), k, position, this, &LevelEditorLayer::ButSelectBlockHeightClick);
         m_editMenu->AddItem(label);
         m_heightLabels.push_back(label);
     }

@@ -214,8 +214,8 @@ private:
     eng::MenuLabel* m_shuffleToggleItem = nullptr;
     eng::TextLabel* m_solverLabel = nullptr;
     int m_mode = 0;
-    SaveLoadLevelUI* m_panel = nullptr;              // owned
-    GLPrimitiveDraw* m_polygonDrawer = nullptr;      // owned
+    SaveLoadLevelUI* m_panel = nullptr;          // owned
+    GLPrimitiveDraw* m_polygonDrawer = nullptr;  // owned
     bool m_shuffleNeedsConfirmation = false;
     eng::Held<UIDebugAlert> m_alert;
     std::unique_ptr<BackgroundSolver> m_solver;

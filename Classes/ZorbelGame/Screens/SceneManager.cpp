@@ -21,7 +21,9 @@ SceneManager* SceneManager::Inst() {
 //   4. LevelProgress::Inst(): the progress keeper reads the store;
 //   5. CurrentGameState::Inst()->Init(): the settings;
 //   6. RunFirstScene(ZorbelMainMenuLayer::GetScene()): the main menu, without a fade.
-void SceneManager::RunAtFirst() { RunAtFirst(&ZorbelMainMenuLayer::GetScene); }
+void SceneManager::RunAtFirst() {
+    RunAtFirst(&ZorbelMainMenuLayer::GetScene);
+}
 
 void SceneManager::RunAtFirst(SceneBase* (*makeFirstScene)()) {
     CEffectManager::Inst();

@@ -15,14 +15,16 @@ SceneManagerBase::~SceneManagerBase() {
     if (ms_instance == this) ms_instance = nullptr;
 }
 
-void SceneManagerBase::ReplaceSceneInternal(SceneBase* scene, bool withTransition, IScenesHideOutShowIn* observer) {
+void SceneManagerBase::ReplaceSceneInternal(SceneBase* scene, bool withTransition,
+                                            IScenesHideOutShowIn* observer) {
     if (!scene) {
         MY_LOG_ERROR("ReplaceSceneInternal: no scene given");
         return;
     }
     eng::Runtime& runtime = eng::Runtime::Inst();
     if (withTransition) {
-        CCTransitionFadeChild* fade = CCTransitionFadeChild::Create(kDefaultTransitionDuration, scene, observer);
+        CCTransitionFadeChild* fade =
+            CCTransitionFadeChild::Create(kDefaultTransitionDuration, scene, observer);
         runtime.ReplaceScene(fade);
         fade->Release();
     } else {
@@ -99,7 +101,8 @@ bool SceneManagerBase::MayReplace(const char* operation, SceneBase* next) {
     }
     if (m_enteringWithoutTransition) {
         // The stack still ends with a scene whose reference is already gone.
-        MY_LOG_ERROR("%s: refused during a screen's OnEnter; defer the change with a CCCallLambda", operation);
+        MY_LOG_ERROR("%s: refused during a screen's OnEnter; defer the change with a CCCallLambda",
+                     operation);
         next->Release();
         return false;
     }

@@ -24,8 +24,8 @@ CCTileScroller* AddScrollingBackground(eng::Node* parent) {
     return scroller;
 }
 
-ig_interface::Button* AddButton(eng::Node* parent, ig_interface::Button* button, eng::Vec2 position, float scale,
-                                int tag) {
+ig_interface::Button* AddButton(eng::Node* parent, ig_interface::Button* button, eng::Vec2 position,
+                                float scale, int tag) {
     parent->AddChild(button);
     button->SetButtonDownScale(kButtonDownScale);
     button->SetScale(scale);
@@ -36,15 +36,15 @@ ig_interface::Button* AddButton(eng::Node* parent, ig_interface::Button* button,
 
 ig_interface::Button* AddTextureButton(eng::Node* parent, ig_interface::IBtnDelegate* delegate,
                                        const std::string& image, eng::Vec2 position, float scale, int tag) {
-    return AddButton(parent, ig_interface::Button::MakeButtonWithTextures(image, "", delegate, ""), position, scale,
-                     tag);
+    return AddButton(parent, ig_interface::Button::MakeButtonWithTextures(image, "", delegate, ""), position,
+                     scale, tag);
 }
 
 ig_interface::Button* AddIconButton(eng::Node* parent, ig_interface::IBtnDelegate* delegate, int iconCell,
                                     eng::Vec2 position, float scale, int tag) {
     eng::Frame* frame = IconsHolder::Inst()->GetFrame(static_cast<IconType::Type>(iconCell));
-    return AddButton(parent, ig_interface::Button::MakeButtonWithSpriteFrames(frame, nullptr, delegate, ""), position,
-                     scale, tag);
+    return AddButton(parent, ig_interface::Button::MakeButtonWithSpriteFrames(frame, nullptr, delegate, ""),
+                     position, scale, tag);
 }
 
 eng::TextLabel* AddLabel(eng::Node* parent, const std::string& text, eng::Vec2 position, float scale,
@@ -97,11 +97,14 @@ void StyleDialogs() {
 }
 
 std::string SharingMessage() {
-    return StringHelper::format("I discovered an awesome game called %s today. You can download it right now.",
-                                gamemetadata::kGameTitle);
+    return StringHelper::format(
+        "I discovered an awesome game called %s today. You can download it right now.",
+        gamemetadata::kGameTitle);
 }
 
-std::string EmailSubject() { return std::string("Check out ") + gamemetadata::kGameTitle + "!"; }
+std::string EmailSubject() {
+    return std::string("Check out ") + gamemetadata::kGameTitle + "!";
+}
 
 std::string EmailBody() {
     return StringHelper::format(
@@ -114,7 +117,9 @@ void ShareOnFacebook() {
                                           gamemetadata::kIconImageLink);
 }
 
-void ShareOnTwitter() { sk::SWProfile::shared()->postTwitter(SharingMessage(), gamemetadata::kStorePageLink, true); }
+void ShareOnTwitter() {
+    sk::SWProfile::shared()->postTwitter(SharingMessage(), gamemetadata::kStorePageLink, true);
+}
 
 void ShareByEmail() {
     std::shared_ptr<sk::Helper> helper = sk::Helper::shared();

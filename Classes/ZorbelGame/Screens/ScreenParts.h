@@ -36,8 +36,8 @@ constexpr float kBackgroundSpeed = -10.0f;
 CCTileScroller* AddScrollingBackground(eng::Node* parent);
 
 // `button` added to `parent`, pressed to 0.95, at `scale`, `position` and `tag`.
-ig_interface::Button* AddButton(eng::Node* parent, ig_interface::Button* button, eng::Vec2 position, float scale,
-                                int tag);
+ig_interface::Button* AddButton(eng::Node* parent, ig_interface::Button* button, eng::Vec2 position,
+                                float scale, int tag);
 // The same for an image button.
 ig_interface::Button* AddTextureButton(eng::Node* parent, ig_interface::IBtnDelegate* delegate,
                                        const std::string& image, eng::Vec2 position, float scale, int tag);

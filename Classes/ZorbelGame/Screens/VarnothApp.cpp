@@ -37,6 +37,10 @@ bool VarnothApp::OnLaunch(SceneBase* (*makeFirstScene)()) {
     return true;
 }
 
-void VarnothApp::OnEnterBackground() { eng::Runtime::Inst().Stop(); }
+void VarnothApp::OnEnterBackground() {
+    eng::Runtime::Inst().Stop();
+}
 
-void VarnothApp::OnEnterForeground() { eng::Runtime::Inst().Resume(); }
+void VarnothApp::OnEnterForeground() {
+    eng::Runtime::Inst().Resume();
+}

@@ -110,14 +110,14 @@ void ZorbelGameplayLayer::OnEnter() {
 
     m_background = ScreenParts::AddScrollingBackground(this);
 
-    ScreenParts::AddTextureButton(this, this, "textures/gui/back_menu.png", {w * 0.06f, h * 0.88f}, kButtonScale,
-                                  kBackTag);
+    ScreenParts::AddTextureButton(this, this, "textures/gui/back_menu.png", {w * 0.06f, h * 0.88f},
+                                  kButtonScale, kBackTag);
     ScreenParts::AddTextureButton(this, this, "textures/gui/reset.png", {w * 0.94f, h * 0.88f}, kButtonScale,
                                   kRestartTag);
     ig_interface::Button* up = ScreenParts::AddTextureButton(this, this, "textures/gui/arrow_up.png",
                                                              {w * 0.95f, h * 0.65f}, kArrowScale, kTurnUpTag);
-    ig_interface::Button* down = ScreenParts::AddTextureButton(this, this, "textures/gui/arrow_down.png",
-                                                               {w * 0.95f, h * 0.35f}, kArrowScale, kTurnDownTag);
+    ig_interface::Button* down = ScreenParts::AddTextureButton(
+        this, this, "textures/gui/arrow_down.png", {w * 0.95f, h * 0.35f}, kArrowScale, kTurnDownTag);
     // The turn is felt at once when the finger lifts.
     up->SetClickImmediately(true);
     down->SetClickImmediately(true);
@@ -166,7 +166,8 @@ void ZorbelGameplayLayer::OnLeave() {
 
 void ZorbelGameplayLayer::LoadLevel() {
     ButResetClick();
-    if (m_playBoard && m_playBoard->GetSpriteField()) m_boardBasePosition = m_playBoard->GetSpriteField()->Position();
+    if (m_playBoard && m_playBoard->GetSpriteField())
+        m_boardBasePosition = m_playBoard->GetSpriteField()->Position();
     // Halfway between the two extremes: a freshly loaded board sits at its centre.
     m_floatPhase = 0.5f;
     FindPar();
@@ -424,7 +425,8 @@ void ZorbelGameplayLayer::Update(float dt) {
     m_floatPhase += TotalTimeCounter::NormalizeDeltaTime(dt) * kFloatPhasePerSecond;
     if (!m_playBoard) return;
     const float offset = FloatOffset(m_floatPhase);
-    if (eng::Sprite* field = m_playBoard->GetSpriteField()) field->SetPositionY(m_boardBasePosition.y + offset);
+    if (eng::Sprite* field = m_playBoard->GetSpriteField())
+        field->SetPositionY(m_boardBasePosition.y + offset);
     m_playBoard->SetCenterPoint(PlayBoardCentre(offset), m_playBoard->GetBoardSize());
     m_playBoard->UpdateProjectionsOnly();
 

@@ -185,7 +185,8 @@ private:
     eng::Vec2 PlayBoardCentre(float offset) const;
     float PlayBoardSize() const;
     // A deep copy of `level` working on `grid`.
-    static MemoryManagement::shared_ptr<LevelInfo> CopyWorkingOn(const LevelInfo& level, LevelInfo::WorkingGrid grid);
+    static MemoryManagement::shared_ptr<LevelInfo> CopyWorkingOn(const LevelInfo& level,
+                                                                 LevelInfo::WorkingGrid grid);
     void ShowOverlay();
     // The labels along the top, from the board and the par.
     void UpdateCounter();
@@ -199,8 +200,8 @@ private:
     void ShowTargetPreview();
     void HideTargetPreview();
 
-    GLPrimitiveDraw* m_drawer = nullptr;       // owned
-    BoxController* m_playBoard = nullptr;      // children of the screen while it is entered
+    GLPrimitiveDraw* m_drawer = nullptr;   // owned
+    BoxController* m_playBoard = nullptr;  // children of the screen while it is entered
     BoxController* m_targetBoard = nullptr;
     CCTileScroller* m_background = nullptr;
     eng::Vec2 m_boardBasePosition;
@@ -225,7 +226,7 @@ private:
     // A touch resting on the target board: for how long so far, below 0 when none.
     float m_targetHold = -1.0f;
     BoxController* m_targetPreview = nullptr;  // a child while shown
-    eng::Node* m_targetVeil = nullptr;          // a child while shown
+    eng::Node* m_targetVeil = nullptr;         // a child while shown
     ReturnScene m_returnTo;
     bool m_wonOutOfSequence = false;  // the win of a level from outside the sequence
 };

@@ -63,8 +63,10 @@ void ZorbelMainMenuLayer::OnEnter() {
 
     const float row = h * kIconRowY;
     const float icon = ScreenParts::kIconButtonScale;
-    m_soundButton = ScreenParts::AddIconButton(this, this, IconType::SoundOn, {w * 0.84f, row}, icon, kSoundTag);
-    m_musicButton = ScreenParts::AddIconButton(this, this, IconType::MusicOn, {w * 0.74f, row}, icon, kMusicTag);
+    m_soundButton =
+        ScreenParts::AddIconButton(this, this, IconType::SoundOn, {w * 0.84f, row}, icon, kSoundTag);
+    m_musicButton =
+        ScreenParts::AddIconButton(this, this, IconType::MusicOn, {w * 0.74f, row}, icon, kMusicTag);
     ScreenParts::AddIconButton(this, this, IconType::ShareFacebook, {w * 0.35f, row}, icon, kFacebookTag);
     ScreenParts::AddIconButton(this, this, IconType::ShareTwitter, {w * 0.45f, row}, icon, kTwitterTag);
     ScreenParts::AddIconButton(this, this, IconType::ShareEmail, {w * 0.55f, row}, icon, kEmailTag);

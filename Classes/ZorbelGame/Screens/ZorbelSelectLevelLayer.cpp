@@ -39,11 +39,15 @@ std::function<float()>& Clock() {
     return clock;
 }
 
-float Now() { return Clock() ? Clock()() : TotalTimeCounter::GetRealTime(); }
+float Now() {
+    return Clock() ? Clock()() : TotalTimeCounter::GetRealTime();
+}
 
 }  // namespace
 
-void ZorbelSelectLevelLayer::SetClockForTests(std::function<float()> clock) { Clock() = std::move(clock); }
+void ZorbelSelectLevelLayer::SetClockForTests(std::function<float()> clock) {
+    Clock() = std::move(clock);
+}
 
 SceneBase* ZorbelSelectLevelLayer::GetScene() {
     return SceneBaseWithToucheableLayers::GetSceneWithLayer(-1, new ZorbelSelectLevelLayer);
@@ -91,20 +95,21 @@ void ZorbelSelectLevelLayer::OnEnter() {
     m_bgScroller = ScreenParts::AddScrollingBackground(this);
 
     const float base = ScreenParts::kBaseButtonScale;
-    ig_interface::Button* previous =
-        ScreenParts::AddTextureButton(this, this, "textures/gui/left.png", {w * 0.05f, h * 0.5f}, base * 0.65f,
-                                      kPreviousPageTag);
-    ig_interface::Button* next = ScreenParts::AddTextureButton(this, this, "textures/gui/right.png",
-                                                               {w * 0.95f, h * 0.5f}, base * 0.65f, kNextPageTag);
+    ig_interface::Button* previous = ScreenParts::AddTextureButton(
+        this, this, "textures/gui/left.png", {w * 0.05f, h * 0.5f}, base * 0.65f, kPreviousPageTag);
+    ig_interface::Button* next = ScreenParts::AddTextureButton(
+        this, this, "textures/gui/right.png", {w * 0.95f, h * 0.5f}, base * 0.65f, kNextPageTag);
     // A page turns as soon as the finger lifts.
     previous->SetClickImmediately(true);
     next->SetClickImmediately(true);
     m_previousArrow = previous;
     m_nextArrow = next;
-    ScreenParts::AddTextureButton(this, this, "textures/gui/back_menu.png", {w * 0.05f, h * 0.1f}, base * 0.72f,
-                                  kBackTag);
-    AddWideButton("textures/gui/orange.png", "", {w * 0.32f, h * 0.1f}, kUnlockPointsTag, &m_unlockPointsLabel);
-    AddWideButton("textures/gui/green.png", "UNLOCK NEXT LEVEL", {w * 0.77f, h * 0.1f}, kUnlockNextLevelTag, nullptr);
+    ScreenParts::AddTextureButton(this, this, "textures/gui/back_menu.png", {w * 0.05f, h * 0.1f},
+                                  base * 0.72f, kBackTag);
+    AddWideButton("textures/gui/orange.png", "", {w * 0.32f, h * 0.1f}, kUnlockPointsTag,
+                  &m_unlockPointsLabel);
+    AddWideButton("textures/gui/green.png", "UNLOCK NEXT LEVEL", {w * 0.77f, h * 0.1f}, kUnlockNextLevelTag,
+                  nullptr);
 
     m_pageMarks.clear();
     m_markedPage = -1;
@@ -117,22 +122,25 @@ void ZorbelSelectLevelLayer::OnEnter() {
 
     OnUnlockPointsChanged();
     ReloadPage();
-    EventLocator::Inst()->RegisterCallback<Event_UnlockPointsChanged>(this, &ZorbelSelectLevelLayer::OnUnlockPointsChanged);
+    EventLocator::Inst()->RegisterCallback<Event_UnlockPointsChanged>(
+        this, &ZorbelSelectLevelLayer::OnUnlockPointsChanged);
     ScheduleUpdate();
 }
 
 ig_interface::Button* ZorbelSelectLevelLayer::AddWideButton(const char* image, const std::string& text,
-                                                            eng::Vec2 position, int tag, eng::TextLabel** label) {
+                                                            eng::Vec2 position, int tag,
+                                                            eng::TextLabel** label) {
     eng::Node* face = eng::Node::Create();
     eng::Sprite* picture = SpriteHelper::CreateSpriteWithTextureName(face, 0, image);
     eng::Size size = picture ? picture->ContentSize() : eng::Size();
     face->SetContentSize(size);
     if (picture) picture->SetPosition(size.width / 2, size.height / 2);
-    eng::TextLabel* caption = ScreenParts::AddLabel(face, text, {size.width / 2, size.height / 2 - 5.0f}, 0.9f);
+    eng::TextLabel* caption =
+        ScreenParts::AddLabel(face, text, {size.width / 2, size.height / 2 - 5.0f}, 0.9f);
     if (label) *label = caption;
 
-    return ScreenParts::AddButton(this, ig_interface::Button::MakeButtonWithNodes(face, nullptr, this, ""), position,
-                                  ScreenParts::kBaseButtonScale * kWideButtonScale, tag);
+    return ScreenParts::AddButton(this, ig_interface::Button::MakeButtonWithNodes(face, nullptr, this, ""),
+                                  position, ScreenParts::kBaseButtonScale * kWideButtonScale, tag);
 }
 
 void ZorbelSelectLevelLayer::OnLeave() {
@@ -187,7 +195,8 @@ void ZorbelSelectLevelLayer::ReloadPage() {
         bool locked = CurrentGameState::Inst()->IsLevelLocked(i);
         eng::Node* node = eng::Node::Create();
         m_pages->AddChild(node, 0, i);
-        node->SetPosition((i / kLevelsPerPage) * w + margin + gap * 0.5f + gap * (i % kLevelsPerPage), h * 0.55f);
+        node->SetPosition((i / kLevelsPerPage) * w + margin + gap * 0.5f + gap * (i % kLevelsPerPage),
+                          h * 0.55f);
 
         BoxController* preview = BoxController::Create(m_drawer, locked);
         node->AddChild(preview);
@@ -310,7 +319,8 @@ void ZorbelSelectLevelLayer::onClickAction(ig_interface::Button* button) {
 
 void ZorbelSelectLevelLayer::RunGameplayScene(int levelIndex) {
     if (levelIndex < 0 || levelIndex >= static_cast<int>(m_levels.size())) return;
-    SceneManager::Inst()->ReplaceSceneWithDefaultTransition(ZorbelGameplayLayer::GetScene(m_levels[levelIndex]));
+    SceneManager::Inst()->ReplaceSceneWithDefaultTransition(
+        ZorbelGameplayLayer::GetScene(m_levels[levelIndex]));
 }
 
 void ZorbelSelectLevelLayer::TryUnlockNextLevel() {
@@ -336,11 +346,13 @@ void ZorbelSelectLevelLayer::TryUnlockNextLevel() {
     // keeping a pointer that could dangle.
     sk::Helper::shared()->showDialogBox(
         "",
-        StringHelper::format("You need %d more unlock points to unlock next level.\nDo you want to get unlock points?",
-                             LevelProgress::PointsToUnlockLevel),
+        StringHelper::format(
+            "You need %d more unlock points to unlock next level.\nDo you want to get unlock points?",
+            LevelProgress::PointsToUnlockLevel),
         "Yes", "No", [](sk::Helper::DialogBoxButtons answer) {
             if (answer != sk::Helper::DialogBoxButton1) return;
-            if (ZorbelSelectLevelLayer* screen = ZorbelSelectLevelLayer::Current()) screen->ShowGetUnlockPointsWindow();
+            if (ZorbelSelectLevelLayer* screen = ZorbelSelectLevelLayer::Current())
+                screen->ShowGetUnlockPointsWindow();
         });
 }
 

@@ -23,7 +23,8 @@ public:
     virtual void PlayMusic(const std::string& path, bool loop) = 0;
     virtual void StopMusic(bool release) = 0;
     virtual void SetMusicVolume(float volume) = 0;
-    virtual void PlayEffect(int id, const std::string& path, bool loop, float pitch, float pan, float gain) = 0;
+    virtual void PlayEffect(int id, const std::string& path, bool loop, float pitch, float pan,
+                            float gain) = 0;
     virtual void StopEffect(int id) = 0;
     virtual void SetEffectsVolume(float volume) = 0;
 };

@@ -49,8 +49,8 @@ public:
     // A message with one "OK" button.
     void ShowMessage(const std::string& text, const std::string& title);
     // One to three buttons; more are cut to three (log), none gives one "OK".
-    void Show(const std::string& title, const std::string& message,
-              const std::vector<std::string>& buttons, Answer answer);
+    void Show(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
+              Answer answer);
 
     bool Open() const { return !open_.empty(); }
     std::size_t OpenCount() const { return open_.size(); }

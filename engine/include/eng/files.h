@@ -24,9 +24,9 @@ public:
     // name that exists is returned as is. When nothing matches, `name` comes back
     // unchanged so that callers' messages still name what was asked for.
     std::string FullPath(const std::string& name) const;
-    bool Exists(const std::string& path) const;          // a regular file
+    bool Exists(const std::string& path) const;                     // a regular file
     bool ReadAll(const std::string& path, std::string& out) const;  // false: missing or unreadable
-    std::string ReadAll(const std::string& path) const;  // empty on failure
+    std::string ReadAll(const std::string& path) const;             // empty on failure
 
     // The writable folder: set explicitly, else $XDG_DATA_HOME/varnoth/, else
     // ~/.local/share/varnoth/. Created when missing; always ends with '/'. The first
@@ -43,7 +43,8 @@ public:
     // a crash leaves the old file or the new one, never half of one, and at most a
     // temporary file that RemoveStaleTemporaries takes away.
     // On failure returns false with a reason in `error` and leaves `path` untouched.
-    static bool WriteAtomic(const std::string& path, const std::string& content, std::string* error = nullptr);
+    static bool WriteAtomic(const std::string& path, const std::string& content,
+                            std::string* error = nullptr);
 
     // Removes from `dir` the temporary files of writers that no longer run (this
     // version's ".wr-PID-N" and older versions' "NAME.tmp-PID"); a live writer's file

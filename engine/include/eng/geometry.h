@@ -72,7 +72,7 @@ struct Affine {
     constexpr Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     // (*this) after `inner`: first inner, then this.
     constexpr Affine operator*(const Affine& in) const {
-        return {a * in.a + c * in.b, b * in.a + d * in.b, a * in.c + c * in.d,
+        return {a * in.a + c * in.b, b * in.a + d * in.b,        a * in.c + c * in.d,
                 b * in.c + d * in.d, a * in.tx + c * in.ty + tx, b * in.tx + d * in.ty + ty};
     }
     Affine Inverse() const;

@@ -21,7 +21,8 @@ namespace eng {
 class RecordingAudio : public AudioDevice {
 public:
     struct Request {
-        std::string kind{};  // "music", "stop_music", "music_volume", "effect", "stop_effect", "effects_volume"
+        std::string
+            kind{};  // "music", "stop_music", "music_volume", "effect", "stop_effect", "effects_volume"
         std::string path{};
         bool loop = false;  // for "stop_music": whether the music was released
         float pitch = 1.0f;
@@ -47,7 +48,10 @@ private:
 class HeadlessBackend : public Backend {
 public:
     HeadlessBackend() = default;
-    void SetScript(Script script) { script_ = std::move(script); hasScript_ = true; }
+    void SetScript(Script script) {
+        script_ = std::move(script);
+        hasScript_ = true;
+    }
     void SetMaxFrames(long frames) { maxFrames_ = frames; }  // < 0: no limit
     long FramesRun() const { return framesRun_; }
     RecordingAudio& AudioLog() { return audio_; }
@@ -63,9 +67,9 @@ private:
 
     Script script_;
     bool hasScript_ = false;
-    std::size_t next_ = 0;       // next command
-    long resumeAt_ = 0;          // frame number at which the script goes on
-    bool upPending_ = false;     // the second half of a tap
+    std::size_t next_ = 0;    // next command
+    long resumeAt_ = 0;       // frame number at which the script goes on
+    bool upPending_ = false;  // the second half of a tap
     Vec2 upPoint_;
     long maxFrames_ = -1;
     long framesRun_ = 0;

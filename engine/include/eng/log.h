@@ -11,8 +11,8 @@ enum class Priority { Info, Warn, Error };
 enum class Channel { Console, Device };
 
 // Where every line goes. Without a sink, lines go to stderr.
-using Sink = std::function<void(Channel channel, Priority priority, const std::string& tag,
-                                const std::string& text)>;
+using Sink =
+    std::function<void(Channel channel, Priority priority, const std::string& tag, const std::string& text)>;
 void SetSink(Sink sink);  // an empty sink restores stderr
 
 void Console(const std::string& line);

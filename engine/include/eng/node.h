@@ -46,7 +46,9 @@ public:
     static void* operator new(std::size_t size);
     static void operator delete(void* node, std::size_t size) noexcept;
     // A class aligned beyond the pool's 16 bytes takes the ordinary heap.
-    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void* operator new(std::size_t size, std::align_val_t align) {
+        return ::operator new(size, align);
+    }
     static void operator delete(void* node, std::size_t, std::align_val_t align) noexcept {
         // The unsized form: the sized ones exist only where the compiler is told to use
         // sized deallocation, which clang is not by default.

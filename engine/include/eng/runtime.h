@@ -92,7 +92,7 @@ public:
     // --- the loop ---
     void SetFrameInterval(double seconds) { interval_ = seconds; }
     double FrameInterval() const { return interval_; }
-    void Stop() { stopped_ = true; }    // going to the background
+    void Stop() { stopped_ = true; }     // going to the background
     void Resume() { stopped_ = false; }  // back to the foreground
     bool Stopped() const { return stopped_; }
     void RunFrame(float dt);

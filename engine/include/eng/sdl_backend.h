@@ -43,7 +43,7 @@ class MixerAudio;
 struct SdlOptions {
     Size frame{1136, 640};  // window size in pixels: the device frame
     std::string title = "Varnoth";
-    bool audio = true;      // false: no mixer at all; requests are only traced
+    bool audio = true;  // false: no mixer at all; requests are only traced
     // The buffers of the GL context, as the game's start-up asks for them (at least
     // this many bits; the driver may give more).
     int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8;

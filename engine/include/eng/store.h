@@ -11,9 +11,9 @@
 // untouched.
 //
 // A file that cannot be opened for writing (a read-only or full folder, a file whose
-// header says it may only be read) is opened read-only when it can be: its values read back, and every commit is refused; one
-// warning at the open says so, and the refusals add no line of their own. Failure
-// lines go to the console and the device log.
+// header says it may only be read) is opened read-only when it can be: its values read back, and every commit
+// is refused; one warning at the open says so, and the refusals add no line of their own. Failure lines go to
+// the console and the device log.
 //
 // The three kinds of value stay distinct: GetInt of a key that holds a string gives
 // the default and one log line. Main thread only.

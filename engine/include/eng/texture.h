@@ -85,7 +85,7 @@ public:
     // `rect` is in the texture's pixels, origin at the top left, y down.
     Frame(Texture* texture, Rect rect);
     static Frame* Create(Texture* texture, Rect rect);  // handed to the frame-end release
-    static Frame* Create(Texture* texture);              // the whole image
+    static Frame* Create(Texture* texture);             // the whole image
 
     Texture* GetTexture() const { return texture_.get(); }
     const Rect& PixelRect() const { return rect_; }

@@ -38,10 +38,10 @@ public:
     Touch(int id, Vec2 world, Vec2 view);
 
     int Id() const { return id_; }
-    Vec2 Location() const { return world_; }            // world space
-    Vec2 LocationInView() const { return view_; }       // view space
-    Vec2 StartLocation() const { return start_; }       // world, where it went down
-    Vec2 PreviousLocation() const { return previous_; } // world, before the last move
+    Vec2 Location() const { return world_; }             // world space
+    Vec2 LocationInView() const { return view_; }        // view space
+    Vec2 StartLocation() const { return start_; }        // world, where it went down
+    Vec2 PreviousLocation() const { return previous_; }  // world, before the last move
 
     void MoveTo(Vec2 world, Vec2 view);
 
@@ -89,8 +89,8 @@ public:
     TouchDispatch& operator=(const TouchDispatch&) = delete;
 
     // The dispatch retains the listener. Adding one that is already added does nothing.
-    void Add(TouchListener* listener, Node* node);           // front-to-back priority
-    void AddFixed(TouchListener* listener, int priority);    // before every node listener
+    void Add(TouchListener* listener, Node* node);         // front-to-back priority
+    void AddFixed(TouchListener* listener, int priority);  // before every node listener
     void Remove(TouchListener* listener);
     void RemoveAllOf(Node* node);  // called when a node is destroyed
     void Clear();

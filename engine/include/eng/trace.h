@@ -21,16 +21,16 @@ namespace eng {
 class TraceValue {
 public:
     enum class Kind { String, Int, Float, Bool };
-    TraceValue(const char* s) : kind_(Kind::String), string_(s ? s : "") {}  // NOLINT
-    TraceValue(const std::string& s) : kind_(Kind::String), string_(s) {}   // NOLINT
-    TraceValue(int v) : kind_(Kind::Int), int_(v) {}                          // NOLINT
-    TraceValue(unsigned v) : kind_(Kind::Int), int_(v) {}                     // NOLINT
-    TraceValue(long v) : kind_(Kind::Int), int_(v) {}                         // NOLINT
+    TraceValue(const char* s) : kind_(Kind::String), string_(s ? s : "") {}           // NOLINT
+    TraceValue(const std::string& s) : kind_(Kind::String), string_(s) {}             // NOLINT
+    TraceValue(int v) : kind_(Kind::Int), int_(v) {}                                  // NOLINT
+    TraceValue(unsigned v) : kind_(Kind::Int), int_(v) {}                             // NOLINT
+    TraceValue(long v) : kind_(Kind::Int), int_(v) {}                                 // NOLINT
     TraceValue(unsigned long v) : kind_(Kind::Int), int_(static_cast<int64_t>(v)) {}  // NOLINT
-    TraceValue(long long v) : kind_(Kind::Int), int_(v) {}                    // NOLINT
-    TraceValue(float v) : kind_(Kind::Float), float_(v) {}                    // NOLINT
-    TraceValue(double v) : kind_(Kind::Float), float_(v) {}                   // NOLINT
-    TraceValue(bool v) : kind_(Kind::Bool), bool_(v) {}                       // NOLINT
+    TraceValue(long long v) : kind_(Kind::Int), int_(v) {}                            // NOLINT
+    TraceValue(float v) : kind_(Kind::Float), float_(v) {}                            // NOLINT
+    TraceValue(double v) : kind_(Kind::Float), float_(v) {}                           // NOLINT
+    TraceValue(bool v) : kind_(Kind::Bool), bool_(v) {}                               // NOLINT
 
     // Appends the JSON form of the value.
     void AppendJson(std::string& out) const;

@@ -7,9 +7,13 @@ namespace eng {
 
 // --- Action ---
 
-void Action::Start(Node* target) { target_ = target; }
+void Action::Start(Node* target) {
+    target_ = target;
+}
 
-void Action::Stop() { target_ = nullptr; }
+void Action::Stop() {
+    target_ = nullptr;
+}
 
 // --- TimedAction ---
 
@@ -37,7 +41,9 @@ void TimedAction::Step(float dt) {
     Update(t);
 }
 
-bool TimedAction::Done() const { return finished_; }
+bool TimedAction::Done() const {
+    return finished_;
+}
 
 // --- Sequence ---
 
@@ -90,7 +96,8 @@ void Sequence::Update(float t) {
             part.action->Start(Target());
         }
         float local = 1.0f;
-        if (length > 0.0f && !lastStep) local = static_cast<float>(std::clamp((now - part.begin) / length, 0.0, 1.0));
+        if (length > 0.0f && !lastStep)
+            local = static_cast<float>(std::clamp((now - part.begin) / length, 0.0, 1.0));
         if (local >= 1.0f) part.finished = true;
         part.action->Update(local);
         if (part.finished) part.action->Stop();
@@ -100,11 +107,15 @@ void Sequence::Update(float t) {
 
 // --- Delay, MoveTo, FadeTo, CallNode ---
 
-Delay* Delay::Create(float duration) { return MakeAtFrameEnd<Delay>(duration); }
+Delay* Delay::Create(float duration) {
+    return MakeAtFrameEnd<Delay>(duration);
+}
 
 MoveTo::MoveTo(float duration, Vec2 end) : TimedAction(duration), end_(end) {}
 
-MoveTo* MoveTo::Create(float duration, Vec2 end) { return MakeAtFrameEnd<MoveTo>(duration, end); }
+MoveTo* MoveTo::Create(float duration, Vec2 end) {
+    return MakeAtFrameEnd<MoveTo>(duration, end);
+}
 
 void MoveTo::Start(Node* target) {
     TimedAction::Start(target);
@@ -117,7 +128,9 @@ void MoveTo::Update(float t) {
 
 FadeTo::FadeTo(float duration, uint8_t opacity) : TimedAction(duration), end_(opacity) {}
 
-FadeTo* FadeTo::Create(float duration, uint8_t opacity) { return MakeAtFrameEnd<FadeTo>(duration, opacity); }
+FadeTo* FadeTo::Create(float duration, uint8_t opacity) {
+    return MakeAtFrameEnd<FadeTo>(duration, opacity);
+}
 
 void FadeTo::Start(Node* target) {
     TimedAction::Start(target);
@@ -133,7 +146,9 @@ void FadeTo::Update(float t) {
 
 CallNode::CallNode(std::function<void(Node*)> fn) : TimedAction(0.0f), fn_(std::move(fn)) {}
 
-CallNode* CallNode::Create(std::function<void(Node*)> fn) { return MakeAtFrameEnd<CallNode>(std::move(fn)); }
+CallNode* CallNode::Create(std::function<void(Node*)> fn) {
+    return MakeAtFrameEnd<CallNode>(std::move(fn));
+}
 
 void CallNode::Update(float t) {
     if (called_ || t < 1.0f) return;
@@ -165,7 +180,9 @@ void EaseAction::Update(float t) {
     if (inner_) inner_->Update(Ease(t));
 }
 
-EaseExpoOut* EaseExpoOut::Create(TimedAction* inner) { return MakeAtFrameEnd<EaseExpoOut>(inner); }
+EaseExpoOut* EaseExpoOut::Create(TimedAction* inner) {
+    return MakeAtFrameEnd<EaseExpoOut>(inner);
+}
 
 float EaseExpoOut::Ease(float t) const {
     return t >= 1.0f ? 1.0f : 1.0f - std::pow(2.0f, -10.0f * t);

@@ -9,7 +9,9 @@ namespace eng {
 namespace {
 const char* const kMusicKey = "engine.audio.music_volume";
 const char* const kEffectsKey = "engine.audio.effects_volume";
-float Clamp01(float v) { return v != v ? 1.0f : std::clamp(v, 0.0f, 1.0f); }  // NaN: the default
+float Clamp01(float v) {
+    return v != v ? 1.0f : std::clamp(v, 0.0f, 1.0f);
+}  // NaN: the default
 }  // namespace
 
 Audio& Audio::Inst() {
@@ -80,7 +82,8 @@ void Audio::SetEffectsVolume(float volume) {
 
 int Audio::PlayEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
     int id = nextEffect_++;
-    Trace::Emit("effect", {{"path", path}, {"id", id}, {"loop", loop}, {"pitch", pitch}, {"pan", pan}, {"gain", gain}});
+    Trace::Emit("effect",
+                {{"path", path}, {"id", id}, {"loop", loop}, {"pitch", pitch}, {"pan", pan}, {"gain", gain}});
     if (device_) device_->PlayEffect(id, path, loop, pitch, pan, gain);
     return id;
 }

@@ -14,8 +14,8 @@ namespace eng {
 namespace {
 
 // Layout of a dialog, in design units, centred on the visible area.
-constexpr float kPanelWidthShare = 0.6f;    // of the visible width, at least
-constexpr float kPanelWidthLimit = 0.94f;   // of the visible width, at most
+constexpr float kPanelWidthShare = 0.6f;   // of the visible width, at least
+constexpr float kPanelWidthLimit = 0.94f;  // of the visible width, at most
 constexpr float kButtonGap = 16.0f;
 constexpr float kMargin = 24.0f;
 constexpr int kMaxButtons = 3;
@@ -49,8 +49,8 @@ void Dialogs::ShowMessage(const std::string& text, const std::string& title) {
     Open(std::move(box));
 }
 
-void Dialogs::Show(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
-                   Answer answer) {
+void Dialogs::Show(const std::string& title, const std::string& message,
+                   const std::vector<std::string>& buttons, Answer answer) {
     Box box;
     box.title = title;
     box.message = message;
@@ -89,12 +89,13 @@ void Dialogs::Open(Box box) {
     const Size titleSize = title->BoundingBox().size;
     const Size messageSize = message->BoundingBox().size;
     const float buttonHeight = style_.buttonHeight;
-    float panelWidth = std::max({visible.width * kPanelWidthShare, messageSize.width + 2 * kMargin,
-                                 titleSize.width + 2 * kMargin});
+    float panelWidth = std::max(
+        {visible.width * kPanelWidthShare, messageSize.width + 2 * kMargin, titleSize.width + 2 * kMargin});
     panelWidth = std::min(panelWidth, widest);
     float panelHeight =
         kMargin + titleSize.height + kMargin + messageSize.height + kMargin + buttonHeight + kMargin;
-    Node* panel = Face(style_.panelImage, style_.panelCorner, style_.panelColor, Size(panelWidth, panelHeight));
+    Node* panel =
+        Face(style_.panelImage, style_.panelCorner, style_.panelColor, Size(panelWidth, panelHeight));
     panel->SetAnchor({0.5f, 0.5f});
     panel->SetPosition(visible.width * 0.5f, visible.height * 0.5f);
     root->AddChild(panel, 1);
@@ -110,16 +111,18 @@ void Dialogs::Open(Box box) {
     Menu* menu = Menu::Create();
     panel->AddChild(menu, 2);
     int count = static_cast<int>(box.buttons.size());
-    float slot = (panelWidth - kMargin * 2 - kButtonGap * static_cast<float>(count - 1)) / static_cast<float>(count);
+    float slot =
+        (panelWidth - kMargin * 2 - kButtonGap * static_cast<float>(count - 1)) / static_cast<float>(count);
     for (int i = 0; i < count; ++i) {
         float x = kMargin + slot * 0.5f + (slot + kButtonGap) * static_cast<float>(i);
-        Node* back = Face(style_.buttonImage, style_.buttonCorner, style_.buttonColor, Size(slot, buttonHeight));
+        Node* back =
+            Face(style_.buttonImage, style_.buttonCorner, style_.buttonColor, Size(slot, buttonHeight));
         back->SetAnchor({0.5f, 0.5f});
         back->SetPosition(x, kMargin + buttonHeight * 0.5f);
         panel->AddChild(back, 1);
-        auto* item = MenuLabel::Create(StyledLabel(box.buttons[static_cast<std::size_t>(i)], style_,
-                                                   style_.buttonTextScale),
-                                       [this, root, i](MenuItem*) { Answered(root, i); });
+        auto* item = MenuLabel::Create(
+            StyledLabel(box.buttons[static_cast<std::size_t>(i)], style_, style_.buttonTextScale),
+            [this, root, i](MenuItem*) { Answered(root, i); });
         item->SetMinimumSize(Size(slot, buttonHeight));
         item->SetTag(i);
         item->SetPosition(x, kMargin + buttonHeight * 0.5f);
@@ -132,21 +135,32 @@ void Dialogs::Open(Box box) {
     box.menu = menu;
 
     const char* type = box.isMessage ? "message" : "dialog";
-    Trace::Emit(type, {{"event", "shown"}, {"title", box.title}, {"message", box.message},
+    Trace::Emit(type, {{"event", "shown"},
+                       {"title", box.title},
+                       {"message", box.message},
                        {"buttons", static_cast<int>(box.buttons.size())}});
     open_.push_back(std::move(box));
     for (int i = 0; i < count; ++i) {
         Vec2 at = ButtonLocation(i);
-        Trace::Emit(type, {{"event", "button"}, {"index", i}, {"text", open_.back().buttons[static_cast<std::size_t>(i)]},
-                           {"x", at.x}, {"y", at.y}});
+        Trace::Emit(type, {{"event", "button"},
+                           {"index", i},
+                           {"text", open_.back().buttons[static_cast<std::size_t>(i)]},
+                           {"x", at.x},
+                           {"y", at.y}});
     }
 }
 
-std::string Dialogs::Title() const { return open_.empty() ? std::string() : open_.back().title; }
+std::string Dialogs::Title() const {
+    return open_.empty() ? std::string() : open_.back().title;
+}
 
-std::string Dialogs::Message() const { return open_.empty() ? std::string() : open_.back().message; }
+std::string Dialogs::Message() const {
+    return open_.empty() ? std::string() : open_.back().message;
+}
 
-int Dialogs::ButtonCount() const { return open_.empty() ? 0 : static_cast<int>(open_.back().buttons.size()); }
+int Dialogs::ButtonCount() const {
+    return open_.empty() ? 0 : static_cast<int>(open_.back().buttons.size());
+}
 
 Vec2 Dialogs::ButtonLocation(int button) const {
     if (open_.empty()) return Vec2();

@@ -41,9 +41,13 @@ long WriterOf(const std::string& name) {
     return AllDigits(pid) ? std::stol(pid) : 0;
 }
 
-bool ProcessIsGone(long pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
+bool ProcessIsGone(long pid) {
+    return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
 
-bool IsAbsolute(const std::string& p) { return !p.empty() && p[0] == '/'; }
+bool IsAbsolute(const std::string& p) {
+    return !p.empty() && p[0] == '/';
+}
 
 std::string WithSlash(std::string dir) {
     if (!dir.empty() && dir.back() != '/') dir += '/';
@@ -82,11 +86,17 @@ Files& Files::Inst() {
     return instance;
 }
 
-void Files::SetResourceRoot(const std::string& dir) { resourceRoot_ = dir; }
+void Files::SetResourceRoot(const std::string& dir) {
+    resourceRoot_ = dir;
+}
 
-void Files::AddSearchPath(const std::string& dir) { searchPaths_.push_back(dir); }
+void Files::AddSearchPath(const std::string& dir) {
+    searchPaths_.push_back(dir);
+}
 
-void Files::SetSearchPaths(const std::vector<std::string>& dirs) { searchPaths_ = dirs; }
+void Files::SetSearchPaths(const std::vector<std::string>& dirs) {
+    searchPaths_ = dirs;
+}
 
 std::string Files::FullPath(const std::string& name) const {
     if (name.empty()) return name;
@@ -151,13 +161,16 @@ int Files::RemoveStaleTemporaries(const std::string& dir) {
     int removed = 0;
     for (const std::string& name : names) {
         long writer = WriterOf(name);
-        if (writer > 0 && writer != ::getpid() && ProcessIsGone(writer) && ::unlink(Join(dir, name).c_str()) == 0)
+        if (writer > 0 && writer != ::getpid() && ProcessIsGone(writer) &&
+            ::unlink(Join(dir, name).c_str()) == 0)
             ++removed;
     }
     return removed;
 }
 
-void Files::SetWritablePath(const std::string& dir) { writablePath_ = WithSlash(dir); }
+void Files::SetWritablePath(const std::string& dir) {
+    writablePath_ = WithSlash(dir);
+}
 
 bool Files::ListRegularFiles(const std::string& dir, std::vector<std::string>& names) {
     DIR* d = ::opendir(dir.c_str());
@@ -199,7 +212,8 @@ bool Files::WriteAtomic(const std::string& path, const std::string& content, std
     // it: any name that fits the folder can be written. The process id in it tells
     // a leftover of a killed writer from a write in progress (RemoveStaleTemporaries).
     static std::atomic<unsigned> serial{0};
-    const std::string prefix = WithSlash(ParentOf(path)) + kTemporaryPrefix + std::to_string(::getpid()) + "-";
+    const std::string prefix =
+        WithSlash(ParentOf(path)) + kTemporaryPrefix + std::to_string(::getpid()) + "-";
     std::string tmp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {

@@ -5,7 +5,9 @@
 
 namespace eng {
 
-float Vec2::Length() const { return std::sqrt(x * x + y * y); }
+float Vec2::Length() const {
+    return std::sqrt(x * x + y * y);
+}
 
 Affine Affine::Inverse() const {
     float det = a * d - b * c;

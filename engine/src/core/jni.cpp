@@ -11,7 +11,9 @@ namespace {
 // is the one piece of state here that is shared between threads.
 std::atomic<JavaVM*> g_vm{nullptr};
 
-void Report(const std::string& text) { log::Device(log::Priority::Error, "jni", "jni: " + text); }
+void Report(const std::string& text) {
+    log::Device(log::Priority::Error, "jni", "jni: " + text);
+}
 
 #if VARNOTH_HAVE_JNI
 // A thread that Env() attached is detached when it ends; otherwise the VM keeps a
@@ -27,9 +29,13 @@ thread_local AttachedThread t_attached;
 
 }  // namespace
 
-void Jni::SetVm(JavaVM* vm) { g_vm.store(vm); }
+void Jni::SetVm(JavaVM* vm) {
+    g_vm.store(vm);
+}
 
-JavaVM* Jni::Vm() { return g_vm.load(); }
+JavaVM* Jni::Vm() {
+    return g_vm.load();
+}
 
 #if VARNOTH_HAVE_JNI
 

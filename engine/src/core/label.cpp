@@ -105,7 +105,8 @@ BitmapFont* BitmapFont::Parse(const std::string& text, const std::string& path, 
             out = fallback;
             return true;
         }
-        if (!ToInt(found->second, out)) return failAt(std::string(key) + "=" + found->second + " is not a number");
+        if (!ToInt(found->second, out))
+            return failAt(std::string(key) + "=" + found->second + " is not a number");
         return true;
     };
 
@@ -129,7 +130,8 @@ BitmapFont* BitmapFont::Parse(const std::string& text, const std::string& path, 
                 if (pageCount < 0) return failAt("page before common");
                 int id = 0;
                 if (!number(line, "id", id, true, 0)) return false;
-                if (id < 0 || id >= pageCount) return failAt("page id " + std::to_string(id) + " out of range");
+                if (id < 0 || id >= pageCount)
+                    return failAt("page id " + std::to_string(id) + " out of range");
                 auto file = line.values.find("file");
                 if (file == line.values.end() || file->second.empty()) return failAt("page without file");
                 pageFiles[static_cast<std::size_t>(id)] = file->second;
@@ -142,13 +144,16 @@ BitmapFont* BitmapFont::Parse(const std::string& text, const std::string& path, 
                 Glyph g;
                 if (!number(line, "id", id, true, 0) || !number(line, "x", g.x, true, 0) ||
                     !number(line, "y", g.y, true, 0) || !number(line, "width", g.width, true, 0) ||
-                    !number(line, "height", g.height, true, 0) || !number(line, "xoffset", g.xoffset, true, 0) ||
-                    !number(line, "yoffset", g.yoffset, true, 0) || !number(line, "xadvance", g.xadvance, true, 0) ||
-                    !number(line, "page", g.page, false, 0))
+                    !number(line, "height", g.height, true, 0) ||
+                    !number(line, "xoffset", g.xoffset, true, 0) ||
+                    !number(line, "yoffset", g.yoffset, true, 0) ||
+                    !number(line, "xadvance", g.xadvance, true, 0) || !number(line, "page", g.page, false, 0))
                     return false;
                 if (id < 0) return failAt("negative char id");
-                if (g.x < 0 || g.y < 0 || g.width < 0 || g.height < 0) return failAt("negative glyph rectangle");
-                if (g.page < 0 || g.page >= pageCount) return failAt("char on page " + std::to_string(g.page) + " that does not exist");
+                if (g.x < 0 || g.y < 0 || g.width < 0 || g.height < 0)
+                    return failAt("negative glyph rectangle");
+                if (g.page < 0 || g.page >= pageCount)
+                    return failAt("char on page " + std::to_string(g.page) + " that does not exist");
                 font->glyphs_[static_cast<uint32_t>(id)] = g;
                 ++charLines;
             } else if (line.tag == "kerning") {
@@ -161,11 +166,13 @@ BitmapFont* BitmapFont::Parse(const std::string& text, const std::string& path, 
         }
         if (pageCount < 0) return failAt("no common line");
         if (expectedChars >= 0 && charLines != expectedChars)
-            return failAt("cut short: " + std::to_string(charLines) + " of " + std::to_string(expectedChars) + " characters");
+            return failAt("cut short: " + std::to_string(charLines) + " of " + std::to_string(expectedChars) +
+                          " characters");
         for (std::size_t id = 0; id < pageFiles.size(); ++id) {
             if (pageFiles[id].empty()) return failAt("page " + std::to_string(id) + " has no file");
             std::string image = FolderOf(path) + pageFiles[id];
-            if (!Files::Inst().Exists(Files::Inst().FullPath(image))) return failAt("page image " + image + " is missing");
+            if (!Files::Inst().Exists(Files::Inst().FullPath(image)))
+                return failAt("page image " + image + " is missing");
             Texture* texture = Textures::Inst().Get(image);
             if (!texture) return failAt("page image " + image + " cannot be read");
             font->pages_.emplace_back(texture);
@@ -257,8 +264,8 @@ void TextLabel::Layout() {
     }
     const BitmapFont& font = *font_.get();
     const float lineHeight = static_cast<float>(font.LineHeight());
-    std::vector<int> lineOf;     // line of each glyph quad
-    std::vector<float> widths;   // width of each line
+    std::vector<int> lineOf;    // line of each glyph quad
+    std::vector<float> widths;  // width of each line
     float pen = 0.0f, lineRight = 0.0f;
     int line = 0;
     uint32_t previous = 0;
@@ -300,7 +307,8 @@ void TextLabel::Layout() {
     float height = static_cast<float>(lineCount_) * lineHeight;
     for (std::size_t i = 0; i < glyphs_.size(); ++i) {
         Rect& r = glyphs_[i].rect;
-        float shift = align_ == TextAlign::Center ? (width - widths[static_cast<std::size_t>(lineOf[i])]) * 0.5f : 0.0f;
+        float shift =
+            align_ == TextAlign::Center ? (width - widths[static_cast<std::size_t>(lineOf[i])]) * 0.5f : 0.0f;
         // To the label's space: origin at the bottom left, y up.
         r = Rect(r.origin.x + shift, height - r.origin.y - r.size.height, r.size.width, r.size.height);
     }

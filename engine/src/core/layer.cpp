@@ -5,11 +5,17 @@
 
 namespace eng {
 
-Layer* Layer::Create() { return MakeAtFrameEnd<Layer>(); }
+Layer* Layer::Create() {
+    return MakeAtFrameEnd<Layer>();
+}
 
-Layer::Layer() { SetContentSize(Runtime::Inst().VisibleSize()); }
+Layer::Layer() {
+    SetContentSize(Runtime::Inst().VisibleSize());
+}
 
-Layer::~Layer() { SetTouchEnabled(false); }
+Layer::~Layer() {
+    SetTouchEnabled(false);
+}
 
 void Layer::SetTouchEnabled(bool enabled) {
     if (enabled == TouchEnabled()) return;
@@ -34,7 +40,9 @@ SolidLayer* SolidLayer::Create(Color4 color) {
     return MakeAtFrameEnd<SolidLayer>(color, Runtime::Inst().VisibleSize());
 }
 
-SolidLayer* SolidLayer::Create(Color4 color, Size size) { return MakeAtFrameEnd<SolidLayer>(color, size); }
+SolidLayer* SolidLayer::Create(Color4 color, Size size) {
+    return MakeAtFrameEnd<SolidLayer>(color, size);
+}
 
 SolidLayer::SolidLayer(Color4 color, Size size) {
     SetContentSize(size);

@@ -15,9 +15,12 @@ Sink& CurrentSink() {
 }
 const char* PriorityWord(Priority p) {
     switch (p) {
-        case Priority::Info: return "I";
-        case Priority::Warn: return "W";
-        case Priority::Error: return "E";
+        case Priority::Info:
+            return "I";
+        case Priority::Warn:
+            return "W";
+        case Priority::Error:
+            return "E";
     }
     return "?";
 }
@@ -40,7 +43,9 @@ void SetSink(Sink sink) {
     CurrentSink() = std::move(sink);
 }
 
-void Console(const std::string& line) { Emit(Channel::Console, Priority::Info, "", line); }
+void Console(const std::string& line) {
+    Emit(Channel::Console, Priority::Info, "", line);
+}
 
 void Device(Priority priority, const std::string& tag, const std::string& text) {
     Emit(Channel::Device, priority, tag, text);

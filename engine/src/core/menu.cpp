@@ -13,7 +13,9 @@ MenuItem* MenuItem::Create(Size size, Handler handler) {
     return item;
 }
 
-MenuItem::MenuItem() { SetAnchor({0.5f, 0.5f}); }
+MenuItem::MenuItem() {
+    SetAnchor({0.5f, 0.5f});
+}
 
 bool MenuItem::Hit(Vec2 world) const {
     if (!enabled_ || !VisibleInTree()) return false;
@@ -49,7 +51,9 @@ void MenuLabel::SetText(const std::string& text) {
     Fit();
 }
 
-const std::string& MenuLabel::Text() const { return label_->Text(); }
+const std::string& MenuLabel::Text() const {
+    return label_->Text();
+}
 
 void MenuLabel::SetMinimumSize(Size size) {
     minimum_ = size;
@@ -65,7 +69,9 @@ void MenuLabel::Fit() {
 
 // --- Menu ---
 
-Menu* Menu::Create() { return MakeAtFrameEnd<Menu>(); }
+Menu* Menu::Create() {
+    return MakeAtFrameEnd<Menu>();
+}
 
 Menu::Menu() {
     listener_ = new TouchListener;  // the menu keeps the creation reference

@@ -39,7 +39,9 @@ void Node::operator delete(void* node, std::size_t size) noexcept {
 #endif
 }
 
-Node* Node::Create() { return MakeAtFrameEnd<Node>(); }
+Node* Node::Create() {
+    return MakeAtFrameEnd<Node>();
+}
 
 Node::Node() = default;
 
@@ -153,7 +155,9 @@ void Node::SetScale(float scaleX, float scaleY) {
     MarkTransformStale();
 }
 
-void Node::MarkTransformStale() { MarkWorldStale(); }
+void Node::MarkTransformStale() {
+    MarkWorldStale();
+}
 
 void Node::MarkWorldStale() {
     // A stale node's subtree is stale already (world transforms are refreshed from the
@@ -179,9 +183,13 @@ Rect Node::BoundingBox() const {
     return LocalTransform().ApplyToRect(Rect(Vec2(), contentSize_));
 }
 
-Vec2 Node::ToWorld(Vec2 local) const { return WorldTransform().Apply(local); }
+Vec2 Node::ToWorld(Vec2 local) const {
+    return WorldTransform().Apply(local);
+}
 
-Vec2 Node::ToLocal(Vec2 world) const { return WorldTransform().Inverse().Apply(world); }
+Vec2 Node::ToLocal(Vec2 world) const {
+    return WorldTransform().Inverse().Apply(world);
+}
 
 bool Node::VisibleInTree() const {
     for (const Node* n = this; n; n = n->parent_) {
@@ -263,7 +271,8 @@ void Node::Visit(DrawContext& context) {
     Draw(context);
     // Children that a Draw gave its own node are visited at once, as they would be if
     // the node had had children before.
-    if (!children_.empty()) [[unlikely]] VisitChildrenFrom(0, context);
+    if (!children_.empty()) [[unlikely]]
+        VisitChildrenFrom(0, context);
 }
 
 void Node::VisitWithChildren(DrawContext& context) {
@@ -290,8 +299,12 @@ void Node::WalkVisible(const std::function<void(Node*)>& fn) {
 
 // --- scene ---
 
-Scene* Scene::Create() { return MakeAtFrameEnd<Scene>(); }
+Scene* Scene::Create() {
+    return MakeAtFrameEnd<Scene>();
+}
 
-Scene::Scene() { SetContentSize(Runtime::Inst().VisibleSize()); }
+Scene::Scene() {
+    SetContentSize(Runtime::Inst().VisibleSize());
+}
 
 }  // namespace eng

@@ -14,7 +14,8 @@ namespace eng {
 
 class NodePool {
 public:
-    static constexpr std::size_t kGranule = 16;  // slot sizes are multiples of this, and so is their alignment
+    static constexpr std::size_t kGranule =
+        16;  // slot sizes are multiples of this, and so is their alignment
     static constexpr std::size_t kLargest = 1024;
     static constexpr std::size_t kBlockSize = 64 * 1024;
 
@@ -38,7 +39,9 @@ private:
     struct FreeSlot {
         FreeSlot* next;
     };
-    static std::size_t ClassOf(std::size_t size) { return (size == 0 ? 1 : (size + kGranule - 1) / kGranule); }
+    static std::size_t ClassOf(std::size_t size) {
+        return (size == 0 ? 1 : (size + kGranule - 1) / kGranule);
+    }
 
     FreeSlot* free_[kLargest / kGranule + 1] = {};
     char* next_ = nullptr;

@@ -60,6 +60,8 @@ void Object::ReleasePending() {
     FirstUnreleased() = 0;
 }
 
-std::size_t Object::PendingCount() { return Pending().size(); }
+std::size_t Object::PendingCount() {
+    return Pending().size();
+}
 
 }  // namespace eng

@@ -119,9 +119,13 @@ Vec2 Runtime::PixelToView(Vec2 pixel) const {
     return Vec2((pixel.x - left) / s, (pixel.y - top) / s);
 }
 
-Vec2 Runtime::ViewToWorld(Vec2 view) const { return Vec2(view.x, designSize_.height - view.y); }
+Vec2 Runtime::ViewToWorld(Vec2 view) const {
+    return Vec2(view.x, designSize_.height - view.y);
+}
 
-Vec2 Runtime::WorldToView(Vec2 world) const { return Vec2(world.x, designSize_.height - world.y); }
+Vec2 Runtime::WorldToView(Vec2 world) const {
+    return Vec2(world.x, designSize_.height - world.y);
+}
 
 View Runtime::CurrentView() const {
     View view;
@@ -211,7 +215,9 @@ void Runtime::UpdateTouchRoots() {
 
 // --- the loop ---
 
-Renderer* Runtime::GetRenderer() const { return backend_ ? backend_->GetRenderer() : nullptr; }
+Renderer* Runtime::GetRenderer() const {
+    return backend_ ? backend_->GetRenderer() : nullptr;
+}
 
 void Runtime::RunFrame(float dt) {
     if (stopped_) return;
@@ -484,7 +490,8 @@ void Runtime::InjectText(const std::string& utf8) {
 
 void Runtime::InjectKey(KeyPress press) {
     if (keyboardTarget_) {
-        const bool editing = press.key == Key::Return || press.key == Key::Escape || press.key == Key::BackSpace;
+        const bool editing =
+            press.key == Key::Return || press.key == Key::Escape || press.key == Key::BackSpace;
         if (editing && !press.ctrl) keyboardTarget_->PressKey(press.key);
         return;
     }

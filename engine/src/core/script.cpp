@@ -55,7 +55,8 @@ bool Script::Parse(const std::string& source, Script& out, std::string& error) {
         std::size_t start = raw.find_first_not_of(" \t");
         if (start == std::string::npos || raw[start] == '#') continue;
         std::size_t nameEnd = raw.find_first_of(" \t", start);
-        std::string name = raw.substr(start, nameEnd == std::string::npos ? std::string::npos : nameEnd - start);
+        std::string name =
+            raw.substr(start, nameEnd == std::string::npos ? std::string::npos : nameEnd - start);
         std::string rest = nameEnd == std::string::npos ? std::string() : raw.substr(nameEnd + 1);
 
         ScriptCommand command;
@@ -76,7 +77,8 @@ bool Script::Parse(const std::string& source, Script& out, std::string& error) {
                 return fail("frames needs one whole number of frames (0 to 100000000)");
             command.kind = ScriptCommand::Kind::Frames;
         } else if (name == "tap" || name == "down" || name == "move" || name == "up") {
-            if (args.size() != 2 || !ToNumber(args[0], command.point.x) || !ToNumber(args[1], command.point.y))
+            if (args.size() != 2 || !ToNumber(args[0], command.point.x) ||
+                !ToNumber(args[1], command.point.y))
                 return fail(name + " needs two numbers X Y");
             command.kind = name == "tap"    ? ScriptCommand::Kind::Tap
                            : name == "down" ? ScriptCommand::Kind::Down

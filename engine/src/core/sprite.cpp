@@ -98,8 +98,10 @@ void SlicedSprite::Draw(DrawContext& context) {
             }
             Quad& quad = context.NewQuad(texture);
             SetCorners(quad, world,
-                       Rect(dstX[column], dstY[row + 1], dstX[column + 1] - dstX[column], dstY[row] - dstY[row + 1]));
-            quad.source = Rect(srcX[column], srcY[row], srcX[column + 1] - srcX[column], srcY[row + 1] - srcY[row]);
+                       Rect(dstX[column], dstY[row + 1], dstX[column + 1] - dstX[column],
+                            dstY[row] - dstY[row + 1]));
+            quad.source =
+                Rect(srcX[column], srcY[row], srcX[column + 1] - srcX[column], srcY[row + 1] - srcY[row]);
             quad.color = Color4{tint.r, tint.g, tint.b, Opacity()};
         }
     }

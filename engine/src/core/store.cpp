@@ -77,8 +77,8 @@ std::string ImmutableUri(const std::string& path) {
 
 int QueryHasTable(sqlite3* db, bool& hasTable, std::string& why) {
     sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'kv'", -1, &stmt,
-                                nullptr);
+    int rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'kv'", -1,
+                                &stmt, nullptr);
     if (rc == SQLITE_OK) {
         rc = sqlite3_step(stmt);
         hasTable = rc == SQLITE_ROW;
@@ -96,9 +96,12 @@ bool FileExists(const std::string& path) {
 
 const char* KindName(const Store::Value& value) {
     switch (value.index()) {
-        case 0: return "an int";
-        case 1: return "a float";
-        default: return "a string";
+        case 0:
+            return "an int";
+        case 1:
+            return "a float";
+        default:
+            return "a string";
     }
 }
 
@@ -143,7 +146,9 @@ Store& Store::Inst() {
     return instance;
 }
 
-Store::~Store() { Close(); }
+Store::~Store() {
+    Close();
+}
 
 bool Store::Open(const std::string& path) {
     Close();
@@ -188,7 +193,8 @@ bool Store::OpenFile() {
         if (readOnly == OpenResult::Ok) {
             openFailed_ = false;
             readOnly_ = true;
-            Report("cannot write " + path_ + " (" + why + "); opened it read-only: progress is shown but not saved",
+            Report("cannot write " + path_ + " (" + why +
+                       "); opened it read-only: progress is shown but not saved",
                    log::Priority::Warn);
             return true;
         }
@@ -226,11 +232,13 @@ bool Store::OpenFile() {
 // moved aside.
 int Store::OpenReadOnly() {
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) return rc;
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) return rc;
     CloseDb();
-    return sqlite3_open_v2(ImmutableUri(path_).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    return sqlite3_open_v2(ImmutableUri(path_).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                           nullptr);
 }
 
 Store::OpenResult Store::TryOpen(Access access, std::string& why) {
@@ -242,8 +250,9 @@ Store::OpenResult Store::TryOpen(Access access, std::string& why) {
         return IsDamage(rc) || (rc & 0xff) == SQLITE_ERROR ? OpenResult::Damaged : OpenResult::Failed;
     };
     const bool writable = access == Access::ReadWrite;
-    int rc = writable ? sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-                      : OpenReadOnly();
+    int rc = writable
+                 ? sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+                 : OpenReadOnly();
     if (rc != SQLITE_OK) {
         why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         return OpenResult::Failed;
@@ -375,7 +384,8 @@ Store::OpenResult Store::Load(std::string& why) {
             }
             case SQLITE_TEXT: {
                 const char* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
-                loaded[key] = std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(select, 1)));
+                loaded[key] =
+                    std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(select, 1)));
                 break;
             }
             default:  // blobs and nulls are not ours; they stay in the file untouched
@@ -480,16 +490,24 @@ std::string Store::GetString(const std::string& key, const std::string& defaultV
     return ValueOr<std::string>(Find(key), key, defaultValue);
 }
 
-bool Store::Has(const std::string& key) { return Find(key) != nullptr; }
+bool Store::Has(const std::string& key) {
+    return Find(key) != nullptr;
+}
 
 bool Store::CanSave() {
     if (!openFailed_) EnsureOpen();
     return db_ != nullptr && !readOnly_;
 }
 
-void Store::SetInt(const std::string& key, int32_t value) { staged_[key] = value; }
-void Store::SetFloat(const std::string& key, float value) { staged_[key] = value; }
-void Store::SetString(const std::string& key, const std::string& value) { staged_[key] = value; }
+void Store::SetInt(const std::string& key, int32_t value) {
+    staged_[key] = value;
+}
+void Store::SetFloat(const std::string& key, float value) {
+    staged_[key] = value;
+}
+void Store::SetString(const std::string& key, const std::string& value) {
+    staged_[key] = value;
+}
 
 bool Store::Flush() {
     // Whatever happens, the staged values are spent: on failure memory goes back to

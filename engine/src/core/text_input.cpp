@@ -24,7 +24,9 @@ TextInput::~TextInput() {
     if (Attached()) Runtime::Inst().SetKeyboardTarget(nullptr);
 }
 
-bool TextInput::Attached() const { return Runtime::Inst().KeyboardTarget() == this; }
+bool TextInput::Attached() const {
+    return Runtime::Inst().KeyboardTarget() == this;
+}
 
 void TextInput::AttachKeyboard() {
     Runtime& runtime = Runtime::Inst();
@@ -54,13 +56,18 @@ void TextInput::InsertText(const std::string& utf8) {
 void TextInput::PressKey(Key key) {
     Trace::Emit("text", {{"event", "key"}, {"key", KeyName(key)}});
     switch (key) {
-        case Key::BackSpace: utf8::PopBack(text_); break;
+        case Key::BackSpace:
+            utf8::PopBack(text_);
+            break;
         case Key::Return:
             confirmed_ = true;
             DetachKeyboard();
             break;
-        case Key::Escape: DetachKeyboard(); break;
-        default: break;  // letters reach a field as typed text
+        case Key::Escape:
+            DetachKeyboard();
+            break;
+        default:
+            break;  // letters reach a field as typed text
     }
 }
 

@@ -32,9 +32,11 @@ bool ReadPngSize(const std::string& bytes, Size& size, std::string* error) {
         if (error) *error = why;
         return false;
     };
-    if (bytes.size() < 8 || bytes.compare(0, 8, std::string(kSignature, 8)) != 0) return fail("not a PNG file");
+    if (bytes.size() < 8 || bytes.compare(0, 8, std::string(kSignature, 8)) != 0)
+        return fail("not a PNG file");
     if (bytes.size() < 8 + 8 + 13) return fail("PNG header cut short");
-    if (ReadBigEndian32(bytes, 8) != 13 || bytes.compare(12, 4, "IHDR") != 0) return fail("PNG without an IHDR header");
+    if (ReadBigEndian32(bytes, 8) != 13 || bytes.compare(12, 4, "IHDR") != 0)
+        return fail("PNG without an IHDR header");
     uint32_t width = ReadBigEndian32(bytes, 16);
     uint32_t height = ReadBigEndian32(bytes, 20);
     // The format allows up to 2^31 - 1; the desktop decoder stops at kMaxImageSide.
@@ -47,7 +49,8 @@ bool ReadPngSize(const std::string& bytes, Size& size, std::string* error) {
 
 // --- Texture ---
 
-Texture::Texture(std::string path, Size pixels) : path_(std::move(path)), pixels_(pixels), page_(NextPage()) {}
+Texture::Texture(std::string path, Size pixels)
+    : path_(std::move(path)), pixels_(pixels), page_(NextPage()) {}
 
 Texture::~Texture() {
     if (Renderer* renderer = Textures::Inst().AttachedRenderer()) {
@@ -164,12 +167,16 @@ Frame* Frames::Get(const std::string& name) const {
     return found == byName_.end() ? nullptr : found->second.get();
 }
 
-void Frames::Remove(const std::string& name) { byName_.erase(name); }
+void Frames::Remove(const std::string& name) {
+    byName_.erase(name);
+}
 
 void Frames::RemoveUnused() {
     std::erase_if(byName_, [](const auto& entry) { return entry.second->RefCount() == 1; });
 }
 
-void Frames::Clear() { byName_.clear(); }
+void Frames::Clear() {
+    byName_.clear();
+}
 
 }  // namespace eng

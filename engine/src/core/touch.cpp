@@ -10,15 +10,20 @@ namespace eng {
 
 const char* TouchPhaseName(TouchPhase phase) {
     switch (phase) {
-        case TouchPhase::Began: return "began";
-        case TouchPhase::Moved: return "moved";
-        case TouchPhase::Ended: return "ended";
-        case TouchPhase::Cancelled: return "cancelled";
+        case TouchPhase::Began:
+            return "began";
+        case TouchPhase::Moved:
+            return "moved";
+        case TouchPhase::Ended:
+            return "ended";
+        case TouchPhase::Cancelled:
+            return "cancelled";
     }
     return "?";
 }
 
-Touch::Touch(int id, Vec2 world, Vec2 view) : id_(id), world_(world), view_(view), start_(world), previous_(world) {}
+Touch::Touch(int id, Vec2 world, Vec2 view)
+    : id_(id), world_(world), view_(view), start_(world), previous_(world) {}
 
 void Touch::MoveTo(Vec2 world, Vec2 view) {
     previous_ = world_;
@@ -26,9 +31,13 @@ void Touch::MoveTo(Vec2 world, Vec2 view) {
     view_ = view;
 }
 
-TouchListener* TouchListener::Create() { return MakeAtFrameEnd<TouchListener>(); }
+TouchListener* TouchListener::Create() {
+    return MakeAtFrameEnd<TouchListener>();
+}
 
-TouchDispatch::~TouchDispatch() { Clear(); }
+TouchDispatch::~TouchDispatch() {
+    Clear();
+}
 
 void TouchDispatch::Add(TouchListener* listener, Node* node) {
     if (!listener || !node || listener->registered_) return;
@@ -112,7 +121,8 @@ void TouchDispatch::Deliver(TouchPhase phase, const std::vector<Point>& points) 
             (*at)->MoveTo(world, point.view);
             touches.push_back(*at);
         }
-        Trace::Emit("touch", {{"phase", TouchPhaseName(phase)}, {"id", point.id}, {"x", world.x}, {"y", world.y}});
+        Trace::Emit("touch",
+                    {{"phase", TouchPhaseName(phase)}, {"id", point.id}, {"x", world.x}, {"y", world.y}});
     }
 
     if (!touches.empty()) {

@@ -37,11 +37,21 @@ void Trace::AppendQuoted(std::string& out, const std::string& text) {
     for (char ch : text) {
         auto c = static_cast<unsigned char>(ch);
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     char buffer[8];
@@ -58,7 +68,9 @@ void Trace::AppendQuoted(std::string& out, const std::string& text) {
 void TraceValue::AppendJson(std::string& out) const {
     char buffer[32];
     switch (kind_) {
-        case Kind::String: Trace::AppendQuoted(out, string_); break;
+        case Kind::String:
+            Trace::AppendQuoted(out, string_);
+            break;
         case Kind::Int:
             std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(int_));
             out += buffer;
@@ -71,7 +83,9 @@ void TraceValue::AppendJson(std::string& out) const {
                 out += buffer;
             }
             break;
-        case Kind::Bool: out += bool_ ? "true" : "false"; break;
+        case Kind::Bool:
+            out += bool_ ? "true" : "false";
+            break;
     }
 }
 

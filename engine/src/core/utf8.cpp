@@ -2,7 +2,9 @@
 
 namespace eng::utf8 {
 namespace {
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 }  // namespace
 
 uint32_t Next(const std::string& text, std::size_t& at) {
@@ -53,7 +55,11 @@ void PopBack(std::string& text) {
         ++steps;
     }
     unsigned char lead = static_cast<unsigned char>(text[start]);
-    std::size_t expected = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    std::size_t expected = lead < 0x80             ? 1
+                           : (lead & 0xE0) == 0xC0 ? 2
+                           : (lead & 0xF0) == 0xE0 ? 3
+                           : (lead & 0xF8) == 0xF0 ? 4
+                                                   : 0;
     // A whole character goes at once; a stray byte goes alone.
     if (expected != end - start + 1) start = end;
     text.erase(start);

@@ -17,18 +17,23 @@ void RecordingAudio::PlayMusic(const std::string& path, bool loop) {
     requests_.push_back({.kind = "music", .path = path, .loop = loop});
 }
 
-void RecordingAudio::StopMusic(bool release) { requests_.push_back({.kind = "stop_music", .loop = release}); }
+void RecordingAudio::StopMusic(bool release) {
+    requests_.push_back({.kind = "stop_music", .loop = release});
+}
 
 void RecordingAudio::SetMusicVolume(float volume) {
     requests_.push_back({.kind = "music_volume", .volume = volume});
 }
 
-void RecordingAudio::PlayEffect(int id, const std::string& path, bool loop, float pitch, float pan, float gain) {
+void RecordingAudio::PlayEffect(int id, const std::string& path, bool loop, float pitch, float pan,
+                                float gain) {
     requests_.push_back(
         {.kind = "effect", .path = path, .loop = loop, .pitch = pitch, .pan = pan, .gain = gain, .id = id});
 }
 
-void RecordingAudio::StopEffect(int id) { requests_.push_back({.kind = "stop_effect", .id = id}); }
+void RecordingAudio::StopEffect(int id) {
+    requests_.push_back({.kind = "stop_effect", .id = id});
+}
 
 void RecordingAudio::SetEffectsVolume(float volume) {
     requests_.push_back({.kind = "effects_volume", .volume = volume});
@@ -84,12 +89,24 @@ void HeadlessBackend::PollInput(Runtime& runtime) {
                 upPoint_ = command.point;
                 resumeAt_ = framesRun_ + 1;
                 return;
-            case ScriptCommand::Kind::Down: runtime.InjectTouch(TouchPhase::Began, 0, toView(command.point)); break;
-            case ScriptCommand::Kind::Move: runtime.InjectTouch(TouchPhase::Moved, 0, toView(command.point)); break;
-            case ScriptCommand::Kind::Up: runtime.InjectTouch(TouchPhase::Ended, 0, toView(command.point)); break;
-            case ScriptCommand::Kind::Text: runtime.InjectText(command.text); break;
-            case ScriptCommand::Kind::Key: runtime.InjectKey(command.key); break;
-            case ScriptCommand::Kind::Screenshot: Screenshot(command.text); break;
+            case ScriptCommand::Kind::Down:
+                runtime.InjectTouch(TouchPhase::Began, 0, toView(command.point));
+                break;
+            case ScriptCommand::Kind::Move:
+                runtime.InjectTouch(TouchPhase::Moved, 0, toView(command.point));
+                break;
+            case ScriptCommand::Kind::Up:
+                runtime.InjectTouch(TouchPhase::Ended, 0, toView(command.point));
+                break;
+            case ScriptCommand::Kind::Text:
+                runtime.InjectText(command.text);
+                break;
+            case ScriptCommand::Kind::Key:
+                runtime.InjectKey(command.key);
+                break;
+            case ScriptCommand::Kind::Screenshot:
+                Screenshot(command.text);
+                break;
             case ScriptCommand::Kind::Wait:
                 if (!runtime.WaitForBackgroundWork(kLongestWait))
                     log::Console("script line " + std::to_string(command.line) +

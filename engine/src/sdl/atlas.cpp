@@ -40,7 +40,8 @@ bool Atlas::PlaceOnPage(Page& page, int width, int height, int& x, int& y) {
     // The lowest shelf that is tall enough and not too tall.
     Shelf* best = nullptr;
     for (Shelf& shelf : page.shelves) {
-        if (shelf.height < height || static_cast<float>(shelf.height) > static_cast<float>(height) * kMaxShelfWaste)
+        if (shelf.height < height ||
+            static_cast<float>(shelf.height) > static_cast<float>(height) * kMaxShelfWaste)
             continue;
         if (best && shelf.height >= best->height) continue;
         if (HasRoom(shelf, width)) best = &shelf;

@@ -217,8 +217,8 @@ bool GlRenderer::Init() {
     if (!LinkSpriteProgram(plain_)) return false;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
     if (maxTextureSize_ < kPageSize) {
-        log::Console("GlRenderer: textures of " + std::to_string(kPageSize) + " pixels are needed, this GL allows " +
-                     std::to_string(maxTextureSize_));
+        log::Console("GlRenderer: textures of " + std::to_string(kPageSize) +
+                     " pixels are needed, this GL allows " + std::to_string(maxTextureSize_));
         return false;
     }
 
@@ -240,8 +240,8 @@ bool GlRenderer::Init() {
     indexBuffer_ = buffers[1];
     pointBuffer_ = buffers[2];
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
+                 indices.data(), GL_STATIC_DRAW);
 
     // Plain colour quads sample one white texel.
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -288,7 +288,8 @@ void GlRenderer::BeginFrame(const View& view) {
     if (left > 0.5f || bottom > 0.5f || right < view.frame.width - 0.5f || top < view.frame.height - 0.5f) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(static_cast<GLint>(std::lround(left)), static_cast<GLint>(std::lround(bottom)),
-                  static_cast<GLsizei>(std::lround(right - left)), static_cast<GLsizei>(std::lround(top - bottom)));
+                  static_cast<GLsizei>(std::lround(right - left)),
+                  static_cast<GLsizei>(std::lround(top - bottom)));
     }
 }
 
@@ -363,12 +364,13 @@ bool GlRenderer::PixelExact(const Quad& quad) const {
     auto whole = [](float v) { return std::fabs(v - std::round(v)) < kPixelSlack; };
     auto same = [](float a, float b) { return std::fabs(a - b) < kPixelSlack; };
     return c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[3].x && c[1].x == c[2].x &&
-           same((c[1].x - c[0].x) * s, quad.source.size.width) && same((c[3].y - c[0].y) * s, quad.source.size.height) &&
-           whole(view_.offset.x + c[0].x * s) && whole(view_.offset.y + c[0].y * s) && whole(quad.source.origin.x) &&
-           whole(quad.source.origin.y);
+           same((c[1].x - c[0].x) * s, quad.source.size.width) &&
+           same((c[3].y - c[0].y) * s, quad.source.size.height) && whole(view_.offset.x + c[0].x * s) &&
+           whole(view_.offset.y + c[0].y * s) && whole(quad.source.origin.x) && whole(quad.source.origin.y);
 }
 
-void GlRenderer::DrawVertices(GLuint texture, int quads, bool blend, bool exact, const SpriteProgram& program) {
+void GlRenderer::DrawVertices(GLuint texture, int quads, bool blend, bool exact,
+                              const SpriteProgram& program) {
     if (blend) {
         glEnable(GL_BLEND);
     } else {
@@ -389,7 +391,8 @@ void GlRenderer::DrawVertices(GLuint texture, int quads, bool blend, bool exact,
         int n = std::min(kMaxQuadsPerDraw, quads - first);
         const Vertex* data = vertices_.data() + static_cast<std::size_t>(first) * 4;
         // A fresh store each time, so the driver never waits for the last draw to finish.
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(static_cast<std::size_t>(n) * 4 * sizeof(Vertex)), data,
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(static_cast<std::size_t>(n) * 4 * sizeof(Vertex)), data,
                      GL_STREAM_DRAW);
         glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                               reinterpret_cast<const void*>(offsetof(Vertex, x)));
@@ -410,8 +413,8 @@ void GlRenderer::DrawPoints(GLenum mode, const Vec2* points, int count) {
     glUseProgram(polygonProgram_);
     glEnable(GL_BLEND);
     glBindBuffer(GL_ARRAY_BUFFER, pointBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(static_cast<std::size_t>(count) * sizeof(Vec2)), points,
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(static_cast<std::size_t>(count) * sizeof(Vec2)),
+                 points, GL_STREAM_DRAW);
     glEnableVertexAttribArray(kPosition);
     glDisableVertexAttribArray(kTexCoord);
     glDisableVertexAttribArray(kColor);
@@ -419,7 +422,9 @@ void GlRenderer::DrawPoints(GLenum mode, const Vec2* points, int count) {
     glDrawArrays(mode, 0, count);
 }
 
-void GlRenderer::DrawLineLoop(const Vec2* points, int count) { DrawPoints(GL_LINE_LOOP, points, count); }
+void GlRenderer::DrawLineLoop(const Vec2* points, int count) {
+    DrawPoints(GL_LINE_LOOP, points, count);
+}
 
 void GlRenderer::DrawTriangleFan(const Vec2* points, int count) {
     if (count >= 3) DrawPoints(GL_TRIANGLE_FAN, points, count);
@@ -460,14 +465,16 @@ void GlRenderer::FreeEntry(int index) {
     freeEntries_.push_back(index);
 }
 
-void GlRenderer::DecodeAhead(const std::vector<std::string>& paths) { loader_.Start(paths); }
+void GlRenderer::DecodeAhead(const std::vector<std::string>& paths) {
+    loader_.Start(paths);
+}
 
 bool GlRenderer::LoadPixels(Texture& texture) {
     if (texture.Handle() != 0) return true;
     Image image;
     std::string error;
     const bool loaded = loader_.Has(texture.Path()) ? loader_.Take(texture.Path(), image, error)
-                                                     : LoadImageFile(texture.Path(), image, error);
+                                                    : LoadImageFile(texture.Path(), image, error);
     if (!loaded) {
         log::Console("GlRenderer: " + error);
         return false;
@@ -478,17 +485,20 @@ bool GlRenderer::LoadPixels(Texture& texture) {
 bool GlRenderer::Upload(Texture& texture, const Image& image, bool allowAtlas) {
     if (texture.Handle() != 0) FreePixels(texture);
     const int w = image.width, h = image.height;
-    if (w <= 0 || h <= 0 || image.rgba.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) {
+    if (w <= 0 || h <= 0 ||
+        image.rgba.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) {
         log::Console("GlRenderer: no pixels for " + texture.Path());
         return false;
     }
     int index = NewEntry();
     Entry& entry = entries_[static_cast<std::size_t>(index)];
     entry.opaque = true;
-    for (std::size_t i = 3; i < image.rgba.size() && entry.opaque; i += 4) entry.opaque = image.rgba[i] == 255;
+    for (std::size_t i = 3; i < image.rgba.size() && entry.opaque; i += 4)
+        entry.opaque = image.rgba[i] == 255;
 
     AtlasPlace place;
-    if (allowAtlas && w <= kMaxAtlasImage && h <= kMaxAtlasImage) place = atlas_.Allocate(w + 2 * kExtrude, h + 2 * kExtrude);
+    if (allowAtlas && w <= kMaxAtlasImage && h <= kMaxAtlasImage)
+        place = atlas_.Allocate(w + 2 * kExtrude, h + 2 * kExtrude);
     if (place.Valid()) {
         // The image with its edge rows and columns repeated kExtrude times around it.
         const int pw = place.width, ph = place.height;
@@ -497,12 +507,18 @@ bool GlRenderer::Upload(Texture& texture, const Image& image, bool allowAtlas) {
             int sy = std::clamp(y - kExtrude, 0, h - 1);
             for (int x = 0; x < pw; ++x) {
                 int sx = std::clamp(x - kExtrude, 0, w - 1);
-                std::memcpy(&scratch_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(pw) + static_cast<std::size_t>(x)) * 4],
-                            &image.rgba[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) + static_cast<std::size_t>(sx)) * 4], 4);
+                std::memcpy(&scratch_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(pw) +
+                                       static_cast<std::size_t>(x)) *
+                                      4],
+                            &image.rgba[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) +
+                                         static_cast<std::size_t>(sx)) *
+                                        4],
+                            4);
             }
         }
         glBindTexture(GL_TEXTURE_2D, PageTexture(place.page));
-        glTexSubImage2D(GL_TEXTURE_2D, 0, place.x, place.y, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE, scratch_.data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, place.x, place.y, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE,
+                        scratch_.data());
         entry.texture = pages_[static_cast<std::size_t>(place.page)];
         entry.atlasPage = place.page;
         entry.place = place;
@@ -512,8 +528,9 @@ bool GlRenderer::Upload(Texture& texture, const Image& image, bool allowAtlas) {
         texture.SetPage(kAtlasPageBase + static_cast<uint32_t>(place.page));
     } else {
         if (w > maxTextureSize_ || h > maxTextureSize_) {
-            log::Console("GlRenderer: image " + texture.Path() + " of " + std::to_string(w) + "x" + std::to_string(h) +
-                         " is bigger than this GL's textures (" + std::to_string(maxTextureSize_) + ")");
+            log::Console("GlRenderer: image " + texture.Path() + " of " + std::to_string(w) + "x" +
+                         std::to_string(h) + " is bigger than this GL's textures (" +
+                         std::to_string(maxTextureSize_) + ")");
             entry = Entry();
             freeEntries_.push_back(index);
             return false;
@@ -580,8 +597,10 @@ const Texture* GlRenderer::TextTexture(const std::string& font, int pixels, cons
     image.width = coverage.width;
     image.height = coverage.height;
     image.rgba.resize(coverage.alpha.size() * 4);
-    for (std::size_t i = 0; i < coverage.alpha.size(); ++i) std::memset(&image.rgba[i * 4], coverage.alpha[i], 4);
-    auto* texture = new Texture("text:" + font, Size(static_cast<float>(image.width), static_cast<float>(image.height)));
+    for (std::size_t i = 0; i < coverage.alpha.size(); ++i)
+        std::memset(&image.rgba[i * 4], coverage.alpha[i], 4);
+    auto* texture =
+        new Texture("text:" + font, Size(static_cast<float>(image.width), static_cast<float>(image.height)));
     // Own textures: text changes with every key and would riddle the pages with holes.
     if (!Upload(*texture, image, false)) {
         texture->Release();
@@ -624,7 +643,8 @@ bool GlRenderer::ReadFrame(int& width, int& height, std::vector<uint8_t>& rgba) 
     std::size_t row = static_cast<std::size_t>(width) * 4;
     rgba.resize(row * static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y)
-        std::memcpy(&rgba[static_cast<std::size_t>(y) * row], bottomUp + static_cast<std::size_t>(height - 1 - y) * row, row);
+        std::memcpy(&rgba[static_cast<std::size_t>(y) * row],
+                    bottomUp + static_cast<std::size_t>(height - 1 - y) * row, row);
     return true;
 }
 

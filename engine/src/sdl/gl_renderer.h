@@ -26,8 +26,8 @@
 
 #include "atlas.h"
 #include "eng/render.h"
-#include "image_loader.h"
 #include "eng/texture.h"
+#include "image_loader.h"
 #include "png_io.h"
 #include "text_raster.h"
 
@@ -135,9 +135,9 @@ private:
     void DropText(std::size_t index);
 
     std::shared_ptr<bool> alive_;  // programs handed out check it before touching GL
-    SpriteProgram tinted_;  // image × colour
-    SpriteProgram plain_;   // the image alone, for batches of white, opaque quads
-    bool tintedFailed_ = false;  // then tinted batches draw with the plain program
+    SpriteProgram tinted_;         // image × colour
+    SpriteProgram plain_;          // the image alone, for batches of white, opaque quads
+    bool tintedFailed_ = false;    // then tinted batches draw with the plain program
     GLuint polygonProgram_ = 0;
     GLuint quadBuffer_ = 0, indexBuffer_ = 0, pointBuffer_ = 0;
     GLuint white_ = 0;

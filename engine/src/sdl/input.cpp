@@ -17,11 +17,18 @@ bool KeyPressOf(const SDL_KeyboardEvent& event, KeyPress& press) {
         KeyFromLetter(static_cast<char>('a' + (sym - SDLK_a)), key);
     } else {
         switch (sym) {
-            case SDLK_BACKSPACE: key = Key::BackSpace; break;
+            case SDLK_BACKSPACE:
+                key = Key::BackSpace;
+                break;
             case SDLK_RETURN:
-            case SDLK_KP_ENTER: key = Key::Return; break;
-            case SDLK_ESCAPE: key = Key::Escape; break;
-            default: return false;
+            case SDLK_KP_ENTER:
+                key = Key::Return;
+                break;
+            case SDLK_ESCAPE:
+                key = Key::Escape;
+                break;
+            default:
+                return false;
         }
     }
     press = KeyPress(key, (event.keysym.mod & KMOD_CTRL) != 0);
@@ -37,8 +44,10 @@ bool Input::IsInput(const SDL_Event& event) {
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
         case SDL_KEYDOWN:
-        case SDL_TEXTINPUT: return true;
-        default: return false;
+        case SDL_TEXTINPUT:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -74,10 +83,13 @@ void Input::ReleaseFinger(SDL_FingerID finger) {
 
 void Input::Deliver(const SDL_Event& event, Runtime& runtime, Size window, Size drawable) {
     auto mouseToView = [&](int x, int y) {
-        return runtime.PixelToView(WindowToPixel(Vec2(static_cast<float>(x), static_cast<float>(y)), window, drawable));
+        return runtime.PixelToView(
+            WindowToPixel(Vec2(static_cast<float>(x), static_cast<float>(y)), window, drawable));
     };
     // Finger positions are fractions of the window.
-    auto fingerToView = [&](float x, float y) { return runtime.PixelToView(Vec2(x * drawable.width, y * drawable.height)); };
+    auto fingerToView = [&](float x, float y) {
+        return runtime.PixelToView(Vec2(x * drawable.width, y * drawable.height));
+    };
 
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
@@ -92,7 +104,9 @@ void Input::Deliver(const SDL_Event& event, Runtime& runtime, Size window, Size 
             runtime.InjectTouch(TouchPhase::Moved, 0, mouseView_);
             return;
         case SDL_MOUSEBUTTONUP:
-            if (event.button.button != SDL_BUTTON_LEFT || !mouseDown_ || event.button.which == SDL_TOUCH_MOUSEID) return;
+            if (event.button.button != SDL_BUTTON_LEFT || !mouseDown_ ||
+                event.button.which == SDL_TOUCH_MOUSEID)
+                return;
             mouseDown_ = false;
             runtime.InjectTouch(TouchPhase::Ended, 0, mouseToView(event.button.x, event.button.y));
             return;
@@ -142,7 +156,8 @@ void Input::Deliver(const SDL_Event& event, Runtime& runtime, Size window, Size 
             runtime.InjectKey(press);
             return;
         }
-        default: return;
+        default:
+            return;
     }
 }
 

@@ -24,7 +24,9 @@ MixerAudio::Pan PanLevels(float pan) {
     return levels;
 }
 
-MixerAudio::~MixerAudio() { Close(); }
+MixerAudio::~MixerAudio() {
+    Close();
+}
 
 bool MixerAudio::Open() {
     if (open_) return true;
@@ -41,7 +43,8 @@ bool MixerAudio::Open() {
         return false;
     }
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log::Console(std::string("MixerAudio: cannot open the audio device (") + Mix_GetError() + "); sound is off");
+        log::Console(std::string("MixerAudio: cannot open the audio device (") + Mix_GetError() +
+                     "); sound is off");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -159,11 +162,17 @@ void MixerAudio::SetEffectsVolume(float volume) {
     if (open_) Mix_MasterVolume(MixerVolume(volume));
 }
 
-bool MixerAudio::MusicPlaying() const { return open_ && music_ && Mix_PlayingMusic(); }
+bool MixerAudio::MusicPlaying() const {
+    return open_ && music_ && Mix_PlayingMusic();
+}
 
-int MixerAudio::MusicVolume() const { return open_ ? Mix_VolumeMusic(-1) : MixerVolume(musicVolume_); }
+int MixerAudio::MusicVolume() const {
+    return open_ ? Mix_VolumeMusic(-1) : MixerVolume(musicVolume_);
+}
 
-int MixerAudio::EffectsVolume() const { return open_ ? Mix_MasterVolume(-1) : MixerVolume(effectsVolume_); }
+int MixerAudio::EffectsVolume() const {
+    return open_ ? Mix_MasterVolume(-1) : MixerVolume(effectsVolume_);
+}
 
 int MixerAudio::ChannelVolume(int channel) const {
     if (!open_ || channel < 0 || channel >= kChannels) return 0;

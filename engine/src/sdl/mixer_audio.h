@@ -45,9 +45,9 @@ public:
     // What the mixer was told, for tests and for the curious.
     bool MusicPlaying() const;
     const std::string& MusicPath() const { return musicPath_; }
-    int MusicVolume() const;           // 0..128, as the mixer has it
-    int EffectsVolume() const;         // 0..128, the mixer's master volume
-    int ChannelOf(int effectId) const; // -1 when the effect is not playing
+    int MusicVolume() const;            // 0..128, as the mixer has it
+    int EffectsVolume() const;          // 0..128, the mixer's master volume
+    int ChannelOf(int effectId) const;  // -1 when the effect is not playing
     int ChannelVolume(int channel) const;
     struct Pan {
         int left = 255, right = 255;

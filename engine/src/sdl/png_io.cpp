@@ -20,7 +20,8 @@ bool DecodePng(const std::string& bytes, Image& out, std::string& error) {
         png_image_free(&image);
         return false;
     }
-    if (image.width == 0 || image.height == 0 || image.width > kMaxImageSide || image.height > kMaxImageSide) {
+    if (image.width == 0 || image.height == 0 || image.width > kMaxImageSide ||
+        image.height > kMaxImageSide) {
         error = "image of " + std::to_string(image.width) + "x" + std::to_string(image.height) +
                 " pixels is beyond the " + std::to_string(kMaxImageSide) + " pixel limit";
         png_image_free(&image);
@@ -41,7 +42,8 @@ bool DecodePng(const std::string& bytes, Image& out, std::string& error) {
     return true;
 }
 
-bool EncodePng(int width, int height, int channels, const uint8_t* pixels, std::string& out, std::string& error) {
+bool EncodePng(int width, int height, int channels, const uint8_t* pixels, std::string& out,
+               std::string& error) {
     if (width <= 0 || height <= 0 || (channels != 3 && channels != 4) || !pixels) {
         error = "nothing to encode";
         return false;
@@ -76,7 +78,8 @@ void Premultiply(Image& image) {
         unsigned a = image.rgba[i + 3];
         if (a == 255) continue;
         // Rounded: (c·a + 127) / 255 keeps 255·255 at 255 and 0 at 0.
-        for (std::size_t c = 0; c < 3; ++c) image.rgba[i + c] = static_cast<uint8_t>((image.rgba[i + c] * a + 127) / 255);
+        for (std::size_t c = 0; c < 3; ++c)
+            image.rgba[i + c] = static_cast<uint8_t>((image.rgba[i + c] * a + 127) / 255);
     }
 }
 

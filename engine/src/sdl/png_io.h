@@ -26,7 +26,8 @@ using eng::kMaxImageSide;
 bool DecodePng(const std::string& bytes, Image& out, std::string& error);
 
 // `pixels`: `channels` (3 or 4) bytes a pixel, rows top to bottom.
-bool EncodePng(int width, int height, int channels, const uint8_t* pixels, std::string& out, std::string& error);
+bool EncodePng(int width, int height, int channels, const uint8_t* pixels, std::string& out,
+               std::string& error);
 
 // Colour times alpha, the form the renderer blends in.
 void Premultiply(Image& image);

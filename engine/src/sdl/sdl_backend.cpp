@@ -57,11 +57,17 @@ SdlBackend::SdlBackend() : parts_(std::make_unique<Parts>(*this)) {
     parts_->input.SetFullScreenToggle([this] { SetFullScreen(!FullScreen()); });
 }
 
-bool SdlBackend::SetFullScreen(bool on) { return parts_->window.SetFullScreen(on); }
+bool SdlBackend::SetFullScreen(bool on) {
+    return parts_->window.SetFullScreen(on);
+}
 
-bool SdlBackend::FullScreen() const { return parts_->window.FullScreen(); }
+bool SdlBackend::FullScreen() const {
+    return parts_->window.FullScreen();
+}
 
-SdlBackend::~SdlBackend() { Shutdown(); }
+SdlBackend::~SdlBackend() {
+    Shutdown();
+}
 
 bool SdlBackend::Init(const SdlOptions& options) {
     if (Ready()) return true;
@@ -113,7 +119,8 @@ void SdlBackend::OpenAudio() {
 void SdlBackend::Shutdown() {
     if (!parts_->renderer && !parts_->window.IsOpen()) return;
     // Nothing may keep pixels or programs of a context that is going away.
-    if (Textures::Inst().AttachedRenderer() == parts_->renderer.get()) Textures::Inst().AttachRenderer(nullptr);
+    if (Textures::Inst().AttachedRenderer() == parts_->renderer.get())
+        Textures::Inst().AttachRenderer(nullptr);
     Programs::Clear();
     parts_->renderer.reset();
     parts_->mixer.Close();
@@ -122,7 +129,9 @@ void SdlBackend::Shutdown() {
     SDL_Quit();
 }
 
-bool SdlBackend::Ready() const { return parts_->renderer != nullptr; }
+bool SdlBackend::Ready() const {
+    return parts_->renderer != nullptr;
+}
 
 void SdlBackend::SetScript(Script script) {
     keepFrames_ = keepFrames_ || TakesScreenshots(script);
@@ -146,22 +155,35 @@ void SdlBackend::SetKeepFrames(bool keep) {
     if (parts_->renderer) parts_->renderer->SetKeepFrames(keep);
 }
 
-long SdlBackend::FramesRun() const { return scripted_ ? parts_->script.FramesRun() : framesRun_; }
+long SdlBackend::FramesRun() const {
+    return scripted_ ? parts_->script.FramesRun() : framesRun_;
+}
 
-const std::string& SdlBackend::VideoDriver() const { return parts_->window.Driver(); }
+const std::string& SdlBackend::VideoDriver() const {
+    return parts_->window.Driver();
+}
 
-sdl::GlRenderer* SdlBackend::Gl() { return parts_->renderer.get(); }
+sdl::GlRenderer* SdlBackend::Gl() {
+    return parts_->renderer.get();
+}
 
-sdl::MixerAudio* SdlBackend::Mixer() { return parts_->audio ? &parts_->mixer : nullptr; }
+sdl::MixerAudio* SdlBackend::Mixer() {
+    return parts_->audio ? &parts_->mixer : nullptr;
+}
 
-Renderer* SdlBackend::GetRenderer() { return parts_->renderer.get(); }
+Renderer* SdlBackend::GetRenderer() {
+    return parts_->renderer.get();
+}
 
-AudioDevice* SdlBackend::GetAudio() { return parts_->audio ? &parts_->mixer : nullptr; }
+AudioDevice* SdlBackend::GetAudio() {
+    return parts_->audio ? &parts_->mixer : nullptr;
+}
 
 void SdlBackend::UpdateFrameSize(Runtime& runtime) {
     int width = 0, height = 0;
     parts_->window.DrawableSize(width, height);
-    if (width > 0 && height > 0) runtime.SetFrameSize(Size(static_cast<float>(width), static_cast<float>(height)));
+    if (width > 0 && height > 0)
+        runtime.SetFrameSize(Size(static_cast<float>(width), static_cast<float>(height)));
 }
 
 bool SdlBackend::Open(Runtime& runtime) {
@@ -180,8 +202,9 @@ bool SdlBackend::Open(Runtime& runtime) {
     // A field may still be attached from an earlier run.
     SetTextInputActive(runtime.KeyboardTarget() != nullptr);
     // The first frame is due at once, one interval after an imagined one before it.
-    lastFrame_ = SDL_GetPerformanceCounter() -
-                 static_cast<uint64_t>(runtime.FrameInterval() * static_cast<double>(SDL_GetPerformanceFrequency()));
+    lastFrame_ =
+        SDL_GetPerformanceCounter() -
+        static_cast<uint64_t>(runtime.FrameInterval() * static_cast<double>(SDL_GetPerformanceFrequency()));
     return true;
 }
 
@@ -209,7 +232,8 @@ void SdlBackend::PumpEvents(Runtime& runtime) {
                     closed_ = true;
                     runtime.Quit();
                 }
-                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !scripted_) parts_->input.CancelAll(runtime);
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !scripted_)
+                    parts_->input.CancelAll(runtime);
                 if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) EnterBackground(true);
                 if (event.window.event == SDL_WINDOWEVENT_RESTORED) EnterBackground(false);
                 break;
@@ -227,7 +251,8 @@ void SdlBackend::PumpEvents(Runtime& runtime) {
     }
 }
 
-void SdlBackend::SetLifecycleHandlers(std::function<void()> toBackground, std::function<void()> toForeground) {
+void SdlBackend::SetLifecycleHandlers(std::function<void()> toBackground,
+                                      std::function<void()> toForeground) {
     toBackground_ = std::move(toBackground);
     toForeground_ = std::move(toForeground);
 }

@@ -19,7 +19,9 @@ struct TextRaster::FaceEntry {
 };
 
 namespace {
-FT_Library Lib(void* library) { return static_cast<FT_Library>(library); }
+FT_Library Lib(void* library) {
+    return static_cast<FT_Library>(library);
+}
 }  // namespace
 
 TextRaster::TextRaster() : fallback_(kFallbackFont) {}
@@ -61,8 +63,8 @@ TextRaster::FaceEntry* TextRaster::Face(const std::string& font) {
 
     Files& files = Files::Inst();
     std::string found;
-    for (const std::string& candidate : {font, font + ".ttf", font + ".otf", "fonts/" + font + ".ttf",
-                                         "fonts/" + font + ".otf"}) {
+    for (const std::string& candidate :
+         {font, font + ".ttf", font + ".otf", "fonts/" + font + ".ttf", "fonts/" + font + ".otf"}) {
         std::string path = files.FullPath(candidate);
         if (files.Exists(path)) {
             found = path;
@@ -152,8 +154,9 @@ bool TextRaster::Render(const std::string& font, int pixels, const std::string& 
             for (int col = 0; col < static_cast<int>(bitmap.width); ++col) {
                 int x = originX + col;
                 if (x < 0 || x >= coverage.width) continue;
-                uint8_t& dst = coverage.alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(coverage.width) +
-                                              static_cast<std::size_t>(x)];
+                uint8_t& dst =
+                    coverage.alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(coverage.width) +
+                                   static_cast<std::size_t>(x)];
                 dst = std::max(dst, src[col]);
             }
         }

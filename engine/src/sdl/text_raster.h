@@ -50,8 +50,8 @@ private:
     void* library_ = nullptr;  // FT_Library
     bool libraryFailed_ = false;
     std::string fallback_;
-    std::map<std::string, FaceEntry*> byName_;   // what each asked name resolved to
-    std::map<std::string, FaceEntry*> byFile_;   // open faces, one per file
+    std::map<std::string, FaceEntry*> byName_;  // what each asked name resolved to
+    std::map<std::string, FaceEntry*> byFile_;  // open faces, one per file
 };
 
 }  // namespace eng::sdl

@@ -6,7 +6,9 @@
 
 namespace eng::sdl {
 
-Window::~Window() { Close(); }
+Window::~Window() {
+    Close();
+}
 
 bool Window::TryOpen(const SdlOptions& options, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -69,7 +71,9 @@ void Window::Swap() {
     if (window_) SDL_GL_SwapWindow(window_);
 }
 
-bool Window::SetVsync(bool on) { return window_ && SDL_GL_SetSwapInterval(on ? 1 : 0) == 0; }
+bool Window::SetVsync(bool on) {
+    return window_ && SDL_GL_SetSwapInterval(on ? 1 : 0) == 0;
+}
 
 bool Window::SetFullScreen(bool on) {
     if (!window_) return false;
@@ -82,7 +86,8 @@ bool Window::SetFullScreen(bool on) {
 }
 
 bool Window::FullScreen() const {
-    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    return window_ &&
+           (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
 void Window::DrawableSize(int& width, int& height) const {
@@ -95,6 +100,8 @@ void Window::WindowSize(int& width, int& height) const {
     if (window_) SDL_GetWindowSize(window_, &width, &height);
 }
 
-uint32_t Window::Id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
+uint32_t Window::Id() const {
+    return window_ ? SDL_GetWindowID(window_) : 0;
+}
 
 }  // namespace eng::sdl

@@ -105,7 +105,8 @@ TEST_F(BridgesTest, ChangesToTheRegistryDuringANotificationCountFromTheNextOne) 
         ads->addObserver(added);
     };
     ads->onVideoRewardReceived(sk::RewardedVideoAdColony, 2);
-    EXPECT_EQ(Who(), (std::vector<const NotingObserver*>{early, late})) << "the removed one is still told, the added one not yet";
+    EXPECT_EQ(Who(), (std::vector<const NotingObserver*>{early, late}))
+        << "the removed one is still told, the added one not yet";
     heard.clear();
     early->during = nullptr;
     ads->onVideoRewardReceived(sk::RewardedVideoAdColony, 2);
@@ -125,8 +126,9 @@ TEST_F(BridgesTest, ARewardWithNoObserverHasNoEffect) {
 TEST_F(BridgesTest, EntryPointsHandTheirCallsToTheMainThread) {
     sk::Ads::shared()->addObserver(&observers[0]);
     std::vector<std::pair<int, std::thread::id>> answers;
-    sk::Helper::shared()->showDialogBox("", "m", "Yes", "No",
-                                        [&](sk::Helper::DialogBoxButtons b) { answers.push_back({b, std::this_thread::get_id()}); });
+    sk::Helper::shared()->showDialogBox("", "m", "Yes", "No", [&](sk::Helper::DialogBoxButtons b) {
+        answers.push_back({b, std::this_thread::get_id()});
+    });
     std::thread::id rewardThread;
     observers[0].during = [&](NotingObserver*) { rewardThread = std::this_thread::get_id(); };
 
@@ -159,7 +161,8 @@ TEST_F(BridgesTest, WithoutTheHostsMethodsCanSendEmailIsFalseAndADialogKeepsItsC
     // The host here has nothing registered at all.
     EXPECT_FALSE(sk::Helper::shared()->canSendEmail());
     int heardButton = -1;
-    sk::Helper::shared()->showDialogBox("", "m", "Yes", [&](sk::Helper::DialogBoxButtons b) { heardButton = b; });
+    sk::Helper::shared()->showDialogBox("", "m", "Yes",
+                                        [&](sk::Helper::DialogBoxButtons b) { heardButton = b; });
     sk::Helper::shared()->onDialogBoxCallback(sk::Helper::DialogBoxButton1);
     EXPECT_EQ(heardButton, 0);
 }
@@ -167,9 +170,10 @@ TEST_F(BridgesTest, WithoutTheHostsMethodsCanSendEmailIsFalseAndADialogKeepsItsC
 TEST_F(BridgesTest, TheDialogCallbackStaysUntilTheNextDialogAndMayShowIt) {
     auto helper = sk::Helper::shared();
     int dialogsShown = 0;
-    host.Register(sk::Helper::kHostClass, "sharedShowDialogBox",
-                  "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
-                  [&](const std::vector<sk::HostArg>&) { return ++dialogsShown > 0; });
+    host.Register(
+        sk::Helper::kHostClass, "sharedShowDialogBox",
+        "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
+        [&](const std::vector<sk::HostArg>&) { return ++dialogsShown > 0; });
     std::vector<std::string> heardBy;
     // A callback that answers by showing the next dialog replaces itself while it
     // runs; it must finish safely and the new callback must be the one kept.

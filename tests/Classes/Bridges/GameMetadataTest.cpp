@@ -14,9 +14,9 @@
 #include "SWHighway.h"
 #include "SWLevelUp.h"
 #include "SWProfile.h"
+#include "bridges_support.h"
 #include "eng/runtime.h"
 #include "eng/trace.h"
-#include "bridges_support.h"
 #include "fake_package.h"
 
 namespace {
@@ -71,14 +71,18 @@ TEST_F(GameMetadataTest, ServicesAreConfiguredInOrderWithTheSecretsAndTheTitle) 
     gamemetadata::initSkServices();
     Lines calls = package.Take();
     ASSERT_EQ(calls.size(), 3u + 1u + 2u + 2u + 20u) << testing::PrintToString(calls);
-    EXPECT_EQ(Lines(calls.begin(), calls.begin() + 8),
-              Lines({"AddCoreHandler", "SetCommonParams(customSecret=" + s.customSecret + ")",
-                     "SetValue(referrer-key, Morvick - Varnoth [Android])",
-                     "StartCloud(" + s.highwayGameKey + ", " + s.highwayEnvironmentKey + ", {})", "AddProfileHandler",
-                     "InitProfile(twitter: consumerKey=" + s.twitterConsumerKey + ", consumerSecret=" + s.twitterConsumerSecret + ")",
-                     "StartLevelStatistics(GlobalWorld, Score \"Score (name)\" higher, rewards 0)",
-                     "AddLevels(GlobalWorld, 20, Score \"Score (name)\" higher, LevelGate any time unlimited)"}));
-    for (std::size_t i = 8; i < calls.size(); ++i) EXPECT_EQ(calls[i].rfind("ForceOpenGate(", 0), 0u) << calls[i];
+    EXPECT_EQ(
+        Lines(calls.begin(), calls.begin() + 8),
+        Lines({"AddCoreHandler", "SetCommonParams(customSecret=" + s.customSecret + ")",
+               "SetValue(referrer-key, Morvick - Varnoth [Android])",
+               "StartCloud(" + s.highwayGameKey + ", " + s.highwayEnvironmentKey + ", {})",
+               "AddProfileHandler",
+               "InitProfile(twitter: consumerKey=" + s.twitterConsumerKey +
+                   ", consumerSecret=" + s.twitterConsumerSecret + ")",
+               "StartLevelStatistics(GlobalWorld, Score \"Score (name)\" higher, rewards 0)",
+               "AddLevels(GlobalWorld, 20, Score \"Score (name)\" higher, LevelGate any time unlimited)"}));
+    for (std::size_t i = 8; i < calls.size(); ++i)
+        EXPECT_EQ(calls[i].rfind("ForceOpenGate(", 0), 0u) << calls[i];
     EXPECT_TRUE(UnconfiguredLines().empty()) << log.All();
 }
 
@@ -91,15 +95,21 @@ TEST_F(GameMetadataTest, MissingSecretsAreNamedInOneLineAndTheServicesStillStart
     } cases[] = {
         {"none missing", {}, ""},
         {"all missing",
-         {&S::customSecret, &S::highwayGameKey, &S::highwayEnvironmentKey, &S::twitterConsumerKey, &S::twitterConsumerSecret},
+         {&S::customSecret, &S::highwayGameKey, &S::highwayEnvironmentKey, &S::twitterConsumerKey,
+          &S::twitterConsumerSecret},
          "gamemetadata: games services run unconfigured; not set: custom_secret (VARNOTH_CUSTOM_SECRET), "
-         "highway_game_key (VARNOTH_HIGHWAY_GAME_KEY), highway_environment_key (VARNOTH_HIGHWAY_ENVIRONMENT_KEY), "
-         "twitter_consumer_key (VARNOTH_TWITTER_CONSUMER_KEY), twitter_consumer_secret (VARNOTH_TWITTER_CONSUMER_SECRET)"},
-        {"the Twitter secret only", {&S::twitterConsumerSecret},
-         "gamemetadata: games services run unconfigured; not set: twitter_consumer_secret (VARNOTH_TWITTER_CONSUMER_SECRET)"},
+         "highway_game_key (VARNOTH_HIGHWAY_GAME_KEY), highway_environment_key "
+         "(VARNOTH_HIGHWAY_ENVIRONMENT_KEY), "
+         "twitter_consumer_key (VARNOTH_TWITTER_CONSUMER_KEY), twitter_consumer_secret "
+         "(VARNOTH_TWITTER_CONSUMER_SECRET)"},
+        {"the Twitter secret only",
+         {&S::twitterConsumerSecret},
+         "gamemetadata: games services run unconfigured; not set: twitter_consumer_secret "
+         "(VARNOTH_TWITTER_CONSUMER_SECRET)"},
         {"the cloud keys",
          {&S::highwayGameKey, &S::highwayEnvironmentKey},
-         "gamemetadata: games services run unconfigured; not set: highway_game_key (VARNOTH_HIGHWAY_GAME_KEY), "
+         "gamemetadata: games services run unconfigured; not set: highway_game_key "
+         "(VARNOTH_HIGHWAY_GAME_KEY), "
          "highway_environment_key (VARNOTH_HIGHWAY_ENVIRONMENT_KEY)"},
     };
     for (const auto& c : cases) {
@@ -115,8 +125,9 @@ TEST_F(GameMetadataTest, MissingSecretsAreNamedInOneLineAndTheServicesStillStart
         EXPECT_EQ(package.Take().size(), 28u) << "every service is still set up";
         // What remains given is still handed on; nothing given appears in a line.
         for (const auto& line : log.Lines()) {
-            for (const std::string& value : {secrets.customSecret, secrets.highwayGameKey, secrets.highwayEnvironmentKey,
-                                             secrets.twitterConsumerKey, secrets.twitterConsumerSecret}) {
+            for (const std::string& value :
+                 {secrets.customSecret, secrets.highwayGameKey, secrets.highwayEnvironmentKey,
+                  secrets.twitterConsumerKey, secrets.twitterConsumerSecret}) {
                 if (!value.empty()) {
                     EXPECT_EQ(line.text.find(value), std::string::npos) << line.text;
                 }
@@ -163,7 +174,8 @@ TEST_F(GameMetadataTest, SecretsMustHaveTheirServicesForms) {
         {&secret, "Hs2Gt1Fy0Du9Ci8Bo7Ap6Zq5Xw4Ve3Ur2Ts1Ry0Qx", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(gamemetadata::HasSecretForm(*c.setting, c.value), c.good) << c.setting->key << " " << c.value;
+        EXPECT_EQ(gamemetadata::HasSecretForm(*c.setting, c.value), c.good)
+            << c.setting->key << " " << c.value;
     }
 }
 

@@ -33,8 +33,11 @@ TEST(HostSeamWithoutJdkTest, EveryCallFindsNothing) {
     EXPECT_NE(log.Lines()[0].text.find("built without Java support"), std::string::npos) << log.All();
 
     log.Clear();
-    EXPECT_FALSE(jni.CallStatic("com/morvickllc/skads/Ads", "sharedShowRewardedVideo", "(I)V", {sk::HostArg::Text("3")}).found);
-    EXPECT_EQ(log.Count(testsupport::Level::Error, "refused: argument 1 of (I)V must be an int"), 1) << log.All();
+    EXPECT_FALSE(jni.CallStatic("com/morvickllc/skads/Ads", "sharedShowRewardedVideo", "(I)V",
+                                {sk::HostArg::Text("3")})
+                     .found);
+    EXPECT_EQ(log.Count(testsupport::Level::Error, "refused: argument 1 of (I)V must be an int"), 1)
+        << log.All();
 }
 
 }  // namespace

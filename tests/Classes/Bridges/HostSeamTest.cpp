@@ -32,7 +32,9 @@ TEST(HostSeamSignatureTest, ArgumentsMustMatchTheParameterListKindByKind) {
         {"(" + s + ")V", {}, false, "takes 1 arguments, 0 given"},
         {"(I)V", {HostArg::Number(1), HostArg::Number(2)}, false, "takes 1 arguments, 2 given"},
         {"(I)V", {HostArg::Text("3")}, false, "argument 1 of (I)V must be an int, not a string"},
-        {"(" + s + "[" + s + ")V", {HostArg::Text("a"), HostArg::Text("b")}, false,
+        {"(" + s + "[" + s + ")V",
+         {HostArg::Text("a"), HostArg::Text("b")},
+         false,
          "argument 2 of (Ljava/lang/String;[Ljava/lang/String;)V must be a string array, not a string"},
         {"(J)V", {HostArg::Number(1)}, false, "not one a host method has"},
         {"(I)I", {HostArg::Number(1)}, false, "not one a host method has"},
@@ -59,16 +61,19 @@ TEST(HostSeamTextTest, Utf8BecomesModifiedUtf8) {
     } cases[] = {
         {"plain ascii", "plain ascii", false},
         {"", "", false},
-        {"\xc3\xa9\xe2\x82\xac", "\xc3\xa9\xe2\x82\xac", false},        // two- and three-byte forms pass
-        {"\xf0\x9f\x98\x80", "\xed\xa0\xbd\xed\xb8\x80", false},        // U+1F600 as two surrogates
-        {"\xf4\x8f\xbf\xbf", "\xed\xaf\xbf\xed\xbf\xbf", false},        // U+10FFFF, the last one
-        {std::string("a\0b", 3), std::string("a\xc0\x80" "b"), false},  // NUL as C0 80
-        {"\xff", "\xef\xbf\xbd", true},                                 // not a lead byte
-        {"\x80z", "\xef\xbf\xbdz", true},                               // a lone continuation
-        {"\xc3", "\xef\xbf\xbd", true},                                 // cut short at the end
-        {"\xe2\x28\xa1", "\xef\xbf\xbd(\xef\xbf\xbd", true},            // a bad second byte
-        {"\xc1\xbf", "\xef\xbf\xbd\xef\xbf\xbd", true},                 // overlong two bytes
-        {"\xe0\x80\xaf", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd", true}, // overlong three bytes
+        {"\xc3\xa9\xe2\x82\xac", "\xc3\xa9\xe2\x82\xac", false},  // two- and three-byte forms pass
+        {"\xf0\x9f\x98\x80", "\xed\xa0\xbd\xed\xb8\x80", false},  // U+1F600 as two surrogates
+        {"\xf4\x8f\xbf\xbf", "\xed\xaf\xbf\xed\xbf\xbf", false},  // U+10FFFF, the last one
+        {std::string("a\0b", 3),
+         std::string("a\xc0\x80"
+                     "b"),
+         false},                                                         // NUL as C0 80
+        {"\xff", "\xef\xbf\xbd", true},                                  // not a lead byte
+        {"\x80z", "\xef\xbf\xbdz", true},                                // a lone continuation
+        {"\xc3", "\xef\xbf\xbd", true},                                  // cut short at the end
+        {"\xe2\x28\xa1", "\xef\xbf\xbd(\xef\xbf\xbd", true},             // a bad second byte
+        {"\xc1\xbf", "\xef\xbf\xbd\xef\xbf\xbd", true},                  // overlong two bytes
+        {"\xe0\x80\xaf", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd", true},  // overlong three bytes
         {"\xf0\x8f\xbf\xbf", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd", true},  // overlong four
         {"\xed\xb0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd", true},  // a surrogate written as a character
         {"\xf4\x90\x80\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd", true},  // past U+10FFFF
@@ -93,7 +98,8 @@ TEST_F(NativeHostSeamTest, ARegisteredMethodGetsTheArgumentsAndAnswers) {
         got = args;
         return true;
     });
-    sk::HostCallResult result = seam.CallStatic("a/B", "ask", "(Ljava/lang/String;I)Z", {HostArg::Text("x"), HostArg::Number(7)});
+    sk::HostCallResult result =
+        seam.CallStatic("a/B", "ask", "(Ljava/lang/String;I)Z", {HostArg::Text("x"), HostArg::Number(7)});
     EXPECT_TRUE(result.found);
     EXPECT_TRUE(result.boolean);
     ASSERT_EQ(got.size(), 2u);
@@ -136,7 +142,8 @@ TEST_F(NativeHostSeamTest, ArgumentsThatDoNotFitAreRefusedWithOneLineAndNoCall) 
     seam.Register("a/B", "run", "(I)V", [&](const std::vector<HostArg>&) { return ++calls > 0; });
     EXPECT_FALSE(seam.CallStatic("a/B", "run", "(I)V", {HostArg::Text("1")}).found);
     EXPECT_EQ(calls, 0);
-    EXPECT_EQ(log.Count(testsupport::Level::Error, "a/B.run refused: argument 1 of (I)V must be an int"), 1) << log.All();
+    EXPECT_EQ(log.Count(testsupport::Level::Error, "a/B.run refused: argument 1 of (I)V must be an int"), 1)
+        << log.All();
 }
 
 TEST_F(NativeHostSeamTest, AMethodMayChangeTheTableWhileItRuns) {

@@ -103,18 +103,26 @@ TEST_F(JniBridgeTest, EveryHostCallReachesItsMethodWithItsArgumentsInOrder) {
         {"can send e-mail", [&] { helper->canSendEmail(); }, {"sharedCanSendEmail()"}},
         {"e-mail: first text, list, subject, body",
          [&] {
-             helper->presentEmailComposer(
-                 {"first", "Check out Varnoth!", "<a href=\"https://x.test/a?b=1\">Varnoth</a>", {"a@b.test", "c@d.test"}});
+             helper->presentEmailComposer({"first",
+                                           "Check out Varnoth!",
+                                           "<a href=\"https://x.test/a?b=1\">Varnoth</a>",
+                                           {"a@b.test", "c@d.test"}});
          },
          {"sharedPresentEmailComposer(\"first\", [\"a@b.test\", \"c@d.test\"], \"Check out Varnoth!\", "
           "\"<a href=\\\"https://x.test/a?b=1\\\">Varnoth</a>\")"}},
         {"e-mail with an empty list sends an array of length 0",
-         [&] { helper->presentEmailComposer({"", "Subject", "Body", {}}); },
+         [&] {
+             helper->presentEmailComposer({"", "Subject", "Body", {}});
+         },
          {"sharedPresentEmailComposer(\"\", [], \"Subject\", \"Body\")"}},
-        {"open a link", [&] { helper->openUrl("market://search?q=pub:MorvickCo"); },
+        {"open a link",
+         [&] { helper->openUrl("market://search?q=pub:MorvickCo"); },
          {"sharedOpenUrl(\"market://search?q=pub:MorvickCo\")"}},
         {"dialog with three buttons",
-         [&] { helper->showDialogBox("Title", "Message", "Yes", "No", "Later", [](sk::Helper::DialogBoxButtons) {}); },
+         [&] {
+             helper->showDialogBox("Title", "Message", "Yes", "No", "Later",
+                                   [](sk::Helper::DialogBoxButtons) {});
+         },
          {"sharedShowDialogBox(\"Title\", \"Message\", \"Yes\", \"No\", \"Later\")"}},
         {"dialog with two buttons sends an empty third text",
          [&] { helper->showDialogBox("", "Get points?", "Yes", "No", [](sk::Helper::DialogBoxButtons) {}); },
@@ -122,7 +130,8 @@ TEST_F(JniBridgeTest, EveryHostCallReachesItsMethodWithItsArgumentsInOrder) {
         {"dialog with one button sends empty second and third texts",
          [&] { helper->showDialogBox("T", "M", "OK", [](sk::Helper::DialogBoxButtons) {}); },
          {"sharedShowDialogBox(\"T\", \"M\", \"OK\", \"\", \"\")"}},
-        {"video network: application id, then zone id", [&] { ads->initNetwork(sk::AdNetworkAdColony, &colony); },
+        {"video network: application id, then zone id",
+         [&] { ads->initNetwork(sk::AdNetworkAdColony, &colony); },
          {"sharedInitAdColony(\"app4c2d9e7f10b36a85e1\", \"vz7b31e0c9d4a2f68e05\")"}},
         {"video network without params", [&] { ads->initNetwork(sk::AdNetworkAdColony, nullptr); }, {}},
         {"video network with params of another kind",
@@ -132,7 +141,8 @@ TEST_F(JniBridgeTest, EveryHostCallReachesItsMethodWithItsArgumentsInOrder) {
          },
          {}},
         {"another network", [&] { ads->initNetwork(static_cast<sk::AdNetworks>(1), &colony); }, {}},
-        {"rewarded video", [&] { ads->showRewardedVideo(sk::RewardedVideoAdColony); },
+        {"rewarded video",
+         [&] { ads->showRewardedVideo(sk::RewardedVideoAdColony); },
          {"sharedShowRewardedVideo(3)"}},
     };
     for (const Case& c : cases) {
@@ -216,7 +226,9 @@ TEST_F(JniBridgeTest, LocalReferencesDoNotGrowOverTenThousandCalls) {
 // whichever thread the host answers on.
 TEST_F(JniBridgeTest, ADialogAnswerRunsTheCallbackOnTheMainThreadAtTheNextFrame) {
     std::vector<std::pair<int, std::thread::id>> answers;
-    auto callback = [&](sk::Helper::DialogBoxButtons button) { answers.push_back({button, std::this_thread::get_id()}); };
+    auto callback = [&](sk::Helper::DialogBoxButtons button) {
+        answers.push_back({button, std::this_thread::get_id()});
+    };
     sk::Helper::shared()->showDialogBox("", "Get points?", "Yes", "No", callback);
     struct Case {
         const char* what;
@@ -230,7 +242,8 @@ TEST_F(JniBridgeTest, ADialogAnswerRunsTheCallbackOnTheMainThreadAtTheNextFrame)
              CallVoid(kHelper, "setInlineAnswer", "(I)V", -1);
          },
          {0}},
-        {"from a Java thread of the host's, ended before the frame", [&] { CallVoid(kHelper, "answerFromThread", "(I)V", 1); },
+        {"from a Java thread of the host's, ended before the frame",
+         [&] { CallVoid(kHelper, "answerFromThread", "(I)V", 1); },
          {1}},
         {"twice: the callback is called twice",
          [&] {
@@ -257,10 +270,12 @@ TEST_F(JniBridgeTest, ADialogAnswerRunsTheCallbackOnTheMainThreadAtTheNextFrame)
 
 TEST_F(JniBridgeTest, ASecondDialogReplacesTheCallbackOfAnUnansweredFirst) {
     std::vector<std::string> heard;
-    sk::Helper::shared()->showDialogBox("", "first", "Yes", "No",
-                                        [&](sk::Helper::DialogBoxButtons b) { heard.push_back("first " + std::to_string(b)); });
-    sk::Helper::shared()->showDialogBox("", "second", "Yes", "No",
-                                        [&](sk::Helper::DialogBoxButtons b) { heard.push_back("second " + std::to_string(b)); });
+    sk::Helper::shared()->showDialogBox("", "first", "Yes", "No", [&](sk::Helper::DialogBoxButtons b) {
+        heard.push_back("first " + std::to_string(b));
+    });
+    sk::Helper::shared()->showDialogBox("", "second", "Yes", "No", [&](sk::Helper::DialogBoxButtons b) {
+        heard.push_back("second " + std::to_string(b));
+    });
     CallVoid(kHelper, "answerFromThread", "(I)V", 0);
     Frames();
     EXPECT_EQ(heard, Calls({"second 0"}));

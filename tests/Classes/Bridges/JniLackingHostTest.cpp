@@ -35,7 +35,10 @@ TEST_F(JniLackingHostTest, EveryMissingMethodMakesItsCallANoOp) {
         std::function<void()> call;
         const char* named;  // what the lookup's log line names
     } cases[] = {
-        {"e-mail composer", [&] { helper->presentEmailComposer({"", "s", "b", {"a@b.test"}}); },
+        {"e-mail composer",
+         [&] {
+             helper->presentEmailComposer({"", "s", "b", {"a@b.test"}});
+         },
          "sharedPresentEmailComposer"},
         {"a link, whose method has another signature", [&] { helper->openUrl("https://x.test/"); },
          "sharedOpenUrl(Ljava/lang/String;)V"},
@@ -54,7 +57,8 @@ TEST_F(JniLackingHostTest, EveryMissingMethodMakesItsCallANoOp) {
         ASSERT_EQ(log.Lines().size(), 1u) << log.All();  // the facility's lookup line
         EXPECT_NE(log.Lines()[0].text.find(c.named), std::string::npos) << log.All();
     }
-    EXPECT_EQ(CallInt("com/morvickllc/skhelper/Helper", "openUrlCalls"), 0) << "the other signature was not called";
+    EXPECT_EQ(CallInt("com/morvickllc/skhelper/Helper", "openUrlCalls"), 0)
+        << "the other signature was not called";
 }
 
 TEST_F(JniLackingHostTest, CanSendEmailIsFalseWhenTheHostLacksIt) {
@@ -66,7 +70,8 @@ TEST_F(JniLackingHostTest, CanSendEmailIsFalseWhenTheHostLacksIt) {
 // (the entry point called by some other part of the host) still finds it.
 TEST_F(JniLackingHostTest, ADialogKeepsItsCallbackEvenWhenTheHostCannotShowIt) {
     int heard = -1;
-    sk::Helper::shared()->showDialogBox("", "m", "Yes", "No", [&](sk::Helper::DialogBoxButtons b) { heard = b; });
+    sk::Helper::shared()->showDialogBox("", "m", "Yes", "No",
+                                        [&](sk::Helper::DialogBoxButtons b) { heard = b; });
     Java_com_morvickllc_skhelper_Helper_sharedOnDialogBoxCallback(env, nullptr, 1);
     EXPECT_EQ(heard, -1);
     Frames();

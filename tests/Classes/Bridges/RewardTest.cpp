@@ -33,7 +33,8 @@ protected:
     // The host's report, from another thread, and the frame that delivers it.
     void Reward(uint32_t amount) {
         std::thread host([amount] {
-            Java_com_morvickllc_skads_Ads_sharedOnVideoRewardReceived(nullptr, nullptr, 3, static_cast<jint>(amount));
+            Java_com_morvickllc_skads_Ads_sharedOnVideoRewardReceived(nullptr, nullptr, 3,
+                                                                      static_cast<jint>(amount));
         });
         host.join();
         eng::Runtime::Inst().RunFrame(kStep);
@@ -89,7 +90,8 @@ TEST_F(RewardTest, WithSoundOffTheRewardIsSilentButCounts) {
 }
 
 TEST_F(RewardTest, NothingChangesBeforeTheNextFrame) {
-    std::thread host([] { Java_com_morvickllc_skads_Ads_sharedOnVideoRewardReceived(nullptr, nullptr, 3, 5); });
+    std::thread host(
+        [] { Java_com_morvickllc_skads_Ads_sharedOnVideoRewardReceived(nullptr, nullptr, 3, 5); });
     host.join();
     EXPECT_EQ(LevelProgress::Inst()->GetUnlockPoints(), 0);
     EXPECT_EQ(events_, 0);

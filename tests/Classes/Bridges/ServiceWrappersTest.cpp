@@ -12,8 +12,8 @@
 #include "SWHighway.h"
 #include "SWLevelUp.h"
 #include "SWProfile.h"
-#include "eng/runtime.h"
 #include "bridges_support.h"
+#include "eng/runtime.h"
 #include "fake_package.h"
 
 namespace {
@@ -40,7 +40,8 @@ protected:
     Lines WrapperLines() const {
         Lines lines;
         for (const auto& line : log.Lines()) {
-            if (line.channel == eng::log::Channel::Console && line.text.rfind("SW", 0) == 0) lines.push_back(line.text);
+            if (line.channel == eng::log::Channel::Console && line.text.rfind("SW", 0) == 0)
+                lines.push_back(line.text);
         }
         return lines;
     }
@@ -63,7 +64,9 @@ protected:
     }
     void LoginFinished(Provider provider) {
         package.loggedIn[provider] = true;
-        package.RaiseProfile([&](sk::ProfileEventHandler& h) { h.onLoginFinished({provider, "id", "user"}, ""); });
+        package.RaiseProfile([&](sk::ProfileEventHandler& h) {
+            h.onLoginFinished({provider, "id", "user"}, "");
+        });
     }
     sk::SWProfile* profile = nullptr;
 };
@@ -72,7 +75,8 @@ TEST_F(ProfileTest, InitRegistersAndHandsTwitterItsKeys) {
     sk::SWProfile::releaseShared();
     package.Take();
     sk::SWProfile::shared()->init("key21", "secret42");
-    EXPECT_EQ(package.Take(), Lines({"AddProfileHandler", "InitProfile(twitter: consumerKey=key21, consumerSecret=secret42)"}));
+    EXPECT_EQ(package.Take(), Lines({"AddProfileHandler",
+                                     "InitProfile(twitter: consumerKey=key21, consumerSecret=secret42)"}));
     ASSERT_EQ(package.profileHandlers.size(), 1u);
     sk::SWProfile::releaseShared();
     EXPECT_TRUE(package.profileHandlers.empty()) << "a released wrapper hears no more events";
@@ -82,9 +86,12 @@ TEST_F(ProfileTest, LoggedInPostsGoStraightToTheNetwork) {
     package.loggedIn = {{Provider::Facebook, true}, {Provider::Twitter, true}};
     profile->postFacebook("message", "https://store.test/app", "https://img.test/icon.png");
     profile->postTwitter("message", "https://store.test/app", true);
-    EXPECT_EQ(package.Take(),
-              Lines({"OpenStoryDialog(facebook, \"\", \"\", \"\", \"https://store.test/app\", \"https://img.test/icon.png\", \"message\")",
-                     "UpdateStory(twitter, \"message\", \"\", \"\", \"\", \"https://store.test/app\", \"\", \"\")"}));
+    EXPECT_EQ(
+        package.Take(),
+        Lines(
+            {"OpenStoryDialog(facebook, \"\", \"\", \"\", \"https://store.test/app\", "
+             "\"https://img.test/icon.png\", \"message\")",
+             "UpdateStory(twitter, \"message\", \"\", \"\", \"\", \"https://store.test/app\", \"\", \"\")"}));
     EXPECT_FALSE(profile->isFacebookPostPending());
     EXPECT_FALSE(profile->isTwitterPostPending());
 }
@@ -107,8 +114,8 @@ TEST_F(ProfileTest, ATwitterPostWhileLoggedOutIsPostedAfterTheLoginWithItsMessag
         EXPECT_TRUE(profile->isTwitterPostPending());
 
         LoginFinished(Provider::Twitter);
-        EXPECT_EQ(package.Take(),
-                  Lines({"UpdateStory(twitter, \"I discovered Varnoth\", \"\", \"\", \"\", \"https://store.test/app\", \"\", \"\")"}));
+        EXPECT_EQ(package.Take(), Lines({"UpdateStory(twitter, \"I discovered Varnoth\", \"\", \"\", \"\", "
+                                         "\"https://store.test/app\", \"\", \"\")"}));
         EXPECT_FALSE(profile->isTwitterPostPending());
         EXPECT_FALSE(Dialogs().Open()) << "the box waits for the package's answer";
 
@@ -148,7 +155,8 @@ TEST_F(ProfileTest, TwoFacebookPostsWhileLoggedOutPostOnlyTheSecond) {
     profile->postFacebook("second", "link2", "pic2");
     EXPECT_EQ(package.Take(), Lines({"Login(facebook, \"\")", "Login(facebook, \"\")"}));
     LoginFinished(Provider::Facebook);
-    EXPECT_EQ(package.Take(), Lines({"OpenStoryDialog(facebook, \"\", \"\", \"\", \"link2\", \"pic2\", \"second\")"}));
+    EXPECT_EQ(package.Take(),
+              Lines({"OpenStoryDialog(facebook, \"\", \"\", \"\", \"link2\", \"pic2\", \"second\")"}));
     EXPECT_FALSE(profile->isFacebookPostPending());
     LoginFinished(Provider::Facebook);
     EXPECT_TRUE(package.Take().empty()) << "posted once";
@@ -165,7 +173,8 @@ TEST_F(ProfileTest, AFailedOrCancelledLoginLeavesThePostWaitingForTheNextOneOfIt
     EXPECT_TRUE(package.Take().empty());
     EXPECT_TRUE(profile->isTwitterPostPending());
     LoginFinished(Provider::Twitter);
-    EXPECT_EQ(package.Take(), Lines({"UpdateStory(twitter, \"waiting\", \"\", \"\", \"\", \"link\", \"\", \"\")"}));
+    EXPECT_EQ(package.Take(),
+              Lines({"UpdateStory(twitter, \"waiting\", \"\", \"\", \"\", \"link\", \"\", \"\")"}));
 }
 
 TEST_F(ProfileTest, EveryProfileEventHasItsLogLine) {
@@ -176,26 +185,38 @@ TEST_F(ProfileTest, EveryProfileEventHasItsLogLine) {
     } cases[] = {
         {[](auto& h) { h.onProfileInitialized(); }, "SWProfile: Profile has initialized"},
         {[](auto& h) { h.onMarketRatingPageOpened(); }, "SWProfile: Market rating page has opened"},
-        {[](auto& h) { h.onLoginStarted(Provider::Facebook, "p"); }, "SWProfile: Login to facebook has started (p)"},
-        {[](auto& h) { h.onLoginFailed(Provider::Twitter, "oops", "p"); }, "SWProfile: Login to twitter has failed: oops (p)"},
-        {[](auto& h) { h.onLoginCancelled(Provider::Facebook, "p"); }, "SWProfile: Login to facebook has cancelled (p)"},
+        {[](auto& h) { h.onLoginStarted(Provider::Facebook, "p"); },
+         "SWProfile: Login to facebook has started (p)"},
+        {[](auto& h) { h.onLoginFailed(Provider::Twitter, "oops", "p"); },
+         "SWProfile: Login to twitter has failed: oops (p)"},
+        {[](auto& h) { h.onLoginCancelled(Provider::Facebook, "p"); },
+         "SWProfile: Login to facebook has cancelled (p)"},
         {[&](auto& h) { h.onLoginFinished(user, "p"); }, "SWProfile: onLoginFinished (p)"},
         {[](auto& h) { h.onLogoutStarted(Provider::Twitter); }, "SWProfile: Logout from twitter has started"},
-        {[](auto& h) { h.onLogoutFinished(Provider::Twitter); }, "SWProfile: Logout from twitter has finished"},
-        {[](auto& h) { h.onLogoutFailed(Provider::Facebook, "oops"); }, "SWProfile: Logout from facebook has FAILED: oops"},
-        {[](auto& h) { h.onGetContactsStarted(Provider::Facebook, "p"); }, "SWProfile: Get contacts from facebook has started (p)"},
-        {[](auto& h) { h.onGetContactsFinished(Provider::Facebook, "p"); }, "SWProfile: Get contacts from facebook has finished (p)"},
+        {[](auto& h) { h.onLogoutFinished(Provider::Twitter); },
+         "SWProfile: Logout from twitter has finished"},
+        {[](auto& h) { h.onLogoutFailed(Provider::Facebook, "oops"); },
+         "SWProfile: Logout from facebook has FAILED: oops"},
+        {[](auto& h) { h.onGetContactsStarted(Provider::Facebook, "p"); },
+         "SWProfile: Get contacts from facebook has started (p)"},
+        {[](auto& h) { h.onGetContactsFinished(Provider::Facebook, "p"); },
+         "SWProfile: Get contacts from facebook has finished (p)"},
         {[](auto& h) { h.onGetContactsFailed(Provider::Twitter, "oops", "p"); },
          "SWProfile: Get contacts from twitter has FAILED: oops (p)"},
-        {[](auto& h) { h.onGetFeedStarted(Provider::Twitter, "p"); }, "SWProfile: Get feed from twitter has started (p)"},
-        {[](auto& h) { h.onGetFeedFinished(Provider::Twitter, "p"); }, "SWProfile: Get feed from twitter has finished (p)"},
-        {[](auto& h) { h.onGetFeedFailed(Provider::Facebook, "oops", "p"); }, "SWProfile: Get feed from facebook has FAILED: oops (p)"},
+        {[](auto& h) { h.onGetFeedStarted(Provider::Twitter, "p"); },
+         "SWProfile: Get feed from twitter has started (p)"},
+        {[](auto& h) { h.onGetFeedFinished(Provider::Twitter, "p"); },
+         "SWProfile: Get feed from twitter has finished (p)"},
+        {[](auto& h) { h.onGetFeedFailed(Provider::Facebook, "oops", "p"); },
+         "SWProfile: Get feed from facebook has FAILED: oops (p)"},
         {[&](auto& h) { h.onUserProfileUpdated(user); }, "SWProfile: onUserProfileUpdatedEvent"},
         {[](auto& h) { h.onSocialActionStarted(Provider::Twitter, SocialActionType::UpdateStory, "p"); },
          "SWProfile: Social action UPDATE_STORY on twitter has started (p)"},
         {[](auto& h) { h.onSocialActionFinished(Provider::Facebook, SocialActionType::UpdateStatus, "p"); },
          "SWProfile: Social action UPDATE_STATUS on facebook has finished (p)"},
-        {[](auto& h) { h.onSocialActionFailed(Provider::Facebook, SocialActionType::UploadImage, "oops", "p"); },
+        {[](auto& h) {
+             h.onSocialActionFailed(Provider::Facebook, SocialActionType::UploadImage, "oops", "p");
+         },
          "SWProfile: Social action UPLOAD_IMAGE on facebook has FAILED: oops (p)"},
     };
     for (const auto& c : cases) {
@@ -245,8 +266,10 @@ protected:
 };
 
 TEST_F(LevelUpTest, InitBuildsTheWorldAndItsLevelsFromTheTemplates) {
-    EXPECT_EQ(package.Take(), Lines({"StartLevelStatistics(GlobalWorld, Score \"Score (name)\" higher, rewards 0)",
-                                     "AddLevels(GlobalWorld, 20, Score \"Score (name)\" higher, LevelGate any time unlimited)"}));
+    EXPECT_EQ(
+        package.Take(),
+        Lines({"StartLevelStatistics(GlobalWorld, Score \"Score (name)\" higher, rewards 0)",
+               "AddLevels(GlobalWorld, 20, Score \"Score (name)\" higher, LevelGate any time unlimited)"}));
     EXPECT_EQ(levels->levelCount(), 20u);
     levels->forceOpenAllLevels();
     Lines calls = package.Take();
@@ -265,16 +288,36 @@ TEST_F(LevelUpTest, AnIncorrectIndexIsLoggedAndNothingElseHappens) {
         std::function<double()> call;  // the result, 0 for the calls without one
         const char* line;
     } cases[] = {
-        {[&] { levels->openLevel(20); return 0.0; }, "SWLevelUp: openLevel call with incorrect level index."},
-        {[&] { levels->onLevelStarted(20); return 0.0; }, "SWLevelUp: onLevelStarted call with incorrect level index."},
-        {[&] { levels->onLevelEnded(20, true); return 0.0; }, "SWLevelUp: onLevelEnded call with incorrect level index."},
-        {[&] { return levels->isLevelRunning(20) ? 1.0 : 0.0; }, "SWLevelUp: isLevelRunning call with incorrect level index."},
-        {[&] { return levels->getLevelBestScore(20); }, "SWLevelUp: getLevelBestScore call with incorrect level index."},
-        {[&] { return levels->getLevelLastScore(20); }, "SWLevelUp: getLevelLastScore call with incorrect level index."},
-        {[&] { levels->setLevelLastScore(20, 5.0, true); return 0.0; },
+        {[&] {
+             levels->openLevel(20);
+             return 0.0;
+         },
+         "SWLevelUp: openLevel call with incorrect level index."},
+        {[&] {
+             levels->onLevelStarted(20);
+             return 0.0;
+         },
+         "SWLevelUp: onLevelStarted call with incorrect level index."},
+        {[&] {
+             levels->onLevelEnded(20, true);
+             return 0.0;
+         },
+         "SWLevelUp: onLevelEnded call with incorrect level index."},
+        {[&] { return levels->isLevelRunning(20) ? 1.0 : 0.0; },
+         "SWLevelUp: isLevelRunning call with incorrect level index."},
+        {[&] { return levels->getLevelBestScore(20); },
+         "SWLevelUp: getLevelBestScore call with incorrect level index."},
+        {[&] { return levels->getLevelLastScore(20); },
+         "SWLevelUp: getLevelLastScore call with incorrect level index."},
+        {[&] {
+             levels->setLevelLastScore(20, 5.0, true);
+             return 0.0;
+         },
          "SWLevelUp: setLevelLastScore call with incorrect level index."},
-        {[&] { return static_cast<double>(levels->getFastestPlayTime(20)); }, "SWLevelUp: getFastestTime call with incorrect level index."},
-        {[&] { return static_cast<double>(levels->getCurrentPlayTime(20)); }, "SWLevelUp: getLastTime call with incorrect level index."},
+        {[&] { return static_cast<double>(levels->getFastestPlayTime(20)); },
+         "SWLevelUp: getFastestTime call with incorrect level index."},
+        {[&] { return static_cast<double>(levels->getCurrentPlayTime(20)); },
+         "SWLevelUp: getLastTime call with incorrect level index."},
         {[&] { return static_cast<double>(levels->getSlowestPlayTime(4000000000u)); },
          "SWLevelUp: getSlowestTime call with incorrect level index."},
     };
@@ -293,10 +336,13 @@ TEST_F(LevelUpTest, StartsAndEndsAreReportedWithTheirLines) {
     levels->onLevelStarted(19);
     levels->onLevelEnded(19, false);
     levels->onLevelEnded(0, true);
-    EXPECT_EQ(package.Take(), Lines({"StartLevel(GlobalWorld/0)", "StartLevel(GlobalWorld/19)",
-                                     "EndLevel(GlobalWorld/19, not completed)", "EndLevel(GlobalWorld/0, completed)"}));
-    EXPECT_EQ(WrapperLines(), Lines({"SWLevelUp: Started level with index: 0.", "SWLevelUp: Failed to start level with index: 19.",
-                                     "SWLevelUp: Ended level with index: 19.", "SWLevelUp: Ended level with index: 0."}));
+    EXPECT_EQ(package.Take(),
+              Lines({"StartLevel(GlobalWorld/0)", "StartLevel(GlobalWorld/19)",
+                     "EndLevel(GlobalWorld/19, not completed)", "EndLevel(GlobalWorld/0, completed)"}));
+    EXPECT_EQ(
+        WrapperLines(),
+        Lines({"SWLevelUp: Started level with index: 0.", "SWLevelUp: Failed to start level with index: 19.",
+               "SWLevelUp: Ended level with index: 19.", "SWLevelUp: Ended level with index: 0."}));
 }
 
 TEST_F(LevelUpTest, ScoresAndTimesComeFromThePackage) {
@@ -324,9 +370,10 @@ TEST_F(LevelUpTest, ScoresAndTimesComeFromThePackage) {
     levels->setGlobalLastScore(43.0, true);
     levels->setLevelLastScore(2, 7.0, true);
     levels->openLevel(2);
-    EXPECT_EQ(package.Take(), Lines({"SetScorePending(Score, 42.000000)", "SetScorePending(Score, 43.000000)", "CommitScore(Score)",
-                                     "SetScorePending(GlobalWorld/2/score, 7.000000)", "CommitScore(GlobalWorld/2/score)",
-                                     "ForceOpenGate(GlobalWorld/2/gate)"}));
+    EXPECT_EQ(package.Take(),
+              Lines({"SetScorePending(Score, 42.000000)", "SetScorePending(Score, 43.000000)",
+                     "CommitScore(Score)", "SetScorePending(GlobalWorld/2/score, 7.000000)",
+                     "CommitScore(GlobalWorld/2/score)", "ForceOpenGate(GlobalWorld/2/gate)"}));
     EXPECT_TRUE(WrapperLines().empty());
 }
 

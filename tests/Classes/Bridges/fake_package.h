@@ -71,7 +71,8 @@ public:
     }
     void InitProfile(const std::map<sk::Provider, std::map<std::string, std::string>>& providers) override {
         std::string all;
-        for (const auto& [provider, settings] : providers) all += std::string(sk::ProviderName(provider)) + ": " + Map(settings);
+        for (const auto& [provider, settings] : providers)
+            all += std::string(sk::ProviderName(provider)) + ": " + Map(settings);
         calls.push_back("InitProfile(" + all + ")");
     }
     bool IsLoggedIn(sk::Provider provider) override { return loggedIn[provider]; }
@@ -92,15 +93,16 @@ public:
     }
     void OpenAppRatingPage() override { calls.push_back("OpenAppRatingPage"); }
 
-    void StartLevelStatistics(const sk::WorldDefinition& world, const std::vector<std::string>& rewardIds) override {
+    void StartLevelStatistics(const sk::WorldDefinition& world,
+                              const std::vector<std::string>& rewardIds) override {
         calls.push_back("StartLevelStatistics(" + world.id + ", " + Score(world.score) + ", rewards " +
                         std::to_string(rewardIds.size()) + ")");
     }
     void AddLevels(const std::string& worldId, int count, const sk::ScoreDefinition& scoreTemplate,
                    const sk::ScheduleGate& gate) override {
-        calls.push_back("AddLevels(" + worldId + ", " + std::to_string(count) + ", " + Score(scoreTemplate) + ", " +
-                        gate.id + (gate.anyTime ? " any time" : " scheduled") + (gate.unlimited ? " unlimited" : " limited") +
-                        ")");
+        calls.push_back("AddLevels(" + worldId + ", " + std::to_string(count) + ", " + Score(scoreTemplate) +
+                        ", " + gate.id + (gate.anyTime ? " any time" : " scheduled") +
+                        (gate.unlimited ? " unlimited" : " limited") + ")");
     }
     sk::LevelIds Level(const std::string& worldId, int index) override {
         const std::string level = worldId + "/" + std::to_string(index);
@@ -117,7 +119,9 @@ public:
         calls.push_back("GetLevelState(" + levelId + ")");
         return state;
     }
-    void ForceOpenGate(const std::string& gateId) override { calls.push_back("ForceOpenGate(" + gateId + ")"); }
+    void ForceOpenGate(const std::string& gateId) override {
+        calls.push_back("ForceOpenGate(" + gateId + ")");
+    }
     std::optional<double> ScoreRecord(const std::string& scoreId) override {
         calls.push_back("ScoreRecord(" + scoreId + ")");
         return record;

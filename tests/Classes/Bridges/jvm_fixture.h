@@ -22,8 +22,12 @@ constexpr float kStep = 1.0f / 60.0f;
 using testsupport::ClearVmOutput;
 using testsupport::VmOutput;
 
-inline JavaVM* TestVm() { return testsupport::TestVm(VARNOTH_JAVA_CLASSES); }
-inline JNIEnv* CurrentEnv() { return testsupport::CurrentEnv(TestVm()); }
+inline JavaVM* TestVm() {
+    return testsupport::TestVm(VARNOTH_JAVA_CLASSES);
+}
+inline JNIEnv* CurrentEnv() {
+    return testsupport::CurrentEnv(TestVm());
+}
 
 class JvmTest : public ::testing::Test {
 protected:

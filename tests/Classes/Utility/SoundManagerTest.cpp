@@ -26,10 +26,20 @@ using Request = eng::RecordingAudio::Request;
 // Every sound file the game names, so that lookups resolve to real paths in the
 // test's asset folder.
 const char* const kSoundFiles[] = {
-    "music", "gem_select", "denied", "win", "gem_move/yellow", "gem_move/white",
-    "gem_move/green_pink_cerulean/1", "gem_move/green_pink_cerulean/2", "gem_move/green_pink_cerulean/3",
-    "gem_move/green_pink_cerulean/4", "gem_move/green_pink_cerulean/5", "gem_move/blue_orange/1",
-    "gem_move/blue_orange/2", "gem_move/blue_orange/3",
+    "music",
+    "gem_select",
+    "denied",
+    "win",
+    "gem_move/yellow",
+    "gem_move/white",
+    "gem_move/green_pink_cerulean/1",
+    "gem_move/green_pink_cerulean/2",
+    "gem_move/green_pink_cerulean/3",
+    "gem_move/green_pink_cerulean/4",
+    "gem_move/green_pink_cerulean/5",
+    "gem_move/blue_orange/1",
+    "gem_move/blue_orange/2",
+    "gem_move/blue_orange/3",
 };
 
 class SoundManagerTest : public ::testing::Test {
@@ -79,8 +89,9 @@ TEST_F(SoundManagerTest, NamedSoundsAreRequestedInOrderAsOneShotEffects) {
     sound->PlayMoveBlock(7);
 
     const std::vector<std::string> expected = {
-        Asset("gem_select"), Asset("gem_move/green_pink_cerulean/2"), Asset("denied"),
-        Asset("win"),        Asset("gem_move/yellow"),                Asset("gem_move/white"),
+        Asset("gem_select"),      Asset("gem_move/green_pink_cerulean/2"),
+        Asset("denied"),          Asset("win"),
+        Asset("gem_move/yellow"), Asset("gem_move/white"),
     };
     ASSERT_EQ(device_.Requests().size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -100,7 +111,7 @@ TEST_F(SoundManagerTest, EachColourRequestsOnlyItsOwnVariantsAndReachesEveryOne)
     const std::set<std::string> blueOrange = {"gem_move/blue_orange/1", "gem_move/blue_orange/2",
                                               "gem_move/blue_orange/3"};
     const Case cases[] = {
-        {1, greenPinkCerulean}, {2, greenPinkCerulean}, {3, blueOrange}, {4, {"gem_move/yellow"}},
+        {1, greenPinkCerulean}, {2, greenPinkCerulean}, {3, blueOrange},         {4, {"gem_move/yellow"}},
         {5, blueOrange},        {6, greenPinkCerulean}, {7, {"gem_move/white"}},
     };
 
@@ -132,7 +143,8 @@ TEST_F(SoundManagerTest, ColourWithoutASoundAssertsAndRequestsTheEmptyName) {
         SoundManager::Inst()->PlayMoveBlock(colour);
 
         EXPECT_TRUE(log.HasConsole("Assertion failed: SoundManager, function GetMoveBlockName, line 71"))
-            << "colour " << colour << "\n" << log.All();
+            << "colour " << colour << "\n"
+            << log.All();
         int assertLines = 0;
         for (const auto& line : log.Lines()) {
             if (line.channel == eng::log::Channel::Device && line.priority == eng::log::Priority::Error &&
@@ -205,9 +217,7 @@ TEST_F(SoundManagerTest, MusicPlaysLoopingOnlyWhileOnAndAlwaysStops) {
 // --- Math::RandomRange, the move sounds' source of variety
 
 TEST(RandomRangeTest, EqualBoundsAndAnEmptyRangeGiveTheLowBound) {
-    const struct {
-        int lo, hi;
-    } cases[] = {{3, 3}, {-5, -5}, {0, 0}, {9, 2}};
+    const struct { int lo, hi; } cases[] = {{3, 3}, {-5, -5}, {0, 0}, {9, 2}};
     for (const auto& c : cases) {
         for (int i = 0; i < 20; ++i) EXPECT_EQ(Math::RandomRange(c.lo, c.hi), c.lo) << c.lo << ".." << c.hi;
     }
@@ -215,9 +225,7 @@ TEST(RandomRangeTest, EqualBoundsAndAnEmptyRangeGiveTheLowBound) {
 
 TEST(RandomRangeTest, FollowsTheGeneratorWithoutSeedingItAgain) {
     Math::RandomRange(0, 1);  // the first call seeds; from here on only the test does
-    const struct {
-        int lo, hi;
-    } cases[] = {{1, 5}, {1, 3}, {-4, 4}, {10, 11}};
+    const struct { int lo, hi; } cases[] = {{1, 5}, {1, 3}, {-4, 4}, {10, 11}};
     for (const auto& c : cases) {
         srand48(12345);
         std::vector<int> drawn;

@@ -71,7 +71,9 @@ struct ViewSpec {
 };
 
 // Test output names a view by its name rather than by its bytes.
-inline void PrintTo(const ViewSpec& spec, std::ostream* out) { *out << spec.name; }
+inline void PrintTo(const ViewSpec& spec, std::ostream* out) {
+    *out << spec.name;
+}
 
 // Every view, in the order the program writes them.
 std::vector<ViewSpec> AllViews();

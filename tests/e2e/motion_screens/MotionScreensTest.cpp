@@ -148,7 +148,9 @@ protected:
     static std::function<eng::Vec2()> FloorTop(int x, int y) {
         return [=] { return gameplaytest::TopCentre(*Game()->GetPlayBoard()->GetFloorTile({x, y})); };
     }
-    static MemoryManagement::shared_ptr<LevelInfo> Shipped(int index) { return gameplaytest::ShippedLevel(index); }
+    static MemoryManagement::shared_ptr<LevelInfo> Shipped(int index) {
+        return gameplaytest::ShippedLevel(index);
+    }
 
     testsupport::TempDir dir;
     std::string out;

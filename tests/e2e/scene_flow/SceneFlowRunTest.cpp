@@ -47,8 +47,9 @@ protected:
     int Run(const std::string& script, const std::string& extra = "") {
         dir_.Write("run.script", script);
         std::string command = std::string("'") + SCENE_FLOW_RUN + "' --assets '" + (dir_ / "assets") +
-                              "' --data-dir '" + (dir_ / "data") + "' --script '" + (dir_ / "run.script") + "' --trace '" + (dir_ / "trace.jsonl") + "' " +
-                              extra + " 2> '" + (dir_ / "stderr.txt") + "'";
+                              "' --data-dir '" + (dir_ / "data") + "' --script '" + (dir_ / "run.script") +
+                              "' --trace '" + (dir_ / "trace.jsonl") + "' " + extra + " 2> '" +
+                              (dir_ / "stderr.txt") + "'";
         int status = std::system(command.c_str());
         errors = testsupport::TempDir::Read(dir_ / "stderr.txt");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

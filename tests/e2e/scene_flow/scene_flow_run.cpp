@@ -7,8 +7,8 @@
 //                  [--frames N] [--size WxH]
 //
 // The asset folder holds "button.png" and the click sound; the data folder is the
-// writable folder (the progress store and the settings file land there). Exit status 0 after a normal run, 2 with
-// one line on standard error for bad arguments, a missing folder, script or trace.
+// writable folder (the progress store and the settings file land there). Exit status 0 after a normal run, 2
+// with one line on standard error for bad arguments, a missing folder, script or trace.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -33,12 +33,16 @@ const int kNextTag = 1;
 
 class FlowSecondLayer : public TouchableLayerBase {
 public:
-    static SceneBase* GetScene() { return SceneBaseWithToucheableLayers::GetSceneWithLayer(-1, new FlowSecondLayer); }
+    static SceneBase* GetScene() {
+        return SceneBaseWithToucheableLayers::GetSceneWithLayer(-1, new FlowSecondLayer);
+    }
 };
 
 class FlowFirstLayer : public TouchableLayerBase, public ig_interface::IBtnDelegate {
 public:
-    static SceneBase* GetScene() { return SceneBaseWithToucheableLayers::GetSceneWithLayer(-1, new FlowFirstLayer); }
+    static SceneBase* GetScene() {
+        return SceneBaseWithToucheableLayers::GetSceneWithLayer(-1, new FlowFirstLayer);
+    }
 
     void OnEnter() override {
         TouchableLayerBase::OnEnter();
@@ -57,7 +61,8 @@ public:
 
     void onClickAction(ig_interface::Button* button) override {
         eng::Trace::Emit("click", {{"tag", button->Tag()}});
-        if (button->Tag() == kNextTag) SceneManager::Inst()->ReplaceSceneWithDefaultTransition(FlowSecondLayer::GetScene());
+        if (button->Tag() == kNextTag)
+            SceneManager::Inst()->ReplaceSceneWithDefaultTransition(FlowSecondLayer::GetScene());
     }
 };
 
@@ -69,7 +74,8 @@ int Fail(const std::string& message) {
 bool ParseSize(const std::string& text, eng::Size& size) {
     int width = 0, height = 0;
     char extra = 0;
-    if (std::sscanf(text.c_str(), "%dx%d%c", &width, &height, &extra) != 2 || width <= 0 || height <= 0) return false;
+    if (std::sscanf(text.c_str(), "%dx%d%c", &width, &height, &extra) != 2 || width <= 0 || height <= 0)
+        return false;
     size = eng::Size(static_cast<float>(width), static_cast<float>(height));
     return true;
 }
@@ -95,7 +101,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--frames") {
             char* end = nullptr;
             frames = std::strtol(value.c_str(), &end, 10);
-            if (value.empty() || *end != '\0' || frames < 0) return Fail("--frames takes a number, not " + value);
+            if (value.empty() || *end != '\0' || frames < 0)
+                return Fail("--frames takes a number, not " + value);
         } else if (arg == "--size") {
             if (!ParseSize(value, frameSize)) return Fail("--size takes WxH, not " + value);
         } else {

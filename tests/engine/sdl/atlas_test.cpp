@@ -101,7 +101,8 @@ TEST(Atlas, BlocksGoToShelvesOfAboutTheirHeightAndANewPageWhenFull) {
 TEST(Atlas, ABlockBiggerThanAPageOrEmptyHasNoPlace) {
     Atlas atlas(64);
     const int sizes[][2] = {{65, 10}, {10, 65}, {0, 10}, {10, -1}};
-    for (const auto& size : sizes) EXPECT_FALSE(atlas.Allocate(size[0], size[1]).Valid()) << size[0] << "x" << size[1];
+    for (const auto& size : sizes)
+        EXPECT_FALSE(atlas.Allocate(size[0], size[1]).Valid()) << size[0] << "x" << size[1];
     EXPECT_EQ(atlas.PageCount(), 0);
     atlas.Free(AtlasPlace());  // freeing no place does nothing
 }

@@ -27,7 +27,8 @@ std::string Tone(const testsupport::TempDir& dir, const std::string& name, doubl
     assetgen::Pcm pcm;
     pcm.rate = 22050;
     pcm.samples.resize(static_cast<std::size_t>(seconds * pcm.rate));
-    for (std::size_t i = 0; i < pcm.samples.size(); ++i) pcm.samples[i] = 0.2f * std::sin(static_cast<float>(i) * 0.1f);
+    for (std::size_t i = 0; i < pcm.samples.size(); ++i)
+        pcm.samples[i] = 0.2f * std::sin(static_cast<float>(i) * 0.1f);
     std::string bytes, error;
     EXPECT_TRUE(assetgen::EncodeVorbis(pcm, 1, 0.1f, bytes, error)) << error;
     return dir.Write(name, bytes);
@@ -142,8 +143,8 @@ TEST(MixerLevels, VolumesAndPansBecomeMixerLevels) {
         float pan;
         int left, right;
     };
-    const PanCase pans[] = {{0.0f, 255, 255}, {-1.0f, 255, 0}, {1.0f, 0, 255}, {0.5f, 128, 255},
-                            {-0.25f, 255, 191}, {3.0f, 0, 255}, {NAN, 255, 255}};
+    const PanCase pans[] = {{0.0f, 255, 255},   {-1.0f, 255, 0}, {1.0f, 0, 255}, {0.5f, 128, 255},
+                            {-0.25f, 255, 191}, {3.0f, 0, 255},  {NAN, 255, 255}};
     for (const PanCase& p : pans) {
         MixerAudio::Pan levels = eng::sdl::PanLevels(p.pan);
         EXPECT_EQ(levels.left, p.left) << p.pan;

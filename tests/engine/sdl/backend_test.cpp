@@ -121,7 +121,8 @@ TEST_F(BackendTest, AScriptReplaysWithTheFixedStepAndItsScreenshotShowsTheLastFr
     std::string path = dir / "shot.png";
     eng::Script script;
     std::string error;
-    ASSERT_TRUE(eng::Script::Parse("frames 3\ntap 20 30\nscreenshot " + path + "\nframes 2\n", script, error)) << error;
+    ASSERT_TRUE(eng::Script::Parse("frames 3\ntap 20 30\nscreenshot " + path + "\nframes 2\n", script, error))
+        << error;
     backend.SetKeepFrames(false);  // the script's screenshot turns it on by itself
     backend.SetScript(std::move(script));
     Runtime::Inst().Run(backend);
@@ -176,13 +177,13 @@ TEST_F(BackendTest, AScreenshotThatCannotBeTakenOrWrittenSaysSoOnceAndWritesNoth
 TEST_F(BackendTest, TheMouseIsTouchZeroInDesignUnits) {
     // Two pixels a design unit: window (20, 8) is view (10, 4), world (10, 20).
     Runtime::Inst().SetDesignResolution({32, 24});
-    PushMouse(SDL_MOUSEMOTION, 2, 2);                        // no button down: nothing
+    PushMouse(SDL_MOUSEMOTION, 2, 2);  // no button down: nothing
     PushMouse(SDL_MOUSEBUTTONDOWN, 20, 8);
     PushMouse(SDL_MOUSEMOTION, 30, 16);
     PushMouse(SDL_MOUSEBUTTONDOWN, 40, 40, SDL_BUTTON_RIGHT);  // other buttons: nothing
     PushMouse(SDL_MOUSEBUTTONUP, 40, 40, SDL_BUTTON_RIGHT);
     PushMouse(SDL_MOUSEBUTTONUP, 32, 24);
-    PushMouse(SDL_MOUSEMOTION, 4, 4);                        // after the up: nothing
+    PushMouse(SDL_MOUSEMOTION, 4, 4);  // after the up: nothing
     RunFrames(1);
     ASSERT_EQ(heard.size(), 3u);
     ExpectHeard(heard[0], TouchPhase::Began, 0, {10, 20});
@@ -192,8 +193,8 @@ TEST_F(BackendTest, TheMouseIsTouchZeroInDesignUnits) {
 
 TEST_F(BackendTest, FingersAreTouchesWithIdsOfTheirOwnThatAreFreedOnLift) {
     // Finger positions are fractions of the window (64 x 48 here, one unit a pixel).
-    PushFinger(SDL_FINGERDOWN, 7001, 0.25f, 0.5f);   // id 1 at (16, 24)
-    PushFinger(SDL_FINGERDOWN, 7002, 0.5f, 0.25f);   // id 2 at (32, 36)
+    PushFinger(SDL_FINGERDOWN, 7001, 0.25f, 0.5f);  // id 1 at (16, 24)
+    PushFinger(SDL_FINGERDOWN, 7002, 0.5f, 0.25f);  // id 2 at (32, 36)
     PushFinger(SDL_FINGERMOTION, 7001, 0.5f, 0.5f);
     PushFinger(SDL_FINGERUP, 7001, 0.5f, 0.5f);
     PushFinger(SDL_FINGERDOWN, 7003, 0.75f, 0.75f);  // takes the free id 1 again
@@ -245,9 +246,9 @@ TEST_F(BackendTest, TheKeyboardTypesIntoTheAttachedFieldAndReturnEndsEditing) {
     PushText("l\xC3\xA9");  // "lé": a two-byte character
     PushText("v");
     PushKey(SDLK_BACKSPACE);
-    PushKey(SDLK_a);          // a key that types nothing by itself
+    PushKey(SDLK_a);  // a key that types nothing by itself
     PushKey(SDLK_RETURN);
-    PushText("z");            // after Return: the field is detached
+    PushText("z");  // after Return: the field is detached
     bool activeInRun = false;
     // Tasks run before the input step, where Return detaches the field.
     Runtime::Inst().Post([&] { activeInRun = backend.TextInputActive() && SDL_IsTextInputActive(); });
@@ -262,7 +263,8 @@ TEST_F(BackendTest, TheKeyboardTypesIntoTheAttachedFieldAndReturnEndsEditing) {
 
 TEST_F(BackendTest, LettersAndControlCombinationsReachTheKeyHandlersOncePerPress) {
     std::vector<std::string> keys;
-    Runtime::Inst().AddKeyHandler([&](const eng::KeyPress& press) { keys.push_back(eng::KeyPressName(press)); });
+    Runtime::Inst().AddKeyHandler(
+        [&](const eng::KeyPress& press) { keys.push_back(eng::KeyPressName(press)); });
     PushKey(SDLK_z, KMOD_LCTRL);
     PushKey(SDLK_z, KMOD_RCTRL, true);  // held: a letter does not repeat
     PushKey(SDLK_h);
@@ -295,7 +297,8 @@ TEST_F(BackendTest, ClosingTheWindowEndsTheRunAtTheNextFrame) {
 
 TEST_F(BackendTest, MinimisingAndRestoringTheWindowTellTheLifecycleOnceForEachChange) {
     std::vector<std::string> told;
-    backend.SetLifecycleHandlers([&] { told.push_back("background"); }, [&] { told.push_back("foreground"); });
+    backend.SetLifecycleHandlers([&] { told.push_back("background"); },
+                                 [&] { told.push_back("foreground"); });
     auto pushWindow = [](Uint8 what) {
         SDL_Event event{};
         event.type = SDL_WINDOWEVENT;
@@ -404,7 +407,7 @@ TEST_F(BackendTest, TheWindowIsTheFrameSizeWithTheContextTheStartUpAsksFor) {
         SDL_GLattr attribute;
         int atLeast;
     };
-    const Bits bits[] = {{SDL_GL_RED_SIZE, 8},   {SDL_GL_GREEN_SIZE, 8}, {SDL_GL_BLUE_SIZE, 8},
+    const Bits bits[] = {{SDL_GL_RED_SIZE, 8},   {SDL_GL_GREEN_SIZE, 8},  {SDL_GL_BLUE_SIZE, 8},
                          {SDL_GL_ALPHA_SIZE, 8}, {SDL_GL_DEPTH_SIZE, 24}, {SDL_GL_STENCIL_SIZE, 8}};
     for (const Bits& b : bits) {
         int value = -1;

@@ -18,8 +18,8 @@ std::string Encoded(int width, int height, const std::vector<uint8_t>& rgba) {
 }
 
 TEST(Png, EncodedPixelsDecodeToTheSameRgba) {
-    std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 40,
-                                 1,   2, 3, 4,   5, 6,   7, 8,   9, 10, 11, 12, 13, 14, 15, 16};
+    std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0,  255, 0,  10, 20, 30, 40,
+                                 1,   2, 3, 4,   5, 6,   7, 8,   9, 10, 11,  12, 13, 14, 15, 16};
     std::string png = Encoded(4, 2, rgba);
     Image image;
     std::string error;
@@ -55,7 +55,8 @@ TEST(Png, DamagedOrImpossibleDataIsRefusedWithAReason) {
         {"impossible size", huge},
         // libpng skips a chunk it does not know before the header; the header reader
         // of the headless back end does not, so neither may the decoder.
-        {"a chunk before the header", good.substr(0, 8) + std::string("\0\0\0\x01tEXtx\0\0\0\0", 13) + good.substr(8)},
+        {"a chunk before the header",
+         good.substr(0, 8) + std::string("\0\0\0\x01tEXtx\0\0\0\0", 13) + good.substr(8)},
     };
     for (const Case& c : cases) {
         Image image;
@@ -98,9 +99,9 @@ TEST(Png, PremultiplyScalesColourByAlphaAndRounds) {
         uint8_t out[4];
     };
     const Case cases[] = {
-        {{255, 128, 0, 255}, {255, 128, 0, 255}},  // opaque: unchanged
-        {{255, 255, 255, 0}, {0, 0, 0, 0}},        // clear: no colour left
-        {{255, 100, 51, 128}, {128, 50, 26, 128}}, // half: rounded to nearest
+        {{255, 128, 0, 255}, {255, 128, 0, 255}},   // opaque: unchanged
+        {{255, 255, 255, 0}, {0, 0, 0, 0}},         // clear: no colour left
+        {{255, 100, 51, 128}, {128, 50, 26, 128}},  // half: rounded to nearest
         {{200, 10, 1, 1}, {1, 0, 0, 1}},
     };
     for (const Case& c : cases) {

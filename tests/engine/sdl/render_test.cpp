@@ -50,14 +50,14 @@ TEST_F(RenderTest, SpritesShowTheirImagesWhereTheSceneGraphPutsThem) {
     eng::Scene* scene = RunScene();
     Image("red.png", Solid(8, 8, kRed));
     Image("blue.png", Solid(8, 8, kBlue));
-    Place(scene, "red.png", {16, 24});                     // x 12..20, y 20..28
-    Place(scene, "blue.png", {44, 24})->SetScale(2.0f);    // x 36..52, y 16..32
+    Place(scene, "red.png", {16, 24});                   // x 12..20, y 20..28
+    Place(scene, "blue.png", {44, 24})->SetScale(2.0f);  // x 36..52, y 16..32
     Pixels shot = Render();
     ASSERT_EQ(shot.width, kWidth);
     ASSERT_EQ(shot.height, kHeight);
 
     EXPECT_TRUE(Near(AtWorld(shot, 16, 24), kRed));
-    EXPECT_TRUE(Near(AtWorld(shot, 12, 20), kRed));   // the corners are the image's
+    EXPECT_TRUE(Near(AtWorld(shot, 12, 20), kRed));  // the corners are the image's
     EXPECT_TRUE(Near(AtWorld(shot, 19, 27), kRed));
     EXPECT_TRUE(Near(AtWorld(shot, 11, 24), kBlack));  // just outside
     EXPECT_TRUE(Near(AtWorld(shot, 20, 24), kBlack));
@@ -138,9 +138,9 @@ TEST_F(RenderTest, DesignUnitsScaleUniformlyToCoverTheFrame) {
     Image("red.png", Solid(4, 4, kRed));
     struct Case {
         eng::Size design;
-        Vec2 at;            // design units
-        int pixelX, pixelY; // expected centre, PNG pixels from the top left
-        int halfPixels;     // half the drawn side in pixels
+        Vec2 at;             // design units
+        int pixelX, pixelY;  // expected centre, PNG pixels from the top left
+        int halfPixels;      // half the drawn side in pixels
     };
     // The frame is 64 x 48 pixels. Design 32 x 24: scale 2. Design 64 x 24: scale 2 as
     // well (the larger ratio), with the design area 128 wide centred, so its x 16..48
@@ -186,12 +186,12 @@ TEST_F(RenderTest, AFrameOfAnotherShapeFitsTheWholeDesignBetweenBlackBars) {
         eng::Scene* scene = RunScene();
         auto* background = eng::SolidLayer::Create(kRed, eng::Size(32, 32));
         scene->AddChild(background, -10);
-        Place(scene, "red.png", {-4, 16});    // mostly left of the design area
-        Place(scene, "red.png", {36, 16});    // mostly right of it
+        Place(scene, "red.png", {-4, 16});  // mostly left of the design area
+        Place(scene, "red.png", {36, 16});  // mostly right of it
         Pixels shot = Render();
         SCOPED_TRACE(c.policy == Runtime::ScalePolicy::Fit ? "fit" : "cover");
         EXPECT_TRUE(Near(shot.At(32, 24), kRed));
-        EXPECT_TRUE(Near(shot.At(9, 24), kRed));   // just inside the fitted area
+        EXPECT_TRUE(Near(shot.At(9, 24), kRed));  // just inside the fitted area
         EXPECT_TRUE(Near(shot.At(3, 24), c.leftBar));
         EXPECT_TRUE(Near(shot.At(60, 24), c.rightBar));
     }
@@ -411,7 +411,8 @@ TEST_F(RenderTest, ImagesAskedForBeforeTheWindowOpensAreDecodedWhileItOpensAndFa
     }
     ASSERT_EQ(failures.size(), 2u);
     std::sort(failures.begin(), failures.end());
-    EXPECT_NE(failures[0].find("cannot decode image " + (dir / "broken.png")), std::string::npos) << failures[0];
+    EXPECT_NE(failures[0].find("cannot decode image " + (dir / "broken.png")), std::string::npos)
+        << failures[0];
     EXPECT_NE(failures[1].find("cannot read image " + (dir / "gone.png")), std::string::npos) << failures[1];
     // Another run attaches the renderer again, which then decodes on the spot: the same.
     shot = Render();
@@ -473,7 +474,9 @@ public:
         int color = program->UniformLocation("u_color");
         program->Use();
         program->SetBuiltinUniforms();
-        auto set = [&](Color4 c) { program->SetUniform4f(color, c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f); };
+        auto set = [&](Color4 c) {
+            program->SetUniform4f(color, c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
+        };
         set(fill);
         Runtime::Inst().DrawTriangleFan(points.data(), static_cast<int>(points.size()));
         set(outline);
@@ -486,7 +489,7 @@ TEST_F(RenderTest, APolygonIsFilledOutlinedAndDrawnInItsPlaceAmongTheQuads) {
     eng::Scene* scene = RunScene();
     Image("red.png", Solid(8, 8, kRed));
     Image("blue.png", Solid(8, 8, kBlue));
-    Place(scene, "red.png", {12, 24}, 0);   // under the polygon: x 8..16
+    Place(scene, "red.png", {12, 24}, 0);  // under the polygon: x 8..16
     auto* polygon = new PolygonNode;
     // A square in world units, its edges on pixel centres so the outline is exact.
     polygon->points = {{10.5f, 10.5f}, {40.5f, 10.5f}, {40.5f, 38.5f}, {10.5f, 38.5f}};
@@ -496,12 +499,12 @@ TEST_F(RenderTest, APolygonIsFilledOutlinedAndDrawnInItsPlaceAmongTheQuads) {
     polygon->Release();
     Place(scene, "blue.png", {36, 24}, 2);  // over the polygon: x 32..40
     Pixels shot = Render();
-    EXPECT_TRUE(Near(AtWorld(shot, 24, 20), Color4{0, 128, 0, 255}));   // fill over black
-    EXPECT_TRUE(Near(AtWorld(shot, 14, 20), Color4{127, 128, 0, 255})); // fill over the red sprite
-    EXPECT_TRUE(Near(AtWorld(shot, 36, 24), kBlue));                    // the later sprite on top
-    EXPECT_TRUE(Near(AtWorld(shot, 24, 10), kWhite));                   // the outline, over the fill
+    EXPECT_TRUE(Near(AtWorld(shot, 24, 20), Color4{0, 128, 0, 255}));    // fill over black
+    EXPECT_TRUE(Near(AtWorld(shot, 14, 20), Color4{127, 128, 0, 255}));  // fill over the red sprite
+    EXPECT_TRUE(Near(AtWorld(shot, 36, 24), kBlue));                     // the later sprite on top
+    EXPECT_TRUE(Near(AtWorld(shot, 24, 10), kWhite));                    // the outline, over the fill
     EXPECT_TRUE(Near(AtWorld(shot, 10, 30), kWhite));
-    EXPECT_TRUE(Near(AtWorld(shot, 24, 44), kBlack));                   // outside
+    EXPECT_TRUE(Near(AtWorld(shot, 24, 44), kBlack));  // outside
     // The red and blue sprites share a page but are two runs: the polygon sits between.
     EXPECT_EQ(Runtime::Inst().DrawCallsLastFrame(), 4);
 }

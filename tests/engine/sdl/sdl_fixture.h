@@ -38,7 +38,9 @@ inline Pixels Solid(int width, int height, eng::Color4 color) {
 inline void Fill(Pixels& image, int x0, int y0, int w, int h, eng::Color4 color) {
     for (int y = y0; y < y0 + h; ++y)
         for (int x = x0; x < x0 + w; ++x) {
-            uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) * 4];
+            uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
+                                      static_cast<std::size_t>(x)) *
+                                     4];
             p[0] = color.r;
             p[1] = color.g;
             p[2] = color.b;
@@ -78,9 +80,9 @@ inline ::testing::AssertionResult Near(eng::Color4 actual, eng::Color4 expected,
     auto close = [&](int a, int b) { return a - b <= tolerance && b - a <= tolerance; };
     if (close(actual.r, expected.r) && close(actual.g, expected.g) && close(actual.b, expected.b))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << int(actual.r) << ", " << int(actual.g) << ", " << int(actual.b)
-                                         << ") want (" << int(expected.r) << ", " << int(expected.g) << ", "
-                                         << int(expected.b) << ")";
+    return ::testing::AssertionFailure()
+           << "got (" << int(actual.r) << ", " << int(actual.g) << ", " << int(actual.b) << ") want ("
+           << int(expected.r) << ", " << int(expected.g) << ", " << int(expected.b) << ")";
 }
 
 constexpr eng::Color4 kBlack{0, 0, 0, 255};

@@ -53,14 +53,17 @@ const uint8_t* Pixel(const RgbaImage& image, int x, int y) {
     return &image.pixels[(static_cast<size_t>(y) * image.width + x) * 4];
 }
 
-double Luma(const uint8_t* p) { return (0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2]) / 255.0; }
+double Luma(const uint8_t* p) {
+    return (0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2]) / 255.0;
+}
 
 std::string GemPath(int set, int color, bool gray) {
     return "textures/gem" + std::to_string(set) + "/" + (gray ? "gray/" : "") + kColors[color - 1] + ".png";
 }
 
 std::string BoardPath(int side, bool small) {
-    return "textures/field/" + std::to_string(side) + "x" + std::to_string(side) + (small ? "_200" : "") + ".png";
+    return "textures/field/" + std::to_string(side) + "x" + std::to_string(side) + (small ? "_200" : "") +
+           ".png";
 }
 
 // The names the game builds at run time: gem sets by colour and size, boards by side
@@ -74,12 +77,14 @@ std::vector<std::string> ComputedPaths() {
         for (bool small : {false, true}) paths.push_back(BoardPath(side, small));
     for (const char* name : {"music", "gem_select", "denied", "win", "gem_move/yellow", "gem_move/white"})
         paths.push_back(std::string("sound/") + name + ".ogg");
-    for (int v = 1; v <= 5; ++v) paths.push_back("sound/gem_move/green_pink_cerulean/" + std::to_string(v) + ".ogg");
+    for (int v = 1; v <= 5; ++v)
+        paths.push_back("sound/gem_move/green_pink_cerulean/" + std::to_string(v) + ".ogg");
     for (int v = 1; v <= 3; ++v) paths.push_back("sound/gem_move/blue_orange/" + std::to_string(v) + ".ogg");
-    for (const char* name : {"bg.png", "gui/icons128.png", "gui/back_menu.png", "gui/reset.png", "gui/arrow_up.png",
-                             "gui/arrow_down.png", "gui/left.png", "gui/right.png", "gui/orange.png", "gui/green.png",
-                             "gui/lock.png", "gui/lc_1.png", "gui/view_video_ad.png", "gui/638x128_play.png",
-                             "gui/638x128_more_games.png", "gui/638x128_rate_me.png", "gui/638x128_next_lvl.png"})
+    for (const char* name :
+         {"bg.png", "gui/icons128.png", "gui/back_menu.png", "gui/reset.png", "gui/arrow_up.png",
+          "gui/arrow_down.png", "gui/left.png", "gui/right.png", "gui/orange.png", "gui/green.png",
+          "gui/lock.png", "gui/lc_1.png", "gui/view_video_ad.png", "gui/638x128_play.png",
+          "gui/638x128_more_games.png", "gui/638x128_rate_me.png", "gui/638x128_next_lvl.png"})
         paths.push_back(std::string("textures/") + name);
     paths.push_back("fonts/font_huggable.fnt");
     paths.push_back("fonts/font.fnt");
@@ -132,7 +137,8 @@ std::vector<std::string> AssetLiterals(const std::string& root) {
 // A literal naming a file must exist as that file; one naming a folder or holding a
 // format must at least have its folder.
 bool LiteralExists(const std::string& tree, const std::string& literal) {
-    if (literal.back() != '/' && literal.find('%') == std::string::npos) return fs::is_regular_file(tree + "/" + literal);
+    if (literal.back() != '/' && literal.find('%') == std::string::npos)
+        return fs::is_regular_file(tree + "/" + literal);
     return fs::is_directory(tree + "/" + literal.substr(0, literal.rfind('/')));
 }
 
@@ -141,9 +147,11 @@ TEST(AssetPaths, LiteralScannerFindsFileFolderAndFormatNames) {
     dir.Write("Classes/A/Screen.cpp",
               "auto a = \"textures/gui/lock.png\"; auto b = std::string(\"sound/\") + n;\n"
               "auto c = \"levels/level%d.lvl\"; auto d = \"not/an/asset.png\"; auto e = \"fonts/font.fnt\";\n"
-              "// a name N is the asset \"sound/N.ogg\"\n/* \"textures/old.png\" */ char q = '\"'; auto f = \"lua/\";\n");
+              "// a name N is the asset \"sound/N.ogg\"\n/* \"textures/old.png\" */ char q = '\"'; auto f = "
+              "\"lua/\";\n");
     dir.Write("Classes/B/notes.txt", "\"textures/ignored.png\"");
-    const std::vector<std::string> want{"fonts/font.fnt", "levels/level%d.lvl", "lua/", "sound/", "textures/gui/lock.png"};
+    const std::vector<std::string> want{"fonts/font.fnt", "levels/level%d.lvl", "lua/", "sound/",
+                                        "textures/gui/lock.png"};
     EXPECT_EQ(AssetLiterals(dir / "Classes"), want);
 
     dir.Write("tree/textures/gui/lock.png", "x");
@@ -155,7 +163,8 @@ TEST(AssetPaths, LiteralScannerFindsFileFolderAndFormatNames) {
 }
 
 TEST(AssetPaths, EveryComputedNameExists) {
-    for (const std::string& path : ComputedPaths()) EXPECT_TRUE(fs::is_regular_file(kTree + "/" + path)) << path;
+    for (const std::string& path : ComputedPaths())
+        EXPECT_TRUE(fs::is_regular_file(kTree + "/" + path)) << path;
 }
 
 TEST(AssetPaths, EveryAssetLiteralOfTheGameCodeExists) {
@@ -166,7 +175,8 @@ TEST(AssetPaths, EveryAssetLiteralOfTheGameCodeExists) {
 }
 
 TEST(AssetPaths, LevelFilesAreCopiedIntoTheTree) {
-    if (!fs::is_directory(kSourceAssets + "/levels")) GTEST_SKIP() << "assets/levels/ is not in the repository yet";
+    if (!fs::is_directory(kSourceAssets + "/levels"))
+        GTEST_SKIP() << "assets/levels/ is not in the repository yet";
     for (int i = 1; i <= 20; ++i) {
         const std::string rel = "levels/level" + std::to_string(i) + ".lvl";
         ASSERT_TRUE(fs::is_regular_file(kTree + "/" + rel)) << rel;
@@ -189,7 +199,8 @@ TEST(Images, EveryPngInTheTreeDecodes) {
         if (entry.path().extension() != ".png") continue;
         RgbaImage image;
         std::string error;
-        EXPECT_TRUE(assetgen::DecodePng(Read(entry.path().string()), image, error)) << entry.path() << ": " << error;
+        EXPECT_TRUE(assetgen::DecodePng(Read(entry.path().string()), image, error))
+            << entry.path() << ": " << error;
         EXPECT_GT(image.width, 0);
         ++count;
     }
@@ -202,13 +213,20 @@ TEST(Images, ScreenImagesHaveTheirSizes) {
         const char* path;
         int width, height;
     } cases[] = {
-        {"textures/gui/icons128.png", 768, 512},           {"textures/gui/638x128_play.png", 638, 128},
-        {"textures/gui/638x128_more_games.png", 638, 128}, {"textures/gui/638x128_rate_me.png", 638, 128},
-        {"textures/gui/638x128_next_lvl.png", 638, 128},   {"textures/gui/view_video_ad.png", 638, 128},
-        {"textures/gui/back_menu.png", 112, 112},          {"textures/gui/reset.png", 112, 112},
-        {"textures/gui/arrow_up.png", 128, 128},           {"textures/gui/arrow_down.png", 128, 128},
-        {"textures/gui/left.png", 128, 128},               {"textures/gui/right.png", 128, 128},
-        {"textures/gui/lock.png", 96, 112},                {"textures/gui/lc_1.png", 900, 250},
+        {"textures/gui/icons128.png", 768, 512},
+        {"textures/gui/638x128_play.png", 638, 128},
+        {"textures/gui/638x128_more_games.png", 638, 128},
+        {"textures/gui/638x128_rate_me.png", 638, 128},
+        {"textures/gui/638x128_next_lvl.png", 638, 128},
+        {"textures/gui/view_video_ad.png", 638, 128},
+        {"textures/gui/back_menu.png", 112, 112},
+        {"textures/gui/reset.png", 112, 112},
+        {"textures/gui/arrow_up.png", 128, 128},
+        {"textures/gui/arrow_down.png", 128, 128},
+        {"textures/gui/left.png", 128, 128},
+        {"textures/gui/right.png", 128, 128},
+        {"textures/gui/lock.png", 96, 112},
+        {"textures/gui/lc_1.png", 900, 250},
     };
     for (const auto& c : cases) {
         const RgbaImage image = LoadPng(c.path);
@@ -405,8 +423,8 @@ TEST(Gems, EveryColoursWallsCarryItsOwnSymbolReadableWithoutColour) {
                 for (int b = a + 1; b < 7; ++b) {
                     // Walls that share one symbol measure below 0.11; distinct symbols 0.25 and more.
                     EXPECT_GT(MaskDistance(masks[a], masks[b]), 0.18)
-                        << "gem" << set << " " << seen << ": the walls of " << kColors[a] << " and " << kColors[b]
-                        << " look alike";
+                        << "gem" << set << " " << seen << ": the walls of " << kColors[a] << " and "
+                        << kColors[b] << " look alike";
                 }
         }
 }
@@ -418,7 +436,8 @@ TEST(Gems, GrayIsWashedOutColourIsNot) {
             int n = 0;
             for (size_t i = 0; i < image.pixels.size(); i += 4) {
                 if (image.pixels[i + 3] < 128) continue;
-                const auto [lo, hi] = std::minmax({image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]});
+                const auto [lo, hi] =
+                    std::minmax({image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]});
                 sum += (hi - lo) / 255.0;
                 ++n;
             }
@@ -439,8 +458,9 @@ struct Frame {
     double width, height, left, top, span;
 };
 Frame FrameFor(int side) {
-    const double margins[7][4] = {{0.27, 0.14, 0.32, 0.35}, {0.32, 0.13, 0.30, 0.35}, {0.38, 0.17, 0.32, 0.37},
-                                  {0.44, 0.20, 0.66, 0.70}, {0.50, 0.23, 0.65, 0.71}, {0.57, 0.25, 0.65, 0.71},
+    const double margins[7][4] = {{0.27, 0.14, 0.32, 0.35}, {0.32, 0.13, 0.30, 0.35},
+                                  {0.38, 0.17, 0.32, 0.37}, {0.44, 0.20, 0.66, 0.70},
+                                  {0.50, 0.23, 0.65, 0.71}, {0.57, 0.25, 0.65, 0.71},
                                   {0.64, 0.27, 0.65, 0.71}};
     const double* m = margins[side - 4];  // below, above, left, right
     const double span = side - 1 + 0.97;  // tiles are 0.97 of a cell, 1 apart
@@ -481,14 +501,37 @@ TEST(Boards, AspectFollowsTheMarginsAndCellsLieUnderTheTiles) {
 }
 
 const char* const kGameTexts[] = {
-    "LEVEL %d", "UNLOCK POINTS: %d", "UNLOCK NEXT LEVEL", "GET MORE UNLOCK POINTS", "SHARE",
+    "LEVEL %d",
+    "UNLOCK POINTS: %d",
+    "UNLOCK NEXT LEVEL",
+    "GET MORE UNLOCK POINTS",
+    "SHARE",
     "LEVEL COMPLETE!\nTOTAL SCORE: %d",
 };
 const char* const kEditorTexts[] = {
-    "[%d]", "[-]", "[+]", "[]", "MaxLayerCount = %d", "SideSize = %d", "SHUFFLE MODE ON", "SHUFFLE MODE OFF",
-    "-----PREV-----", "-----NEXT-----", "-----EXIT-----", "<input file name>", "Layer", "ROTATE%d", "CLEAR ALL",
-    "SAVE", "LOAD", "BACK", "CLEAR SHUFFLE MODE", "YES", "NO",
-    "Shuffle level will be destroyed. Do you really want to do editing?", "level3.lvl",
+    "[%d]",
+    "[-]",
+    "[+]",
+    "[]",
+    "MaxLayerCount = %d",
+    "SideSize = %d",
+    "SHUFFLE MODE ON",
+    "SHUFFLE MODE OFF",
+    "-----PREV-----",
+    "-----NEXT-----",
+    "-----EXIT-----",
+    "<input file name>",
+    "Layer",
+    "ROTATE%d",
+    "CLEAR ALL",
+    "SAVE",
+    "LOAD",
+    "BACK",
+    "CLEAR SHUFFLE MODE",
+    "YES",
+    "NO",
+    "Shuffle level will be destroyed. Do you really want to do editing?",
+    "level3.lvl",
 };
 
 // The characters a text can show: "%d" stands for any number.
@@ -512,7 +555,8 @@ void CheckFont(const std::string& fnt, const std::set<int>& needed, bool outline
     EXPECT_EQ(page.height, font.scaleH) << fnt;
     EXPECT_GT(font.base, 0);
     EXPECT_LE(font.base, font.lineHeight);
-    for (int c = 32; c <= 126; ++c) EXPECT_NE(font.Find(c), nullptr) << fnt << " lacks '" << static_cast<char>(c) << "'";
+    for (int c = 32; c <= 126; ++c)
+        EXPECT_NE(font.Find(c), nullptr) << fnt << " lacks '" << static_cast<char>(c) << "'";
     for (int c : needed) {
         const assetgen::BmChar* g = font.Find(c);
         ASSERT_NE(g, nullptr) << fnt << " lacks '" << static_cast<char>(c) << "'";
@@ -528,8 +572,10 @@ void CheckFont(const std::string& fnt, const std::set<int>& needed, bool outline
                 if (p[3] > 100 && p[0] < 60) ++dark;
             }
         EXPECT_GT(white, 0) << fnt << " '" << static_cast<char>(c) << "' has no white fill";
-        if (outlined) EXPECT_GT(dark, 0) << fnt << " '" << static_cast<char>(c) << "' has no dark rim";
-        else EXPECT_EQ(dark, 0) << fnt << " '" << static_cast<char>(c) << "' is not plain white";
+        if (outlined)
+            EXPECT_GT(dark, 0) << fnt << " '" << static_cast<char>(c) << "' has no dark rim";
+        else
+            EXPECT_EQ(dark, 0) << fnt << " '" << static_cast<char>(c) << "' is not plain white";
         // The glyph stays within its line.
         EXPECT_GE(g->yoffset + g->height, 0);
         EXPECT_LE(g->yoffset, font.lineHeight);
@@ -633,7 +679,8 @@ TEST(Sounds, VariantsOfOneFamilyAreDifferentSounds) {
             for (size_t b = a + 1; b < families[f].size(); ++b) {
                 const auto pa = LoadOgg(folders[f] + families[f][a] + ".ogg");
                 const auto pb = LoadOgg(folders[f] + families[f][b] + ".ogg");
-                EXPECT_NE(pa.samples, pb.samples) << folders[f] << families[f][a] << " and " << families[f][b];
+                EXPECT_NE(pa.samples, pb.samples)
+                    << folders[f] << families[f][a] << " and " << families[f][b];
             }
 }
 
@@ -645,7 +692,8 @@ TEST(Sounds, MusicIsLongStereoAndLoopsWithoutAJump) {
     EXPECT_LT(Peak(music), 0.75f);
     // The typical step between neighbouring samples, for comparison with the seam.
     std::vector<float> steps;
-    for (size_t i = 2; i < music.samples.size(); i += 2 * 97) steps.push_back(std::abs(music.samples[i] - music.samples[i - 2]));
+    for (size_t i = 2; i < music.samples.size(); i += 2 * 97)
+        steps.push_back(std::abs(music.samples[i] - music.samples[i - 2]));
     std::nth_element(steps.begin(), steps.begin() + steps.size() * 9 / 10, steps.end());
     const float p90 = steps[steps.size() * 9 / 10];
     const size_t frames = music.Frames();
@@ -654,7 +702,8 @@ TEST(Sounds, MusicIsLongStereoAndLoopsWithoutAJump) {
         EXPECT_LT(std::abs(last - first), std::max(3 * p90, 0.004f)) << "channel " << c;
         // And it does not get there by fading to silence: the loop plays on.
         float tail = 0;
-        for (size_t i = frames - 4410; i < frames; ++i) tail = std::max(tail, std::abs(music.samples[i * 2 + c]));
+        for (size_t i = frames - 4410; i < frames; ++i)
+            tail = std::max(tail, std::abs(music.samples[i * 2 + c]));
         EXPECT_GT(tail, 0.02f) << "channel " << c << " fades out before the loop point";
     }
 }
@@ -677,7 +726,8 @@ struct GeneratorRun {
     std::string log;
 };
 
-GeneratorRun Generator(const testsupport::TempDir& dir, const std::string& args, const std::string& prefix = "") {
+GeneratorRun Generator(const testsupport::TempDir& dir, const std::string& args,
+                       const std::string& prefix = "") {
     const std::string log = dir / "log.txt";
     const std::string command = prefix + "'" ASSETGEN_BINARY "' " + args + " 2> '" + log + "'";
     const int raw = std::system(("/bin/sh -c \"" + command + "\"").c_str());
@@ -685,14 +735,15 @@ GeneratorRun Generator(const testsupport::TempDir& dir, const std::string& args,
 }
 
 std::string StandardArgs(const std::string& out) {
-    return "--source '" + kSourceAssets + "' --out '" + out + "' --display-font '" ASSETGEN_DISPLAY_FONT
-           "' --plain-font '" ASSETGEN_PLAIN_FONT "'";
+    return "--source '" + kSourceAssets + "' --out '" + out +
+           "' --display-font '" ASSETGEN_DISPLAY_FONT "' --plain-font '" ASSETGEN_PLAIN_FONT "'";
 }
 
 std::map<std::string, std::string> TreeContents(const std::string& root) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(root))
-        if (entry.is_regular_file()) files[fs::relative(entry.path(), root).generic_string()] = Read(entry.path().string());
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), root).generic_string()] = Read(entry.path().string());
     return files;
 }
 
@@ -722,19 +773,22 @@ TEST(Generator, BadInputsFailWithOneLineAndNoStamp) {
     const std::string cutFont = dir.Write("cut.ttf", Read(ASSETGEN_DISPLAY_FONT).substr(0, 3000));
     dir.Write("a-file", "I am a file, not a folder");
     const std::string out = dir / "tree";
-    const std::string fonts = " --display-font '" ASSETGEN_DISPLAY_FONT "' --plain-font '" ASSETGEN_PLAIN_FONT "'";
+    const std::string fonts =
+        " --display-font '" ASSETGEN_DISPLAY_FONT "' --plain-font '" ASSETGEN_PLAIN_FONT "'";
     const struct {
         const char* name;
         std::string args;
         int status;
         std::string message;
     } cases[] = {
-        {"missing source folder", "--source '" + dir / "nowhere" + "' --out '" + out + "'" + fonts, 1, "does not exist"},
+        {"missing source folder", "--source '" + dir / "nowhere" + "' --out '" + out + "'" + fonts, 1,
+         "does not exist"},
         {"truncated display font",
          "--source '" + kSourceAssets + "' --out '" + out + "' --display-font '" + cutFont +
              "' --plain-font '" ASSETGEN_PLAIN_FONT "'",
          1, cutFont},
-        {"output below a file", "--source '" + kSourceAssets + "' --out '" + dir / "a-file/tree" + "'" + fonts, 1,
+        {"output below a file",
+         "--source '" + kSourceAssets + "' --out '" + dir / "a-file/tree" + "'" + fonts, 1,
          "cannot create the folder"},
         {"unknown argument", StandardArgs(out) + " --colour", 2, "bad argument '--colour'"},
         {"missing value", StandardArgs(out) + " --stamp", 2, "bad argument '--stamp'"},
@@ -758,7 +812,8 @@ TEST(Generator, FullDiskKeepsEarlierFilesAndLeavesNoTemporaries) {
     dir.Write("tree/sound/music.ogg", "the music of an earlier build");
     // A file-size limit makes every write beyond 64 KiB fail as a full disk does; the
     // signal that limit raises is ignored so that the write returns its error.
-    const GeneratorRun run = Generator(dir, StandardArgs(out) + " --stamp '" + dir / "stamp" + "'", "ulimit -f 64; trap '' XFSZ; ");
+    const GeneratorRun run = Generator(dir, StandardArgs(out) + " --stamp '" + dir / "stamp" + "'",
+                                       "ulimit -f 64; trap '' XFSZ; ");
     EXPECT_EQ(run.status, 1) << run.log;
     EXPECT_NE(run.log.find("cannot write"), std::string::npos) << run.log;
     EXPECT_EQ(std::count(run.log.begin(), run.log.end(), '\n'), 1) << run.log;

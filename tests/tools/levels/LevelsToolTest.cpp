@@ -16,7 +16,9 @@ namespace {
 
 class LevelsToolTest : public ::testing::Test {
 protected:
-    ToolRun Tool(const std::vector<std::string>& args) { return testsupport::RunTool(VARNOTH_LEVELS_TOOL, args, dir); }
+    ToolRun Tool(const std::vector<std::string>& args) {
+        return testsupport::RunTool(VARNOTH_LEVELS_TOOL, args, dir);
+    }
     TempDir dir;
 };
 
@@ -30,35 +32,41 @@ TEST_F(LevelsToolTest, CheckReportsEachPlayableFileWithItsShortestSolution) {
     std::string first = std::string(VARNOTH_SOURCE_DIR) + "/assets/levels/level1.lvl";
     ToolRun run = Tool({"check", small, first});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_EQ(run.out, small + ": OK side 4, layers 2, target 3 gems, start 3 gems, solved in 3 moves\n" + first +
-                           ": OK side 4, layers 2, target 2 gems, start 2 gems, solved in 3 moves\n");
+    EXPECT_EQ(run.out, small + ": OK side 4, layers 2, target 3 gems, start 3 gems, solved in 3 moves\n" +
+                           first + ": OK side 4, layers 2, target 2 gems, start 2 gems, solved in 3 moves\n");
     EXPECT_EQ(run.err, "") << "the game's log lines are not printed";
 }
 
 // Files that load but that the game cannot draw or the player cannot win: each line says
 // why, and one such file among good ones makes the run fail.
 TEST_F(LevelsToolTest, CheckSaysWhyALoadedLevelCannotBePlayed) {
-    struct Case { const char* name; std::string text; const char* reason; } cases[] = {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* reason;
+    } cases[] = {
         {"side3.lvl", "MaxLayerCount = 2\nSideSize = 3\nL0_0 = { 1, 0, 0, }\nS0_1 = { 1, 0, 0, }\n",
          "not playable: side 3 is outside the 4 to 10 the game draws"},
-        {"nostart.lvl", "MaxLayerCount = 2\nSideSize = 4\nL0_0 = { 1, 0, 0, 0, }\n", "not playable: no start grid"},
-        {"counts.lvl",
-         "MaxLayerCount = 2\nSideSize = 4\nL0_0 = { 1, 1, 0, 0, }\nS0_1 = { 1, 2, 0, 0, }\n",
-         "not playable: pink gems: 1 in the start, 2 in the target; green gems: 1 in the start, 0 in the target"},
+        {"nostart.lvl", "MaxLayerCount = 2\nSideSize = 4\nL0_0 = { 1, 0, 0, 0, }\n",
+         "not playable: no start grid"},
+        {"counts.lvl", "MaxLayerCount = 2\nSideSize = 4\nL0_0 = { 1, 1, 0, 0, }\nS0_1 = { 1, 2, 0, 0, }\n",
+         "not playable: pink gems: 1 in the start, 2 in the target; green gems: 1 in the start, 0 in the "
+         "target"},
         {"floating.lvl",
-         "MaxLayerCount = 2\nSideSize = 4\nL0_0 = { 1, 2, 0, 0, }\nS0_0 = { 1, 0, 0, 0, }\nS1_3 = { 2, 0, 0, 0, }\n",
+         "MaxLayerCount = 2\nSideSize = 4\nL0_0 = { 1, 2, 0, 0, }\nS0_0 = { 1, 0, 0, 0, }\nS1_3 = { 2, 0, 0, "
+         "0, }\n",
          "not playable: the start grid has a floating gem at (3, 0, 1): nothing below it"},
         // A start saved wider than its side: the loader cuts the rows, and the gems cut off
         // are missing from the start.
-        {"wide.lvl",
-         "MaxLayerCount = 1\nSideSize = 4\nL0_0 = { 1, 2, 0, 0, }\nS0_0 = { 0, 1, 0, 0, 2, }\n",
+        {"wide.lvl", "MaxLayerCount = 1\nSideSize = 4\nL0_0 = { 1, 2, 0, 0, }\nS0_0 = { 0, 1, 0, 0, 2, }\n",
          "not playable: green gems: 0 in the start, 1 in the target"},
         {"solved.lvl", "MaxLayerCount = 1\nSideSize = 4\nL0_0 = { 1, 0, 0, 0, }\nS0_0 = { 1, 0, 0, 0, }\n",
          "not playable: the start already equals the target"},
         {"largest.lvl", testsupport::LargestLevelText(), "not playable: "},
         // Every cell full and one layer: no move is legal, so the target is never reached.
         {"stuck.lvl",
-         "MaxLayerCount = 1\nSideSize = 4\nL0_0 = { 2, 1, 1, 1, }\nL0_1 = { 1, 1, 1, 1, }\nL0_2 = { 1, 1, 1, 1, }\n"
+         "MaxLayerCount = 1\nSideSize = 4\nL0_0 = { 2, 1, 1, 1, }\nL0_1 = { 1, 1, 1, 1, }\nL0_2 = { 1, 1, 1, "
+         "1, }\n"
          "L0_3 = { 1, 1, 1, 1, }\nS0_0 = { 1, 1, 1, 1, }\nS0_1 = { 1, 1, 1, 1, }\nS0_2 = { 1, 1, 1, 1, }\n"
          "S0_3 = { 1, 1, 1, 2, }\n",
          "not playable: no sequence of moves reaches the target"},
@@ -82,12 +90,17 @@ TEST_F(LevelsToolTest, CheckWhoseSearchRunsOutOfBudgetSaysSoAndExitsThree) {
     EXPECT_EQ(run.status, 3) << run.out << run.err;
     EXPECT_EQ(run.out, small + ": unknown: the search ran out of its budget before it found a solution\n");
     // A file that cannot be played outweighs one whose answer is unknown.
-    std::string nostart = dir.Write("nostart.lvl", "MaxLayerCount = 1\nSideSize = 4\nL0_0 = { 1, 0, 0, 0, }\n");
+    std::string nostart =
+        dir.Write("nostart.lvl", "MaxLayerCount = 1\nSideSize = 4\nL0_0 = { 1, 0, 0, 0, }\n");
     EXPECT_EQ(Tool({"check", small, nostart, "--max-states", "1"}).status, 1);
 }
 
 TEST_F(LevelsToolTest, CheckSaysWhyFilesAreRefusedAndNeverHangs) {
-    struct Case { const char* name; std::string text; const char* reason; } cases[] = {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* reason;
+    } cases[] = {
         {"syntax.lvl", "MaxLayerCount = = 1", "unexpected symbol"},
         {"loop.lvl", "while true do end", "instruction limit"},
         {"bomb.lvl", "local s = 'x' for i = 1, 40 do s = s .. s end", "memory limit"},
@@ -99,7 +112,8 @@ TEST_F(LevelsToolTest, CheckSaysWhyFilesAreRefusedAndNeverHangs) {
         {"binary.lvl", std::string("\x1bLua\x51\0\x01\x04", 8), "precompiled"},
         {"concat.lvl", "local s = \"\" for i = 1, 1e9 do s = i .. s end", "allocation limit"},
         {"compare.lvl",
-         "local s = 'x' for i = 1, 18 do s = s .. s end local t, u = s .. 'a', s .. 'b' while true do local _ = t < u end",
+         "local s = 'x' for i = 1, 18 do s = s .. s end local t, u = s .. 'a', s .. 'b' while true do local "
+         "_ = t < u end",
          "time limit"},
     };
     std::string good = dir.Write("good.lvl", kSmall);
@@ -127,7 +141,8 @@ TEST_F(LevelsToolTest, CheckSaysWhyFilesAreRefusedAndNeverHangs) {
 // name with a newline in it still gives one line.
 TEST_F(LevelsToolTest, CheckPrintsWhatFilesSayEscapedOneLineAFile) {
     std::vector<std::string> files = {
-        dir.Write("forge.lvl", "A = 1\n\"\\nforged.lvl: OK side 4, layers 1, target 0 gems, start 0 gems\"\n"),
+        dir.Write("forge.lvl",
+                  "A = 1\n\"\\nforged.lvl: OK side 4, layers 1, target 0 gems, start 0 gems\"\n"),
         dir.Write("colour.lvl", "A = 1\n\"\\027[31mred \\194\\155 and \\255 \\226\\128\\174lvl.exe\"\n"),
         dir.Write("two\nlines.lvl", "MaxLayerCount = 'x'"),
         dir.Write("Grüße.lvl", kSmall),
@@ -140,9 +155,11 @@ TEST_F(LevelsToolTest, CheckPrintsWhatFilesSayEscapedOneLineAFile) {
     EXPECT_NE(run.out.find("near '\"\\nforged.lvl: OK"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\\x1b[31mred \\xc2\\x9b and \\xff \\xe2\\x80\\xaelvl.exe"), std::string::npos)
-        << "a mark that turns the text round is written out, not obeyed\n" << run.out;
+        << "a mark that turns the text round is written out, not obeyed\n"
+        << run.out;
     EXPECT_NE(run.out.find(dir / "two\\nlines.lvl: "), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find(dir / "Grüße.lvl: OK"), std::string::npos) << "whole UTF-8 stays as it is\n" << run.out;
+    EXPECT_NE(run.out.find(dir / "Grüße.lvl: OK"), std::string::npos) << "whole UTF-8 stays as it is\n"
+                                                                      << run.out;
 }
 
 TEST_F(LevelsToolTest, CheckWarnsAboutRaggedRows) {
@@ -150,8 +167,9 @@ TEST_F(LevelsToolTest, CheckWarnsAboutRaggedRows) {
         dir.Write("ragged.lvl", "MaxLayerCount = 1\nSideSize = 4\nL0_0 = { 1, 2 }\nS0_1 = { 1, 2, 0, 0, }\n");
     ToolRun run = Tool({"check", ragged});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, ragged + ": OK side 4, layers 1, target 2 gems, start 2 gems, solved in 2 moves"
-                                " (warning: ragged.lvl: 1 rows not of length 4 were cut or padded with zeros)\n");
+    EXPECT_EQ(run.out, ragged +
+                           ": OK side 4, layers 1, target 2 gems, start 2 gems, solved in 2 moves"
+                           " (warning: ragged.lvl: 1 rows not of length 4 were cut or padded with zeros)\n");
 }
 
 TEST_F(LevelsToolTest, FormatPrintsTheCanonicalText) {
@@ -185,7 +203,10 @@ TEST_F(LevelsToolTest, FormatRefusesWhatTheGameRefuses) {
 
 TEST_F(LevelsToolTest, BadArgumentsExitTwoWithOneLine) {
     std::string good = dir.Write("good.lvl", kSmall);
-    struct Case { std::vector<std::string> args; const char* message; } cases[] = {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
         {{}, "no command given"},
         {{"solve-it"}, "unknown command 'solve-it'"},
         {{"check"}, "check: no FILE given"},

@@ -94,7 +94,8 @@ TEST(ShippedLevels, EachIsADistinctPlayablePuzzleInCanonicalText) {
         int gems = 0;
         for (int c = 1; c <= 7; ++c) {
             gems += count[static_cast<size_t>(c)];
-            colourUsed[static_cast<size_t>(c)] = colourUsed[static_cast<size_t>(c)] || count[static_cast<size_t>(c)] > 0;
+            colourUsed[static_cast<size_t>(c)] =
+                colourUsed[static_cast<size_t>(c)] || count[static_cast<size_t>(c)] > 0;
         }
         EXPECT_LE(gems, 40) << path << ": too many gems to play on a phone";
         // Pink beside orange and blue beside cerulean are hard to tell apart on small boards.
@@ -105,14 +106,16 @@ TEST(ShippedLevels, EachIsADistinctPlayablePuzzleInCanonicalText) {
         EXPECT_FALSE(level.startGrid.IsEqualTo(level.targetGrid)) << path << " starts solved";
     }
     EXPECT_EQ(previousSide, 10) << "the last levels use the largest board";
-    for (int c = 1; c <= 7; ++c) EXPECT_TRUE(colourUsed[static_cast<size_t>(c)]) << "colour " << c << " is never used";
+    for (int c = 1; c <= 7; ++c)
+        EXPECT_TRUE(colourUsed[static_cast<size_t>(c)]) << "colour " << c << " is never used";
 }
 
 TEST(ShippedLevels, ShortestSolutionsReplayThroughTheGameRules) {
     for (int n = 1; n <= kLevels; ++n) {
         LevelInfo level;
         ASSERT_TRUE(level.LoadFromPath(LevelPath(n), "level.lvl", n - 1));
-        const SolveResult r = SolveLevel(level.startGrid, level.targetGrid, level.maxLayerCount, level.sideSize);
+        const SolveResult r =
+            SolveLevel(level.startGrid, level.targetGrid, level.maxLayerCount, level.sideSize);
         ASSERT_EQ(r.status, SolveStatus::Solved) << "level " << n;
         LevelArray3D grid = level.startGrid;
         for (const Move& m : r.moves) ASSERT_TRUE(ApplyMove(grid, level.maxLayerCount, m)) << "level " << n;
@@ -127,7 +130,8 @@ TEST(ShippedLevels, TheBuiltParTableGivesEachLevelTheLengthTheLevelToolSolvesItI
     EXPECT_EQ(table.Entries().size(), static_cast<size_t>(kLevels));
     TempDir dir;
     for (int n = 1; n <= kLevels; ++n) {
-        const testsupport::ToolRun run = testsupport::RunTool(VARNOTH_LEVELS_TOOL, {"solve", LevelPath(n)}, dir);
+        const testsupport::ToolRun run =
+            testsupport::RunTool(VARNOTH_LEVELS_TOOL, {"solve", LevelPath(n)}, dir);
         ASSERT_EQ(run.status, 0) << "level " << n << ": " << run.err;
         std::istringstream first(run.out);
         std::string solved;
@@ -137,7 +141,8 @@ TEST(ShippedLevels, TheBuiltParTableGivesEachLevelTheLengthTheLevelToolSolvesItI
 
         LevelInfo level;
         ASSERT_TRUE(level.LoadFromPath(LevelPath(n), "level" + std::to_string(n) + ".lvl", n - 1));
-        EXPECT_EQ(table.Find(LevelFingerprint(level.startGrid, level.targetGrid, level.maxLayerCount, level.sideSize)),
+        EXPECT_EQ(table.Find(LevelFingerprint(level.startGrid, level.targetGrid, level.maxLayerCount,
+                                              level.sideSize)),
                   moves)
             << "level " << n;
         EXPECT_EQ(table.Entries().at(static_cast<size_t>(n - 1)).name, "level" + std::to_string(n) + ".lvl");

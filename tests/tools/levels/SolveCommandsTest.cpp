@@ -42,7 +42,9 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-size_t LineCount(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
+size_t LineCount(const std::string& text) {
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
 // Reads the moves after "solved N" and plays them through the rules from the file's
 // start grid; true when all are legal and the target is reached.
@@ -52,17 +54,21 @@ size_t LineCount(const std::string& text) { return static_cast<size_t>(std::coun
     for (size_t i = 1; i < lines.size(); ++i) {
         Move m;
         std::istringstream in(lines[i]);
-        if (!(in >> m.x1 >> m.y1 >> m.x2 >> m.y2)) return ::testing::AssertionFailure() << "bad line " << lines[i];
+        if (!(in >> m.x1 >> m.y1 >> m.x2 >> m.y2))
+            return ::testing::AssertionFailure() << "bad line " << lines[i];
         if (!ApplyMove(level.startGrid, level.maxLayerCount, m))
             return ::testing::AssertionFailure() << "illegal move " << lines[i];
     }
-    if (!IsWinSituation(level.startGrid, level.targetGrid)) return ::testing::AssertionFailure() << "not solved";
+    if (!IsWinSituation(level.startGrid, level.targetGrid))
+        return ::testing::AssertionFailure() << "not solved";
     return ::testing::AssertionSuccess();
 }
 
 class SolveCommandsTest : public ::testing::Test {
 protected:
-    ToolRun Tool(const std::vector<std::string>& args) { return testsupport::RunTool(VARNOTH_LEVELS_TOOL, args, dir); }
+    ToolRun Tool(const std::vector<std::string>& args) {
+        return testsupport::RunTool(VARNOTH_LEVELS_TOOL, args, dir);
+    }
     TempDir dir;
 };
 
@@ -78,7 +84,11 @@ const std::string kTowers = LevelText(3, 4, {{1, 1, "342"}, {1, 2, "1"}, {2, 1, 
                                       {{1, 1, "234"}, {1, 2, "12"}, {2, 1, "4"}, {2, 2, "321"}});
 
 TEST_F(SolveCommandsTest, SolvePrintsAShortestSolutionThatReplays) {
-    struct Case { const char* name; std::string text; size_t moves; } cases[] = {
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t moves;
+    } cases[] = {
         {"bluegreen.lvl", kBlueGreen, 3},
         {"upsidedown.lvl", kUpsideDown, 4},
         {"solved.lvl", LevelText(2, 2, {{0, 0, "12"}}, {{0, 0, "12"}}), 0},
@@ -95,7 +105,13 @@ TEST_F(SolveCommandsTest, SolvePrintsAShortestSolutionThatReplays) {
 }
 
 TEST_F(SolveCommandsTest, SolveSaysUnsolvableOrUnknown) {
-    struct Case { const char* what; std::string text; std::vector<std::string> extra; int status; const char* out; } cases[] = {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> extra;
+        int status;
+        const char* out;
+    } cases[] = {
         {"full board", kFullBoard, {}, 1, "unsolvable\n"},
         {"other colours", LevelText(2, 2, {{0, 0, "1"}}, {{0, 0, "2"}}), {}, 1, "unsolvable\n"},
         {"tiny budget", kTowers, {"--max-states", "3"}, 3, "unknown\n"},
@@ -114,7 +130,11 @@ TEST_F(SolveCommandsTest, SolveSaysUnsolvableOrUnknown) {
 }
 
 TEST_F(SolveCommandsTest, RefusedFilesGetOneLineAndExitOne) {
-    struct Case { const char* name; std::string text; const char* reason; } cases[] = {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* reason;
+    } cases[] = {
         {"syntax.lvl", "MaxLayerCount = = 2", "unexpected symbol"},
         {"loop.lvl", "while true do end", "instruction limit"},
         {"empty.lvl", "", "Can't find"},
@@ -153,7 +173,10 @@ TEST_F(SolveCommandsTest, RefusedFilesGetOneLineAndExitOne) {
 
 TEST_F(SolveCommandsTest, BadArgumentsExitTwo) {
     const std::string good = dir.Write("good.lvl", kBlueGreen);
-    struct Case { std::vector<std::string> args; const char* message; } cases[] = {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
         {{"solve"}, "solve: give exactly one FILE"},
         {{"solve", good, good}, "solve: give exactly one FILE"},
         {{"solve", good, "--max-states"}, "--max-states needs a number from 1"},
@@ -162,7 +185,8 @@ TEST_F(SolveCommandsTest, BadArgumentsExitTwo) {
         {{"solve", good, "--fast"}, "unknown option --fast"},
         {{"shuffle", good, "--moves", "3"}, "give --moves N and --seed S"},
         {{"shuffle", good, "--moves", "x", "--seed", "1"}, "--moves needs a number"},
-        {{"shuffle", good, "--moves", "3", "--seed", "4294967296"}, "--seed needs a number from 0 to 4294967295"},
+        {{"shuffle", good, "--moves", "3", "--seed", "4294967296"},
+         "--seed needs a number from 0 to 4294967295"},
         {{"stats"}, "stats: no FILE given"},
         {{"generate", good}, "generate: give --seed S"},
     };
@@ -181,7 +205,8 @@ TEST_F(SolveCommandsTest, SolveHelpSaysWhyTheAnswerIsShortest) {
     for (const char* words : {"A*", "lower bound", "never", "exceeds", "'unknown'", "3 unknown"})
         EXPECT_NE(run.out.find(words), std::string::npos) << words << "\n" << run.out;
     const ToolRun help = Tool({"--help"});
-    for (const char* usage : {"solve FILE [--max-states N]", "shuffle FILE --moves N --seed S", "stats FILE..."})
+    for (const char* usage :
+         {"solve FILE [--max-states N]", "shuffle FILE --moves N --seed S", "stats FILE..."})
         EXPECT_NE(help.out.find(usage), std::string::npos) << usage;
 }
 
@@ -212,7 +237,8 @@ TEST_F(SolveCommandsTest, ShuffleIsReproducibleCanonicalAndSolvable) {
 TEST_F(SolveCommandsTest, ShuffleNeverUndoesTheMoveItJustMade) {
     // Three gems and one hole on a flat board: after the first move the hole is where
     // that gem came from, and only putting the same gem back would restore the target.
-    const std::string path = dir.Write("flat.lvl", LevelText(1, 2, {}, {{0, 0, "1"}, {0, 1, "2"}, {1, 0, "4"}}));
+    const std::string path =
+        dir.Write("flat.lvl", LevelText(1, 2, {}, {{0, 0, "1"}, {0, 1, "2"}, {1, 0, "4"}}));
     for (int seed = 0; seed < 24; ++seed) {
         const ToolRun run = Tool({"shuffle", path, "--moves", "2", "--seed", std::to_string(seed)});
         ASSERT_EQ(run.status, 0) << run.err;
@@ -245,7 +271,8 @@ TEST_F(SolveCommandsTest, StatsTabulatesEveryFile) {
         for (std::string s; in >> s;) w.push_back(s);
         return w;
     };
-    EXPECT_EQ(words(lines[0]), (std::vector<std::string>{"file", "side", "layers", "gems", "free", "moves", "expanded"}));
+    EXPECT_EQ(words(lines[0]),
+              (std::vector<std::string>{"file", "side", "layers", "gems", "free", "moves", "expanded"}));
     // 4 x 4 x 2 places hold 2 gems; 2 x 2 x 2 places hold 2.
     std::vector<std::string> rowA = words(lines[1]);
     std::vector<std::string> rowB = words(lines[2]);
@@ -278,7 +305,8 @@ TEST_F(SolveCommandsTest, ParTabulatesEveryLevelByFingerprintAsTheGameReadsIt) {
     EXPECT_EQ(table.Entries()[1].name, "b-2.lvl");
     for (const auto& [path, par] : {std::pair{a, 3}, std::pair{b, 4}}) {
         const LevelInfo level = Load(path);
-        EXPECT_EQ(table.Find(LevelFingerprint(level.startGrid, level.targetGrid, level.maxLayerCount, level.sideSize)),
+        EXPECT_EQ(table.Find(LevelFingerprint(level.startGrid, level.targetGrid, level.maxLayerCount,
+                                              level.sideSize)),
                   par)
             << path;
     }
@@ -301,8 +329,14 @@ TEST_F(SolveCommandsTest, ParWithALevelItCannotSolveWritesNothing) {
         {"no solution", {dir.Write("full.lvl", kFullBoard)}, 1, "full.lvl: unsolvable"},
         {"refused", {dir.Write("bad.lvl", "MaxLayerCount = = 2")}, 1, "bad.lvl: refused"},
         {"missing", {dir / "missing.lvl"}, 1, "missing.lvl: refused"},
-        {"over the budget", {dir.Write("towers.lvl", kTowers), "--max-states", "3"}, 3, "towers.lvl: unknown"},
-        {"the same level twice", {dir.Write("copy.lvl", kBlueGreen)}, 1, "good.lvl and copy.lvl are the same level"},
+        {"over the budget",
+         {dir.Write("towers.lvl", kTowers), "--max-states", "3"},
+         3,
+         "towers.lvl: unknown"},
+        {"the same level twice",
+         {dir.Write("copy.lvl", kBlueGreen)},
+         1,
+         "good.lvl and copy.lvl are the same level"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args{"par", good, "--out", out};
@@ -312,7 +346,8 @@ TEST_F(SolveCommandsTest, ParWithALevelItCannotSolveWritesNothing) {
         EXPECT_NE(run.err.find(c.says), std::string::npos) << c.what << ": " << run.err;
         EXPECT_EQ(TempDir::Read(out), "kept\n") << c.what;
     }
-    for (const auto& args : {std::vector<std::string>{"par"}, std::vector<std::string>{"par", good, "--out"}}) {
+    for (const auto& args :
+         {std::vector<std::string>{"par"}, std::vector<std::string>{"par", good, "--out"}}) {
         const ToolRun run = Tool(args);
         EXPECT_EQ(run.status, 2) << args.size();
         EXPECT_EQ(LineCount(run.err), 1u) << run.err;
@@ -321,8 +356,9 @@ TEST_F(SolveCommandsTest, ParWithALevelItCannotSolveWritesNothing) {
 
 TEST_F(SolveCommandsTest, GenerateKeepsTheTargetAndFindsAPlannedStart) {
     const std::string path = dir.Write("towers.lvl", kTowers);
-    const std::vector<std::string> args{"generate", path, "--seed", "5", "--tries", "6", "--on-target-cells",
-                                        "--min-moves", "6", "--max-moves", "14"};
+    const std::vector<std::string> args{
+        "generate",          path,          "--seed", "5",           "--tries", "6",
+        "--on-target-cells", "--min-moves", "6",      "--max-moves", "14"};
     const ToolRun run = Tool(args);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Tool(args).out, run.out) << "the same seed gives the same level";
@@ -334,7 +370,8 @@ TEST_F(SolveCommandsTest, GenerateKeepsTheTargetAndFindsAPlannedStart) {
     const size_t moves = LineCount(solved.out) - 1;
     EXPECT_GE(moves, 6u);
     EXPECT_LE(moves, 14u);
-    EXPECT_NE(run.err.find("shortest solution " + std::to_string(moves) + " moves"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("shortest solution " + std::to_string(moves) + " moves"), std::string::npos)
+        << run.err;
     // The start uses only the cells the target uses.
     for (int x = 0; x < level.sideSize; ++x)
         for (int y = 0; y < level.sideSize; ++y)

@@ -23,7 +23,9 @@ const float kFieldBackdropHeight = 90.0f;
 const float kMessageMargin = 16.0f;
 const int kMessageActionTag = 0x5a7e;
 
-bool IsControlCharacter(unsigned char c) { return c < 0x20 || c == 0x7F; }
+bool IsControlCharacter(unsigned char c) {
+    return c < 0x20 || c == 0x7F;
+}
 
 // A name as a log line shows it: control characters (a typed line break, a NUL) are
 // written as \xNN, so a name can neither cut its line short nor forge another.
@@ -41,7 +43,9 @@ std::string Printable(const std::string& name) {
 
 }  // namespace
 
-SaveLoadLevelUI::SaveLoadLevelUI(eng::Node* host) : m_host(host) { SetFileExtension(".lvl"); }
+SaveLoadLevelUI::SaveLoadLevelUI(eng::Node* host) : m_host(host) {
+    SetFileExtension(".lvl");
+}
 
 SaveLoadLevelUI::~SaveLoadLevelUI() {
     // The field may outlive the panel as the host's child: it must not call back into it.
@@ -262,8 +266,8 @@ void SaveLoadLevelUI::BuildMenuLevels() {
                                                                &SaveLoadLevelUI::ButShowNextLevelsClicked));
         }
     }
-    m_fileMenu->AddItem(
-        CCLabelHelper::CreateMenuLabel("-----EXIT-----", kExitTag, origin, this, &SaveLoadLevelUI::ButChooseLevelClicked));
+    m_fileMenu->AddItem(CCLabelHelper::CreateMenuLabel("-----EXIT-----", kExitTag, origin, this,
+                                                       &SaveLoadLevelUI::ButChooseLevelClicked));
     m_fileMenu->AlignItemsVertically();
     m_fileMenu->SetVisible(true);
     FitListBackdrop();

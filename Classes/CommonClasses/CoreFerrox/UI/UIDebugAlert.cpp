@@ -11,8 +11,8 @@
 
 namespace {
 
-const float kTextRaise = 50.0f;      // the question stands this far above the buttons
-const float kButtonSpread = 50.0f;   // YES this far left of the centre, NO this far right
+const float kTextRaise = 50.0f;     // the question stands this far above the buttons
+const float kButtonSpread = 50.0f;  // YES this far left of the centre, NO this far right
 const float kRemovalDelay = 0.01f;
 // A dark card under the question: the alert opens over a board full of gems, where
 // light text alone would be hard to read.
@@ -24,7 +24,8 @@ const float kBackdropAbove = 85.0f;  // above it, past the question
 
 }  // namespace
 
-UIDebugAlert* UIDebugAlert::ShowAlert(eng::Node* host, const std::string& text, QFunction<void(bool)> answer) {
+UIDebugAlert* UIDebugAlert::ShowAlert(eng::Node* host, const std::string& text,
+                                      QFunction<void(bool)> answer) {
     if (!host) {
         MY_LOG_ERROR("UIDebugAlert: no host to show \"%s\" on", text.c_str());
         return nullptr;
@@ -46,7 +47,8 @@ void UIDebugAlert::Build(const std::string& text) {
 
     const float textWidth = m_text->ContentSize().width * m_text->ScaleX();
     const float width = std::max(kBackdropMinWidth, textWidth + 2.0f * kBackdropMarginX);
-    eng::SolidLayer* backdrop = eng::SolidLayer::Create(kBackdropColour, {width, kBackdropBelow + kBackdropAbove});
+    eng::SolidLayer* backdrop =
+        eng::SolidLayer::Create(kBackdropColour, {width, kBackdropBelow + kBackdropAbove});
     backdrop->SetPosition(centre.x - width * 0.5f, centre.y - kBackdropBelow);
     AddChild(backdrop, 0);
 

@@ -32,7 +32,8 @@ public:
     template <class Target>
     static UIDebugAlert* ShowAlert(eng::Node* host, const std::string& text, Target* target,
                                    void (Target::*handler)(bool)) {
-        return ShowAlert(host, text, QFunction<void(bool)>([target, handler](bool yes) { (target->*handler)(yes); }));
+        return ShowAlert(host, text,
+                         QFunction<void(bool)>([target, handler](bool yes) { (target->*handler)(yes); }));
     }
 
     // The handler of both buttons: YES answers true, NO false; 0.01 s later the alert

@@ -17,7 +17,9 @@ CEffectManager* CEffectManager::Inst() {
     return instance;
 }
 
-CEffectManager::~CEffectManager() { clearAllEffects(false); }
+CEffectManager::~CEffectManager() {
+    clearAllEffects(false);
+}
 
 IGameEffect* CEffectManager::addGameEffect(eng::Node* node, IGameEffect* effect) {
     if (!effect) {

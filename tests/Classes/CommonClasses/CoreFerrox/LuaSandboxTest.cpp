@@ -76,8 +76,8 @@ TEST(LuaSandbox, HostileChunksAreRefused) {
         {"deep recursion", "local function f() return f() + 1 end f()", Level::Info, "stack overflow"},
         {"deep nesting", deepParens, Level::Info, "too many"},
         {"truncated text", "MaxLayerCount = 2\nSideSize = 4\nL0_0 = { 1, 0,", Level::Info, "expected"},
-        {"text past the size limit", "A = 1\n" + std::string(LuaPlusHelper::kMaxChunkBytes, ' '), Level::Error,
-         "longer than 262144 bytes"},
+        {"text past the size limit", "A = 1\n" + std::string(LuaPlusHelper::kMaxChunkBytes, ' '),
+         Level::Error, "longer than 262144 bytes"},
     };
     for (const auto& c : cases) {
         LogCapture log;
@@ -85,7 +85,8 @@ TEST(LuaSandbox, HostileChunksAreRefused) {
         EXPECT_FALSE(reader.LoadLuaStateFromCode(c.code, false)) << c.what;
         EXPECT_TRUE(log.Has(c.level, c.logged)) << c.what << "\n" << log.All();
         EXPECT_EQ(log.Count(Level::Info) + log.Count(Level::Warning) + log.Count(Level::Error), 1)
-            << c.what << ": one line per refusal\n" << log.All();
+            << c.what << ": one line per refusal\n"
+            << log.All();
         EXPECT_FALSE(std::filesystem::exists(marker)) << c.what;
     }
 }
@@ -107,10 +108,12 @@ TEST(LuaSandbox, EachLimitBoundsTheWorkDone) {
         // Four instructions a round, so N reaches a quarter of the instructions (the
         // hook looks every kHookStep of them).
         {"instructions", LuaPlusHelper::kDefaultLimits, "N = 0 while true do N = N + 1 end",
-         "instruction limit of 1000000 reached", (LuaPlusHelper::kInstructionLimit + LuaPlusHelper::kHookStep) / 4.0},
+         "instruction limit of 1000000 reached",
+         (LuaPlusHelper::kInstructionLimit + LuaPlusHelper::kHookStep) / 4.0},
         // N adds up the length of every string made, which is what was copied.
-        {"bytes allocated", LuaPlusHelper::kDefaultLimits, "N = 0 local s = '' for i = 1, 1e9 do s = i .. s N = N + #s end",
-         "allocation limit", static_cast<double>(LuaPlusHelper::kAllocationLimitBytes)},
+        {"bytes allocated", LuaPlusHelper::kDefaultLimits,
+         "N = 0 local s = '' for i = 1, 1e9 do s = i .. s N = N + #s end", "allocation limit",
+         static_cast<double>(LuaPlusHelper::kAllocationLimitBytes)},
         // With no time at all the first look at the clock stops the run, so the clock
         // is looked at within the first kHookStep instructions.
         {"time", noTime, "N = 0 while true do N = N + 1 end", "time limit of 0 ms reached",
@@ -134,7 +137,10 @@ TEST(LuaSandbox, HostileFilesAreRefusedTheSameWay) {
     std::string looping = dir.Write("loop.lvl", "while true do end");
     std::string precompiled = dir.Write("compiled.lvl", PrecompiledChunk());
     std::string huge = dir.Write("huge.lvl", std::string(LuaPlusHelper::kMaxChunkBytes + 1, '-'));
-    struct Case { std::string path; const char* logged; } cases[] = {
+    struct Case {
+        std::string path;
+        const char* logged;
+    } cases[] = {
         {looping, "instruction limit"},
         {precompiled, "precompiled"},
         {huge, "longer than"},
@@ -150,9 +156,10 @@ TEST(LuaSandbox, HostileFilesAreRefusedTheSameWay) {
 
 TEST(LuaSandbox, NoLibraryAndEmptyGlobals) {
     LuaStateContext reader;
-    ASSERT_TRUE(reader.LoadLuaStateFromCode(
-        "HasString = string == nil and 0 or 1\nHasG = _G == nil and 0 or 1\nHasPrint = print == nil and 0 or 1\n",
-        false));
+    ASSERT_TRUE(
+        reader.LoadLuaStateFromCode("HasString = string == nil and 0 or 1\nHasG = _G == nil and 0 or "
+                                    "1\nHasPrint = print == nil and 0 or 1\n",
+                                    false));
     EXPECT_EQ(reader.GetPropertyInt("HasString", -1), 0);
     EXPECT_EQ(reader.GetPropertyInt("HasG", -1), 0);
     EXPECT_EQ(reader.GetPropertyInt("HasPrint", -1), 0);
@@ -169,9 +176,10 @@ TEST(LuaSandbox, NoLibraryAndEmptyGlobals) {
 
     // Ordinary data code still works: arithmetic, locals, loops, tables, concatenation.
     LuaStateContext data;
-    ASSERT_TRUE(data.LoadLuaStateFromCode(
-        "local side = 4\nSideSize = side\nRow = {}\nfor i = 1, side do Row[i] = i % 3 end\nName = 'level' .. 3\n",
-        false));
+    ASSERT_TRUE(
+        data.LoadLuaStateFromCode("local side = 4\nSideSize = side\nRow = {}\nfor i = 1, side do Row[i] = i "
+                                  "% 3 end\nName = 'level' .. 3\n",
+                                  false));
     std::vector<int> row;
     EXPECT_TRUE(data.GetPropertyArrayInt("Row", row));
     EXPECT_EQ(row, (std::vector<int>{1, 2, 0, 1}));
@@ -241,7 +249,8 @@ TEST(LuaSandbox, TheLargestLevelLoadsFarInsideTheLimits) {
 
 TEST(LuaSandbox, EveryShippedLevelLoadsFarInsideTheLimits) {
     for (int n = 1; n <= 20; ++n) {
-        std::string path = std::string(VARNOTH_SOURCE_DIR) + "/assets/levels/level" + std::to_string(n) + ".lvl";
+        std::string path =
+            std::string(VARNOTH_SOURCE_DIR) + "/assets/levels/level" + std::to_string(n) + ".lvl";
         LuaStateContext reader;
         ASSERT_TRUE(reader.LoadLuaStateFromFile(path, false)) << path;
         lua_State* state = reader.GetState();
@@ -255,7 +264,8 @@ TEST(LuaSandbox, AStateStaysUsableAfterARefusal) {
     lua_State* state = LuaPlusHelper::NewSandboxState();
     ASSERT_NE(state, nullptr);
     LogCapture log;
-    EXPECT_FALSE(LuaPlusHelper::ExecuteAsString(state, "local s = 'x' for i = 1, 40 do s = s .. s end", "bomb"));
+    EXPECT_FALSE(
+        LuaPlusHelper::ExecuteAsString(state, "local s = 'x' for i = 1, 40 do s = s .. s end", "bomb"));
     EXPECT_FALSE(LuaPlusHelper::ExecuteAsString(state, "while true do end", "loop"));
     EXPECT_TRUE(LuaPlusHelper::ExecuteAsString(state, "A = 5", "fine"));
     EXPECT_EQ(LuaPlusHelper::GetLuaObjectInt(state, LUA_GLOBALSINDEX, "A", 0), 5);

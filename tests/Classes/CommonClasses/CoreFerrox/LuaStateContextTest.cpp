@@ -27,9 +27,17 @@ TEST(LuaStateContextWriter, WritesTheDocumentedForms) {
         {"nothing", [](LuaStateContext&) {}, ""},
         {"int", [](LuaStateContext& c) { c.AddPropertyInt("SideSize", 4); }, "SideSize = 4\n"},
         {"negative int", [](LuaStateContext& c) { c.AddPropertyInt("V", -12); }, "V = -12\n"},
-        {"bools", [](LuaStateContext& c) { c.AddPropertyBool("On", true); c.AddPropertyBool("Off", false); },
+        {"bools",
+         [](LuaStateContext& c) {
+             c.AddPropertyBool("On", true);
+             c.AddPropertyBool("Off", false);
+         },
          "On = 1\nOff = 0\n"},
-        {"array", [](LuaStateContext& c) { c.AddPropertyArrayInt("L0_0", {1, 0, 2}); }, "L0_0 = { 1, 0, 2, }\n"},
+        {"array",
+         [](LuaStateContext& c) {
+             c.AddPropertyArrayInt("L0_0", {1, 0, 2});
+         },
+         "L0_0 = { 1, 0, 2, }\n"},
         {"empty array", [](LuaStateContext& c) { c.AddPropertyArrayInt("L0_0", {}); }, "L0_0 = { }\n"},
         {"object",
          [](LuaStateContext& c) {
@@ -117,10 +125,22 @@ TEST(LuaStateContextReader, IntsAndFloatsWithDefaultsAndWrongTypes) {
         "Whole = 4\nFraction = 2.7\nMinus = -2.7\nHuge = 1e300\nTiny = -1e300\nNotANumber = 0/0\n"
         "Text = 'four'\nNumeric = '5'\nT = {}\nYes = true\n",
         false));
-    struct Case { const char* name; int expected; bool wrongType; } cases[] = {
-        {"Whole", 4, false}, {"Fraction", 2, false}, {"Minus", -2, false},
-        {"Huge", 2147483647, false}, {"Tiny", -2147483647 - 1, false}, {"Missing", 99, false},
-        {"NotANumber", 99, true}, {"Text", 99, true}, {"Numeric", 99, true}, {"T", 99, true}, {"Yes", 99, true},
+    struct Case {
+        const char* name;
+        int expected;
+        bool wrongType;
+    } cases[] = {
+        {"Whole", 4, false},
+        {"Fraction", 2, false},
+        {"Minus", -2, false},
+        {"Huge", 2147483647, false},
+        {"Tiny", -2147483647 - 1, false},
+        {"Missing", 99, false},
+        {"NotANumber", 99, true},
+        {"Text", 99, true},
+        {"Numeric", 99, true},
+        {"T", 99, true},
+        {"Yes", 99, true},
     };
     for (const auto& c : cases) {
         LogCapture log;
@@ -160,7 +180,12 @@ TEST(LuaStateContextReader, ArraysAppendSkipHolesAndRefuseWhatIsNotAnArray) {
     EXPECT_TRUE(reader.GetPropertyArrayInt("Holes", values));
     EXPECT_EQ(values, (std::vector<int>{9, 1, 3})) << "appended, the hole skipped";
 
-    struct Case { const char* name; bool ok; std::vector<int> appended; const char* log; } cases[] = {
+    struct Case {
+        const char* name;
+        bool ok;
+        std::vector<int> appended;
+        const char* log;
+    } cases[] = {
         {"Empty", true, {}, nullptr},
         {"Missing", true, {}, nullptr},
         {"Number", false, {}, "Number has wrong type!"},
@@ -249,7 +274,10 @@ TEST_F(LuaStateContextFiles, MissingOrEmptyFilesFail) {
 }
 
 TEST_F(LuaStateContextFiles, SyntaxAndRunTimeErrorsGiveLuasMessage) {
-    struct Case { const char* text; const char* message; } cases[] = {
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
         {"A = = 1", "unexpected symbol near '='"},
         {"A = nil + 1", "attempt to perform arithmetic"},
         {"A = { 1, 2", "'}' expected"},

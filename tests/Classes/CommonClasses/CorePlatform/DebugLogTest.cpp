@@ -10,7 +10,10 @@ using testsupport::LogCapture;
 namespace {
 
 TEST(DebugLog, LineNamesFileLineAndLevelWord) {
-    struct Case { char level; const char* word; } cases[] = {
+    struct Case {
+        char level;
+        const char* word;
+    } cases[] = {
         {'E', "ERROR"}, {'W', "WARNING"}, {'I', "INFO"}, {'x', ""}, {'\0', ""},
     };
     for (const auto& c : cases) {
@@ -25,8 +28,13 @@ TEST(DebugLog, LineNamesFileLineAndLevelWord) {
 }
 
 TEST(DebugLog, EachLevelGoesToConsoleThenDeviceUnderItsPriority) {
-    struct Case { char level; eng::log::Priority priority; } cases[] = {
-        {'E', eng::log::Priority::Error}, {'W', eng::log::Priority::Warn}, {'I', eng::log::Priority::Info},
+    struct Case {
+        char level;
+        eng::log::Priority priority;
+    } cases[] = {
+        {'E', eng::log::Priority::Error},
+        {'W', eng::log::Priority::Warn},
+        {'I', eng::log::Priority::Info},
     };
     for (const auto& c : cases) {
         LogCapture log;

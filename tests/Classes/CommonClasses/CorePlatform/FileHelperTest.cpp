@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <csignal>
 #include <sys/resource.h>
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
 
 #include "../../../support/log_capture.h"
 #include "../../../support/temp_dir.h"
@@ -52,7 +52,10 @@ TEST_F(FileHelperTest, SaveReplacesTheFileAndSaysSo) {
 TEST_F(FileHelperTest, FailedSaveReportsAndKeepsWhatWasThere) {
     std::string keep = dir.Write("keep.lvl", "old");
     std::filesystem::create_directories(dir / "folder/inside");
-    struct Case { const char* what; std::string path; } cases[] = {
+    struct Case {
+        const char* what;
+        std::string path;
+    } cases[] = {
         {"missing folder", dir / "no/such/x.lvl"},
         {"target is a folder", dir / "folder"},
         {"path ends in a separator", dir.path() + "/"},

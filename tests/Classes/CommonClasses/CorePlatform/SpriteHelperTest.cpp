@@ -12,8 +12,8 @@ TEST_F(SpriteHelperTest, MakesASpriteOfTheFileInItsParentAtItsOrder) {
     eng::Node* parent = eng::Node::Create();
     scene->AddChild(parent);
     parent->AddChild(eng::Node::Create(), 5);
-    eng::Sprite* sprite =
-        SpriteHelper::CreateSpriteWithTextureName(parent, 3, Image("textures/bg.png", 64, 32), eng::Vec2(0, 1));
+    eng::Sprite* sprite = SpriteHelper::CreateSpriteWithTextureName(
+        parent, 3, Image("textures/bg.png", 64, 32), eng::Vec2(0, 1));
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->Parent(), parent);
     EXPECT_EQ(sprite->Z(), 3);

@@ -18,13 +18,15 @@ TEST(StringHelper, FormatsLikePrintf) {
 }
 
 TEST(StringHelper, ReplaceEveryOccurrenceLeftToRight) {
-    struct Case { std::string subject, search, replacement, expected; } cases[] = {
+    struct Case {
+        std::string subject, search, replacement, expected;
+    } cases[] = {
         {"name.lvl", ".lvl", "", "name"},
         {"a.lvl.lvl", ".lvl", "", "a"},
         {"aXbXc", "X", "YY", "aYYbYYc"},
-        {"aaa", "aa", "b", "ba"},          // left to right, no overlaps
-        {"aa", "a", "aa", "aaaa"},         // inserted text is not searched again
-        {"abc", "", "x", "abc"},           // an empty search changes nothing
+        {"aaa", "aa", "b", "ba"},   // left to right, no overlaps
+        {"aa", "a", "aa", "aaaa"},  // inserted text is not searched again
+        {"abc", "", "x", "abc"},    // an empty search changes nothing
         {"", "a", "b", ""},
         {"abc", "abcd", "x", "abc"},
     };
@@ -36,9 +38,16 @@ TEST(StringHelper, ReplaceEveryOccurrenceLeftToRight) {
 }
 
 TEST(MathHelper, ClampKeepsValuesInsideTheRange) {
-    struct Case { int value, low, high, expected; } cases[] = {
-        {5, 0, 10, 5}, {-1, 0, 10, 0}, {11, 0, 10, 10}, {0, 0, 10, 0}, {10, 0, 10, 10},
-        {3, 3, 3, 3}, {-2147483647 - 1, -5, 5, -5},
+    struct Case {
+        int value, low, high, expected;
+    } cases[] = {
+        {5, 0, 10, 5},
+        {-1, 0, 10, 0},
+        {11, 0, 10, 10},
+        {0, 0, 10, 0},
+        {10, 0, 10, 10},
+        {3, 3, 3, 3},
+        {-2147483647 - 1, -5, 5, -5},
     };
     for (const auto& c : cases) EXPECT_EQ(Math::Clamp(c.value, c.low, c.high), c.expected) << c.value;
 }

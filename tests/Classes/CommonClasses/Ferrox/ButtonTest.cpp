@@ -482,9 +482,8 @@ TEST_F(ButtonTest, HitAreaInTheParentsSpace) {
         bool boundingBox;  // the button's box: (102 x 42) * 0.8 = 81.6 x 33.6
     };
     const Case cases[] = {
-        {50, 50, true, true},     {89.5f, 50, true, true},  {90.5f, 50, false, true},
-        {92, 50, false, false},   {50, 65.5f, true, true},  {50, 66.5f, false, true},
-        {9.5f, 50, false, true},  {50, 30, false, false},
+        {50, 50, true, true},    {89.5f, 50, true, true},  {90.5f, 50, false, true}, {92, 50, false, false},
+        {50, 65.5f, true, true}, {50, 66.5f, false, true}, {9.5f, 50, false, true},  {50, 30, false, false},
     };
     for (const Case& c : cases) {
         button->SetHitByBoundingBox(false);

@@ -18,7 +18,9 @@ namespace {
 std::string FontText(const std::string& page) {
     return "info face=\"T\" size=16\n"
            "common lineHeight=20 base=16 scaleW=64 scaleH=32 pages=1\n"
-           "page id=0 file=\"" + page + "\"\n"
+           "page id=0 file=\"" +
+           page +
+           "\"\n"
            "chars count=5\n"
            "char id=91 x=0 y=0 width=5 height=14 xoffset=0 yoffset=2 xadvance=6 page=0\n"
            "char id=93 x=6 y=0 width=5 height=14 xoffset=0 yoffset=2 xadvance=6 page=0\n"
@@ -110,7 +112,8 @@ TEST_F(CCLabelHelperTest, TheRegulatorPlacesItsButtonsByOffsetAndScale) {
         menu->RemoveAllChildren();
         panel->value = 0;
 
-        eng::TextLabel* value = CCLabelHelper::CreateLabelRegulator(panel, menu, p, 110.0f, &Panel::OnStep, c.scale);
+        eng::TextLabel* value =
+            CCLabelHelper::CreateLabelRegulator(panel, menu, p, 110.0f, &Panel::OnStep, c.scale);
 
         ASSERT_EQ(menu->Children().size(), 2u);
         auto* minus = dynamic_cast<eng::MenuLabel*>(menu->Children()[0]);
@@ -147,7 +150,8 @@ TEST_F(CCLabelHelperTest, TheRegulatorPlacesItsButtonsByOffsetAndScale) {
 }
 
 TEST_F(CCLabelHelperTest, ARegulatorWithoutAMenuSaysSoAndStillMakesItsLabel) {
-    eng::TextLabel* value = CCLabelHelper::CreateLabelRegulator(panel, nullptr, {0, 0}, 110.0f, &Panel::OnStep, 1.0f);
+    eng::TextLabel* value =
+        CCLabelHelper::CreateLabelRegulator(panel, nullptr, {0, 0}, 110.0f, &Panel::OnStep, 1.0f);
     EXPECT_EQ(value->Parent(), panel);
     EXPECT_EQ(log.Count(testsupport::Level::Error, "no menu"), 1) << log.All();
 }
@@ -160,7 +164,8 @@ TEST_F(CCLabelHelperTest, AnotherFontAppliesOnlyToLabelsMadeAfterwards) {
     EXPECT_EQ(CCLabelHelper::GetFontName(), "fonts/other.fnt");
     eng::TextLabel* after = CCLabelHelper::CreateLabel(panel, "A", {0, 0});
     eng::MenuLabel* itemAfter = CCLabelHelper::CreateMenuLabel("A", 1, {0, 0}, panel, &Panel::OnStep);
-    eng::TextLabel* value = CCLabelHelper::CreateLabelRegulator(panel, menu, {0, 0}, 110.0f, &Panel::OnStep, 1.0f);
+    eng::TextLabel* value =
+        CCLabelHelper::CreateLabelRegulator(panel, menu, {0, 0}, 110.0f, &Panel::OnStep, 1.0f);
 
     EXPECT_EQ(before->FontName(), "fonts/font.fnt");
     EXPECT_EQ(itemBefore->Label()->FontName(), "fonts/font.fnt");

@@ -101,7 +101,7 @@ TEST_F(CCTileScrollerTest, WithSpeedZeroNothingMovesAndNothingIsAdded) {
 TEST_F(CCTileScrollerTest, ATileThatStartsOutsideTheWindowIsRemovedByTheFirstUpdate) {
     struct Case {
         const char* name;
-        float x;            // centre of the 1200-wide tile
+        float x;                 // centre of the 1200-wide tile
         std::size_t tilesAfter;  // a copy joined next to it may still reach into the window
     };
     const Case cases[] = {

@@ -152,8 +152,10 @@ TEST_F(CustomActionsTest, EasingUpdateReportsEasedValuesFromStartToEnd) {
     eng::Node* node = NodeInScene();
     std::vector<float> linear;
     std::vector<float> quad;
-    node->RunAction(CCCallLambdaEasingUpdate::Create(0.1f, [&](float v) { linear.push_back(v); }, 10.0f, 20.0f));
-    auto* eased = CCCallLambdaEasingUpdate::Create(0.1f, [&](float v) { quad.push_back(v); }, 10.0f, 20.0f);
+    node->RunAction(CCCallLambdaEasingUpdate::Create(
+        0.1f, [&](float v) { linear.push_back(v); }, 10.0f, 20.0f));
+    auto* eased = CCCallLambdaEasingUpdate::Create(
+        0.1f, [&](float v) { quad.push_back(v); }, 10.0f, 20.0f);
     eased->SetEasingType(EASING_QUAD_IN, 0.0f);
     node->RunAction(eased);
     Frames(10);
@@ -170,11 +172,14 @@ TEST_F(CustomActionsTest, EasingUpdateReportsEasedValuesFromStartToEnd) {
 TEST_F(CustomActionsTest, EasingUpdateParameterIsTheOvershootOfThatActionAlone) {
     eng::Node* node = NodeInScene();
     std::vector<float> values;
-    auto* action = CCCallLambdaEasingUpdate::Create(0.1f, [&](float v) {
-        values.push_back(v);
-        // Pushed around each evaluation only: the callee sees the default again.
-        EXPECT_FLOAT_EQ(EasingCurves::get_overshoot(), EasingCurves::kDefaultOvershoot);
-    }, 0.0f, 1.0f);
+    auto* action = CCCallLambdaEasingUpdate::Create(
+        0.1f,
+        [&](float v) {
+            values.push_back(v);
+            // Pushed around each evaluation only: the callee sees the default again.
+            EXPECT_FLOAT_EQ(EasingCurves::get_overshoot(), EasingCurves::kDefaultOvershoot);
+        },
+        0.0f, 1.0f);
     action->SetEasingType(EASING_BACK_IN, 2.0f);
     node->RunAction(action);
     Frames(10);
@@ -252,7 +257,9 @@ TEST_F(CustomActionsTest, MoveToWithEasingFollowsTheCurveAndCanMoveAnotherNode) 
     eng::Node* other = NodeInScene();
     other->SetPosition(10, 10);
     runner->SetPosition(500, 500);
-    runner->RunAction(MoveToWithEasing::create(0.1f, eng::Vec2(110, 210))->SetEasingType(EASING_QUAD_IN, 0.0f)->WithNode(other));
+    runner->RunAction(MoveToWithEasing::create(0.1f, eng::Vec2(110, 210))
+                          ->SetEasingType(EASING_QUAD_IN, 0.0f)
+                          ->WithNode(other));
     Frames(4);  // t = 0.5, quadratic in: a quarter of the way
     EXPECT_NEAR(other->Position().x, 35.0f, 1e-3f);
     EXPECT_NEAR(other->Position().y, 60.0f, 1e-3f);

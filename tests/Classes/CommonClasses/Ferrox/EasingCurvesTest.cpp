@@ -19,7 +19,9 @@ struct CurvePoint {
     float expected;
 };
 
-void PrintTo(const CurvePoint& p, std::ostream* os) { *os << "type " << p.type << " at t=" << p.t; }
+void PrintTo(const CurvePoint& p, std::ostream* os) {
+    *os << "type " << p.type << " at t=" << p.t;
+}
 
 class EasingEndpoints : public ::testing::TestWithParam<CurvePoint> {};
 
@@ -28,72 +30,65 @@ class EasingEndpoints : public ::testing::TestWithParam<CurvePoint> {};
 // interpolation expects it.
 INSTANTIATE_TEST_SUITE_P(
     AllFamilies, EasingEndpoints,
-    ::testing::Values(
-        CurvePoint{EASING_LINEAR, 0, 0}, CurvePoint{EASING_LINEAR, 0.5f, 0.5f}, CurvePoint{EASING_LINEAR, 1, 1},
-        // quadratic
-        CurvePoint{EASING_QUAD_IN, 0, 0}, CurvePoint{EASING_QUAD_IN, 1, 1},
-        CurvePoint{EASING_QUAD_OUT, 0, 0}, CurvePoint{EASING_QUAD_OUT, 1, 1},
-        CurvePoint{EASING_QUAD_IN_OUT, 0, 0}, CurvePoint{EASING_QUAD_IN_OUT, 0.5f, 0.5f},
-        CurvePoint{EASING_QUAD_IN_OUT, 1, 1},
-        CurvePoint{EASING_QUAD_OUT_IN, 0, 0}, CurvePoint{EASING_QUAD_OUT_IN, 0.5f, 0.5f},
-        CurvePoint{EASING_QUAD_OUT_IN, 1, 1},
-        // cubic
-        CurvePoint{EASING_CUBIC_IN, 0, 0}, CurvePoint{EASING_CUBIC_IN, 1, 1},
-        CurvePoint{EASING_CUBIC_OUT, 0, 0}, CurvePoint{EASING_CUBIC_OUT, 1, 1},
-        CurvePoint{EASING_CUBIC_IN_OUT, 0, 0}, CurvePoint{EASING_CUBIC_IN_OUT, 0.5f, 0.5f},
-        CurvePoint{EASING_CUBIC_IN_OUT, 1, 1},
-        CurvePoint{EASING_CUBIC_OUT_IN, 0, 0}, CurvePoint{EASING_CUBIC_OUT_IN, 0.5f, 0.5f},
-        CurvePoint{EASING_CUBIC_OUT_IN, 1, 1},
-        // quartic
-        CurvePoint{EASING_QUART_IN, 0, 0}, CurvePoint{EASING_QUART_IN, 1, 1},
-        CurvePoint{EASING_QUART_OUT, 0, 0}, CurvePoint{EASING_QUART_OUT, 1, 1},
-        CurvePoint{EASING_QUART_IN_OUT, 0, 0}, CurvePoint{EASING_QUART_IN_OUT, 0.5f, 0.5f},
-        CurvePoint{EASING_QUART_IN_OUT, 1, 1},
-        CurvePoint{EASING_QUART_OUT_IN, 0, 0}, CurvePoint{EASING_QUART_OUT_IN, 0.5f, 0.5f},
-        CurvePoint{EASING_QUART_OUT_IN, 1, 1},
-        // quintic
-        CurvePoint{EASING_QUINT_IN, 0, 0}, CurvePoint{EASING_QUINT_IN, 1, 1},
-        CurvePoint{EASING_QUINT_OUT, 0, 0}, CurvePoint{EASING_QUINT_OUT, 1, 1},
-        CurvePoint{EASING_QUINT_IN_OUT, 0, 0}, CurvePoint{EASING_QUINT_IN_OUT, 0.5f, 0.5f},
-        CurvePoint{EASING_QUINT_IN_OUT, 1, 1},
-        CurvePoint{EASING_QUINT_OUT_IN, 0, 0}, CurvePoint{EASING_QUINT_OUT_IN, 0.5f, 0.5f},
-        CurvePoint{EASING_QUINT_OUT_IN, 1, 1},
-        // sine
-        CurvePoint{EASING_SINE_IN, 0, 0}, CurvePoint{EASING_SINE_IN, 1, 1},
-        CurvePoint{EASING_SINE_OUT, 0, 0}, CurvePoint{EASING_SINE_OUT, 1, 1},
-        CurvePoint{EASING_SINE_IN_OUT, 0, 0}, CurvePoint{EASING_SINE_IN_OUT, 0.5f, 0.5f},
-        CurvePoint{EASING_SINE_IN_OUT, 1, 1},
-        CurvePoint{EASING_SINE_OUT_IN, 0, 0}, CurvePoint{EASING_SINE_OUT_IN, 0.5f, 0.5f},
-        CurvePoint{EASING_SINE_OUT_IN, 1, 1},
-        // exponential: in never quite reaches 1, out and in-out overshoot a little inside
-        CurvePoint{EASING_EXPO_IN, 0, 0}, CurvePoint{EASING_EXPO_IN, 1, kExpoInAtOne},
-        CurvePoint{EASING_EXPO_OUT, 0, 0}, CurvePoint{EASING_EXPO_OUT, 1, 1},
-        CurvePoint{EASING_EXPO_IN_OUT, 0, 0}, CurvePoint{EASING_EXPO_IN_OUT, 0.5f, 0.5005f},
-        CurvePoint{EASING_EXPO_IN_OUT, 1, 1},
-        CurvePoint{EASING_EXPO_OUT_IN, 0, 0}, CurvePoint{EASING_EXPO_OUT_IN, 0.5f, 0.5f},
-        CurvePoint{EASING_EXPO_OUT_IN, 1, 0.5f * kExpoInAtOne + 0.5f},
-        // circular, and elastic and bounce, which share its values
-        CurvePoint{EASING_CIRC_IN, 0, 0}, CurvePoint{EASING_CIRC_IN, 1, 1},
-        CurvePoint{EASING_CIRC_OUT, 0, 0}, CurvePoint{EASING_CIRC_OUT, 1, 1},
-        CurvePoint{EASING_CIRC_IN_OUT, 0, 0}, CurvePoint{EASING_CIRC_IN_OUT, 0.5f, 0.5f},
-        CurvePoint{EASING_CIRC_IN_OUT, 1, 1},
-        CurvePoint{EASING_CIRC_OUT_IN, 0, 0}, CurvePoint{EASING_CIRC_OUT_IN, 0.5f, 0.5f},
-        CurvePoint{EASING_CIRC_OUT_IN, 1, 1},
-        CurvePoint{EASING_ELASTIC_IN, 0, 0}, CurvePoint{EASING_ELASTIC_IN, 1, 1},
-        CurvePoint{EASING_ELASTIC_OUT, 0, 0}, CurvePoint{EASING_ELASTIC_OUT, 1, 1},
-        CurvePoint{EASING_ELASTIC_IN_OUT, 0, 0}, CurvePoint{EASING_ELASTIC_IN_OUT, 1, 1},
-        CurvePoint{EASING_ELASTIC_OUT_IN, 0, 0}, CurvePoint{EASING_ELASTIC_OUT_IN, 1, 1},
-        CurvePoint{EASING_BOUNCE_IN, 0, 0}, CurvePoint{EASING_BOUNCE_IN, 1, 1},
-        CurvePoint{EASING_BOUNCE_OUT, 0, 0}, CurvePoint{EASING_BOUNCE_OUT, 1, 1},
-        CurvePoint{EASING_BOUNCE_IN_OUT, 0, 0}, CurvePoint{EASING_BOUNCE_IN_OUT, 1, 1},
-        CurvePoint{EASING_BOUNCE_OUT_IN, 0, 0}, CurvePoint{EASING_BOUNCE_OUT_IN, 1, 1},
-        // back, with the default overshoot
-        CurvePoint{EASING_BACK_IN, 0, 0}, CurvePoint{EASING_BACK_IN, 1, 1},
-        CurvePoint{EASING_BACK_OUT, 0, 0}, CurvePoint{EASING_BACK_OUT, 1, 1},
-        CurvePoint{EASING_BACK_IN_OUT, 0, 0}, CurvePoint{EASING_BACK_IN_OUT, 0.5f, 0.5f},
-        CurvePoint{EASING_BACK_IN_OUT, 1, 1},
-        CurvePoint{EASING_BACK_OUT_IN, 0, 0}, CurvePoint{EASING_BACK_OUT_IN, 0.5f, 0.5f},
-        CurvePoint{EASING_BACK_OUT_IN, 1, 1}));
+    ::testing::Values(CurvePoint{EASING_LINEAR, 0, 0}, CurvePoint{EASING_LINEAR, 0.5f, 0.5f},
+                      CurvePoint{EASING_LINEAR, 1, 1},
+                      // quadratic
+                      CurvePoint{EASING_QUAD_IN, 0, 0}, CurvePoint{EASING_QUAD_IN, 1, 1},
+                      CurvePoint{EASING_QUAD_OUT, 0, 0}, CurvePoint{EASING_QUAD_OUT, 1, 1},
+                      CurvePoint{EASING_QUAD_IN_OUT, 0, 0}, CurvePoint{EASING_QUAD_IN_OUT, 0.5f, 0.5f},
+                      CurvePoint{EASING_QUAD_IN_OUT, 1, 1}, CurvePoint{EASING_QUAD_OUT_IN, 0, 0},
+                      CurvePoint{EASING_QUAD_OUT_IN, 0.5f, 0.5f}, CurvePoint{EASING_QUAD_OUT_IN, 1, 1},
+                      // cubic
+                      CurvePoint{EASING_CUBIC_IN, 0, 0}, CurvePoint{EASING_CUBIC_IN, 1, 1},
+                      CurvePoint{EASING_CUBIC_OUT, 0, 0}, CurvePoint{EASING_CUBIC_OUT, 1, 1},
+                      CurvePoint{EASING_CUBIC_IN_OUT, 0, 0}, CurvePoint{EASING_CUBIC_IN_OUT, 0.5f, 0.5f},
+                      CurvePoint{EASING_CUBIC_IN_OUT, 1, 1}, CurvePoint{EASING_CUBIC_OUT_IN, 0, 0},
+                      CurvePoint{EASING_CUBIC_OUT_IN, 0.5f, 0.5f}, CurvePoint{EASING_CUBIC_OUT_IN, 1, 1},
+                      // quartic
+                      CurvePoint{EASING_QUART_IN, 0, 0}, CurvePoint{EASING_QUART_IN, 1, 1},
+                      CurvePoint{EASING_QUART_OUT, 0, 0}, CurvePoint{EASING_QUART_OUT, 1, 1},
+                      CurvePoint{EASING_QUART_IN_OUT, 0, 0}, CurvePoint{EASING_QUART_IN_OUT, 0.5f, 0.5f},
+                      CurvePoint{EASING_QUART_IN_OUT, 1, 1}, CurvePoint{EASING_QUART_OUT_IN, 0, 0},
+                      CurvePoint{EASING_QUART_OUT_IN, 0.5f, 0.5f}, CurvePoint{EASING_QUART_OUT_IN, 1, 1},
+                      // quintic
+                      CurvePoint{EASING_QUINT_IN, 0, 0}, CurvePoint{EASING_QUINT_IN, 1, 1},
+                      CurvePoint{EASING_QUINT_OUT, 0, 0}, CurvePoint{EASING_QUINT_OUT, 1, 1},
+                      CurvePoint{EASING_QUINT_IN_OUT, 0, 0}, CurvePoint{EASING_QUINT_IN_OUT, 0.5f, 0.5f},
+                      CurvePoint{EASING_QUINT_IN_OUT, 1, 1}, CurvePoint{EASING_QUINT_OUT_IN, 0, 0},
+                      CurvePoint{EASING_QUINT_OUT_IN, 0.5f, 0.5f}, CurvePoint{EASING_QUINT_OUT_IN, 1, 1},
+                      // sine
+                      CurvePoint{EASING_SINE_IN, 0, 0}, CurvePoint{EASING_SINE_IN, 1, 1},
+                      CurvePoint{EASING_SINE_OUT, 0, 0}, CurvePoint{EASING_SINE_OUT, 1, 1},
+                      CurvePoint{EASING_SINE_IN_OUT, 0, 0}, CurvePoint{EASING_SINE_IN_OUT, 0.5f, 0.5f},
+                      CurvePoint{EASING_SINE_IN_OUT, 1, 1}, CurvePoint{EASING_SINE_OUT_IN, 0, 0},
+                      CurvePoint{EASING_SINE_OUT_IN, 0.5f, 0.5f}, CurvePoint{EASING_SINE_OUT_IN, 1, 1},
+                      // exponential: in never quite reaches 1, out and in-out overshoot a little inside
+                      CurvePoint{EASING_EXPO_IN, 0, 0}, CurvePoint{EASING_EXPO_IN, 1, kExpoInAtOne},
+                      CurvePoint{EASING_EXPO_OUT, 0, 0}, CurvePoint{EASING_EXPO_OUT, 1, 1},
+                      CurvePoint{EASING_EXPO_IN_OUT, 0, 0}, CurvePoint{EASING_EXPO_IN_OUT, 0.5f, 0.5005f},
+                      CurvePoint{EASING_EXPO_IN_OUT, 1, 1}, CurvePoint{EASING_EXPO_OUT_IN, 0, 0},
+                      CurvePoint{EASING_EXPO_OUT_IN, 0.5f, 0.5f},
+                      CurvePoint{EASING_EXPO_OUT_IN, 1, 0.5f * kExpoInAtOne + 0.5f},
+                      // circular, and elastic and bounce, which share its values
+                      CurvePoint{EASING_CIRC_IN, 0, 0}, CurvePoint{EASING_CIRC_IN, 1, 1},
+                      CurvePoint{EASING_CIRC_OUT, 0, 0}, CurvePoint{EASING_CIRC_OUT, 1, 1},
+                      CurvePoint{EASING_CIRC_IN_OUT, 0, 0}, CurvePoint{EASING_CIRC_IN_OUT, 0.5f, 0.5f},
+                      CurvePoint{EASING_CIRC_IN_OUT, 1, 1}, CurvePoint{EASING_CIRC_OUT_IN, 0, 0},
+                      CurvePoint{EASING_CIRC_OUT_IN, 0.5f, 0.5f}, CurvePoint{EASING_CIRC_OUT_IN, 1, 1},
+                      CurvePoint{EASING_ELASTIC_IN, 0, 0}, CurvePoint{EASING_ELASTIC_IN, 1, 1},
+                      CurvePoint{EASING_ELASTIC_OUT, 0, 0}, CurvePoint{EASING_ELASTIC_OUT, 1, 1},
+                      CurvePoint{EASING_ELASTIC_IN_OUT, 0, 0}, CurvePoint{EASING_ELASTIC_IN_OUT, 1, 1},
+                      CurvePoint{EASING_ELASTIC_OUT_IN, 0, 0}, CurvePoint{EASING_ELASTIC_OUT_IN, 1, 1},
+                      CurvePoint{EASING_BOUNCE_IN, 0, 0}, CurvePoint{EASING_BOUNCE_IN, 1, 1},
+                      CurvePoint{EASING_BOUNCE_OUT, 0, 0}, CurvePoint{EASING_BOUNCE_OUT, 1, 1},
+                      CurvePoint{EASING_BOUNCE_IN_OUT, 0, 0}, CurvePoint{EASING_BOUNCE_IN_OUT, 1, 1},
+                      CurvePoint{EASING_BOUNCE_OUT_IN, 0, 0}, CurvePoint{EASING_BOUNCE_OUT_IN, 1, 1},
+                      // back, with the default overshoot
+                      CurvePoint{EASING_BACK_IN, 0, 0}, CurvePoint{EASING_BACK_IN, 1, 1},
+                      CurvePoint{EASING_BACK_OUT, 0, 0}, CurvePoint{EASING_BACK_OUT, 1, 1},
+                      CurvePoint{EASING_BACK_IN_OUT, 0, 0}, CurvePoint{EASING_BACK_IN_OUT, 0.5f, 0.5f},
+                      CurvePoint{EASING_BACK_IN_OUT, 1, 1}, CurvePoint{EASING_BACK_OUT_IN, 0, 0},
+                      CurvePoint{EASING_BACK_OUT_IN, 0.5f, 0.5f}, CurvePoint{EASING_BACK_OUT_IN, 1, 1}));
 
 TEST_P(EasingEndpoints, EvalAndItsFunctionAgree) {
     const CurvePoint& p = GetParam();
@@ -107,39 +102,38 @@ TEST_P(EasingEndpoints, EvalAndItsFunctionAgree) {
 // wrong family (or an in swapped with an out) shows.
 INSTANTIATE_TEST_SUITE_P(
     InsideValues, EasingEndpoints,
-    ::testing::Values(CurvePoint{EASING_QUAD_IN, 0.5f, 0.25f}, CurvePoint{EASING_QUAD_OUT, 0.5f, 0.75f},
-                      CurvePoint{EASING_QUAD_IN_OUT, 0.25f, 0.125f}, CurvePoint{EASING_QUAD_OUT_IN, 0.25f, 0.375f},
-                      CurvePoint{EASING_QUAD_OUT_IN, 0.75f, 0.625f},
-                      CurvePoint{EASING_CUBIC_IN, 0.5f, 0.125f}, CurvePoint{EASING_CUBIC_OUT, 0.5f, 0.875f},
-                      CurvePoint{EASING_QUART_IN, 0.5f, 0.0625f}, CurvePoint{EASING_QUART_OUT, 0.5f, 0.9375f},
-                      CurvePoint{EASING_QUINT_IN, 0.5f, 0.03125f}, CurvePoint{EASING_QUINT_OUT, 0.5f, 0.96875f},
-                      CurvePoint{EASING_QUINT_IN_OUT, 0.75f, 0.984375f},
-                      CurvePoint{EASING_SINE_IN, 0.5f, 0.29289322f}, CurvePoint{EASING_SINE_OUT, 0.5f, 0.70710678f},
-                      CurvePoint{EASING_SINE_IN_OUT, 0.25f, 0.14644661f},
-                      CurvePoint{EASING_EXPO_IN, 0.5f, 0.031247834f},   // 2^(-5.0001)
-                      CurvePoint{EASING_EXPO_OUT, 0.5f, 0.969718750f},  // 1.001 (1 - 2^-5)
-                      CurvePoint{EASING_EXPO_IN_OUT, 0.25f, 0.015125f}, // 0.5 * 2^-5 - 0.0005
-                      CurvePoint{EASING_CIRC_IN, 0.5f, 0.13397460f}, CurvePoint{EASING_CIRC_OUT, 0.5f, 0.86602540f},
-                      CurvePoint{EASING_ELASTIC_IN, 0.5f, 0.13397460f},
-                      CurvePoint{EASING_BOUNCE_OUT, 0.5f, 0.86602540f},
-                      CurvePoint{EASING_BACK_IN, 0.5f, -0.0876975f},  // 0.25 (2.70158 * 0.5 - 1.70158)
-                      CurvePoint{EASING_BACK_OUT, 0.5f, 1.0876975f},
-                      // in-out and out-in inside their halves: each is the other's mirror
-                      CurvePoint{EASING_CUBIC_IN_OUT, 0.25f, 0.0625f}, CurvePoint{EASING_CUBIC_OUT_IN, 0.25f, 0.4375f},
-                      CurvePoint{EASING_QUART_IN_OUT, 0.25f, 0.03125f}, CurvePoint{EASING_QUART_OUT_IN, 0.75f, 0.53125f},
-                      CurvePoint{EASING_QUINT_OUT_IN, 0.25f, 0.484375f},
-                      CurvePoint{EASING_SINE_OUT_IN, 0.25f, 0.35355339f},
-                      CurvePoint{EASING_EXPO_OUT_IN, 0.25f, 0.484859375f},
-                      CurvePoint{EASING_CIRC_IN_OUT, 0.25f, 0.0669873f}, CurvePoint{EASING_CIRC_OUT_IN, 0.75f, 0.5669873f},
-                      CurvePoint{EASING_ELASTIC_OUT_IN, 0.75f, 0.5669873f},
-                      CurvePoint{EASING_BOUNCE_IN_OUT, 0.25f, 0.0669873f},
-                      CurvePoint{EASING_BACK_IN_OUT, 0.25f, -0.0996818f},  // s' = 1.525 * 1.70158
-                      CurvePoint{EASING_BACK_OUT_IN, 0.25f, 0.5438488f}));
+    ::testing::Values(
+        CurvePoint{EASING_QUAD_IN, 0.5f, 0.25f}, CurvePoint{EASING_QUAD_OUT, 0.5f, 0.75f},
+        CurvePoint{EASING_QUAD_IN_OUT, 0.25f, 0.125f}, CurvePoint{EASING_QUAD_OUT_IN, 0.25f, 0.375f},
+        CurvePoint{EASING_QUAD_OUT_IN, 0.75f, 0.625f}, CurvePoint{EASING_CUBIC_IN, 0.5f, 0.125f},
+        CurvePoint{EASING_CUBIC_OUT, 0.5f, 0.875f}, CurvePoint{EASING_QUART_IN, 0.5f, 0.0625f},
+        CurvePoint{EASING_QUART_OUT, 0.5f, 0.9375f}, CurvePoint{EASING_QUINT_IN, 0.5f, 0.03125f},
+        CurvePoint{EASING_QUINT_OUT, 0.5f, 0.96875f}, CurvePoint{EASING_QUINT_IN_OUT, 0.75f, 0.984375f},
+        CurvePoint{EASING_SINE_IN, 0.5f, 0.29289322f}, CurvePoint{EASING_SINE_OUT, 0.5f, 0.70710678f},
+        CurvePoint{EASING_SINE_IN_OUT, 0.25f, 0.14644661f},
+        CurvePoint{EASING_EXPO_IN, 0.5f, 0.031247834f},    // 2^(-5.0001)
+        CurvePoint{EASING_EXPO_OUT, 0.5f, 0.969718750f},   // 1.001 (1 - 2^-5)
+        CurvePoint{EASING_EXPO_IN_OUT, 0.25f, 0.015125f},  // 0.5 * 2^-5 - 0.0005
+        CurvePoint{EASING_CIRC_IN, 0.5f, 0.13397460f}, CurvePoint{EASING_CIRC_OUT, 0.5f, 0.86602540f},
+        CurvePoint{EASING_ELASTIC_IN, 0.5f, 0.13397460f}, CurvePoint{EASING_BOUNCE_OUT, 0.5f, 0.86602540f},
+        CurvePoint{EASING_BACK_IN, 0.5f, -0.0876975f},  // 0.25 (2.70158 * 0.5 - 1.70158)
+        CurvePoint{EASING_BACK_OUT, 0.5f, 1.0876975f},
+        // in-out and out-in inside their halves: each is the other's mirror
+        CurvePoint{EASING_CUBIC_IN_OUT, 0.25f, 0.0625f}, CurvePoint{EASING_CUBIC_OUT_IN, 0.25f, 0.4375f},
+        CurvePoint{EASING_QUART_IN_OUT, 0.25f, 0.03125f}, CurvePoint{EASING_QUART_OUT_IN, 0.75f, 0.53125f},
+        CurvePoint{EASING_QUINT_OUT_IN, 0.25f, 0.484375f}, CurvePoint{EASING_SINE_OUT_IN, 0.25f, 0.35355339f},
+        CurvePoint{EASING_EXPO_OUT_IN, 0.25f, 0.484859375f},
+        CurvePoint{EASING_CIRC_IN_OUT, 0.25f, 0.0669873f}, CurvePoint{EASING_CIRC_OUT_IN, 0.75f, 0.5669873f},
+        CurvePoint{EASING_ELASTIC_OUT_IN, 0.75f, 0.5669873f},
+        CurvePoint{EASING_BOUNCE_IN_OUT, 0.25f, 0.0669873f},
+        CurvePoint{EASING_BACK_IN_OUT, 0.25f, -0.0996818f},  // s' = 1.525 * 1.70158
+        CurvePoint{EASING_BACK_OUT_IN, 0.25f, 0.5438488f}));
 
 TEST(EasingCurves, TypesOutsideTheTableAreLinear) {
     for (EasingCurveType type : {EASING_LINEAR, EASING_PRESS_CURVE, EASING_TYPE_COUNT,
                                  static_cast<EasingCurveType>(1000), static_cast<EasingCurveType>(-7)}) {
-        for (float t : {0.0f, 0.3f, 0.77f, 1.0f}) EXPECT_EQ(EasingCurves::eval(t, type), t) << "type " << type;
+        for (float t : {0.0f, 0.3f, 0.77f, 1.0f})
+            EXPECT_EQ(EasingCurves::eval(t, type), t) << "type " << type;
     }
     EXPECT_EQ(EasingCurves::GetEasingFunc(EASING_PRESS_CURVE), nullptr);
     EXPECT_EQ(EasingCurves::GetEasingFunc(EASING_TYPE_COUNT), nullptr);

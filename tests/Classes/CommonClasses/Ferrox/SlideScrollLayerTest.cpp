@@ -21,8 +21,12 @@ constexpr int kPages = 10;
 constexpr float kStartX = 400.0f;
 constexpr float kY = 240.0f;
 
-float ExpoOut(float t) { return t >= 1.0f ? 1.0f : 1.0f - std::pow(2.0f, -10.0f * t); }
-float OutRate15(float t) { return std::pow(t, 1.0f / 1.5f); }
+float ExpoOut(float t) {
+    return t >= 1.0f ? 1.0f : 1.0f - std::pow(2.0f, -10.0f * t);
+}
+float OutRate15(float t) {
+    return std::pow(t, 1.0f / 1.5f);
+}
 
 enum class Ending {
     Snap,   // at once, no animation

@@ -23,7 +23,9 @@ public:
         eng::Vec2 view;
     };
     void OnTouch(TouchType::Type phase, const eng::Vec2& view) override { reports.push_back({phase, view}); }
-    void onTouch(Button*, const ig_interface::TouchEvent& event) override { buttonTouches.push_back(event.type); }
+    void onTouch(Button*, const ig_interface::TouchEvent& event) override {
+        buttonTouches.push_back(event.type);
+    }
     void onClickAction(Button*) override { ++clicks; }
 
     std::vector<Report> reports;
@@ -139,7 +141,8 @@ TEST_F(TouchableLayerBaseTest, LeavingRemovesChildrenUnregistersLooseButtonsAndD
     layer->OnLeave();
     EXPECT_TRUE(layer->Children().empty());
     EXPECT_FALSE(layer->TouchEnabled());
-    EXPECT_EQ(Button::GetExistingButtons(), std::vector<Button*>{loose}) << "the child button died with the layer";
+    EXPECT_EQ(Button::GetExistingButtons(), std::vector<Button*>{loose})
+        << "the child button died with the layer";
     EXPECT_FALSE(loose->IsRegistered());
     EXPECT_EQ(loose->GetState(), ig_interface::BUTTON_STATE_RELEASED);
     EXPECT_EQ(Button::GetActiveButton(), nullptr);

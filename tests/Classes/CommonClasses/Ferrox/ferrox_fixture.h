@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "../../../support/log_capture.h"
+#include "../../../support/png_header.h"
+#include "../../../support/temp_dir.h"
 #include "Button.h"
 #include "CEffectManager.h"
 #include "EasingCurves.h"
@@ -22,9 +25,6 @@
 #include "eng/runtime.h"
 #include "eng/texture.h"
 #include "eng/trace.h"
-#include "../../../support/log_capture.h"
-#include "../../../support/png_header.h"
-#include "../../../support/temp_dir.h"
 
 namespace ferroxtest {
 

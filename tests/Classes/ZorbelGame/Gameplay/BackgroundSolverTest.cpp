@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "eng/runtime.h"
 #include "dense_board.h"
+#include "eng/runtime.h"
 #include "grid_columns.h"
 
 using testsupport::GridOfColumns;
@@ -36,7 +36,9 @@ protected:
     const LevelArray3D otherColours_ = GridOfColumns(2, 4, {{0, 0, "33"}, {1, 0, "22"}});
 
     BackgroundSolver::Done Record() {
-        return [this](const SolveResult& r) { answers_.push_back({r.status, r.moves.size(), std::this_thread::get_id()}); };
+        return [this](const SolveResult& r) {
+            answers_.push_back({r.status, r.moves.size(), std::this_thread::get_id()});
+        };
     }
     std::vector<Answer> answers_;
 };

@@ -21,19 +21,31 @@ using testsupport::GridOfColumns;
 //   (0,1) 2
 //   every other cell empty
 constexpr int kM = 3;
-LevelArray3D Fixture() { return GridOfColumns(kM, 3, {{0, 0, "123"}, {1, 0, "4"}, {2, 0, "56"}, {0, 1, "2"}}); }
+LevelArray3D Fixture() {
+    return GridOfColumns(kM, 3, {{0, 0, "123"}, {1, 0, "4"}, {2, 0, "56"}, {0, 1, "2"}});
+}
 
-GridCell Gem(int x, int y, int l) { return {x, y, l}; }
-GridCell Floor(int x, int y) { return {x, y, kFloorLayer}; }
+GridCell Gem(int x, int y, int l) {
+    return {x, y, l};
+}
+GridCell Floor(int x, int y) {
+    return {x, y, kFloorLayer};
+}
 
 const char* Name(TapOutcome o) {
     switch (o) {
-        case TapOutcome::Nothing: return "Nothing";
-        case TapOutcome::Select: return "Select";
-        case TapOutcome::Deselect: return "Deselect";
-        case TapOutcome::DeniedKeepSelection: return "DeniedKeepSelection";
-        case TapOutcome::DeniedClearSelection: return "DeniedClearSelection";
-        case TapOutcome::MakeMove: return "MakeMove";
+        case TapOutcome::Nothing:
+            return "Nothing";
+        case TapOutcome::Select:
+            return "Select";
+        case TapOutcome::Deselect:
+            return "Deselect";
+        case TapOutcome::DeniedKeepSelection:
+            return "DeniedKeepSelection";
+        case TapOutcome::DeniedClearSelection:
+            return "DeniedClearSelection";
+        case TapOutcome::MakeMove:
+            return "MakeMove";
     }
     return "?";
 }
@@ -41,10 +53,12 @@ const char* Name(TapOutcome o) {
 TEST(MoveRules, IsExistsBoxWithGridPosition) {
     // A grid with one layer more than M: the value on layer M is not a gem of the board.
     LevelArray3D grid = GridOfColumns(kM + 1, 3, {{0, 0, "1234"}, {1, 1, "5"}});
-    struct Case { int x, y, layer; bool exists; } cases[] = {
-        {0, 0, 0, true},  {0, 0, 2, true},  {1, 1, 0, true},
-        {1, 1, 1, false},  // empty cell above a gem
-        {2, 2, 0, false},  // empty column
+    struct Case {
+        int x, y, layer;
+        bool exists;
+    } cases[] = {
+        {0, 0, 0, true},   {0, 0, 2, true},   {1, 1, 0, true},  {1, 1, 1, false},  // empty cell above a gem
+        {2, 2, 0, false},                                                          // empty column
         {0, 0, 3, false},  // layer M holds a value but lies beyond the limit
         {0, 0, -1, false}, {-1, 0, 0, false}, {3, 0, 0, false}, {0, 3, 0, false}, {0, 0, 99, false},
     };
@@ -73,17 +87,25 @@ TEST(MoveRules, OneTapDecisions) {
         {"free gem on layer M - 1", none, Gem(0, 0, 2), {TapOutcome::Select, {}}},
         {"the selected gem again", Gem(1, 0, 0), Gem(1, 0, 0), {TapOutcome::Deselect, {}}},
         {"onto a gem on layer M - 1", Gem(1, 0, 0), Gem(0, 0, 2), {TapOutcome::DeniedKeepSelection, {}}},
-        {"onto the bottom of a column of three", Gem(1, 0, 0), Gem(0, 0, 0),
+        {"onto the bottom of a column of three",
+         Gem(1, 0, 0),
+         Gem(0, 0, 0),
          {TapOutcome::DeniedClearSelection, {}}},
         {"onto a free gem", Gem(1, 0, 0), Gem(0, 1, 0), {TapOutcome::MakeMove, Gem(0, 1, 1)}},
-        {"another free gem is a move, not a new selection", Gem(0, 1, 0), Gem(2, 0, 1),
+        {"another free gem is a move, not a new selection",
+         Gem(0, 1, 0),
+         Gem(2, 0, 1),
          {TapOutcome::MakeMove, Gem(2, 0, 2)}},
         {"onto an empty cell", Gem(1, 0, 0), Floor(2, 2), {TapOutcome::MakeMove, Gem(2, 2, 0)}},
-        {"the top gem of a full column onto an empty cell", Gem(0, 0, 2), Floor(1, 1),
+        {"the top gem of a full column onto an empty cell",
+         Gem(0, 0, 2),
+         Floor(1, 1),
          {TapOutcome::MakeMove, Gem(1, 1, 0)}},
         {"onto its own floor tile", Gem(1, 0, 0), Floor(1, 0), {TapOutcome::DeniedClearSelection, {}}},
         {"onto the gem below it", Gem(2, 0, 1), Gem(2, 0, 0), {TapOutcome::DeniedClearSelection, {}}},
-        {"onto the floor tile of an occupied cell", Gem(1, 0, 0), Floor(0, 1),
+        {"onto the floor tile of an occupied cell",
+         Gem(1, 0, 0),
+         Floor(0, 1),
          {TapOutcome::DeniedClearSelection, {}}},
         {"hit right of the grid", none, Gem(3, 0, 0), {TapOutcome::Nothing, {}}},
         {"hit below the grid, selected", Gem(1, 0, 0), Floor(0, -1), {TapOutcome::Nothing, {}}},
@@ -121,11 +143,21 @@ struct TapPlayer {
     TapOutcome Tap(const std::optional<GridCell>& hit) {
         const TapDecision d = DecideTap(grid, maxLayers, selection, hit);
         switch (d.outcome) {
-            case TapOutcome::Nothing: break;
-            case TapOutcome::Select: selection = hit; break;
-            case TapOutcome::Deselect: selection.reset(); break;
-            case TapOutcome::DeniedKeepSelection: ++denied; break;
-            case TapOutcome::DeniedClearSelection: ++denied; selection.reset(); break;
+            case TapOutcome::Nothing:
+                break;
+            case TapOutcome::Select:
+                selection = hit;
+                break;
+            case TapOutcome::Deselect:
+                selection.reset();
+                break;
+            case TapOutcome::DeniedKeepSelection:
+                ++denied;
+                break;
+            case TapOutcome::DeniedClearSelection:
+                ++denied;
+                selection.reset();
+                break;
             case TapOutcome::MakeMove:
                 EXPECT_TRUE(ApplyMoveToGrid(grid, maxLayers, *selection, d.landing));
                 ++moves;
@@ -173,7 +205,10 @@ TEST(MoveRules, MovingTheLastGemOutOfAColumnEmptiesTheCell) {
 }
 
 TEST(MoveRules, ApplyMoveToGridRefusesBadCellsAndChangesNothing) {
-    struct Case { const char* what; GridCell from, landing; } cases[] = {
+    struct Case {
+        const char* what;
+        GridCell from, landing;
+    } cases[] = {
         {"from an empty cell", Gem(2, 2, 0), Gem(1, 1, 0)},
         {"from the floor", Floor(1, 0), Gem(1, 1, 0)},
         {"onto a gem", Gem(1, 0, 0), Gem(0, 1, 0)},
@@ -215,7 +250,11 @@ TEST(MoveRules, WinTestComparesStartWithTarget) {
 }
 
 TEST(MoveRules, ColumnMovesAreRefusedExactlyWhenTheTapsAre) {
-    struct Case { const char* what; Move move; bool legal; } cases[] = {
+    struct Case {
+        const char* what;
+        Move move;
+        bool legal;
+    } cases[] = {
         {"top gem onto a free gem", {1, 0, 0, 1}, true},
         {"top of a full column onto an empty cell", {0, 0, 2, 2}, true},
         {"onto a full column", {1, 0, 0, 0}, false},
@@ -271,7 +310,8 @@ TEST(MoveRules, ColumnMovesAreAllTapMovesOfStackedGrids) {
                 for (int l = kFloorLayer; l < layers; ++l)
                     if (l == kFloorLayer || grid.Get(l, x, y) != 0) boxes.push_back({x, y, l});
         for (const GridCell& s : boxes) {
-            if (s.layer == kFloorLayer || DecideTap(grid, layers, std::nullopt, s).outcome != TapOutcome::Select)
+            if (s.layer == kFloorLayer ||
+                DecideTap(grid, layers, std::nullopt, s).outcome != TapOutcome::Select)
                 continue;
             for (const GridCell& h : boxes) {
                 const TapDecision d = DecideTap(grid, layers, s, h);
@@ -281,7 +321,8 @@ TEST(MoveRules, ColumnMovesAreAllTapMovesOfStackedGrids) {
         std::vector<std::tuple<GridCell, GridCell>> fromColumns;
         for (const Move& m : LegalMoves(grid, layers)) {
             const GridCell top = TopBoxOfColumn(grid, layers, m.x2, m.y2);
-            fromColumns.emplace_back(TopBoxOfColumn(grid, layers, m.x1, m.y1), GridCell{m.x2, m.y2, top.layer + 1});
+            fromColumns.emplace_back(TopBoxOfColumn(grid, layers, m.x1, m.y1),
+                                     GridCell{m.x2, m.y2, top.layer + 1});
         }
         auto less = [](const auto& a, const auto& b) {
             auto key = [](const GridCell& c) { return std::tuple(c.x, c.y, c.layer); };
@@ -295,10 +336,27 @@ TEST(MoveRules, ColumnMovesAreAllTapMovesOfStackedGrids) {
 }
 
 TEST(MoveRules, FindFloatingGem) {
-    struct Case { const char* what; LevelArray3D grid; bool floating; GridCell where; } cases[] = {
+    struct Case {
+        const char* what;
+        LevelArray3D grid;
+        bool floating;
+        GridCell where;
+    } cases[] = {
         {"stacked columns", Fixture(), false, {}},
-        {"gem above an empty cell", [] { auto g = Fixture(); g.Set(1, 2, 2, 4); return g; }(), true, Gem(2, 2, 1)},
-        {"gap inside a column", [] { auto g = Fixture(); g.Set(1, 0, 0, 0); return g; }(), true, Gem(0, 0, 2)},
+        {"gem above an empty cell",
+         [] {
+             auto g = Fixture();
+             g.Set(1, 2, 2, 4);
+             return g;
+         }(),
+         true, Gem(2, 2, 1)},
+        {"gap inside a column",
+         [] {
+             auto g = Fixture();
+             g.Set(1, 0, 0, 0);
+             return g;
+         }(),
+         true, Gem(0, 0, 2)},
         {"no layers", LevelArray3D{}, false, {}},
     };
     for (const Case& c : cases) {

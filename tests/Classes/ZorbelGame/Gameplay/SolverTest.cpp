@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <deque>
-#include <unordered_map>
 #include <random>
+#include <unordered_map>
 
 #include "dense_board.h"
 #include "grid_columns.h"
@@ -40,10 +40,11 @@ SolveResult Solve(const Level& level, SolveOptions options = {}) {
     for (size_t i = 0; i < moves.size(); ++i) {
         const Move& m = moves[i];
         if (!ApplyMove(grid, level.layers, m))
-            return ::testing::AssertionFailure() << "move " << i << " (" << m.x1 << " " << m.y1 << " " << m.x2 << " "
-                                                 << m.y2 << ") is refused by the rules";
+            return ::testing::AssertionFailure() << "move " << i << " (" << m.x1 << " " << m.y1 << " " << m.x2
+                                                 << " " << m.y2 << ") is refused by the rules";
     }
-    if (!IsWinSituation(grid, level.target)) return ::testing::AssertionFailure() << "the target is not reached";
+    if (!IsWinSituation(grid, level.target))
+        return ::testing::AssertionFailure() << "the target is not reached";
     return ::testing::AssertionSuccess();
 }
 
@@ -133,8 +134,9 @@ TEST(Solver, UnsolvableWhenNothingCanReachTheTarget) {
         std::uint64_t expanded;
     } cases[] = {
         // Every column is full, so not a single move is legal.
-        {"full board, two gems wrong", MakeLevel(2, 2, {{0, 0, "12"}, {0, 1, "21"}, {1, 0, "33"}, {1, 1, "44"}},
-                                                {{0, 0, "11"}, {0, 1, "22"}, {1, 0, "33"}, {1, 1, "44"}}),
+        {"full board, two gems wrong",
+         MakeLevel(2, 2, {{0, 0, "12"}, {0, 1, "21"}, {1, 0, "33"}, {1, 1, "44"}},
+                   {{0, 0, "11"}, {0, 1, "22"}, {1, 0, "33"}, {1, 1, "44"}}),
          1},
         {"one column, no other cell", MakeLevel(2, 1, {{0, 0, "21"}}, {{0, 0, "12"}}), 1},
         // No move changes which colours lie on the board.
@@ -227,7 +229,8 @@ TEST(Solver, AgreesWithPlainBreadthFirstSearchOnSmallBoards) {
             std::vector<int> height(static_cast<size_t>(side * side), 0);
             for (int c : colour) {
                 size_t cell;
-                do cell = random() % height.size(); while (height[cell] >= layers);
+                do cell = random() % height.size();
+                while (height[cell] >= layers);
                 grid->Set(height[cell]++, static_cast<int>(cell) / side, static_cast<int>(cell) % side, c);
             }
         }
@@ -308,8 +311,10 @@ TEST(Solver, RefusesBoardsItCannotSearch) {
         {"negative value", with([](LevelArray3D& g) { g.Set(0, 0, 1, -1); }), 2, 2,
          "start grid value -1 at (0, 1, 0)"},
         {"layers not the layer count", good, 3, 2, "start grid has 2 layers, not 3"},
-        {"ragged row", with([](LevelArray3D& g) { g[0][1].push_back(0); }), 2, 2, "start grid row 0_1 has 3 values"},
-        {"missing row", with([](LevelArray3D& g) { g[1].pop_back(); }), 2, 2, "start grid layer 1 has 1 rows"},
+        {"ragged row", with([](LevelArray3D& g) { g[0][1].push_back(0); }), 2, 2,
+         "start grid row 0_1 has 3 values"},
+        {"missing row", with([](LevelArray3D& g) { g[1].pop_back(); }), 2, 2,
+         "start grid layer 1 has 1 rows"},
         {"side beyond the solver", good, 2, 17, "board side 17 is outside 0 to 16"},
         {"column beyond the solver", GridOfColumns(25, 2, {{0, 0, std::string(21, '3')}}), 25, 2,
          "start grid has a column of 21 gems; the solver takes at most 20"},

@@ -51,12 +51,28 @@ TEST(LevelArray3D, EmptinessAndEquality) {
     LevelArray3D none;
     LevelArray3D zeros;
     zeros.Init(2, 4);
-    struct Case { const char* what; LevelArray3D a, b; bool equal; } cases[] = {
+    struct Case {
+        const char* what;
+        LevelArray3D a, b;
+        bool equal;
+    } cases[] = {
         {"two grids without layers", none, none, true},
         {"no layers against layers", none, zeros, false},
         {"same zeros", zeros, zeros, true},
-        {"one value differs", zeros, [&] { auto g = zeros; g.Set(1, 3, 3, 2); return g; }(), false},
-        {"different side", zeros, [] { LevelArray3D g; g.Init(2, 5); return g; }(), false},
+        {"one value differs", zeros,
+         [&] {
+             auto g = zeros;
+             g.Set(1, 3, 3, 2);
+             return g;
+         }(),
+         false},
+        {"different side", zeros,
+         [] {
+             LevelArray3D g;
+             g.Init(2, 5);
+             return g;
+         }(),
+         false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.a.IsEqualTo(c.b), c.equal) << c.what;

@@ -18,7 +18,9 @@ using testsupport::TempDir;
 namespace {
 
 // A value for every cell of a 4-side, 5-layer level, different in each grid.
-int Cell(char grid, int layer, int x, int y) { return (layer * 7 + x * 3 + y + (grid == 'S' ? 1 : 0)) % 8; }
+int Cell(char grid, int layer, int x, int y) {
+    return (layer * 7 + x * 3 + y + (grid == 'S' ? 1 : 0)) % 8;
+}
 
 LevelInfo FilledLevel(int layers, int side) {
     LevelInfo level;
@@ -73,14 +75,17 @@ TEST(LevelInfoRecord, FreshRecordAndLevelNames) {
     LevelInfo::GetLevelNames(names);
     ASSERT_EQ(names.size(), 22u);
     EXPECT_EQ(names[0], "mine.lvl");
-    for (int i = 1; i <= 20; ++i) EXPECT_EQ(names[static_cast<size_t>(i + 1)], "level" + std::to_string(i) + ".lvl");
+    for (int i = 1; i <= 20; ++i)
+        EXPECT_EQ(names[static_cast<size_t>(i + 1)], "level" + std::to_string(i) + ".lvl");
 }
 
 TEST(LevelInfoRecord, CopiesAreDeepAndSelectTheirOwnGrid) {
     LevelInfo original = FilledLevel(2, 4);
     original.fileName = "level3.lvl";
     original.levelIndex = 2;
-    struct Case { LevelInfo::WorkingGrid choice; } cases[] = {
+    struct Case {
+        LevelInfo::WorkingGrid choice;
+    } cases[] = {
         {LevelInfo::WorkingGrid::Target}, {LevelInfo::WorkingGrid::Start}, {LevelInfo::WorkingGrid::None}};
     for (const auto& c : cases) {
         original.workingGrid = c.choice;
@@ -197,11 +202,23 @@ TEST_F(LevelInfoTest, SizesAndCellsThatAreNotWholeAreCutWithAWarning) {
         LevelArray3D::Row firstRow;
         const char* warning;
     } cases[] = {
-        {"fractional cell", "MaxLayerCount = 1\nSideSize = 2\nL0_0 = { 2.5, 1 }", 1, 2, {2, 1},
+        {"fractional cell",
+         "MaxLayerCount = 1\nSideSize = 2\nL0_0 = { 2.5, 1 }",
+         1,
+         2,
+         {2, 1},
          "fraction.lvl: 1 cells were not whole numbers"},
-        {"NaN cells", "MaxLayerCount = 1\nSideSize = 2\nL0_0 = { 0/0, 3 }\nS0_1 = { 0/0, 0/0 }", 1, 2, {0, 3},
+        {"NaN cells",
+         "MaxLayerCount = 1\nSideSize = 2\nL0_0 = { 0/0, 3 }\nS0_1 = { 0/0, 0/0 }",
+         1,
+         2,
+         {0, 3},
          "fraction.lvl: 3 cells were not whole numbers"},
-        {"fractional side", "MaxLayerCount = 1\nSideSize = 2.9\nL0_0 = { 4, 5 }", 1, 2, {4, 5},
+        {"fractional side",
+         "MaxLayerCount = 1\nSideSize = 2.9\nL0_0 = { 4, 5 }",
+         1,
+         2,
+         {4, 5},
          "fraction.lvl: SideSize is 2.9, not a whole number; read as 2"},
         {"NaN layer count", "MaxLayerCount = 0/0\nSideSize = 2", 0, 2, {}, "MaxLayerCount is"},
     };
@@ -228,7 +245,11 @@ TEST_F(LevelInfoTest, SizesAndCellsThatAreNotWholeAreCutWithAWarning) {
 }
 
 TEST_F(LevelInfoTest, RefusedFilesLeaveTheRecordAsItWas) {
-    struct Case { const char* what; std::string text; const char* logged; } cases[] = {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* logged;
+    } cases[] = {
         {"empty file", "", "Can't find '"},
         {"syntax error", "MaxLayerCount = = 2", "unexpected symbol"},
         {"truncated", "MaxLayerCount = 1\nSideSize = 4\nL0_0 = { 1, 0, 2", "'}' expected"},
@@ -243,9 +264,11 @@ TEST_F(LevelInfoTest, RefusedFilesLeaveTheRecordAsItWas) {
         {"row is a string", "MaxLayerCount = 1\nSideSize = 2\nS0_0 = '1, 2'", "S0_0 is not a table"},
         {"value above 7", "MaxLayerCount = 1\nSideSize = 2\nL0_0 = { 1, 8 }", "L0_0 holds 8, allowed 0 to 7"},
         {"negative value", "MaxLayerCount = 1\nSideSize = 2\nS0_1 = { -1, 0 }", "S0_1 holds -1"},
-        {"string in a row", "MaxLayerCount = 1\nSideSize = 2\nL0_0 = { 1, 'x' }", "L0_0 holds something other"},
+        {"string in a row", "MaxLayerCount = 1\nSideSize = 2\nL0_0 = { 1, 'x' }",
+         "L0_0 holds something other"},
         {"table in a row", "MaxLayerCount = 1\nSideSize = 2\nL0_0 = { {}, 1 }", "L0_0 holds something other"},
-        {"row longer than an array may be", "MaxLayerCount = 1\nSideSize = 2\nL0_0 = {} for i = 1, 5000 do L0_0[i] = 1 end",
+        {"row longer than an array may be",
+         "MaxLayerCount = 1\nSideSize = 2\nL0_0 = {} for i = 1, 5000 do L0_0[i] = 1 end",
          "L0_0 has more than 4096 entries"},
     };
     LevelInfo good = FilledLevel(2, 4);

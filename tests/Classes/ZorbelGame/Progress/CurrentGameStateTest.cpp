@@ -18,7 +18,9 @@ using progresstest::ProgressTest;
 using testsupport::Level;
 using testsupport::LogCapture;
 
-CurrentGameState& Settings() { return *CurrentGameState::Inst(); }
+CurrentGameState& Settings() {
+    return *CurrentGameState::Inst();
+}
 
 class SettingsTest : public ProgressTest {
 protected:
@@ -79,7 +81,8 @@ TEST_F(SettingsTest, TheSwitchesFollowTheVolumesAcrossARestart) {
         bool music, sound;
     } cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string("music ") + (c.music ? "on" : "off") + ", sound " + (c.sound ? "on" : "off"));
+        SCOPED_TRACE(std::string("music ") + (c.music ? "on" : "off") + ", sound " +
+                     (c.sound ? "on" : "off"));
         Settings().SetIsMusicOn(c.music);
         Settings().SetIsSoundOn(c.sound);
 
@@ -174,7 +177,8 @@ TEST_F(SettingsTest, AFailedWriteIsReportedAndLeavesNoFile) {
     FileHelper::SetWritablePath(dir_ / "missing-folder/");
     LogCapture log;
     Settings().Flush();
-    EXPECT_TRUE(log.Has(Level::Error, "Error saved at '" + (dir_ / "missing-folder/orlivane_state.lua") + "'"))
+    EXPECT_TRUE(
+        log.Has(Level::Error, "Error saved at '" + (dir_ / "missing-folder/orlivane_state.lua") + "'"))
         << log.All();
     EXPECT_FALSE(std::filesystem::exists(dir_ / "missing-folder"));
     FileHelper::SetWritablePath("");

@@ -1,9 +1,9 @@
 // Kills a playing process at random moments and checks after each kill that the
 // progress it left behind is one the game could have reached: the unlocked level
 // never goes back, the balance never falls below what the spends took, and neither a
-// spend nor a win (the level, its score and the level's best result) is ever half done. The player's moves follow from the progress alone (Next()), so
-// the test knows after every report what the one operation that may have finished
-// unreported could have done.
+// spend nor a win (the level, its score and the level's best result) is ever half done. The player's moves
+// follow from the progress alone (Next()), so the test knows after every report what the one operation that
+// may have finished unreported could have done.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -35,14 +35,17 @@ enum class Op { Reward, Win, Spend };
 // possible, else a win of the highest open level (with its score, as the gameplay
 // screen records it) or a reward of two points.
 Op Next(const State& s) {
-    if (s.index + 1 < LevelInfo::GetLevelCount() && s.points >= LevelProgress::PointsToUnlockLevel) return Op::Spend;
+    if (s.index + 1 < LevelInfo::GetLevelCount() && s.points >= LevelProgress::PointsToUnlockLevel)
+        return Op::Spend;
     if (s.index < LevelInfo::GetLevelCount() && s.index % 2 == 1) return Op::Win;
     return Op::Reward;
 }
 
 State After(State s, Op op) {
     switch (op) {
-        case Op::Reward: s.points += 2; break;
+        case Op::Reward:
+            s.points += 2;
+            break;
         case Op::Win:
             s.index += 1;
             s.score = s.index * 100;
@@ -59,7 +62,8 @@ State After(State s, Op op) {
 State Current() {
     LevelProgress& p = *LevelProgress::Inst();
     State s{p.GetUnlockPoints(), p.GetUnlockedLevelIndex(), p.GetTotalScore()};
-    for (int level = 0; level < LevelInfo::GetLevelCount(); ++level) s.results += p.GetBestResult(level).moves > 0;
+    for (int level = 0; level < LevelInfo::GetLevelCount(); ++level)
+        s.results += p.GetBestResult(level).moves > 0;
     return s;
 }
 
@@ -73,9 +77,15 @@ State Current() {
         State before = Current();
         bool ok = false;
         switch (Next(before)) {
-            case Op::Reward: ok = progress.AddUnlockPoints(2); break;
-            case Op::Win: ok = progress.RecordWin(before.index, {10 + before.index, 2}); break;
-            case Op::Spend: ok = progress.SpendPointsForNextLevel(); break;
+            case Op::Reward:
+                ok = progress.AddUnlockPoints(2);
+                break;
+            case Op::Win:
+                ok = progress.RecordWin(before.index, {10 + before.index, 2});
+                break;
+            case Op::Spend:
+                ok = progress.SpendPointsForNextLevel();
+                break;
         }
         if (!ok) _exit(3);
         State after = Current();
@@ -108,8 +118,8 @@ TEST(LevelProgressKillTest, NoKillLosesALevelOrPointsOrLeavesASpendOrAWinHalfDon
     std::mt19937 random(20250311);
     std::uniform_int_distribution<int> delayMicros(0, 4000);
 
-    int kills = 0, reported = 0, spendsReported = 0, spendInFlight = 0, winInFlight = 0, unreportedCommits = 0,
-        campaigns = 1;
+    int kills = 0, reported = 0, spendsReported = 0, spendInFlight = 0, winInFlight = 0,
+        unreportedCommits = 0, campaigns = 1;
     int indexDown = 0, pointsShort = 0, halfSpends = 0, halfWins = 0, unexpected = 0, reportsOffModel = 0;
     std::vector<std::string> problems;
 
@@ -160,8 +170,8 @@ TEST(LevelProgressKillTest, NoKillLosesALevelOrPointsOrLeavesASpendOrAWinHalfDon
         }
         if (stored != last && stored != next) {
             ++unexpected;
-            problems.push_back("round " + std::to_string(round) + ": stored " + Show(stored) + ", last reported " +
-                               Show(last));
+            problems.push_back("round " + std::to_string(round) + ": stored " + Show(stored) +
+                               ", last reported " + Show(last));
         }
 
         last = stored;
@@ -171,13 +181,16 @@ TEST(LevelProgressKillTest, NoKillLosesALevelOrPointsOrLeavesASpendOrAWinHalfDon
         }
     }
     std::printf(
-        "level progress kill test: %d kills, %d operations reported (%d spends), %d kills with a spend and %d "
-        "with a win in flight, %d commits ahead of their report, %d players; violations: %d level index down, "
+        "level progress kill test: %d kills, %d operations reported (%d spends), %d kills with a spend and "
+        "%d "
+        "with a win in flight, %d commits ahead of their report, %d players; violations: %d level index "
+        "down, "
         "%d points short, %d half spends, %d half wins, %d unexpected states, %d reports off the model\n",
         kills, reported, spendsReported, spendInFlight, winInFlight, unreportedCommits, campaigns, indexDown,
         pointsShort, halfSpends, halfWins, unexpected, reportsOffModel);
     RecordProperty("kills", kills);
-    RecordProperty("violations", indexDown + pointsShort + halfSpends + halfWins + unexpected + reportsOffModel);
+    RecordProperty("violations",
+                   indexDown + pointsShort + halfSpends + halfWins + unexpected + reportsOffModel);
     std::string all;
     for (const auto& p : problems) all += p + "\n";
     EXPECT_EQ(indexDown, 0) << all;

@@ -20,7 +20,9 @@ using progresstest::ProgressTest;
 using testsupport::Level;
 using testsupport::LogCapture;
 
-LevelProgress& Progress() { return *LevelProgress::Inst(); }
+LevelProgress& Progress() {
+    return *LevelProgress::Inst();
+}
 
 TEST_F(ProgressTest, FreshStoreOpensOnlyTheFirstLevel) {
     EXPECT_EQ(Progress().GetUnlockedLevelIndex(), 0);
@@ -33,7 +35,8 @@ TEST_F(ProgressTest, FreshStoreOpensOnlyTheFirstLevel) {
     EXPECT_TRUE(Progress().IsLevelLocked(LevelInfo::GetLevelCount()));
     EXPECT_TRUE(Progress().IsLevelLocked(std::numeric_limits<int>::max()));
     // Reading wrote nothing.
-    EXPECT_EQ(testsupport::RawDb(StorePath()).Text("SELECT count(*) FROM kv WHERE key LIKE 'progress.%'"), "0");
+    EXPECT_EQ(testsupport::RawDb(StorePath()).Text("SELECT count(*) FROM kv WHERE key LIKE 'progress.%'"),
+              "0");
 }
 
 TEST_F(ProgressTest, WinningTheHighestOpenLevelOpensTheNextAndReplaysChangeNothing) {
@@ -43,13 +46,10 @@ TEST_F(ProgressTest, WinningTheHighestOpenLevelOpensTheNextAndReplaysChangeNothi
         bool changes;
     };
     const Step steps[] = {
-        {0, 1, true},   // fresh install
-        {0, 1, false},  // a replay
-        {1, 2, true},
-        {0, 2, false},
-        {20, 2, false},  // past the last level
-        {-1, 2, false},
-        {2, 3, true},
+        {0, 1, true},                                   // fresh install
+        {0, 1, false},                                  // a replay
+        {1, 2, true},   {0, 2, false}, {20, 2, false},  // past the last level
+        {-1, 2, false}, {2, 3, true},
     };
     for (const Step& step : steps) {
         ClearRecords();
@@ -88,7 +88,7 @@ TEST_F(ProgressTest, SpendingPointsOpensTheNextLevelAtThreePoints) {
         int pointsAfter, indexAfter;
     };
     const Case cases[] = {
-        {2, 0, false, 2, 0},  {3, 0, true, 0, 1},    {7, 0, true, 4, 1},      {3, 18, true, 0, 19},
+        {2, 0, false, 2, 0},   {3, 0, true, 0, 1},    {7, 0, true, 4, 1},    {3, 18, true, 0, 19},
         {5, 19, false, 5, 19}, {5, 20, false, 5, 20}, {-4, 5, false, -4, 5}, {100, 9, true, 97, 10},
     };
     for (const Case& c : cases) {
@@ -135,8 +135,8 @@ TEST_F(ProgressTest, AddingPointsChangesTheBalanceWithoutBoundsAndRaisesTheEvent
     };
     const int most = std::numeric_limits<int>::max(), least = std::numeric_limits<int>::min();
     const Step steps[] = {
-        {5, 5}, {0, 5}, {-7, -2}, {4, 2},
-        {most, most}, {1, most},                  // stops at the top instead of wrapping
+        {5, 5},      {0, 5},         {-7, -2},
+        {4, 2},      {most, most},   {1, most},    // stops at the top instead of wrapping
         {least, -1}, {least, least}, {-1, least},  // and at the bottom
     };
     for (const Step& step : steps) {
@@ -171,12 +171,12 @@ TEST_F(ProgressTest, AWinAsTheGameplayScreenReportsItKeepsLevelAndScoreInOneLine
         int indexAfter, scoreAfter;
     };
     const Case cases[] = {
-        {0, 0, 1, 100},     // fresh install
-        {4, 4, 5, 500},     // the highest open level
-        {4, 1, 4, 400},     // a replay keeps the level and stores the score again
-        {19, 19, 20, 2000}, // the last level
-        {20, 19, 20, 2000}, // a replay of it
-        {3, 20, 3, 300},    // past the last level: nothing opens
+        {0, 0, 1, 100},      // fresh install
+        {4, 4, 5, 500},      // the highest open level
+        {4, 1, 4, 400},      // a replay keeps the level and stores the score again
+        {19, 19, 20, 2000},  // the last level
+        {20, 19, 20, 2000},  // a replay of it
+        {3, 20, 3, 300},     // past the last level: nothing opens
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("index " + std::to_string(c.index) + ", won " + std::to_string(c.won));
@@ -186,7 +186,8 @@ TEST_F(ProgressTest, AWinAsTheGameplayScreenReportsItKeepsLevelAndScoreInOneLine
         EXPECT_EQ(Progress().GetTotalScore(), c.scoreAfter);
         std::vector<std::string> lines = TraceOf("progress");
         ASSERT_EQ(lines.size(), 1u) << "one line for the whole win";
-        EXPECT_NE(lines[0].find(ProgressFields(2, c.indexAfter, c.scoreAfter)), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(ProgressFields(2, c.indexAfter, c.scoreAfter)), std::string::npos)
+            << lines[0];
         EXPECT_EQ(events_, 0) << "winning does not touch the balance";
         Restart();
         EXPECT_EQ(Progress().GetUnlockedLevelIndex(), c.indexAfter);
@@ -284,7 +285,8 @@ TEST_F(ProgressTest, ARewardPlaysTheBuySoundThenAddsThePoints) {
         bool soundOn;
         int balanceAfter;
     };
-    const Case cases[] = {{5, true, 5}, {0, true, 5}, {2, false, 7}, {4000000000u, true, std::numeric_limits<int>::max()}};
+    const Case cases[] = {
+        {5, true, 5}, {0, true, 5}, {2, false, 7}, {4000000000u, true, std::numeric_limits<int>::max()}};
     for (const Case& c : cases) {
         SCOPED_TRACE("reward " + std::to_string(c.amount));
         CurrentGameState::Inst()->SetIsSoundOn(c.soundOn);
@@ -384,7 +386,7 @@ TEST_F(ProgressTest, DamagedValuesAreReadBackInRangeWithAWarning) {
         bool warns;
     };
     const Case cases[] = {
-        {-1, 0, 0, true},    {least, 0, 0, true}, {21, 20, 0, true}, {most, 20, 4, true},
+        {-1, 0, 0, true},    {least, 0, 0, true},  {21, 20, 0, true},   {most, 20, 4, true},
         {20, 20, -3, false}, {0, 0, least, false}, {7, 7, most, false},
     };
     for (const Case& c : cases) {

@@ -36,7 +36,8 @@ protected:
         audio_.Clear();
         LevelProgress::Inst()->Reload();
         CurrentGameState::Inst()->LoadFromPersistent();
-        EventLocator::Inst()->RegisterCallback<Event_UnlockPointsChanged>(this, &ProgressTest::OnPointsChanged);
+        EventLocator::Inst()->RegisterCallback<Event_UnlockPointsChanged>(this,
+                                                                          &ProgressTest::OnPointsChanged);
         eng::Trace::SetSink([this](const std::string& line) { trace_.push_back(line); });
     }
     void TearDown() override {
@@ -90,8 +91,8 @@ protected:
     // The "progress" line's fields as the trace writes them for these values.
     static std::string ProgressFields(int points, int index, int score) {
         return "\"type\":\"progress\",\"unlock_points\":" + std::to_string(points) +
-               ",\"unlocked_level_index\":" + std::to_string(index) + ",\"total_score\":" + std::to_string(score) +
-               "}";
+               ",\"unlocked_level_index\":" + std::to_string(index) +
+               ",\"total_score\":" + std::to_string(score) + "}";
     }
 
     void OnPointsChanged() { ++events_; }

@@ -171,8 +171,10 @@ TEST_F(GameplayScreenTest, TheTurnButtonsTurnBothBoardsTogether) {
     Open(Shipped(0));
     struct Step {
         int tag;
-    } steps[] = {{ZorbelGameplayLayer::kTurnUpTag}, {ZorbelGameplayLayer::kTurnUpTag},
-                 {ZorbelGameplayLayer::kTurnDownTag}, {ZorbelGameplayLayer::kTurnDownTag},
+    } steps[] = {{ZorbelGameplayLayer::kTurnUpTag},
+                 {ZorbelGameplayLayer::kTurnUpTag},
+                 {ZorbelGameplayLayer::kTurnDownTag},
+                 {ZorbelGameplayLayer::kTurnDownTag},
                  {ZorbelGameplayLayer::kTurnDownTag}};
     int previous = Play()->GetRotateIndex();
     for (const Step& step : steps) {
@@ -191,9 +193,10 @@ TEST_F(GameplayScreenTest, TheTurnButtonsTurnBothBoardsTogether) {
 TEST_F(GameplayScreenTest, TheFloatOffsetRunsFromMinusFiveToFiveAndBack) {
     struct Case {
         float phase, offset;
-    } cases[] = {{0.0f, -5.0f}, {0.25f, -3.75f}, {0.5f, 0.0f}, {0.75f, 3.75f}, {1.0f, 5.0f},
-                 {1.25f, 3.75f}, {1.5f, 0.0f}, {2.0f, -5.0f}, {2.5f, 0.0f}, {3.0f, 5.0f}};
-    for (const Case& c : cases) EXPECT_NEAR(ZorbelGameplayLayer::FloatOffset(c.phase), c.offset, 1e-5f) << c.phase;
+    } cases[] = {{0.0f, -5.0f},  {0.25f, -3.75f}, {0.5f, 0.0f},  {0.75f, 3.75f}, {1.0f, 5.0f},
+                 {1.25f, 3.75f}, {1.5f, 0.0f},    {2.0f, -5.0f}, {2.5f, 0.0f},   {3.0f, 5.0f}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(ZorbelGameplayLayer::FloatOffset(c.phase), c.offset, 1e-5f) << c.phase;
 }
 
 TEST_F(GameplayScreenTest, TheFreshBoardSitsAtItsBaseAndFloatsWithTheClampedFrameTime) {
@@ -438,7 +441,8 @@ TEST_F(WinPanelTest, ASecondQuickTapOnNextLevelChangesNothing) {
     EXPECT_EQ(TraceOf("button").size(), 3u) << "grabbed, released, clicked: the second tap grabbed nothing";
     EXPECT_EQ(TraceOf("transition").size(), 4u) << "one fade: fade_in, black, fade_out, finish";
     int entered = 0;
-    for (const std::string& line : TraceOf("scene_enter")) entered += line.find("ZorbelGameplayLayer") != std::string::npos;
+    for (const std::string& line : TraceOf("scene_enter"))
+        entered += line.find("ZorbelGameplayLayer") != std::string::npos;
     EXPECT_EQ(entered, 1);
     ASSERT_NE(Game(), nullptr);
     EXPECT_EQ(Game()->GetLevel()->levelIndex, 1);
@@ -463,7 +467,8 @@ TEST_F(WinPanelTest, EmailWithoutAnAccountShowsTheMessageAndWithOneComposes) {
     EXPECT_EQ(args[2].text, "Check out Varnoth!");
     EXPECT_EQ(args[3].text,
               "I discovered an awesome game called <a "
-              "href=\"https://play.google.com/store/apps/details?id=com.morvickllc.varnoth_gems\">Varnoth</a> today. "
+              "href=\"https://play.google.com/store/apps/details?id=com.morvickllc.varnoth_gems\">Varnoth</"
+              "a> today. "
               "You can download it right now.");
 }
 

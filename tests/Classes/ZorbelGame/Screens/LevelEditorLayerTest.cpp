@@ -87,7 +87,8 @@ protected:
         level = editor->GetLevel();
         ASSERT_NE(board, nullptr);
         ASSERT_NE(level, nullptr);
-        EventLocator::Inst()->RegisterCallback<Event_GameplayBlockMoved>(this, &LevelEditorTest::OnBlockMoved);
+        EventLocator::Inst()->RegisterCallback<Event_GameplayBlockMoved>(this,
+                                                                         &LevelEditorTest::OnBlockMoved);
         audio.Clear();
         trace.clear();
         log.Clear();
@@ -133,8 +134,12 @@ protected:
         return nullptr;
     }
     eng::MenuLabel* ColorLabel(int colour) const { return editor->GetColorLabels().at(colour - 1); }
-    eng::MenuLabel* MainItem(const std::string& text) const { return ItemWithText(editor->GetMainMenu(), text); }
-    eng::MenuLabel* EditItem(const std::string& text) const { return ItemWithText(editor->GetEditMenu(), text); }
+    eng::MenuLabel* MainItem(const std::string& text) const {
+        return ItemWithText(editor->GetMainMenu(), text);
+    }
+    eng::MenuLabel* EditItem(const std::string& text) const {
+        return ItemWithText(editor->GetEditMenu(), text);
+    }
     // The "[-]" or "[+]" button of a regulator, found beside its value label.
     eng::MenuLabel* RegulatorButton(eng::TextLabel* valueLabel, int tag) const {
         for (eng::Node* child : editor->GetEditMenu()->Children()) {
@@ -209,7 +214,9 @@ protected:
         TapItem(MainItem("SHUFFLE MODE ON"));
     }
 
-    std::string SavedFile(const std::string& name) const { return testsupport::TempDir::Read(dir / ("data/" + name)); }
+    std::string SavedFile(const std::string& name) const {
+        return testsupport::TempDir::Read(dir / ("data/" + name));
+    }
     // SAVE, the proposed name erased, `name` typed and confirmed.
     void SaveThroughPanel(const std::string& name) {
         TapItem(MainItem("SAVE"));
@@ -680,7 +687,8 @@ TEST_F(LevelEditorTest, EditingAfterAShuffleAsksAndYesDropsTheShuffleWithoutAppl
     TouchColumn(6, 6);
     EXPECT_EQ(editor->GetMode(), LevelEditorLayer::kAlertMode);
     ASSERT_NE(Alert(), nullptr);
-    EXPECT_EQ(Alert()->GetTextLabel()->Text(), "Shuffle level will be destroyed. Do you really want to do editing?");
+    EXPECT_EQ(Alert()->GetTextLabel()->Text(),
+              "Shuffle level will be destroyed. Do you really want to do editing?");
     EXPECT_EQ(TargetColumn(6, 6)[0], 0);
 
     TapItem(Alert()->GetYesItem());
@@ -926,7 +934,9 @@ LevelInfo ShuffledLevel() {
     made.startGrid.Set(0, 5, 5, 7);
     return made;
 }
-std::string ShuffledLevelText() { return ShuffledLevel().ToText(); }
+std::string ShuffledLevelText() {
+    return ShuffledLevel().ToText();
+}
 
 TEST_F(LevelEditorTest, LoadingShowsTheLevelAndItsSizesAndProposesItsName) {
     const LevelInfo made = ShuffledLevel();

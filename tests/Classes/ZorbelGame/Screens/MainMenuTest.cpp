@@ -27,7 +27,8 @@ protected:
         auto* image = dynamic_cast<eng::Sprite*>(button->GetNormalImage());
         if (!image) return -1;
         for (int cell = 0; cell < IconsHolder::kCellCount; ++cell) {
-            if (image->GetFrame() == IconsHolder::Inst()->GetFrame(static_cast<IconType::Type>(cell))) return cell;
+            if (image->GetFrame() == IconsHolder::Inst()->GetFrame(static_cast<IconType::Type>(cell)))
+                return cell;
         }
         return -1;
     }
@@ -128,7 +129,8 @@ TEST_F(MainMenuTest, LinksRatingAndSharingGoToTheBridges) {
     EXPECT_EQ(email[2].text, "Check out Varnoth!");
     EXPECT_EQ(email[3].text,
               "I discovered an awesome game called <a "
-              "href=\"https://play.google.com/store/apps/details?id=com.morvickllc.varnoth_gems\">Varnoth</a> today. "
+              "href=\"https://play.google.com/store/apps/details?id=com.morvickllc.varnoth_gems\">Varnoth</"
+              "a> today. "
               "You can download it right now.");
 }
 

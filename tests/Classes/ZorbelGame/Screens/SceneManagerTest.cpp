@@ -24,10 +24,10 @@ constexpr float kStep = 1.0f / 60.0f;
 
 // One thing a screen was told, with what the flow looked like at that moment.
 struct Step {
-    std::string what;       // "enter A", "leave B", ...
-    double time;            // engine time at that moment
-    SceneBase* stackTop;    // the scene manager's current scene then
-    int fadeOpacity;        // the black layer's opacity, -1 without a fade
+    std::string what;     // "enter A", "leave B", ...
+    double time;          // engine time at that moment
+    SceneBase* stackTop;  // the scene manager's current scene then
+    int fadeOpacity;      // the black layer's opacity, -1 without a fade
     bool ownSceneVisible;
 };
 
@@ -58,7 +58,9 @@ int FadeOpacity() {
 // runs inside the enter step, as a screen's own building would.
 class JournalLayer : public TouchableLayerBase {
 public:
-    JournalLayer(Journal* journal, std::string name) : journal_(journal), name_(std::move(name)) { ++journal_->alive; }
+    JournalLayer(Journal* journal, std::string name) : journal_(journal), name_(std::move(name)) {
+        ++journal_->alive;
+    }
     ~JournalLayer() override { --journal_->alive; }
 
     void OnEnter() override {
@@ -193,7 +195,7 @@ TEST_F(SceneManagerTest, TheDefaultFadeTellsTheOldScreenToLeaveOnlyOnceTheScreen
     EXPECT_LE(leave.time - requested, 0.55);
     EXPECT_EQ(leave.fadeOpacity, 255);
     EXPECT_EQ(enter.fadeOpacity, 255);
-    EXPECT_EQ(enter.time, leave.time);  // in the same frame, leave first
+    EXPECT_EQ(enter.time, leave.time);    // in the same frame, leave first
     EXPECT_FALSE(leave.ownSceneVisible);  // the swap came first: A hidden, B shown
     EXPECT_TRUE(enter.ownSceneVisible);
     EXPECT_EQ(enter.stackTop, b);
@@ -212,7 +214,7 @@ TEST_F(SceneManagerTest, TheDefaultFadeTellsTheOldScreenToLeaveOnlyOnceTheScreen
     for (std::size_t i = lastBlack + 1; i < opacities.size(); ++i) {
         EXPECT_LT(opacities[i], opacities[i - 1]) << "frame " << i;
     }
-    EXPECT_EQ(opacities.back(), -1);  // the frame that reaches 0 ends the fade
+    EXPECT_EQ(opacities.back(), -1);                // the frame that reaches 0 ends the fade
     EXPECT_LE(opacities[opacities.size() - 2], 9);  // one 1/30 step above it
 
     EXPECT_EQ(FlowTrace(), (std::vector<std::string>{
@@ -296,7 +298,8 @@ TEST_F(SceneManagerTest, AFadeAskedForFromTheNewScreensEnterFollowsTheFirstFade)
 
     SceneManager::Inst()->ReplaceSceneWithDefaultTransition(b);
     FramesUntilRunning(c);
-    EXPECT_EQ(journal.Whats(), (std::vector<std::string>{"enter A", "leave A", "enter B", "leave B", "enter C"}));
+    EXPECT_EQ(journal.Whats(),
+              (std::vector<std::string>{"enter A", "leave A", "enter B", "leave B", "enter C"}));
     EXPECT_EQ(SceneManager::Inst()->GetScenes(), std::vector<SceneBase*>{c});
     EXPECT_EQ(journal.alive, 1);
 }

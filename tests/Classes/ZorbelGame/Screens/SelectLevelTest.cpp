@@ -190,7 +190,8 @@ TEST_F(SelectLevelTest, EachLevelWonShowsItsMostStarsUnderItsCaption) {
             eng::Sprite* star = stars[static_cast<size_t>(i)];
             EXPECT_EQ(star->Parent(), node) << "with the level's node, on its page";
             const std::string image = star->GetTexture()->Path();
-            EXPECT_NE(image.find(i < expected[level] ? "/star.png" : "/star_empty.png"), std::string::npos) << image;
+            EXPECT_NE(image.find(i < expected[level] ? "/star.png" : "/star_empty.png"), std::string::npos)
+                << image;
             // Under the caption (100 above the node), over none of the preview's boxes.
             EXPECT_LT(star->Position().y, 100.0f);
             EXPECT_GT(star->Position().y - star->ContentSize().height * star->ScaleY() / 2,
@@ -234,7 +235,8 @@ TEST_P(SelectLevelPageTest, OpensOnThePageOfTheHighestOpenLevel) {
     SeedProgress(0, GetParam().unlockedIndex);
     Open();
     EXPECT_EQ(Select()->GetPages()->getCurrentStep(), GetParam().page);
-    EXPECT_FLOAT_EQ(Select()->GetPages()->Position().x, -GetParam().page * InputHelper::GetUnscaledWindowSize().width);
+    EXPECT_FLOAT_EQ(Select()->GetPages()->Position().x,
+                    -GetParam().page * InputHelper::GetUnscaledWindowSize().width);
     for (int i = 0; i < 20; ++i) {
         bool open = i <= GetParam().unlockedIndex;
         EXPECT_EQ(Select()->GetPreviews()[i].first->IsGray(), !open) << i;
@@ -292,7 +294,8 @@ TEST_F(SelectLevelTest, UnlockNextLevelWithFivePointsOpensLevelTwo) {
     EXPECT_EQ(preview.second, nullptr);
     for (eng::Node* child : preview.first->Parent()->Children()) {
         auto* sprite = dynamic_cast<eng::Sprite*>(child);
-        EXPECT_FALSE(sprite && sprite->GetTexture() && sprite->GetTexture()->Path().find("lock") != std::string::npos)
+        EXPECT_FALSE(sprite && sprite->GetTexture() &&
+                     sprite->GetTexture()->Path().find("lock") != std::string::npos)
             << "the lock picture is gone from the level's node";
     }
     EXPECT_EQ(Select()->GetUnlockPointsLabel()->Text(), "UNLOCK POINTS: 2");
@@ -372,7 +375,8 @@ TEST_F(UnlockDialogTest, YesOpensTheUnlockPointsWindow) {
     ZorbelSelectLevelLayer* select = Select();
     ASSERT_NE(select->GetUnlockPointsWindow(), nullptr);
     EXPECT_FALSE(select->GetPages()->Visible());
-    for (int tag = ZorbelSelectLevelLayer::kPreviousPageTag; tag <= ZorbelSelectLevelLayer::kUnlockNextLevelTag; ++tag) {
+    for (int tag = ZorbelSelectLevelLayer::kPreviousPageTag;
+         tag <= ZorbelSelectLevelLayer::kUnlockNextLevelTag; ++tag) {
         ig_interface::Button* button = ButtonWithTag(select, tag);
         ASSERT_NE(button, nullptr);
         EXPECT_FALSE(button->Visible()) << tag;
@@ -385,7 +389,8 @@ TEST_F(UnlockDialogTest, NoLeavesTheScreenAsItWas) {
     ZorbelSelectLevelLayer* select = Select();
     EXPECT_EQ(select->GetUnlockPointsWindow(), nullptr);
     EXPECT_TRUE(select->GetPages()->Visible());
-    for (int tag = ZorbelSelectLevelLayer::kPreviousPageTag; tag <= ZorbelSelectLevelLayer::kUnlockNextLevelTag; ++tag) {
+    for (int tag = ZorbelSelectLevelLayer::kPreviousPageTag;
+         tag <= ZorbelSelectLevelLayer::kUnlockNextLevelTag; ++tag) {
         EXPECT_TRUE(ButtonWithTag(select, tag)->Visible()) << tag;
         EXPECT_TRUE(ButtonWithTag(select, tag)->IsRegistered()) << tag;
     }
@@ -506,7 +511,8 @@ TEST_F(UnlockWindowTest, TheVideoButtonAsksTheHostEachTime) {
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].args[0].number, 3);
     EXPECT_EQ(calls[1].args[0].number, 3);
-    EXPECT_EQ(Select()->GetUnlockPointsWindow(), window) << "the window waits for the player, not for a reward";
+    EXPECT_EQ(Select()->GetUnlockPointsWindow(), window)
+        << "the window waits for the player, not for a reward";
 }
 
 TEST_F(UnlockWindowTest, ARewardWhileOpenUpdatesTheLabelBehindIt) {
@@ -542,7 +548,8 @@ TEST_F(UnlockWindowTest, BackClosesTheWindowAfterAHundredthOfASecondAndEverythin
     Frames(2);
     EXPECT_EQ(Select()->GetUnlockPointsWindow(), nullptr);
     EXPECT_TRUE(Select()->GetPages()->Visible());
-    for (int tag = ZorbelSelectLevelLayer::kPreviousPageTag; tag <= ZorbelSelectLevelLayer::kUnlockNextLevelTag; ++tag) {
+    for (int tag = ZorbelSelectLevelLayer::kPreviousPageTag;
+         tag <= ZorbelSelectLevelLayer::kUnlockNextLevelTag; ++tag) {
         EXPECT_TRUE(ButtonWithTag(Select(), tag)->Visible()) << tag;
         EXPECT_TRUE(ButtonWithTag(Select(), tag)->IsRegistered()) << tag;
     }

@@ -5,9 +5,9 @@
 
 #include "CommonProperties.h"
 #include "LevelProgress.h"
+#include "ScreenParts.h"
 #include "VarnothApp.h"
 #include "ZorbelMainMenuLayer.h"
-#include "ScreenParts.h"
 #include "ZorbelSelectLevelLayer.h"
 #include "eng/audio.h"
 #include "eng/store.h"

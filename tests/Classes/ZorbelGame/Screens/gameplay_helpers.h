@@ -22,7 +22,9 @@ protected:
     BoxController* Play() { return Game() ? Game()->GetPlayBoard() : nullptr; }
     BoxController* Target() { return Game() ? Game()->GetTargetBoard() : nullptr; }
 
-    static MemoryManagement::shared_ptr<LevelInfo> Shipped(int index) { return gameplaytest::ShippedLevel(index); }
+    static MemoryManagement::shared_ptr<LevelInfo> Shipped(int index) {
+        return gameplaytest::ShippedLevel(index);
+    }
 
     // A gem of colour 1 at (0, 0) whose target is (3, 3): one move wins.
     static MemoryManagement::shared_ptr<LevelInfo> OneMoveFromTheWin(int index) {

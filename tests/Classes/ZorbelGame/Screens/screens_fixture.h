@@ -305,9 +305,10 @@ private:
                       "(Ljava/lang/String;[Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
                       record("sharedPresentEmailComposer"));
         seam.Register(helper, "sharedOpenUrl", "(Ljava/lang/String;)V", record("sharedOpenUrl"));
-        seam.Register(helper, "sharedShowDialogBox",
-                      "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
-                      record("sharedShowDialogBox"));
+        seam.Register(
+            helper, "sharedShowDialogBox",
+            "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
+            record("sharedShowDialogBox"));
         seam.Register(ads, "sharedShowRewardedVideo", "(I)V", record("sharedShowRewardedVideo"));
     }
 };

@@ -52,7 +52,8 @@ protected:
     }
 
     void MakeLevelFiles(int count) {
-        for (int i = 1; i <= count; ++i) dir.Write("data/lvl" + std::to_string(i) + ".lvl", "MaxLayerCount = 1\n");
+        for (int i = 1; i <= count; ++i)
+            dir.Write("data/lvl" + std::to_string(i) + ".lvl", "MaxLayerCount = 1\n");
     }
     void OpenList() {
         panel->ButLoadLevelClick(nullptr);
@@ -324,8 +325,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return param.param.label; });
 
 TEST_F(SaveLoadLevelUITest, OrdinaryNamesAreAcceptedAsTyped) {
-    const std::vector<std::string> names = {"level3", "my level", "v1.2", "x.", " padded ", "\xc3\xa9t\xc3\xa9",
-                                            "a-b_c"};
+    const std::vector<std::string> names = {"level3",   "my level",          "v1.2", "x.",
+                                            " padded ", "\xc3\xa9t\xc3\xa9", "a-b_c"};
     for (const std::string& name : names) {
         EXPECT_TRUE(SaveLoadLevelUI::IsSafeFileName(name)) << name;
         SaveAs(name);
@@ -352,7 +353,8 @@ void PrintTo(const PagingCase& paging, std::ostream* out) {
     *out << paging.files << " files";
 }
 
-class SaveLoadLevelUIPagingTest : public SaveLoadLevelUITest, public ::testing::WithParamInterface<PagingCase> {};
+class SaveLoadLevelUIPagingTest : public SaveLoadLevelUITest,
+                                  public ::testing::WithParamInterface<PagingCase> {};
 
 TEST_P(SaveLoadLevelUIPagingTest, PagesHoldTenEntriesWithPrevNextAndExitLast) {
     const PagingCase& paging = GetParam();
@@ -373,7 +375,8 @@ TEST_P(SaveLoadLevelUIPagingTest, PagesHoldTenEntriesWithPrevNextAndExitLast) {
     // listing in order, then its paging items, then EXIT.
     auto expectPage = [&](int index) {
         const PagingCase::Page& page = paging.pages[static_cast<std::size_t>(index)];
-        std::vector<std::string> expected(names.begin() + index * 10, names.begin() + index * 10 + page.entries);
+        std::vector<std::string> expected(names.begin() + index * 10,
+                                          names.begin() + index * 10 + page.entries);
         if (page.prev) expected.push_back("-----PREV-----");
         if (page.next) expected.push_back("-----NEXT-----");
         expected.push_back("-----EXIT-----");
@@ -398,8 +401,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PagingCase{25, {{10, false, true}, {10, true, true}, {5, true, false}}},
                       PagingCase{10, {{10, false, false}}},
                       PagingCase{11, {{10, false, true}, {1, true, false}}},
-                      PagingCase{1, {{1, false, false}}},
-                      PagingCase{0, {{0, false, false}}}),
+                      PagingCase{1, {{1, false, false}}}, PagingCase{0, {{0, false, false}}}),
     [](const auto& param) { return std::to_string(param.param.files) + "Files"; });
 
 TEST_F(SaveLoadLevelUITest, TheItemsStandInOneColumnWithoutOverlapping) {
@@ -500,13 +502,14 @@ TEST_F(SaveLoadLevelUITest, SaveWhileTheListIsOpenClosesTheListFirst) {
 }
 
 TEST_F(SaveLoadLevelUITest, TheListIsSortedByNameWithNumbersByTheirValueAndLettersWithoutCase) {
-    for (const char* name :
-         {"level10", "b", "level2", "Bridge", "A", "level1", "level02x", "a", "arch", "level2x", "x9y10", "x9y9"})
+    for (const char* name : {"level10", "b", "level2", "Bridge", "A", "level1", "level02x", "a", "arch",
+                             "level2x", "x9y10", "x9y9"})
         dir.Write(std::string("data/") + name + ".lvl", "");
     OpenList();
     EXPECT_EQ(panel->GetFileNames(),
-              (std::vector<std::string>{"A.lvl", "a.lvl", "arch.lvl", "b.lvl", "Bridge.lvl", "level1.lvl", "level2.lvl",
-                                        "level02x.lvl", "level2x.lvl", "level10.lvl", "x9y9.lvl", "x9y10.lvl"}));
+              (std::vector<std::string>{"A.lvl", "a.lvl", "arch.lvl", "b.lvl", "Bridge.lvl", "level1.lvl",
+                                        "level2.lvl", "level02x.lvl", "level2x.lvl", "level10.lvl",
+                                        "x9y9.lvl", "x9y10.lvl"}));
     EXPECT_EQ(Shown().front(), "A.lvl");
 }
 

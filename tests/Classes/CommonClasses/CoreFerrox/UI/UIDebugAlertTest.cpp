@@ -80,10 +80,11 @@ class UIDebugAlertAnswerTest : public UIDebugAlertTest, public ::testing::WithPa
 
 TEST_P(UIDebugAlertAnswerTest, TheTappedButtonAnswersOnceThenTheAlertLeavesItsHost) {
     std::vector<bool> answers;
-    UIDebugAlert* alert =
-        UIDebugAlert::ShowAlert(host, "Sure?", QFunction<void(bool)>([&](bool yes) { answers.push_back(yes); }));
+    UIDebugAlert* alert = UIDebugAlert::ShowAlert(
+        host, "Sure?", QFunction<void(bool)>([&](bool yes) { answers.push_back(yes); }));
     ASSERT_NE(alert, nullptr);
-    eng::MenuLabel* pressed = std::string(GetParam().button) == "YES" ? alert->GetYesItem() : alert->GetNoItem();
+    eng::MenuLabel* pressed =
+        std::string(GetParam().button) == "YES" ? alert->GetYesItem() : alert->GetNoItem();
     eng::MenuLabel* other = pressed == alert->GetYesItem() ? alert->GetNoItem() : alert->GetYesItem();
     const eng::Vec2 pressedAt = CentreOf(pressed), otherAt = CentreOf(other);
 
@@ -128,7 +129,8 @@ TEST_F(UIDebugAlertTest, WithoutACallbackAButtonOnlyClosesTheAlert) {
 
 TEST_F(UIDebugAlertTest, AnItemWithAnotherTagAnswersNothing) {
     std::optional<bool> answer;
-    UIDebugAlert* alert = UIDebugAlert::ShowAlert(host, "?", QFunction<void(bool)>([&](bool yes) { answer = yes; }));
+    UIDebugAlert* alert =
+        UIDebugAlert::ShowAlert(host, "?", QFunction<void(bool)>([&](bool yes) { answer = yes; }));
     ASSERT_NE(alert, nullptr);
     eng::MenuItem* stray = eng::MenuItem::Create({10, 10}, nullptr);
     stray->SetTag(7);
@@ -141,10 +143,11 @@ TEST_F(UIDebugAlertTest, AnItemWithAnotherTagAnswersNothing) {
 
 TEST_F(UIDebugAlertTest, AnAnswerThatClearsTheHostIsSafe) {
     bool answered = false;
-    UIDebugAlert* alert = UIDebugAlert::ShowAlert(host, "Leave?", QFunction<void(bool)>([&](bool) {
-        answered = true;
-        host->RemoveAllChildren(true);  // as a screen that is left on the answer
-    }));
+    UIDebugAlert* alert =
+        UIDebugAlert::ShowAlert(host, "Leave?", QFunction<void(bool)>([&](bool) {
+                                    answered = true;
+                                    host->RemoveAllChildren(true);  // as a screen that is left on the answer
+                                }));
     ASSERT_NE(alert, nullptr);
     TapItem(alert->GetYesItem());
     EXPECT_TRUE(answered);

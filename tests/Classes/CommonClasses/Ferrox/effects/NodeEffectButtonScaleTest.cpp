@@ -113,7 +113,8 @@ TEST_F(ScaleEffectTest, EasingCurveFollowsTheProgressWithItsParameter) {
     std::vector<float> scales = Run(effect, 3);
     EXPECT_NEAR(effect->GetProgress(), 0.5f, 1e-5f);
     EXPECT_NEAR(scales[2], 1.0f - 0.125f, 1e-4f);  // back in at 0.5 with s = 2
-    EXPECT_FLOAT_EQ(MorvickGames::EasingCurves::get_overshoot(), MorvickGames::EasingCurves::kDefaultOvershoot);
+    EXPECT_FLOAT_EQ(MorvickGames::EasingCurves::get_overshoot(),
+                    MorvickGames::EasingCurves::kDefaultOvershoot);
 }
 
 TEST_F(ScaleEffectTest, PausedEffectContinuesFromWhereItWas) {

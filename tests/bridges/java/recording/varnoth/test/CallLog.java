@@ -15,10 +15,12 @@ public final class CallLog {
     private CallLog() {}
 
     public static synchronized void record(String method, Object... args) {
-        if (!recording) return;
+        if (!recording)
+            return;
         StringBuilder line = new StringBuilder(method).append('(');
         for (int i = 0; i < args.length; ++i) {
-            if (i > 0) line.append(", ");
+            if (i > 0)
+                line.append(", ");
             line.append(show(args[i]));
         }
         calls.add(line.append(')').toString());
@@ -31,17 +33,17 @@ public final class CallLog {
     }
 
     /** Off for the long runs that only look at references. */
-    public static synchronized void setRecording(boolean on) {
-        recording = on;
-    }
+    public static synchronized void setRecording(boolean on) { recording = on; }
 
     private static String show(Object value) {
-        if (value == null) return "null";
+        if (value == null)
+            return "null";
         if (value instanceof String[]) {
             String[] list = (String[]) value;
             StringBuilder out = new StringBuilder("[");
             for (int i = 0; i < list.length; ++i) {
-                if (i > 0) out.append(", ");
+                if (i > 0)
+                    out.append(", ");
                 out.append(show(list[i]));
             }
             return out.append(']').toString();

@@ -8,7 +8,5 @@ package varnoth.test;
 public final class NativeLibrary {
     private NativeLibrary() {}
 
-    public static void load(String name) {
-        System.loadLibrary(name);
-    }
+    public static void load(String name) { System.loadLibrary(name); }
 }

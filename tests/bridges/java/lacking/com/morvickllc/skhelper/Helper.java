@@ -10,11 +10,7 @@ public final class Helper {
 
     private Helper() {}
 
-    public static void sharedOpenUrl(String url, int flags) {
-        ++openUrlCalls;
-    }
+    public static void sharedOpenUrl(String url, int flags) { ++openUrlCalls; }
 
-    public static int openUrlCalls() {
-        return openUrlCalls;
-    }
+    public static int openUrlCalls() { return openUrlCalls; }
 }

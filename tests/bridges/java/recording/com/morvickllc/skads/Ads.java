@@ -21,7 +21,8 @@ public final class Ads {
 
     public static void sharedShowRewardedVideo(int network) throws InterruptedException {
         CallLog.record("sharedShowRewardedVideo", network);
-        if (!paying) return;
+        if (!paying)
+            return;
         final int amount = reward;
         Thread paying = new Thread(() -> sharedOnVideoRewardReceived(network, amount), "host-video-reward");
         paying.start();
@@ -35,7 +36,5 @@ public final class Ads {
     }
 
     /** Videos pay nothing from now on. */
-    public static void stopPaying() {
-        paying = false;
-    }
+    public static void stopPaying() { paying = false; }
 }

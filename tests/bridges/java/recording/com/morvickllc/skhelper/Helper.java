@@ -24,25 +24,21 @@ public final class Helper {
         CallLog.record("sharedPresentEmailComposer", text, list, subject, body);
     }
 
-    public static void sharedOpenUrl(String url) {
-        CallLog.record("sharedOpenUrl", url);
-    }
+    public static void sharedOpenUrl(String url) { CallLog.record("sharedOpenUrl", url); }
 
-    public static void sharedShowDialogBox(String title, String message, String first, String second, String third) {
+    public static void sharedShowDialogBox(
+        String title, String message, String first, String second, String third) {
         CallLog.record("sharedShowDialogBox", title, message, first, second, third);
-        if (inlineAnswer >= 0) sharedOnDialogBoxCallback(inlineAnswer);
+        if (inlineAnswer >= 0)
+            sharedOnDialogBoxCallback(inlineAnswer);
     }
 
     // --- what the tests set ---
 
-    public static void setCanSendEmail(boolean can) {
-        canSendEmail = can;
-    }
+    public static void setCanSendEmail(boolean can) { canSendEmail = can; }
 
     /** A button index to answer with inside sharedShowDialogBox; -1 for none. */
-    public static void setInlineAnswer(int button) {
-        inlineAnswer = button;
-    }
+    public static void setInlineAnswer(int button) { inlineAnswer = button; }
 
     /** Answers from a new Java thread and returns once that thread has ended. */
     public static void answerFromThread(int button) throws InterruptedException {
