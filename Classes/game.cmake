@@ -26,7 +26,7 @@ list(APPEND game_sources CommonClasses/CoreFerrox/UI/SaveLoadLevelUI.cpp CommonC
 #     the solver's worker thread
 list(APPEND game_sources ZorbelGame/Gameplay/MathIsometric.cpp ZorbelGame/Gameplay/BoxIsometric.cpp
   ZorbelGame/Gameplay/BoxSorter.cpp ZorbelGame/Gameplay/BoxController.cpp ZorbelGame/Gameplay/IconsHolder.cpp
-  ZorbelGame/Gameplay/GLPrimitiveDraw.cpp ZorbelGame/Gameplay/BackgroundSolver.cpp
+  ZorbelGame/Gameplay/GLPrimitiveDraw.cpp puzzle/BackgroundSolver.cpp
   ZorbelGame/Gameplay/BoardMotion.cpp)
 # --- ZorbelGame/Screens: scene flow and the screens
 list(APPEND game_sources ZorbelGame/Screens/SceneBase.cpp ZorbelGame/Screens/SceneBaseWithToucheableLayers.cpp
@@ -49,4 +49,4 @@ target_include_directories(varnoth_game PUBLIC
   ${CMAKE_CURRENT_SOURCE_DIR}/CommonClasses/Ferrox/effects
   ${CMAKE_CURRENT_SOURCE_DIR}/CommonClasses/CorePlatform
   ${CMAKE_CURRENT_SOURCE_DIR}/CommonClasses/CoreFerrox/UI)
-target_link_libraries(varnoth_game PUBLIC varnoth_base varnoth_solver eng Threads::Threads PRIVATE varnoth_flags)
+target_link_libraries(varnoth_game PUBLIC varnoth_base varnoth_puzzle eng Threads::Threads PRIVATE varnoth_flags)
