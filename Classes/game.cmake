@@ -17,7 +17,7 @@ list(APPEND game_sources CommonClasses/Ferrox/effects/IGameEffect.cpp CommonClas
   CommonClasses/Ferrox/effects/NodeEffectButtonScale.cpp)
 # --- CommonClasses/CorePlatform: sprites, time keeping, virtual screen
 list(APPEND game_sources CommonClasses/CorePlatform/SpriteHelper.cpp)
-list(APPEND game_sources CommonClasses/CorePlatform/TotalTimeCounter.cpp CommonClasses/CorePlatform/GlobalUpdater.cpp
+list(APPEND game_sources CommonClasses/CorePlatform/TotalTimeCounter.cpp CommonClasses/Ferrox/GlobalUpdater.cpp
   CommonClasses/CorePlatform/InputHelper.cpp CommonClasses/CorePlatform/ScreenViewHelper.cpp
   CommonClasses/CorePlatform/CommonProperties.cpp)
 # --- CommonClasses/CoreFerrox/UI: the level editor's save/load panel and its yes/no alert
