@@ -13,9 +13,5 @@ add_library(varnoth_base
   CommonClasses/Ferrox/RightToLeftText.cpp
   ZorbelGame/LuaLoader/LevelInfo.cpp
 )
-target_include_directories(varnoth_base PUBLIC
-  ${CMAKE_CURRENT_SOURCE_DIR}/CommonClasses/CorePlatform
-  ${CMAKE_CURRENT_SOURCE_DIR}/CommonClasses/CoreFerrox
-  ${CMAKE_CURRENT_SOURCE_DIR}/CommonClasses/Ferrox
-  ${CMAKE_CURRENT_SOURCE_DIR}/ZorbelGame/LuaLoader)
+target_include_directories(varnoth_base PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(varnoth_base PUBLIC eng PkgConfig::LUA51 varnoth_rules PRIVATE varnoth_flags)

@@ -39,14 +39,5 @@ list(APPEND game_sources ZorbelGame/Screens/ScreenParts.cpp ZorbelGame/Screens/Z
   ZorbelGame/Screens/VarnothApp.cpp)
 
 add_library(varnoth_game ${game_sources})
-target_include_directories(varnoth_game PUBLIC
-  ${CMAKE_CURRENT_SOURCE_DIR}
-  ${CMAKE_CURRENT_SOURCE_DIR}/Utility
-  ${CMAKE_CURRENT_SOURCE_DIR}/ZorbelGame/Progress
-  ${CMAKE_CURRENT_SOURCE_DIR}/ZorbelGame/Gameplay
-  ${CMAKE_CURRENT_SOURCE_DIR}/ZorbelGame/Screens
-  ${CMAKE_CURRENT_SOURCE_DIR}/CommonClasses/Ferrox
-  ${CMAKE_CURRENT_SOURCE_DIR}/CommonClasses/Ferrox/effects
-  ${CMAKE_CURRENT_SOURCE_DIR}/CommonClasses/CorePlatform
-  ${CMAKE_CURRENT_SOURCE_DIR}/CommonClasses/CoreFerrox/UI)
+target_include_directories(varnoth_game PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(varnoth_game PUBLIC varnoth_base varnoth_puzzle eng Threads::Threads PRIVATE varnoth_flags)

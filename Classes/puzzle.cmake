@@ -3,5 +3,5 @@
 # from being played before any search (LevelCheck). The game's par and hints, the level
 # editor, the level tool, the tests and the benchmarks share it.
 add_library(varnoth_puzzle puzzle/Solver.cpp puzzle/LevelCheck.cpp puzzle/Par.cpp)
-target_include_directories(varnoth_puzzle PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/puzzle)
+target_include_directories(varnoth_puzzle PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(varnoth_puzzle PUBLIC varnoth_rules PRIVATE varnoth_flags)

@@ -1,4 +1,4 @@
-#include "DesktopProgram.h"
+#include "app/DesktopProgram.h"
 
 #include <syslog.h>
 #include <unistd.h>
@@ -10,17 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "BoardMotion.h"
-#include "DebugLog.h"
-#include "DesktopHost.h"
-#include "LevelCheck.h"
-#include "LevelEditorLayer.h"
-#include "LevelInfo.h"
-#include "ProgramOptions.h"
-#include "SceneManager.h"
-#include "VarnothApp.h"
-#include "ZorbelGameplayLayer.h"
-#include "ZorbelSelectLevelLayer.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
+#include "ZorbelGame/Gameplay/BoardMotion.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
+#include "ZorbelGame/Screens/LevelEditorLayer.h"
+#include "ZorbelGame/Screens/SceneManager.h"
+#include "ZorbelGame/Screens/VarnothApp.h"
+#include "ZorbelGame/Screens/ZorbelGameplayLayer.h"
+#include "ZorbelGame/Screens/ZorbelSelectLevelLayer.h"
+#include "app/ProgramOptions.h"
 #include "eng/files.h"
 #include "eng/headless.h"
 #include "eng/log.h"
@@ -28,6 +26,8 @@
 #include "eng/script.h"
 #include "eng/store.h"
 #include "eng/trace.h"
+#include "host/DesktopHost.h"
+#include "puzzle/LevelCheck.h"
 
 #if VARNOTH_HAVE_SDL
 #include "eng/sdl_backend.h"

@@ -15,14 +15,14 @@
 // "allocs_per_iteration" counts heap allocations in the measured part.
 #include <benchmark/benchmark.h>
 
-#include "CCTileScroller.h"
-#include "CEffectManager.h"
-#include "GlobalUpdater.h"
-#include "InputHelper.h"
-#include "SceneBaseWithToucheableLayers.h"
-#include "SceneManager.h"
-#include "SlideScrollLayer.h"
-#include "TouchableLayerBase.h"
+#include "CommonClasses/CorePlatform/InputHelper.h"
+#include "CommonClasses/Ferrox/CCTileScroller.h"
+#include "CommonClasses/Ferrox/GlobalUpdater.h"
+#include "CommonClasses/Ferrox/SlideScrollLayer.h"
+#include "CommonClasses/Ferrox/TouchableLayerBase.h"
+#include "CommonClasses/Ferrox/effects/CEffectManager.h"
+#include "ZorbelGame/Screens/SceneBaseWithToucheableLayers.h"
+#include "ZorbelGame/Screens/SceneManager.h"
 #include "allocation_counter.h"
 #include "eng/runtime.h"
 #include "eng/sprite.h"

@@ -1,6 +1,6 @@
-#include "Ads.h"
+#include "Bridges/Ads.h"
 
-#include "HostSeam.h"
+#include "Bridges/HostSeam.h"
 
 namespace sk {
 

@@ -1,6 +1,6 @@
-#include "Helper.h"
+#include "Bridges/Helper.h"
 
-#include "HostSeam.h"
+#include "Bridges/HostSeam.h"
 
 namespace sk {
 

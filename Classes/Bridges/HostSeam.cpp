@@ -1,8 +1,8 @@
-#include "HostSeam.h"
+#include "Bridges/HostSeam.h"
 
 #include <utility>
 
-#include "DebugLog.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
 #include "eng/jni.h"
 
 namespace sk {

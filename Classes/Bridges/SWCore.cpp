@@ -1,6 +1,6 @@
-#include "SWCore.h"
+#include "Bridges/SWCore.h"
 
-#include "ServiceLog.h"
+#include "Bridges/ServiceLog.h"
 
 namespace sk {
 namespace {

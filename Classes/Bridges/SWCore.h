@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "ServicesPackage.h"
+#include "Bridges/ServicesPackage.h"
 #include "eng/object.h"
 
 namespace sk {

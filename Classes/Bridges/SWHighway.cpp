@@ -1,6 +1,6 @@
-#include "SWHighway.h"
+#include "Bridges/SWHighway.h"
 
-#include "ServicesPackage.h"
+#include "Bridges/ServicesPackage.h"
 
 namespace sk {
 namespace {

@@ -1,6 +1,6 @@
-#include "SWLevelUp.h"
+#include "Bridges/SWLevelUp.h"
 
-#include "ServiceLog.h"
+#include "Bridges/ServiceLog.h"
 
 namespace sk {
 namespace {

@@ -1,8 +1,8 @@
-#include "SWProfile.h"
+#include "Bridges/SWProfile.h"
 
 #include <utility>
 
-#include "ServiceLog.h"
+#include "Bridges/ServiceLog.h"
 #include "eng/runtime.h"
 
 namespace sk {

@@ -14,7 +14,7 @@
 #include <functional>
 #include <string>
 
-#include "ServicesPackage.h"
+#include "Bridges/ServicesPackage.h"
 #include "eng/object.h"
 
 namespace sk {

@@ -1,9 +1,9 @@
-#include "SoundManager.h"
+#include "Utility/SoundManager.h"
 
-#include "CurrentGameState.h"
-#include "DebugLog.h"
-#include "MathHelper.h"
-#include "StringHelper.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
+#include "CommonClasses/CorePlatform/MathHelper.h"
+#include "CommonClasses/CorePlatform/StringHelper.h"
+#include "ZorbelGame/Progress/CurrentGameState.h"
 #include "eng/audio.h"
 #include "eng/files.h"
 

@@ -1,6 +1,6 @@
-#include "TextureHelper.h"
+#include "Utility/TextureHelper.h"
 
-#include "DebugLog.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "BackgroundSolver.h"
+#include "puzzle/BackgroundSolver.h"
 
 #include <utility>
 

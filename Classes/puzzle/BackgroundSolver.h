@@ -22,8 +22,8 @@
 #include <optional>
 #include <thread>
 
-#include "LevelArray3D.h"
-#include "Solver.h"
+#include "ZorbelGame/LuaLoader/LevelArray3D.h"
+#include "puzzle/Solver.h"
 
 class BackgroundSolver {
 public:

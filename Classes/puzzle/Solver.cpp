@@ -1,4 +1,4 @@
-#include "Solver.h"
+#include "puzzle/Solver.h"
 
 #include <algorithm>
 #include <array>

@@ -51,7 +51,7 @@
 // level, however large or hostile, can make the search run for long or eat the machine.
 #pragma once
 
-#include "MoveRules.h"
+#include "ZorbelGame/Gameplay/MoveRules.h"
 
 #include <atomic>
 #include <cstddef>

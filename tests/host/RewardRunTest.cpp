@@ -10,10 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "DesktopHost.h"
-#include "LevelProgress.h"
-#include "SceneManager.h"
-#include "VarnothApp.h"
+#include "ZorbelGame/Progress/LevelProgress.h"
+#include "ZorbelGame/Screens/SceneManager.h"
+#include "ZorbelGame/Screens/VarnothApp.h"
 #include "eng/files.h"
 #include "eng/headless.h"
 #include "eng/label.h"
@@ -21,6 +20,7 @@
 #include "eng/script.h"
 #include "eng/store.h"
 #include "eng/trace.h"
+#include "host/DesktopHost.h"
 #include "host_fixture.h"
 #include "tool_run.h"
 

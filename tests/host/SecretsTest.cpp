@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "../Classes/Bridges/bridges_support.h"
-#include "Ads.h"
-#include "DesktopHost.h"
-#include "GameMetadata.h"
-#include "Helper.h"
-#include "HostSettings.h"
-#include "SWCore.h"
-#include "SWHighway.h"
-#include "SWLevelUp.h"
-#include "SWProfile.h"
+#include "Bridges/Ads.h"
+#include "Bridges/GameMetadata.h"
+#include "Bridges/Helper.h"
+#include "Bridges/SWCore.h"
+#include "Bridges/SWHighway.h"
+#include "Bridges/SWLevelUp.h"
+#include "Bridges/SWProfile.h"
+#include "host/DesktopHost.h"
+#include "host/HostSettings.h"
 #include "host_fixture.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "CEffectManager.h"
-#include "FileHelper.h"
-#include "GlobalUpdater.h"
+#include "CommonClasses/CorePlatform/FileHelper.h"
+#include "CommonClasses/Ferrox/GlobalUpdater.h"
+#include "CommonClasses/Ferrox/effects/CEffectManager.h"
 #include "eng/label.h"
 #include "eng/menu.h"
 #include "eng/runtime.h"

@@ -24,10 +24,10 @@
 #include "log_capture.h"
 #include "temp_dir.h"
 
-#include "CurrentGameState.h"
-#include "EventLocator.h"
-#include "IconsHolder.h"
-#include "InputHelper.h"
+#include "CommonClasses/CorePlatform/InputHelper.h"
+#include "CommonClasses/Ferrox/EventLocator.h"
+#include "ZorbelGame/Gameplay/IconsHolder.h"
+#include "ZorbelGame/Progress/CurrentGameState.h"
 
 namespace gameplaytest {
 

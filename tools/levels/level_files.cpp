@@ -1,7 +1,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "DebugLog.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
 #include "commands.h"
 #include "eng/log.h"
 

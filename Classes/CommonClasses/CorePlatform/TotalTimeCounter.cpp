@@ -1,4 +1,4 @@
-#include "TotalTimeCounter.h"
+#include "CommonClasses/CorePlatform/TotalTimeCounter.h"
 
 #include <sys/time.h>
 

@@ -1,11 +1,11 @@
-#include "Button.h"
+#include "CommonClasses/Ferrox/Button.h"
 
 #include <algorithm>
 
-#include "CEffectManager.h"
-#include "DebugLog.h"
-#include "NodeEffectButtonScale.h"
-#include "SpriteHelper.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
+#include "CommonClasses/CorePlatform/SpriteHelper.h"
+#include "CommonClasses/Ferrox/effects/CEffectManager.h"
+#include "CommonClasses/Ferrox/effects/NodeEffectButtonScale.h"
 #include "eng/runtime.h"
 #include "eng/sprite.h"
 #include "eng/trace.h"

@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "EasingCurves.h"
-#include "IGameEffect.h"
-#include "QFunction.h"
+#include "CommonClasses/Ferrox/EasingCurves.h"
+#include "CommonClasses/Ferrox/QFunction.h"
+#include "CommonClasses/Ferrox/effects/IGameEffect.h"
 #include "eng/geometry.h"
 #include "eng/label.h"
 #include "eng/node.h"

@@ -1,7 +1,7 @@
-#include "CCTileScroller.h"
+#include "CommonClasses/Ferrox/CCTileScroller.h"
 
-#include "DebugLog.h"
-#include "InputHelper.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
+#include "CommonClasses/CorePlatform/InputHelper.h"
 
 CCTileScroller* CCTileScroller::Create(eng::Sprite* sprite, float speed) {
     auto* scroller = new CCTileScroller(speed);

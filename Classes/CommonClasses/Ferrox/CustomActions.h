@@ -17,8 +17,8 @@
 
 #include <cstdint>
 
-#include "EasingCurves.h"
-#include "QFunction.h"
+#include "CommonClasses/Ferrox/EasingCurves.h"
+#include "CommonClasses/Ferrox/QFunction.h"
 #include "eng/action.h"
 #include "eng/flipbook.h"
 #include "eng/geometry.h"

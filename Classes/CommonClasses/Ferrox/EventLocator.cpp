@@ -1,4 +1,4 @@
-#include "EventLocator.h"
+#include "CommonClasses/Ferrox/EventLocator.h"
 
 EventLocator* EventLocator::Inst() {
     static EventLocator instance;

@@ -18,8 +18,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "DebugLog.h"
-#include "ObserverEvent.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
+#include "CommonClasses/CorePlatform/ObserverEvent.h"
 
 // The key of event type T: the address of a static object that exists once per type.
 template <class T>

@@ -1,8 +1,8 @@
-#include "GlobalUpdater.h"
+#include "CommonClasses/Ferrox/GlobalUpdater.h"
 
-#include "CEffectManager.h"
-#include "EventLocator.h"
-#include "TotalTimeCounter.h"
+#include "CommonClasses/CorePlatform/TotalTimeCounter.h"
+#include "CommonClasses/Ferrox/EventLocator.h"
+#include "CommonClasses/Ferrox/effects/CEffectManager.h"
 
 GlobalUpdater* GlobalUpdater::Inst() {
     // Never destroyed: the engine may still hold the handler while the process exits.

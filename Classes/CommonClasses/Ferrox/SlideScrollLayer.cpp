@@ -1,8 +1,8 @@
-#include "SlideScrollLayer.h"
+#include "CommonClasses/Ferrox/SlideScrollLayer.h"
 
 #include <cmath>
 
-#include "DebugLog.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "TouchableLayerBase.h"
+#include "CommonClasses/Ferrox/TouchableLayerBase.h"
 
-#include "Button.h"
-#include "CEffectManager.h"
+#include "CommonClasses/Ferrox/Button.h"
+#include "CommonClasses/Ferrox/effects/CEffectManager.h"
 #include "eng/runtime.h"
 #include "eng/texture.h"
 

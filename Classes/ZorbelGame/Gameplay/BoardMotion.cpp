@@ -1,14 +1,14 @@
-#include "BoardMotion.h"
+#include "ZorbelGame/Gameplay/BoardMotion.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "BoxController.h"
-#include "BoxIsometric.h"
-#include "EasingCurves.h"
-#include "InputHelper.h"
-#include "MathIsometric.h"
-#include "TotalTimeCounter.h"
+#include "CommonClasses/CorePlatform/InputHelper.h"
+#include "CommonClasses/CorePlatform/TotalTimeCounter.h"
+#include "CommonClasses/Ferrox/EasingCurves.h"
+#include "ZorbelGame/Gameplay/BoxController.h"
+#include "ZorbelGame/Gameplay/BoxIsometric.h"
+#include "ZorbelGame/Gameplay/MathIsometric.h"
 
 namespace {
 

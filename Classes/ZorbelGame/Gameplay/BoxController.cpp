@@ -1,20 +1,20 @@
-#include "BoxController.h"
+#include "ZorbelGame/Gameplay/BoxController.h"
 
 #include <algorithm>
 #include <iterator>
 #include <optional>
 
-#include "BoxSorter.h"
-#include "DebugLog.h"
-#include "EventLocator.h"
-#include "Events.h"
-#include "InputHelper.h"
-#include "LevelCheck.h"
-#include "MoveRules.h"
-#include "SoundManager.h"
-#include "SpriteHelper.h"
-#include "TextureHelper.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
+#include "CommonClasses/CorePlatform/InputHelper.h"
+#include "CommonClasses/CorePlatform/SpriteHelper.h"
+#include "CommonClasses/Ferrox/EventLocator.h"
+#include "CommonClasses/Ferrox/Events.h"
+#include "Utility/SoundManager.h"
+#include "Utility/TextureHelper.h"
+#include "ZorbelGame/Gameplay/BoxSorter.h"
+#include "ZorbelGame/Gameplay/MoveRules.h"
 #include "eng/trace.h"
+#include "puzzle/LevelCheck.h"
 
 namespace {
 

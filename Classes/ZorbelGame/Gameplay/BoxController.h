@@ -29,12 +29,12 @@
 
 #include <vector>
 
-#include "BoardMotion.h"
-#include "BoxIsometric.h"
-#include "IntPoint.h"
-#include "LevelInfo.h"
-#include "MoveRules.h"
-#include "SharedPtr.h"
+#include "CommonClasses/Ferrox/SharedPtr.h"
+#include "ZorbelGame/Gameplay/BoardMotion.h"
+#include "ZorbelGame/Gameplay/BoxIsometric.h"
+#include "ZorbelGame/Gameplay/IntPoint.h"
+#include "ZorbelGame/Gameplay/MoveRules.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
 #include "eng/geometry.h"
 #include "eng/node.h"
 #include "eng/sprite.h"

@@ -4,7 +4,7 @@
 // Depends on IntPoint and the engine's Sprite.
 #pragma once
 
-#include "IntPoint.h"
+#include "ZorbelGame/Gameplay/IntPoint.h"
 #include "eng/geometry.h"
 #include "eng/sprite.h"
 

@@ -1,8 +1,8 @@
-#include "IconsHolder.h"
+#include "ZorbelGame/Gameplay/IconsHolder.h"
 
 #include <string>
 
-#include "DebugLog.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
 
 IconsHolder* IconsHolder::Inst() {
     static IconsHolder instance;

@@ -1,4 +1,4 @@
-#include "MoveRules.h"
+#include "ZorbelGame/Gameplay/MoveRules.h"
 
 #include <algorithm>
 

@@ -5,8 +5,8 @@
 // Depends on LevelArray3D and IntPoint only: no engine, no Lua, no logging.
 #pragma once
 
-#include "IntPoint.h"
-#include "LevelArray3D.h"
+#include "ZorbelGame/Gameplay/IntPoint.h"
+#include "ZorbelGame/LuaLoader/LevelArray3D.h"
 
 #include <optional>
 #include <vector>

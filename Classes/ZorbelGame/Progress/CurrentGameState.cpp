@@ -1,8 +1,8 @@
-#include "CurrentGameState.h"
+#include "ZorbelGame/Progress/CurrentGameState.h"
 
-#include "FileHelper.h"
-#include "LevelProgress.h"
-#include "LuaStateContext.h"
+#include "CommonClasses/CoreFerrox/LuaStateContext.h"
+#include "CommonClasses/CorePlatform/FileHelper.h"
+#include "ZorbelGame/Progress/LevelProgress.h"
 #include "eng/audio.h"
 #include "eng/files.h"
 

@@ -1,17 +1,17 @@
-#include "LevelProgress.h"
+#include "ZorbelGame/Progress/LevelProgress.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 
-#include "DebugLog.h"
-#include "EventLocator.h"
-#include "Events.h"
-#include "LevelInfo.h"
-#include "Par.h"
-#include "SoundManager.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
+#include "CommonClasses/Ferrox/EventLocator.h"
+#include "CommonClasses/Ferrox/Events.h"
+#include "Utility/SoundManager.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
 #include "eng/store.h"
 #include "eng/trace.h"
+#include "puzzle/Par.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "Ads.h"
+#include "Bridges/Ads.h"
 
 // A level's best: the fewest moves of a win and the most stars of a win, possibly from
 // two different wins. 0 for "none yet" in either.

@@ -1,4 +1,4 @@
-#include "CCTransitionFadeChild.h"
+#include "ZorbelGame/Screens/CCTransitionFadeChild.h"
 
 #include "eng/action.h"
 #include "eng/runtime.h"

@@ -22,8 +22,8 @@
 
 #include <cstdint>
 
-#include "IScenesHideOutShowIn.h"
-#include "SceneBase.h"
+#include "ZorbelGame/Screens/IScenesHideOutShowIn.h"
+#include "ZorbelGame/Screens/SceneBase.h"
 #include "eng/layer.h"
 #include "eng/transition.h"
 

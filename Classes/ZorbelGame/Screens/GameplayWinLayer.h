@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "Button.h"
-#include "QFunction.h"
+#include "CommonClasses/Ferrox/Button.h"
+#include "CommonClasses/Ferrox/QFunction.h"
 #include "eng/label.h"
 #include "eng/node.h"
 #include "eng/sprite.h"

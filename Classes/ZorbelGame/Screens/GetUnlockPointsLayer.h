@@ -7,8 +7,8 @@
 // Depends on Button, ScreenParts, QFunction, CCCallLambda, SoundManager, sk::Ads.
 #pragma once
 
-#include "Button.h"
-#include "QFunction.h"
+#include "CommonClasses/Ferrox/Button.h"
+#include "CommonClasses/Ferrox/QFunction.h"
 #include "eng/node.h"
 
 class GetUnlockPointsLayer : public eng::Node, public ig_interface::IBtnDelegate {

@@ -1,10 +1,10 @@
-#include "HintMarks.h"
+#include "ZorbelGame/Screens/HintMarks.h"
 
 #include <algorithm>
 
-#include "InputHelper.h"
-#include "MathIsometric.h"
-#include "SpriteHelper.h"
+#include "CommonClasses/CorePlatform/InputHelper.h"
+#include "CommonClasses/CorePlatform/SpriteHelper.h"
+#include "ZorbelGame/Gameplay/MathIsometric.h"
 
 namespace {
 

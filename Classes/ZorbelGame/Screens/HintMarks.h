@@ -11,9 +11,9 @@
 
 #include <memory>
 
-#include "BoxController.h"
-#include "BoxIsometric.h"
-#include "MoveRules.h"
+#include "ZorbelGame/Gameplay/BoxController.h"
+#include "ZorbelGame/Gameplay/BoxIsometric.h"
+#include "ZorbelGame/Gameplay/MoveRules.h"
 #include "eng/sprite.h"
 
 class HintMarks {

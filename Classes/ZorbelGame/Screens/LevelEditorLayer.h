@@ -54,15 +54,15 @@
 #include <string>
 #include <vector>
 
-#include "LevelCheck.h"
-#include "LevelInfo.h"
-#include "SceneBase.h"
-#include "TouchableLayerBase.h"
-#include "UIDebugAlert.h"
+#include "CommonClasses/CoreFerrox/UI/UIDebugAlert.h"
+#include "CommonClasses/Ferrox/TouchableLayerBase.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
+#include "ZorbelGame/Screens/SceneBase.h"
 #include "eng/geometry.h"
 #include "eng/label.h"
 #include "eng/layer.h"
 #include "eng/menu.h"
+#include "puzzle/LevelCheck.h"
 
 class BackgroundSolver;
 class BoxController;

@@ -1,4 +1,4 @@
-#include "SceneBase.h"
+#include "ZorbelGame/Screens/SceneBase.h"
 
 #include "eng/trace.h"
 

@@ -1,4 +1,4 @@
-#include "SceneBaseWithToucheableLayers.h"
+#include "ZorbelGame/Screens/SceneBaseWithToucheableLayers.h"
 
 #include <cxxabi.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <typeinfo>
 
-#include "DebugLog.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
 
 namespace {
 

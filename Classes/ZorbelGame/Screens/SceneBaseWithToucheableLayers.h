@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "SceneBase.h"
-#include "TouchableLayerBase.h"
+#include "CommonClasses/Ferrox/TouchableLayerBase.h"
+#include "ZorbelGame/Screens/SceneBase.h"
 
 class SceneBaseWithToucheableLayers : public SceneBase {
 public:

@@ -1,11 +1,11 @@
-#include "SceneManager.h"
+#include "ZorbelGame/Screens/SceneManager.h"
 
-#include "CEffectManager.h"
-#include "CurrentGameState.h"
-#include "GlobalUpdater.h"
-#include "IconsHolder.h"
-#include "LevelProgress.h"
-#include "ZorbelMainMenuLayer.h"
+#include "CommonClasses/Ferrox/GlobalUpdater.h"
+#include "CommonClasses/Ferrox/effects/CEffectManager.h"
+#include "ZorbelGame/Gameplay/IconsHolder.h"
+#include "ZorbelGame/Progress/CurrentGameState.h"
+#include "ZorbelGame/Progress/LevelProgress.h"
+#include "ZorbelGame/Screens/ZorbelMainMenuLayer.h"
 
 SceneManager* SceneManager::Inst() {
     static SceneManager instance;

@@ -5,8 +5,8 @@
 // IconsHolder, LevelProgress, CurrentGameState and ZorbelMainMenuLayer.
 #pragma once
 
-#include "SceneBase.h"
-#include "SceneManagerBase.h"
+#include "ZorbelGame/Screens/SceneBase.h"
+#include "ZorbelGame/Screens/SceneManagerBase.h"
 
 class SceneManager : public SceneManagerBase {
 public:

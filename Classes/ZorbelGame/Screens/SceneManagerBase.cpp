@@ -1,7 +1,7 @@
-#include "SceneManagerBase.h"
+#include "ZorbelGame/Screens/SceneManagerBase.h"
 
-#include "CCTransitionFadeChild.h"
-#include "DebugLog.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
+#include "ZorbelGame/Screens/CCTransitionFadeChild.h"
 #include "eng/runtime.h"
 
 SceneManagerBase* SceneManagerBase::ms_instance = nullptr;

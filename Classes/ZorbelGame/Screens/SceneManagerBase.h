@@ -28,8 +28,8 @@
 
 #include <vector>
 
-#include "IScenesHideOutShowIn.h"
-#include "SceneBase.h"
+#include "ZorbelGame/Screens/IScenesHideOutShowIn.h"
+#include "ZorbelGame/Screens/SceneBase.h"
 
 class SceneManagerBase {
 public:

@@ -1,14 +1,14 @@
-#include "ScreenParts.h"
+#include "ZorbelGame/Screens/ScreenParts.h"
 
-#include "GameMetadata.h"
-#include "Helper.h"
-#include "IconsHolder.h"
-#include "InputHelper.h"
-#include "Par.h"
-#include "SWProfile.h"
-#include "SpriteHelper.h"
-#include "StringHelper.h"
+#include "Bridges/GameMetadata.h"
+#include "Bridges/Helper.h"
+#include "Bridges/SWProfile.h"
+#include "CommonClasses/CorePlatform/InputHelper.h"
+#include "CommonClasses/CorePlatform/SpriteHelper.h"
+#include "CommonClasses/CorePlatform/StringHelper.h"
+#include "ZorbelGame/Gameplay/IconsHolder.h"
 #include "eng/runtime.h"
+#include "puzzle/Par.h"
 
 namespace ScreenParts {
 

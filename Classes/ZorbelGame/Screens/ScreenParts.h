@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "Button.h"
-#include "CCTileScroller.h"
+#include "CommonClasses/Ferrox/Button.h"
+#include "CommonClasses/Ferrox/CCTileScroller.h"
 #include "eng/label.h"
 #include "eng/node.h"
 #include "eng/sprite.h"

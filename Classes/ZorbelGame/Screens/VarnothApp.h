@@ -19,7 +19,7 @@
 // ScreenParts, SceneManager and the game configuration (gamemetadata).
 #pragma once
 
-#include "SceneBase.h"
+#include "ZorbelGame/Screens/SceneBase.h"
 
 class VarnothApp {
 public:

@@ -44,22 +44,22 @@
 #include <memory>
 #include <optional>
 
-#include "BackgroundSolver.h"
-#include "BoxController.h"
-#include "Button.h"
-#include "CCTileScroller.h"
-#include "GLPrimitiveDraw.h"
-#include "GameplayWinLayer.h"
-#include "HintMarks.h"
-#include "LevelInfo.h"
-#include "Par.h"
-#include "QFunction.h"
-#include "SceneBase.h"
-#include "SharedPtr.h"
-#include "TouchableLayerBase.h"
+#include "CommonClasses/Ferrox/Button.h"
+#include "CommonClasses/Ferrox/CCTileScroller.h"
+#include "CommonClasses/Ferrox/QFunction.h"
+#include "CommonClasses/Ferrox/SharedPtr.h"
+#include "CommonClasses/Ferrox/TouchableLayerBase.h"
+#include "ZorbelGame/Gameplay/BoxController.h"
+#include "ZorbelGame/Gameplay/GLPrimitiveDraw.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
+#include "ZorbelGame/Screens/GameplayWinLayer.h"
+#include "ZorbelGame/Screens/HintMarks.h"
+#include "ZorbelGame/Screens/SceneBase.h"
 #include "eng/keys.h"
 #include "eng/label.h"
 #include "eng/runtime.h"
+#include "puzzle/BackgroundSolver.h"
+#include "puzzle/Par.h"
 
 class ZorbelGameplayLayer : public TouchableLayerBase, public ig_interface::IBtnDelegate {
 public:

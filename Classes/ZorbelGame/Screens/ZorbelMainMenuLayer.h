@@ -8,10 +8,10 @@
 // (sk::Helper, sk::SWProfile) and the game configuration.
 #pragma once
 
-#include "Button.h"
-#include "CCTileScroller.h"
-#include "SceneBase.h"
-#include "TouchableLayerBase.h"
+#include "CommonClasses/Ferrox/Button.h"
+#include "CommonClasses/Ferrox/CCTileScroller.h"
+#include "CommonClasses/Ferrox/TouchableLayerBase.h"
+#include "ZorbelGame/Screens/SceneBase.h"
 
 class ZorbelMainMenuLayer : public TouchableLayerBase, public ig_interface::IBtnDelegate {
 public:

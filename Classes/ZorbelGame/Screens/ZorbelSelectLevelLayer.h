@@ -26,16 +26,16 @@
 #include <utility>
 #include <vector>
 
-#include "BoxController.h"
-#include "Button.h"
-#include "CCTileScroller.h"
-#include "GLPrimitiveDraw.h"
-#include "GetUnlockPointsLayer.h"
-#include "LevelInfo.h"
-#include "SceneBase.h"
-#include "SharedPtr.h"
-#include "SlideScrollLayer.h"
-#include "TouchableLayerBase.h"
+#include "CommonClasses/Ferrox/Button.h"
+#include "CommonClasses/Ferrox/CCTileScroller.h"
+#include "CommonClasses/Ferrox/SharedPtr.h"
+#include "CommonClasses/Ferrox/SlideScrollLayer.h"
+#include "CommonClasses/Ferrox/TouchableLayerBase.h"
+#include "ZorbelGame/Gameplay/BoxController.h"
+#include "ZorbelGame/Gameplay/GLPrimitiveDraw.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
+#include "ZorbelGame/Screens/GetUnlockPointsLayer.h"
+#include "ZorbelGame/Screens/SceneBase.h"
 #include "eng/label.h"
 #include "eng/sprite.h"
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "../../support/log_capture.h"
-#include "Ads.h"
-#include "Helper.h"
-#include "HostEntryPoints.h"
-#include "HostSeam.h"
+#include "Bridges/Ads.h"
+#include "Bridges/Helper.h"
+#include "Bridges/HostEntryPoints.h"
+#include "Bridges/HostSeam.h"
 #include "eng/runtime.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The game configuration's two start-up steps: what reaches the package and the host,
 // in which order; the one line that names missing secrets (never a value); and the
 // forms a secret must have.
-#include "GameMetadata.h"
+#include "Bridges/GameMetadata.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "../../support/log_capture.h"
-#include "HostSeam.h"
-#include "SWCore.h"
-#include "SWHighway.h"
-#include "SWLevelUp.h"
-#include "SWProfile.h"
+#include "Bridges/HostSeam.h"
+#include "Bridges/SWCore.h"
+#include "Bridges/SWHighway.h"
+#include "Bridges/SWLevelUp.h"
+#include "Bridges/SWProfile.h"
 #include "bridges_support.h"
 #include "eng/runtime.h"
 #include "eng/trace.h"

@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "Ads.h"
-#include "Helper.h"
-#include "HostSeam.h"
+#include "Bridges/Ads.h"
+#include "Bridges/Helper.h"
+#include "Bridges/HostSeam.h"
 #include "eng/jni.h"
 #include "eng/runtime.h"
 #include "test_jvm.h"

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "../ZorbelGame/Progress/progress_fixture.h"
-#include "Ads.h"
-#include "HostEntryPoints.h"
+#include "Bridges/Ads.h"
+#include "Bridges/HostEntryPoints.h"
 #include "eng/runtime.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "../../support/log_capture.h"
-#include "SWCore.h"
-#include "SWHighway.h"
-#include "SWLevelUp.h"
-#include "SWProfile.h"
+#include "Bridges/SWCore.h"
+#include "Bridges/SWHighway.h"
+#include "Bridges/SWLevelUp.h"
+#include "Bridges/SWProfile.h"
 #include "bridges_support.h"
 #include "eng/runtime.h"
 #include "fake_package.h"

@@ -1,7 +1,7 @@
 // The sound manager against the engine's audio with the headless recorder as its
 // device: which files are requested, in which order, with which settings, and what
 // the two switches hold back.
-#include "SoundManager.h"
+#include "Utility/SoundManager.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 
 #include "../../support/log_capture.h"
 #include "../../support/temp_dir.h"
-#include "CurrentGameState.h"
-#include "MathHelper.h"
+#include "CommonClasses/CorePlatform/MathHelper.h"
+#include "ZorbelGame/Progress/CurrentGameState.h"
 #include "eng/audio.h"
 #include "eng/files.h"
 #include "eng/headless.h"

@@ -1,7 +1,7 @@
 // The background solver: answers arrive on the main thread with the next frame's tasks,
 // only the newest request is answered, and a cancelled or destroyed solver delivers
 // nothing. The worker is waited for with WaitIdle, never with a sleep.
-#include "BackgroundSolver.h"
+#include "puzzle/BackgroundSolver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The solver against levels whose optimum is worked out by hand, against a plain
 // breadth-first search over the game's own move rules on many small boards, and on the
 // boards it must refuse.
-#include "Solver.h"
+#include "puzzle/Solver.h"
 
 #include <gtest/gtest.h>
 

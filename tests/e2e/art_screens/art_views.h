@@ -33,10 +33,10 @@
 #include <string>
 #include <vector>
 
-#include "BoxController.h"
-#include "Button.h"
-#include "LevelInfo.h"
-#include "SharedPtr.h"
+#include "CommonClasses/Ferrox/Button.h"
+#include "CommonClasses/Ferrox/SharedPtr.h"
+#include "ZorbelGame/Gameplay/BoxController.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
 #include "eng/geometry.h"
 #include "eng/node.h"
 #include "eng/sdl_backend.h"

@@ -9,9 +9,9 @@
 
 #include "../../support/grid_columns.h"
 #include "../../support/tool_run.h"
-#include "LevelInfo.h"
-#include "MoveRules.h"
-#include "Par.h"
+#include "ZorbelGame/Gameplay/MoveRules.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
+#include "puzzle/Par.h"
 
 using testsupport::GridOfColumns;
 using testsupport::TempDir;

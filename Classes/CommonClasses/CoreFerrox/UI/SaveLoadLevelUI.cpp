@@ -1,13 +1,13 @@
-#include "SaveLoadLevelUI.h"
+#include "CommonClasses/CoreFerrox/UI/SaveLoadLevelUI.h"
 
 #include <algorithm>
 
-#include "CCLabelHelper.h"
-#include "CustomActions.h"
-#include "DebugLog.h"
-#include "FileHelper.h"
-#include "InputHelper.h"
-#include "StringHelper.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
+#include "CommonClasses/CorePlatform/FileHelper.h"
+#include "CommonClasses/CorePlatform/InputHelper.h"
+#include "CommonClasses/CorePlatform/StringHelper.h"
+#include "CommonClasses/Ferrox/CCLabelHelper.h"
+#include "CommonClasses/Ferrox/CustomActions.h"
 #include "eng/trace.h"
 
 namespace {

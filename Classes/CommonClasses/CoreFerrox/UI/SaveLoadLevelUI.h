@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "QFunction.h"
+#include "CommonClasses/Ferrox/QFunction.h"
 #include "eng/label.h"
 #include "eng/layer.h"
 #include "eng/menu.h"

@@ -1,11 +1,11 @@
-#include "UIDebugAlert.h"
+#include "CommonClasses/CoreFerrox/UI/UIDebugAlert.h"
 
 #include <algorithm>
 
-#include "CCLabelHelper.h"
-#include "CustomActions.h"
-#include "DebugLog.h"
-#include "InputHelper.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
+#include "CommonClasses/CorePlatform/InputHelper.h"
+#include "CommonClasses/Ferrox/CCLabelHelper.h"
+#include "CommonClasses/Ferrox/CustomActions.h"
 #include "eng/layer.h"
 #include "eng/trace.h"
 

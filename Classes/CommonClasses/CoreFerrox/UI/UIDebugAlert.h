@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "QFunction.h"
+#include "CommonClasses/Ferrox/QFunction.h"
 #include "eng/menu.h"
 #include "eng/node.h"
 

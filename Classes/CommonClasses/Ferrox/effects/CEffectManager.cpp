@@ -1,8 +1,8 @@
-#include "CEffectManager.h"
+#include "CommonClasses/Ferrox/effects/CEffectManager.h"
 
 #include <algorithm>
 
-#include "DebugLog.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "IGameEffect.h"
+#include "CommonClasses/Ferrox/effects/IGameEffect.h"
 #include "eng/node.h"
 
 class CEffectManager {

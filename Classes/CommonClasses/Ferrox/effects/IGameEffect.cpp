@@ -1,4 +1,4 @@
-#include "IGameEffect.h"
+#include "CommonClasses/Ferrox/effects/IGameEffect.h"
 
 void IGameEffect::RunOnFinishedIfLastLoop() {
     if (m_loopCount != 0 || !m_onFinished) return;

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "QFunction.h"
+#include "CommonClasses/Ferrox/QFunction.h"
 #include "eng/node.h"
 
 class IGameEffect;

@@ -1,4 +1,4 @@
-#include "NodeEffectButtonScale.h"
+#include "CommonClasses/Ferrox/effects/NodeEffectButtonScale.h"
 
 #include <algorithm>
 

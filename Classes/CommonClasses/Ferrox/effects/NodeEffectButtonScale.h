@@ -9,8 +9,8 @@
 // Depends on IGameEffect.h, Ferrox/EasingCurves.h, eng/node.h.
 #pragma once
 
-#include "EasingCurves.h"
-#include "IGameEffect.h"
+#include "CommonClasses/Ferrox/EasingCurves.h"
+#include "CommonClasses/Ferrox/effects/IGameEffect.h"
 #include "eng/node.h"
 
 class NodeEffectButtonScale : public INodeEffect {

@@ -1,11 +1,11 @@
 // Sizing the virtual screen from the device frame: the doubling of small frames, the
 // halving of very large ones, the 640-unit height, and what reaches the engine.
-#include "ScreenViewHelper.h"
+#include "CommonClasses/CorePlatform/ScreenViewHelper.h"
 
 #include <gtest/gtest.h>
 
-#include "CommonProperties.h"
-#include "InputHelper.h"
+#include "CommonClasses/CorePlatform/CommonProperties.h"
+#include "CommonClasses/CorePlatform/InputHelper.h"
 #include "eng/runtime.h"
 
 namespace {

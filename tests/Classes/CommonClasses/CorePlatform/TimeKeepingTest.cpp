@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "CEffectManager.h"
-#include "EventLocator.h"
-#include "GlobalUpdater.h"
-#include "TotalTimeCounter.h"
+#include "CommonClasses/CorePlatform/TotalTimeCounter.h"
+#include "CommonClasses/Ferrox/EventLocator.h"
+#include "CommonClasses/Ferrox/GlobalUpdater.h"
+#include "CommonClasses/Ferrox/effects/CEffectManager.h"
 #include "eng/runtime.h"
 
 namespace {

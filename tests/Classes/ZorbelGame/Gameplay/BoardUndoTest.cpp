@@ -13,10 +13,10 @@
 #include <tuple>
 #include <vector>
 
-#include "BoxController.h"
-#include "EventLocator.h"
-#include "Events.h"
-#include "MoveRules.h"
+#include "CommonClasses/Ferrox/EventLocator.h"
+#include "CommonClasses/Ferrox/Events.h"
+#include "ZorbelGame/Gameplay/BoxController.h"
+#include "ZorbelGame/Gameplay/MoveRules.h"
 #include "board_helpers.h"
 #include "gameplay_fixture.h"
 

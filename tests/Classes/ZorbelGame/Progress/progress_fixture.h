@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "../../../support/temp_dir.h"
-#include "CurrentGameState.h"
-#include "EventLocator.h"
-#include "Events.h"
-#include "FileHelper.h"
-#include "LevelProgress.h"
+#include "CommonClasses/CorePlatform/FileHelper.h"
+#include "CommonClasses/Ferrox/EventLocator.h"
+#include "CommonClasses/Ferrox/Events.h"
+#include "ZorbelGame/Progress/CurrentGameState.h"
+#include "ZorbelGame/Progress/LevelProgress.h"
 #include "eng/audio.h"
 #include "eng/files.h"
 #include "eng/headless.h"

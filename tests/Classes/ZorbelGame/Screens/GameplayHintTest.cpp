@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "MoveRules.h"
-#include "Solver.h"
-#include "ZorbelGameplayLayer.h"
+#include "ZorbelGame/Gameplay/MoveRules.h"
+#include "ZorbelGame/Screens/ZorbelGameplayLayer.h"
 #include "gameplay_helpers.h"
+#include "puzzle/Solver.h"
 
 namespace {
 

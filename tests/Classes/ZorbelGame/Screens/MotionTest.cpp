@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "BoardMotion.h"
-#include "EventLocator.h"
-#include "Events.h"
-#include "HintMarks.h"
+#include "CommonClasses/Ferrox/EventLocator.h"
+#include "CommonClasses/Ferrox/Events.h"
+#include "ZorbelGame/Gameplay/BoardMotion.h"
+#include "ZorbelGame/Screens/HintMarks.h"
 #include "gameplay_helpers.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // still do nothing at either end.
 #include <gtest/gtest.h>
 
-#include "ZorbelSelectLevelLayer.h"
+#include "ZorbelGame/Screens/ZorbelSelectLevelLayer.h"
 #include "screens_fixture.h"
 
 namespace {

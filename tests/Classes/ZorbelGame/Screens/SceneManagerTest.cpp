@@ -1,7 +1,7 @@
 // The scene flow on the headless engine with the fixed clock of 1/60 s: the first
 // scene, the change without transition, the fade through black and when in it each
 // screen is told to leave and to enter, and who owns which scene when.
-#include "SceneManager.h"
+#include "ZorbelGame/Screens/SceneManager.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "../../../support/log_capture.h"
-#include "CCTransitionFadeChild.h"
-#include "CEffectManager.h"
-#include "GlobalUpdater.h"
-#include "SceneBaseWithToucheableLayers.h"
-#include "TouchableLayerBase.h"
+#include "CommonClasses/Ferrox/GlobalUpdater.h"
+#include "CommonClasses/Ferrox/TouchableLayerBase.h"
+#include "CommonClasses/Ferrox/effects/CEffectManager.h"
+#include "ZorbelGame/Screens/CCTransitionFadeChild.h"
+#include "ZorbelGame/Screens/SceneBaseWithToucheableLayers.h"
 #include "eng/runtime.h"
 #include "eng/trace.h"
 

@@ -1,4 +1,4 @@
-#include "CEffectManager.h"
+#include "CommonClasses/Ferrox/effects/CEffectManager.h"
 
 #include <gtest/gtest.h>
 
