@@ -22,11 +22,11 @@ list(APPEND game_sources CommonClasses/CorePlatform/TotalTimeCounter.cpp CommonC
   CommonClasses/CorePlatform/CommonProperties.cpp)
 # --- CommonClasses/CoreFerrox/UI: the level editor's save/load panel and its yes/no alert
 list(APPEND game_sources CommonClasses/CoreFerrox/UI/SaveLoadLevelUI.cpp CommonClasses/CoreFerrox/UI/UIDebugAlert.cpp)
-# --- ZorbelGame/Gameplay: projection, gem box, depth order, board, icons, polygon drawer,
-#     the solver's worker thread
+# --- ZorbelGame/Gameplay: projection, gem box, depth order, board, its motion, icons,
+#     polygon drawer
 list(APPEND game_sources ZorbelGame/Gameplay/MathIsometric.cpp ZorbelGame/Gameplay/BoxIsometric.cpp
   ZorbelGame/Gameplay/BoxSorter.cpp ZorbelGame/Gameplay/BoxController.cpp ZorbelGame/Gameplay/IconsHolder.cpp
-  ZorbelGame/Gameplay/GLPrimitiveDraw.cpp puzzle/BackgroundSolver.cpp
+  ZorbelGame/Gameplay/GLPrimitiveDraw.cpp
   ZorbelGame/Gameplay/BoardMotion.cpp)
 # --- ZorbelGame/Screens: scene flow and the screens
 list(APPEND game_sources ZorbelGame/Screens/SceneBase.cpp ZorbelGame/Screens/SceneBaseWithToucheableLayers.cpp

@@ -21,6 +21,7 @@
 #include "ZorbelGame/Gameplay/GLPrimitiveDraw.h"
 #include "ZorbelGame/Screens/SceneBaseWithToucheableLayers.h"
 #include "ZorbelGame/Screens/SceneManager.h"
+#include "ZorbelGame/Screens/ScreenParts.h"
 #include "ZorbelGame/Screens/ZorbelGameplayLayer.h"
 #include "ZorbelGame/Screens/ZorbelSelectLevelLayer.h"
 #include "eng/trace.h"
@@ -121,7 +122,8 @@ SceneBase* LevelEditorLayer::GetScene(const Session& session) {
     return SceneBaseWithToucheableLayers::GetSceneWithLayer(-1, new LevelEditorLayer(session));
 }
 
-LevelEditorLayer::LevelEditorLayer() : m_solver(std::make_unique<BackgroundSolver>()) {}
+LevelEditorLayer::LevelEditorLayer()
+    : m_solver(std::make_unique<BackgroundSolver>(ScreenParts::SolverMainThread())) {}
 
 LevelEditorLayer::LevelEditorLayer(const Session& session) : LevelEditorLayer() {
     m_session = session;

@@ -1,5 +1,8 @@
 #include "ZorbelGame/Screens/ScreenParts.h"
 
+#include <functional>
+#include <utility>
+
 #include "Bridges/GameMetadata.h"
 #include "Bridges/Helper.h"
 #include "Bridges/SWProfile.h"
@@ -131,6 +134,14 @@ void ShareByEmail() {
     info.subject = EmailSubject();
     info.body = EmailBody();
     helper->presentEmailComposer(info);
+}
+
+BackgroundSolver::MainThread SolverMainThread() {
+    BackgroundSolver::MainThread mainThread;
+    mainThread.post = [](std::function<void()> task) { eng::Runtime::Inst().Post(std::move(task)); };
+    mainThread.workBegins = [] { eng::Runtime::Inst().BeginBackgroundWork(); };
+    mainThread.workEnds = [] { eng::Runtime::Inst().EndBackgroundWork(); };
+    return mainThread;
 }
 
 }  // namespace ScreenParts

@@ -201,7 +201,7 @@ void ZorbelGameplayLayer::FindPar() {
     SolveOptions options;
     options.maxStates = kParStates;
     options.maxBytes = kParBytes;
-    m_parSolver = std::make_unique<BackgroundSolver>();
+    m_parSolver = std::make_unique<BackgroundSolver>(ScreenParts::SolverMainThread());
     m_parSolver->Start(m_level->startGrid, m_level->targetGrid, m_level->maxLayerCount, m_level->sideSize,
                        options, [this](const SolveResult& result) {
                            if (result.status == SolveStatus::Solved) {
@@ -267,7 +267,7 @@ void ZorbelGameplayLayer::ButHintClick() {
     SolveOptions options;
     options.maxStates = m_hintStates;
     options.maxBytes = m_hintBytes;
-    if (!m_hintSolver) m_hintSolver = std::make_unique<BackgroundSolver>();
+    if (!m_hintSolver) m_hintSolver = std::make_unique<BackgroundSolver>(ScreenParts::SolverMainThread());
     m_hintSolver->Start(asked, level.targetGrid, level.maxLayerCount, level.sideSize, options,
                         [this, asked](const SolveResult& result) { OnHintFound(result, asked); });
 }
@@ -283,10 +283,10 @@ void ZorbelGameplayLayer::OnHintFound(const SolveResult& result, const LevelArra
                 MY_LOG_ERROR("The hint's move does not fit the board; no hint is shown");
                 return;
             }
-            eng::Trace::Emit("hint", {{"from_x", result.moves.front().x1},
-                                      {"from_y", result.moves.front().y1},
-                                      {"to_x", result.moves.front().x2},
-                                      {"to_y", result.moves.front().y2}});
+            eng::Trace::Emit("hint", {{"from_x", result.moves.front().from.x},
+                                      {"from_y", result.moves.front().from.y},
+                                      {"to_x", result.moves.front().to.x},
+                                      {"to_y", result.moves.front().to.y}});
             m_hintUsed = true;
             m_hintMarksLeft = kHintSeconds;
             SayOnHintButton("");

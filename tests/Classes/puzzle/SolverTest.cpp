@@ -40,8 +40,9 @@ SolveResult Solve(const Level& level, SolveOptions options = {}) {
     for (size_t i = 0; i < moves.size(); ++i) {
         const Move& m = moves[i];
         if (!ApplyMove(grid, level.layers, m))
-            return ::testing::AssertionFailure() << "move " << i << " (" << m.x1 << " " << m.y1 << " " << m.x2
-                                                 << " " << m.y2 << ") is refused by the rules";
+            return ::testing::AssertionFailure()
+                   << "move " << i << " (" << m.from.x << " " << m.from.y << " " << m.from.layer << " to "
+                   << m.to.x << " " << m.to.y << " " << m.to.layer << ") is refused by the rules";
     }
     if (!IsWinSituation(grid, level.target))
         return ::testing::AssertionFailure() << "the target is not reached";
