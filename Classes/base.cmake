@@ -6,6 +6,7 @@
 add_library(varnoth_base
   CommonClasses/CorePlatform/DebugLog.cpp
   CommonClasses/CorePlatform/FileHelper.cpp
+  CommonClasses/CorePlatform/ProcessHome.cpp
   CommonClasses/CorePlatform/StringHelper.cpp
   CommonClasses/CoreFerrox/LuaPlusHelper.cpp
   CommonClasses/CoreFerrox/LuaStateContext.cpp

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CommonClasses/CorePlatform/DebugLog.h"
+#include "CommonClasses/CorePlatform/ProcessHome.h"
 #include "ZorbelGame/Gameplay/BoardMotion.h"
 #include "ZorbelGame/LuaLoader/LevelInfo.h"
 #include "ZorbelGame/Screens/LevelEditorLayer.h"
@@ -211,6 +212,8 @@ int RunDesktopProgram(const std::vector<std::string>& args, const char* argv0, e
     SceneManager::Inst()->Destroy();
     CommandLineLevel().reset();
     runtime.Reset();
+    // The game's services go after the screens that used them, the last made first.
+    ProcessHome::Current().TakeDown();
     eng::Trace::Close();
     return status;
 }

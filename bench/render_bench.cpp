@@ -45,6 +45,7 @@
 #include "ZorbelGame/Screens/ZorbelGameplayLayer.h"
 #include "board_helpers.h"
 #include "eng/store.h"
+#include "world.h"
 
 namespace {
 
@@ -246,17 +247,15 @@ void GameplayFrames(benchmark::State& state, Motion motion) {
         return;
     }
     testsupport::TempDir data;
+    testsupport::DropWorld();
     eng::Files::Inst().SetSearchPaths({RENDER_BENCH_ASSETS});
     eng::Files::Inst().SetWritablePath(data.path() + "/");
     eng::Store::Inst().Open(data / "store.db");
-    LevelProgress::Inst()->Reload();
-    CurrentGameState::Inst()->LoadFromPersistent();
     eng::Runtime& runtime = eng::Runtime::Inst();
-    runtime.Reset();
     runtime.SetDesignResolution({kWidth, kHeight});
     runtime.SetFrameInterval(1.0 / 60.0);
     InputHelper::SetUnscaledWindowSize({kWidth, kHeight});
-    GlobalUpdater::Inst()->Reinstall();
+    SceneManager::StartServices();
     std::vector<std::string> names;
     LevelInfo::GetLevelNames(names);
     MemoryManagement::shared_ptr<LevelInfo> level(new LevelInfo);
@@ -273,12 +272,7 @@ void GameplayFrames(benchmark::State& state, Motion motion) {
     runtime.RemoveFrameHandler(id);
     state.counters["draw_calls"] = runtime.DrawCallsLastFrame();
     state.counters["quads"] = runtime.QuadsLastFrame();
-    SceneManager::Inst()->Destroy();
-    runtime.Reset();
-    eng::Object::ReleasePending();
-    eng::Textures::Inst().Clear();
-    eng::Frames::Inst().Clear();
-    eng::Store::Inst().Close();
+    testsupport::DropWorld();
     eng::Files::Inst().SetSearchPaths({desktop.dir.path()});
 }
 

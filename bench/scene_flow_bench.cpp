@@ -27,21 +27,20 @@
 #include "eng/runtime.h"
 #include "eng/sprite.h"
 #include "eng/texture.h"
+#include "world.h"
 
 namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
 
+// A fresh world (world.h) with the per-frame handler, on the default frame.
 void ResetEngine() {
-    SceneManager::Inst()->Destroy();
+    testsupport::DropWorld();
     eng::Runtime& runtime = eng::Runtime::Inst();
-    runtime.Reset();
-    eng::Object::ReleasePending();
     runtime.SetFrameSize({1136, 640});
     runtime.SetDesignResolution({1136, 640});
     InputHelper::SetUnscaledWindowSize({1136, 640});
-    CEffectManager::Inst()->clearAllEffects(false);
-    GlobalUpdater::Inst()->Reinstall();
+    GlobalUpdater::Inst();
 }
 
 eng::Sprite* Background(eng::Texture* texture) {

@@ -1,11 +1,14 @@
 #include "Bridges/Helper.h"
 
+#include "CommonClasses/CorePlatform/ProcessHome.h"
+
 #include "Bridges/HostSeam.h"
 
 namespace sk {
 
 std::shared_ptr<Helper> Helper::shared() {
-    static std::shared_ptr<Helper> instance = std::make_shared<Helper>();
+    std::shared_ptr<Helper>& instance = ProcessHome::Current().Get<std::shared_ptr<Helper>>();
+    if (!instance) instance = std::make_shared<Helper>();
     return instance;
 }
 

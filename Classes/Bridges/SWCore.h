@@ -10,6 +10,8 @@
 #include "Bridges/ServicesPackage.h"
 #include "eng/object.h"
 
+class ProcessHome;
+
 namespace sk {
 
 class SWCore : public eng::Object, public CoreEventHandler {
@@ -29,6 +31,7 @@ public:
     ~SWCore() override;
 
 private:
+    friend class ::ProcessHome;  // makes the one instance
     SWCore() = default;
     ServicesPackage* registeredWith_ = nullptr;
 };

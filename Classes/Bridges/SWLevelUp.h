@@ -10,6 +10,8 @@
 
 #include "Bridges/ServicesPackage.h"
 
+class ProcessHome;
+
 namespace sk {
 
 class SWLevelUp {
@@ -44,6 +46,7 @@ public:
     long long getSlowestPlayTime(unsigned int index);
 
 private:
+    friend class ::ProcessHome;  // makes the one instance
     SWLevelUp() = default;
     // True for a valid index; otherwise logs "SWLevelUp: <call> call with incorrect
     // level index." and returns false.

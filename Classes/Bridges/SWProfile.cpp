@@ -1,5 +1,7 @@
 #include "Bridges/SWProfile.h"
 
+#include "CommonClasses/CorePlatform/ProcessHome.h"
+
 #include <utility>
 
 #include "Bridges/ServiceLog.h"
@@ -8,21 +10,16 @@
 namespace sk {
 namespace {
 
-SWProfile* g_profile = nullptr;
 constexpr const char* kPrefix = "SWProfile:";
 
 }  // namespace
 
 SWProfile* SWProfile::shared() {
-    if (!g_profile) g_profile = new SWProfile;
-    return g_profile;
+    return &ProcessHome::Current().Get<SWProfile>();
 }
 
 void SWProfile::releaseShared() {
-    if (!g_profile) return;
-    SWProfile* profile = g_profile;
-    g_profile = nullptr;
-    profile->Release();
+    ProcessHome::Current().Drop<SWProfile>();
 }
 
 SWProfile::~SWProfile() {

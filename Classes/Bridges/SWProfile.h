@@ -17,6 +17,8 @@
 #include "Bridges/ServicesPackage.h"
 #include "eng/object.h"
 
+class ProcessHome;
+
 namespace sk {
 
 class SWProfile : public eng::Object, public ProfileEventHandler {
@@ -64,6 +66,7 @@ public:
     ~SWProfile() override;
 
 private:
+    friend class ::ProcessHome;  // makes the one instance
     SWProfile() = default;
     // Runs a waiting post, taking it out of its slot first: the post it repeats
     // replaces the slot's contents while it runs.

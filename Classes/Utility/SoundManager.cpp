@@ -1,5 +1,7 @@
 #include "Utility/SoundManager.h"
 
+#include "CommonClasses/CorePlatform/ProcessHome.h"
+
 #include "CommonClasses/CorePlatform/DebugLog.h"
 #include "CommonClasses/CorePlatform/MathHelper.h"
 #include "CommonClasses/CorePlatform/StringHelper.h"
@@ -22,8 +24,7 @@ std::string SoundPath(const std::string& name) {
 }  // namespace
 
 SoundManager* SoundManager::Inst() {
-    static SoundManager instance;
-    return &instance;
+    return &ProcessHome::Current().Get<SoundManager>();
 }
 
 void SoundManager::PlaySoundEffect(const std::string& name) {

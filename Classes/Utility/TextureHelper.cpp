@@ -1,5 +1,7 @@
 #include "Utility/TextureHelper.h"
 
+#include "CommonClasses/CorePlatform/ProcessHome.h"
+
 #include "CommonClasses/CorePlatform/DebugLog.h"
 
 namespace {
@@ -24,8 +26,7 @@ const char* GemFolder(float size) {
 }  // namespace
 
 TextureHelper* TextureHelper::Inst() {
-    static TextureHelper instance;
-    return &instance;
+    return &ProcessHome::Current().Get<TextureHelper>();
 }
 
 std::string TextureHelper::GetBoxImagePath(int colorIndex, float size, bool isGray) const {

@@ -27,7 +27,6 @@ class SecretsTest : public hosttest::HostTest {
 protected:
     void SetUp() override {
         HostTest::SetUp();
-        bridgestest::ReleaseServiceWrappers();
         for (const char* name :
              {"XDG_CONFIG_HOME", "VARNOTH_TWITTER_CONSUMER_SECRET", "VARNOTH_OPEN", "VARNOTH_EMAIL"}) {
             const char* value = std::getenv(name);
@@ -35,7 +34,7 @@ protected:
         }
     }
     void TearDown() override {
-        bridgestest::ReleaseServiceWrappers();
+        testsupport::DropWorld();
         desktop.reset();
         gamemetadata::SetServiceSecrets({});
         for (const auto& [name, value] : saved) {

@@ -29,14 +29,12 @@ class LevelStatisticsTest : public hosttest::HostTest {
 protected:
     void SetUp() override {
         HostTest::SetUp();
-        bridgestest::ReleaseServiceWrappers();
         Start();
     }
     void TearDown() override {
-        bridgestest::ReleaseServiceWrappers();
+        HostTest::TearDown();
         sk::ServicesPackage::Install(nullptr);
         package.reset();
-        HostTest::TearDown();
     }
     // A new package on the same store, as the next run of the game has.
     void Start() {
@@ -226,13 +224,11 @@ class DesktopServicesTest : public hosttest::HostTest {
 protected:
     void SetUp() override {
         HostTest::SetUp();
-        bridgestest::ReleaseServiceWrappers();
         MakeHost(0);
     }
     void TearDown() override {
-        bridgestest::ReleaseServiceWrappers();
-        desktop.reset();
         HostTest::TearDown();
+        desktop.reset();
     }
     void MakeHost(int openerStatus) {
         bridgestest::ReleaseServiceWrappers();

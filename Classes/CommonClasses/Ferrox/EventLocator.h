@@ -70,6 +70,7 @@ public:
     std::size_t EventCount() const { return events_.size(); }
 
 private:
+    friend class ProcessHome;  // makes the one instance
     EventLocator() = default;
 
     template <class Event, class Arg>

@@ -1,12 +1,13 @@
 #include "ZorbelGame/Gameplay/IconsHolder.h"
 
+#include "CommonClasses/CorePlatform/ProcessHome.h"
+
 #include <string>
 
 #include "CommonClasses/CorePlatform/DebugLog.h"
 
 IconsHolder* IconsHolder::Inst() {
-    static IconsHolder instance;
-    return &instance;
+    return &ProcessHome::Current().Get<IconsHolder>();
 }
 
 IconsHolder::~IconsHolder() {

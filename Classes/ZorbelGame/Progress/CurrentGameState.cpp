@@ -1,5 +1,7 @@
 #include "ZorbelGame/Progress/CurrentGameState.h"
 
+#include "CommonClasses/CorePlatform/ProcessHome.h"
+
 #include "CommonClasses/CoreFerrox/LuaStateContext.h"
 #include "CommonClasses/CorePlatform/FileHelper.h"
 #include "ZorbelGame/Progress/LevelProgress.h"
@@ -7,8 +9,7 @@
 #include "eng/files.h"
 
 CurrentGameState* CurrentGameState::Inst() {
-    static CurrentGameState instance;
-    return &instance;
+    return &ProcessHome::Current().Get<CurrentGameState>();
 }
 
 std::string CurrentGameState::GetStateFilePath() {

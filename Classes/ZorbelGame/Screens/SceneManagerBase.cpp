@@ -12,6 +12,8 @@ SceneManagerBase::SceneManagerBase() {
 }
 
 SceneManagerBase::~SceneManagerBase() {
+    // The stack's references go with the manager that held them.
+    Destroy();
     if (ms_instance == this) ms_instance = nullptr;
 }
 

@@ -18,6 +18,7 @@
 #include "eng/runtime.h"
 #include "eng/trace.h"
 #include "fake_package.h"
+#include "world.h"
 
 namespace {
 
@@ -37,19 +38,16 @@ gamemetadata::ServiceSecrets KnownSecrets() {
 class GameMetadataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Runtime::Inst().Reset();
-        bridgestest::ReleaseServiceWrappers();
+        testsupport::DropWorld();
         sk::ServicesPackage::Install(&package);
         sk::SetHost(&host);
         eng::Trace::SetSink([this](const std::string& line) { trace.push_back(line); });
     }
     void TearDown() override {
-        eng::Trace::SetSink({});
-        bridgestest::ReleaseServiceWrappers();
+        testsupport::DropWorld();
         gamemetadata::SetServiceSecrets({});
         sk::SetHost(nullptr);
         sk::ServicesPackage::Install(nullptr);
-        eng::Runtime::Inst().Reset();
     }
     Lines UnconfiguredLines() const {
         Lines lines;

@@ -18,6 +18,7 @@
 #include "eng/files.h"
 #include "eng/headless.h"
 #include "eng/store.h"
+#include "world.h"
 
 namespace {
 
@@ -48,18 +49,15 @@ protected:
         for (const char* name : kSoundFiles) dir_.Write(std::string("assets/sound/") + name + ".ogg", "OggS");
         eng::Files::Inst().SetSearchPaths({dir_ / "assets"});
         eng::Files::Inst().SetWritablePath(dir_.path());
+        testsupport::DropWorld();
         ASSERT_TRUE(eng::Store::Inst().Open(dir_ / "store.db"));
-        eng::Audio::Inst().Reset();
         eng::Audio::Inst().SetDevice(&device_);
         CurrentGameState::Inst()->SetIsSoundOn(true);
         CurrentGameState::Inst()->SetIsMusicOn(true);
         device_.Clear();
     }
     void TearDown() override {
-        eng::Audio::Inst().StopMusic(true);
-        eng::Audio::Inst().SetDevice(nullptr);
-        eng::Audio::Inst().Reset();
-        eng::Store::Inst().Close();
+        testsupport::DropWorld();
         eng::Files::Inst().SetSearchPaths({});
     }
 

@@ -31,6 +31,7 @@
 #include "eng/texture.h"
 #include "gl_renderer.h"
 #include "puzzle/BackgroundSolver.h"
+#include "world.h"
 
 namespace artviews {
 
@@ -399,15 +400,7 @@ void BuildWin(Screen& screen, bool background) {
 Studio::Studio() = default;
 
 Studio::~Studio() {
-    SceneManager::Inst()->Destroy();
-    eng::Runtime::Inst().Reset();
-    eng::Object::ReleasePending();
-    ig_interface::Button::checkButtonsForAutoRelease();
-    IconsHolder::Inst()->ReleaseFrames();
-    eng::Frames::Inst().Clear();
-    eng::Textures::Inst().Clear();
-    eng::BitmapFont::ClearCache();
-    eng::Store::Inst().Close();
+    testsupport::DropWorld();
     backend_.Shutdown();
 }
 
@@ -415,17 +408,23 @@ bool Studio::Init(const std::string& assets, const std::string& dataDir) {
     // No window on anyone's screen and no sound: the views are for files.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     // The level files a view writes come before the game's own.
+    assets_ = assets;
+    dataDir_ = dataDir;
     levels_ = dataDir + "showcase";
     std::error_code made;
     std::filesystem::create_directories(levels_ + "/levels", made);
+    return OpenWorld();
+}
+
+bool Studio::OpenWorld() {
+    testsupport::DropWorld();
     eng::Files& files = eng::Files::Inst();
-    files.SetSearchPaths({levels_, assets});
-    files.SetWritablePath(dataDir);
+    files.SetSearchPaths({levels_, assets_});
+    files.SetWritablePath(dataDir_);
     FileHelper::SetWritablePath("");
-    if (!eng::Store::Inst().Open(dataDir + "store.db")) return false;  // it said why
-    if (!IconsHolder::Inst()->Init()) return false;
-    LevelProgress::Inst()->Reload();
-    CurrentGameState::Inst()->LoadFromPersistent();
+    if (!eng::Store::Inst().Open(dataDir_ + "store.db")) return false;  // it said why
+    SceneManager::StartServices();
+    if (!IconsHolder::Inst()->GetFrame(IconType::SoundOn)) return false;  // Init said why
     sk::SWLevelUp::shared()->init(LevelInfo::GetLevelCount());
     return true;
 }
@@ -448,20 +447,13 @@ bool Studio::OpenWindow(eng::Size frame) {
 Screen Studio::Build(const ViewSpec& spec, bool background) {
     Screen screen;
     eng::Runtime& runtime = eng::Runtime::Inst();
-    SceneManager::Inst()->Destroy();
-    runtime.Reset();
-    eng::Object::ReleasePending();
-    ig_interface::Button::checkButtonsForAutoRelease();
-    // Each render uploads every cached image again: keep only those of this view.
-    eng::Frames::Inst().RemoveUnused();
-    eng::Textures::Inst().RemoveUnused();
+    // Each view in a world of its own; its progress stays in the store for the next.
+    if (!OpenWorld()) return screen;
     if (!OpenWindow(spec.frame)) return screen;
     // The virtual screen is the frame itself: one unit a pixel.
     runtime.SetFrameSize(spec.frame);
     runtime.SetDesignResolution(spec.frame);
     InputHelper::SetUnscaledWindowSize(spec.frame);
-    GlobalUpdater::Inst()->Reinstall();
-    CEffectManager::Inst()->clearAllEffects(false);
     switch (spec.kind) {
         case ViewKind::Gameplay:
             BuildGameplay(screen, spec, background);

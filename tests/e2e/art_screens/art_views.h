@@ -157,10 +157,15 @@ public:
 
 private:
     bool OpenWindow(eng::Size frame);
+    // A fresh world (world.h) on the studio's folders: the store opened again on its
+    // file, the game's services brought up as start-up does. False as Init.
+    bool OpenWorld();
 
     eng::SdlBackend backend_;
     eng::Size frame_;
     bool open_ = false;
+    std::string assets_;
+    std::string dataDir_;
     std::string levels_;  // the folder of the views' level files
 };
 

@@ -37,6 +37,7 @@
 #include "eng/runtime.h"
 #include "eng/store.h"
 #include "temp_dir.h"
+#include "world.h"
 
 namespace {
 
@@ -82,18 +83,9 @@ protected:
         out = named && *named ? std::string(named) : dir / "shots";
         std::filesystem::create_directories(out);
         ASSERT_TRUE(studio.Init(MOTION_SCREENS_ASSETS, dir.path() + "/"));
-        eng::Store::Inst().Open(dir / "store.db");
-        LevelProgress::Inst()->Reload();
-        CurrentGameState::Inst()->LoadFromPersistent();
-        GlobalUpdater::Inst()->Reinstall();
         eng::Runtime::Inst().SetFrameInterval(1.0 / 60.0);
     }
-    void TearDown() override {
-        SceneManager::Inst()->Destroy();
-        eng::Runtime::Inst().Reset();
-        eng::Object::ReleasePending();
-        eng::Store::Inst().Close();
-    }
+    void TearDown() override { testsupport::DropWorld(); }
 
     // Opens the real gameplay screen on `level` in the studio's window.
     void Open(const MemoryManagement::shared_ptr<LevelInfo>& level) {

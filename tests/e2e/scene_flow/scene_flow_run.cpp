@@ -15,6 +15,7 @@
 #include <string>
 
 #include "CommonClasses/CorePlatform/InputHelper.h"
+#include "CommonClasses/CorePlatform/ProcessHome.h"
 #include "CommonClasses/CorePlatform/ScreenViewHelper.h"
 #include "CommonClasses/Ferrox/Button.h"
 #include "CommonClasses/Ferrox/TouchableLayerBase.h"
@@ -138,6 +139,7 @@ int main(int argc, char** argv) {
 
     SceneManager::Inst()->Destroy();
     runtime.Reset();
+    ProcessHome::Current().TakeDown();
     eng::Trace::Close();
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "CommonClasses/Ferrox/effects/CEffectManager.h"
 
+#include "CommonClasses/CorePlatform/ProcessHome.h"
+
 #include <algorithm>
 
 #include "CommonClasses/CorePlatform/DebugLog.h"
@@ -13,8 +15,7 @@ bool Contains(const std::vector<IGameEffect*>& list, const IGameEffect* effect) 
 }  // namespace
 
 CEffectManager* CEffectManager::Inst() {
-    static CEffectManager* instance = new CEffectManager;  // never destroyed, see the header
-    return instance;
+    return &ProcessHome::Current().Get<CEffectManager>();
 }
 
 CEffectManager::~CEffectManager() {

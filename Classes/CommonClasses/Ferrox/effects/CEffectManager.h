@@ -15,8 +15,8 @@
 
 class CEffectManager {
 public:
-    // Created on first use and never destroyed, so that nodes destroyed late in the
-    // process can still remove their effects.
+    // The one runner, kept by the process's home (ProcessHome). A node destroyed after
+    // the home was taken down finds a fresh, empty runner.
     static CEffectManager* Inst();
 
     CEffectManager() = default;

@@ -7,13 +7,14 @@
 #include "CommonClasses/CorePlatform/CommonProperties.h"
 #include "CommonClasses/CorePlatform/InputHelper.h"
 #include "eng/runtime.h"
+#include "world.h"
 
 namespace {
 
 class ScreenViewHelperTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Runtime::Inst().Reset();
+        testsupport::DropWorld();
         CommonProperties::SetNodeScale(1.0f);
         CommonProperties::SetIsSmallImages(false);
     }
@@ -22,7 +23,7 @@ protected:
         InputHelper::SetDesktopWindowSize(0, 0);
         CommonProperties::SetNodeScale(1.0f);
         CommonProperties::SetIsSmallImages(false);
-        eng::Runtime::Inst().Reset();
+        testsupport::DropWorld();
     }
 };
 

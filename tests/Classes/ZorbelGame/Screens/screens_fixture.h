@@ -119,8 +119,6 @@ protected:
         ZorbelSelectLevelLayer::SetClockForTests({});
         sk::ServicesPackage::Install(nullptr);
         sk::SetHost(nullptr);
-        eng::Audio::Inst().SetDevice(nullptr);
-        eng::Audio::Inst().Reset();
     }
 
     // Writes the three progress values as an earlier run would have left them.
