@@ -36,6 +36,9 @@
 
 namespace {
 
+// The writable folder's name under $XDG_DATA_HOME or ~/.local/share.
+constexpr const char* kDataFolderName = "varnoth";
+
 int Fail(int status, const std::string& message) {
     std::fprintf(stderr, "varnoth: %s\n", message.c_str());
     return status;
@@ -153,6 +156,8 @@ int RunDesktopProgram(const std::vector<std::string>& args, const char* argv0, e
     UseDesktopLogs();
     UseAssetFolder(assets);
     eng::Files& files = eng::Files::Inst();
+    // The engine names no program: the data folder's name is the program's.
+    files.SetDataFolderName(kDataFolderName);
     if (!options.dataDir.empty()) files.SetWritablePath(options.dataDir);
     // A store that cannot be opened has said why; each later change tries again.
     eng::Store::Inst().Open(files.WritablePath() + "store.db");
