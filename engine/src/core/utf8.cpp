@@ -1,4 +1,4 @@
-#include "utf8.h"
+#include "eng/utf8.h"
 
 namespace eng::utf8 {
 namespace {
