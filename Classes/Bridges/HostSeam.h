@@ -6,7 +6,7 @@
 // engine's JNI facility (Android, and tests that start a JVM); NativeHostSeam is a
 // table of C++ functions under the same names, filled by the desktop host. The
 // bridges call through Host(), which is the JNI one until another is installed.
-// Depends on eng/jni.h and the game's log (DebugLog). Main thread only, like the
+// Depends on eng/jni.h, eng/utf8.h and the game's log (DebugLog). Main thread only, like the
 // bridges.
 #pragma once
 
