@@ -245,7 +245,7 @@ void Button::OnTouchesBegan(const eng::TouchList& touches) {
         if (!isWithinBounds(point) || ms_activeButton || m_state != BUTTON_STATE_RELEASED) continue;
         m_grabbingTouchId = touch->Id();
         onGrabbed();
-        Tell(TouchEvent::kBegan, point);
+        Tell(eng::TouchPhase::Began, point);
     }
 }
 
@@ -267,9 +267,9 @@ void Button::OnHeldTouches(const eng::TouchList& touches, bool ended) {
             onRelease();  // dragged or lifted off: no click, and nothing told
         } else if (ended) {
             onClicked();
-            Tell(TouchEvent::kEnded, point);
+            Tell(eng::TouchPhase::Ended, point);
         } else {
-            Tell(TouchEvent::kMoved, point);
+            Tell(eng::TouchPhase::Moved, point);
         }
     }
 }
@@ -282,10 +282,10 @@ void Button::OnTouchesCancelled(const eng::TouchList& touches) {
     }
 }
 
-void Button::Tell(int32_t type, eng::Vec2 location) {
+void Button::Tell(eng::TouchPhase phase, eng::Vec2 location) {
     if (!m_hasDelegate) return;
     TouchEvent event;
-    event.type = type;
+    event.type = TouchEvent::TypeOf(phase);
     event.location = location;
     event.location2 = location;
     m_delegate->onTouch(this, event);

@@ -43,11 +43,19 @@ enum ButtonStateEnum : int32_t {
     BUTTON_STATE_CLICKED = 2,
 };
 
-// What a button tells its delegate about a touch on it.
+// What a button tells its delegate about a touch on it. Its type numbers the phases
+// as delegates have always read them; the phase itself is the engine's.
 struct TouchEvent {
     static constexpr int32_t kBegan = 1;
     static constexpr int32_t kEnded = 2;
     static constexpr int32_t kMoved = 3;
+    // kBegan, kMoved or kEnded for the engine's phase; 0 for a cancelled touch.
+    static constexpr int32_t TypeOf(eng::TouchPhase phase) {
+        return phase == eng::TouchPhase::Began   ? kBegan
+               : phase == eng::TouchPhase::Moved ? kMoved
+               : phase == eng::TouchPhase::Ended ? kEnded
+                                                 : 0;
+    }
 
     int32_t type = 0;
     eng::Vec2 location;   // world coordinates (origin bottom left, y up)
@@ -167,7 +175,7 @@ private:
     void OnHeldTouches(const eng::TouchList& touches, bool ended);
     void OnTouchesCancelled(const eng::TouchList& touches);
     void ShowPressedImage(bool pressed);
-    void Tell(int32_t type, eng::Vec2 location);
+    void Tell(eng::TouchPhase phase, eng::Vec2 location);
     void UpdateLabels();
     void Emit(const char* phase) const;
 

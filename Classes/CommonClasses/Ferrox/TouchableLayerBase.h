@@ -12,9 +12,13 @@
 #include "eng/layer.h"
 #include "eng/touch.h"
 
+// The phase of a tracked touch is the engine's own phase type: 0 began, 1 moved, 2 ended.
 namespace TouchType {
-enum Type { Began = 0, Moved = 1, Ended = 2 };
-}
+using Type = eng::TouchPhase;
+inline constexpr Type Began = eng::TouchPhase::Began;
+inline constexpr Type Moved = eng::TouchPhase::Moved;
+inline constexpr Type Ended = eng::TouchPhase::Ended;
+}  // namespace TouchType
 
 class TouchableLayerBase : public eng::Layer {
 public:
