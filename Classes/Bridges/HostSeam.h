@@ -11,11 +11,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include "CommonClasses/Ferrox/QFunction.h"
 
 namespace sk {
 
@@ -65,7 +66,7 @@ public:
 // signature as the Java ones. A "V" method's function returns false by convention.
 class NativeHostSeam : public HostSeam {
 public:
-    using Method = std::function<bool(const std::vector<HostArg>& args)>;
+    using Method = QFunction<bool(const std::vector<HostArg>& args)>;
 
     void Register(const std::string& classPath, const std::string& method, const std::string& signature,
                   Method function);

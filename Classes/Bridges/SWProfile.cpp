@@ -68,8 +68,8 @@ void SWProfile::openAppRatingPage() {
     ServicesPackage::Current().OpenAppRatingPage();
 }
 
-void SWProfile::RunPending(std::function<void()>& slot) {
-    std::function<void()> post = std::move(slot);
+void SWProfile::RunPending(QFunction<void()>& slot) {
+    QFunction<void()> post = std::move(slot);
     slot = nullptr;
     if (post) post();
 }

@@ -34,20 +34,7 @@ constexpr float kResultStarsY = 74.0f;
 constexpr float kResultStarsGap = 27.0f;
 constexpr float kResultStarSize = 22.0f;
 
-std::function<float()>& Clock() {
-    static std::function<float()> clock;
-    return clock;
-}
-
-float Now() {
-    return Clock() ? Clock()() : TotalTimeCounter::GetRealTime();
-}
-
 }  // namespace
-
-void ZorbelSelectLevelLayer::SetClockForTests(std::function<float()> clock) {
-    Clock() = std::move(clock);
-}
 
 SceneBase* ZorbelSelectLevelLayer::GetScene() {
     return SceneBaseWithToucheableLayers::GetSceneWithLayer(-1, new ZorbelSelectLevelLayer);
@@ -253,7 +240,7 @@ void ZorbelSelectLevelLayer::OnTouchesBegan(const eng::TouchList& touches) {
     TouchableLayerBase::OnTouchesBegan(touches);
     if (m_unlockPointsWindow || touches.empty()) return;
     ms_touchStartLocation = touches.front()->Location();
-    ms_touchStartTime = Now();
+    ms_touchStartTime = TotalTimeCounter::GetRealTime();
 }
 
 void ZorbelSelectLevelLayer::OnTouchesEnded(const eng::TouchList& touches) {
@@ -265,7 +252,7 @@ void ZorbelSelectLevelLayer::OnTouchesEnded(const eng::TouchList& touches) {
     bool shortMove = dx * dx + dy * dy <= kTapDistance * kTapDistance;
     // The real-time clock counts seconds modulo 1000; a touch across its wrap would
     // otherwise have a negative duration and a long press would count as a tap.
-    float held = Now() - ms_touchStartTime;
+    float held = TotalTimeCounter::GetRealTime() - ms_touchStartTime;
     if (held < 0.0f) held += 1000.0f;
     bool quick = held < kTapSeconds;
     if (!shortMove || !quick) return;

@@ -22,7 +22,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <utility>
 #include <vector>
 
@@ -90,10 +89,6 @@ public:
     void ShowGetUnlockPointsWindow();
     // Marks the current page and dims an arrow at either end.
     void UpdatePageMarks();
-
-    // The wall clock a tap's duration is measured with (TotalTimeCounter::GetRealTime
-    // unless replaced; an empty function puts it back). For tests.
-    static void SetClockForTests(std::function<float()> clock);
 
     // What the screen shows, for tests.
     const std::vector<std::pair<BoxController*, eng::Sprite*>>& GetPreviews() const { return m_previews; }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Bridges/Helper.h"
+#include "CommonClasses/CorePlatform/TotalTimeCounter.h"
 #include "ZorbelGame/Gameplay/BoxController.h"
 #include "ZorbelGame/Progress/LevelProgress.h"
 #include "ZorbelGame/Screens/GetUnlockPointsLayer.h"
@@ -26,7 +27,7 @@ protected:
     void SetUp() override {
         ScreensTest::SetUp();
         // The wall clock of a tap stands still unless a test moves it.
-        ZorbelSelectLevelLayer::SetClockForTests([this] { return now; });
+        TotalTimeCounter::SetRealTimeForTests(&now);
     }
 
     ZorbelSelectLevelLayer* Select() { return Screen<ZorbelSelectLevelLayer>(); }

@@ -19,6 +19,7 @@
 #include "Bridges/SWLevelUp.h"
 #include "Bridges/ServicesPackage.h"
 #include "CommonClasses/CorePlatform/InputHelper.h"
+#include "CommonClasses/CorePlatform/TotalTimeCounter.h"
 #include "CommonClasses/Ferrox/Button.h"
 #include "CommonClasses/Ferrox/EventLocator.h"
 #include "ZorbelGame/Gameplay/IconsHolder.h"
@@ -116,7 +117,7 @@ protected:
     void TearDown() override {
         eng::Trace::SetSink({});
         testsupport::CloseGameWorld();
-        ZorbelSelectLevelLayer::SetClockForTests({});
+        TotalTimeCounter::SetRealTimeForTests(nullptr);
         sk::ServicesPackage::Install(nullptr);
         sk::SetHost(nullptr);
     }
