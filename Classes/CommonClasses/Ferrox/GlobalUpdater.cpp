@@ -10,11 +10,11 @@ GlobalUpdater* GlobalUpdater::Inst() {
 }
 
 GlobalUpdater::GlobalUpdater() {
-    m_handler = eng::Runtime::Inst().AddFrameHandler(kPriority, [this](float dt) { update(dt); });
+    handler_ = eng::Runtime::Inst().AddFrameHandler(kPriority, [this](float dt) { update(dt); });
 }
 
 GlobalUpdater::~GlobalUpdater() {
-    eng::Runtime::Inst().RemoveFrameHandler(m_handler);
+    eng::Runtime::Inst().RemoveFrameHandler(handler_);
 }
 
 void GlobalUpdater::update(float dt) {

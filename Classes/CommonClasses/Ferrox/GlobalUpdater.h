@@ -21,12 +21,12 @@ public:
     // One frame's work; the engine calls it through the handler.
     void update(float dt);
 
-    eng::Runtime::HandlerId GetHandlerId() const { return m_handler; }
+    eng::Runtime::HandlerId GetHandlerId() const { return handler_; }
 
 private:
     friend class ProcessHome;  // makes the one instance
     GlobalUpdater();
     ~GlobalUpdater() override;
 
-    eng::Runtime::HandlerId m_handler = 0;
+    eng::Runtime::HandlerId handler_ = 0;
 };

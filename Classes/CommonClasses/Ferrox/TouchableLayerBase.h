@@ -43,12 +43,12 @@ public:
     // The tracked finger is forgotten without a report, so the next touch is heard.
     void OnTouchesCancelled(const eng::TouchList& touches) override;
 
-    bool IsTrackingTouch() const { return m_tracking; }
+    bool IsTrackingTouch() const { return tracking_; }
 
 private:
     void Track(const eng::TouchList& touches, TouchType::Type phase);
 
     // The finger by id: the engine deletes a touch object when its finger lifts.
-    bool m_tracking = false;
-    int m_touchId = 0;
+    bool tracking_ = false;
+    int touchId_ = 0;
 };

@@ -59,11 +59,11 @@ float BoardMotion::ShakeAmplitude(float cellSize) {
 }
 
 void BoardMotion::Forget() {
-    stepped = false;
-    turnTime = -1.0f;
-    turnFresh = false;
-    waving = false;
-    active = false;
+    stepped_ = false;
+    turnTime_ = -1.0f;
+    turnFresh_ = false;
+    waving_ = false;
+    active_ = false;
 }
 
 void BoardMotion::Step(const Board& board, float dt) {
@@ -77,7 +77,7 @@ void BoardMotion::Still(const Board& board) {
 void BoardMotion::Advance(const Board& board, float dt, bool animate) {
     if (!animate) {
         FinishFlightsAndTurn(board);
-        waving = false;
+        waving_ = false;
     }
     dt = TotalTimeCounter::NormalizeDeltaTime(dt);
     // The clocks of what is under way, before anything new starts: what the board told
@@ -88,27 +88,27 @@ void BoardMotion::Advance(const Board& board, float dt, bool animate) {
         if (view.flightPending) StartFlight(board, *gem);
         view.seen = true;
     }
-    stepped = true;
+    stepped_ = true;
     ApplyOffsets(board, animate);
 }
 
 void BoardMotion::AdvanceClocks(const Board& board, float dt) {
-    if (IsTurning() && turnFresh) {
-        turnFresh = false;  // told since the last frame: it starts now
+    if (IsTurning() && turnFresh_) {
+        turnFresh_ = false;  // told since the last frame: it starts now
     } else if (IsTurning()) {
-        turnTime += dt;
-        if (turnTime >= kTurnSeconds) {
+        turnTime_ += dt;
+        if (turnTime_ >= kTurnSeconds) {
             EndTurn(board);
-        } else if (!turnOrderSwapped && turnTime >= kTurnSeconds * 0.5f) {
+        } else if (!turnOrderSwapped_ && turnTime_ >= kTurnSeconds * 0.5f) {
             // Halfway through a turn the gems stand nearer their new places than their
             // old ones: from there on the new depth order is the right one.
             RestoreDepthOrder(board);
-            turnOrderSwapped = true;
+            turnOrderSwapped_ = true;
         }
     }
-    if (waving) {
-        waveTime += dt;
-        if (waveTime >= waveDelay + kWaveSpreadSeconds + kWaveHopSeconds) waving = false;
+    if (waving_) {
+        waveTime_ += dt;
+        if (waveTime_ >= waveDelay_ + kWaveSpreadSeconds + kWaveHopSeconds) waving_ = false;
     }
     const float lift = LiftHeight(board.layerHeight);
     const float liftStep = lift * dt / kLiftSeconds;
@@ -129,8 +129,8 @@ void BoardMotion::AdvanceClocks(const Board& board, float dt) {
 }
 
 void BoardMotion::ApplyOffsets(const Board& board, bool animate) {
-    if (!active && !(animate && board.selected)) return;
-    bool stillActive = animate && (IsTurning() || waving);
+    if (!active_ && !(animate && board.selected)) return;
+    bool stillActive = animate && (IsTurning() || waving_);
     const float arc = board.cellSize * kFlightArcCells;
     const float shake = ShakeAmplitude(board.cellSize);
 
@@ -160,27 +160,27 @@ void BoardMotion::ApplyOffsets(const Board& board, bool animate) {
                 offset.x += shake * std::sin(2.0f * kPi * kShakeSwings * t) * (1.0f - t);
                 stillActive = true;
             }
-            if (waving && gem->GetSprite()) {
+            if (waving_ && gem->GetSprite()) {
                 const float home = gem->GetSpriteHome().x - board.originOnScreen.x;
                 const float across = std::clamp((home + halfWidth) / (2.0f * halfWidth), 0.0f, 1.0f);
-                const float t = (waveTime - waveDelay - across * kWaveSpreadSeconds) / kWaveHopSeconds;
+                const float t = (waveTime_ - waveDelay_ - across * kWaveSpreadSeconds) / kWaveHopSeconds;
                 if (t > 0.0f && t < 1.0f) offset.y += hop * std::sin(kPi * t);
             }
         }
         if (!(offset == gem->GetSpriteOffset())) gem->SetSpriteOffset(offset);
         if (view.standIn) view.standIn->SetPosition(gem->GetSpriteHome() + offset);
     }
-    active = stillActive;
-    if (animate && board.selected) active = true;
+    active_ = stillActive;
+    if (animate && board.selected) active_ = true;
 }
 
 eng::Vec2 BoardMotion::TurnOffsetOf(const eng::Rect& cellRect) const {
     if (!IsTurning()) return {};
     // The gem is shown where it stood before, carried round the board's centre by the
     // part of the turn that is still to come.
-    const float t = std::min(1.0f, turnTime / kTurnSeconds);
-    const float radians = turnDegrees * (1.0f - Ease(t, MorvickGames::EASING_SINE_IN_OUT)) * kPi / 180.0f;
-    const eng::Vec2 d = eng::Vec2(cellRect.MidX(), cellRect.MidY()) - turnCentre;
+    const float t = std::min(1.0f, turnTime_ / kTurnSeconds);
+    const float radians = turnDegrees_ * (1.0f - Ease(t, MorvickGames::EASING_SINE_IN_OUT)) * kPi / 180.0f;
+    const eng::Vec2 d = eng::Vec2(cellRect.MidX(), cellRect.MidY()) - turnCentre_;
     const float c = std::cos(radians), s = std::sin(radians);
     const eng::Vec2 turned(c * d.x - s * d.y, s * d.x + c * d.y);
     return ScreenStep(turned.x - d.x, turned.y - d.y);
@@ -195,7 +195,7 @@ void BoardMotion::GemMoved(const Board& board, BoxIsometric& gem, eng::Vec2 from
     // selection's tint gone).
     view.flightPending = true;
     view.flightFrom = from;
-    active = true;
+    active_ = true;
 }
 
 void BoardMotion::StartFlight(const Board& board, BoxIsometric& gem) {
@@ -213,7 +213,7 @@ void BoardMotion::StartFlight(const Board& board, BoxIsometric& gem) {
         view.standIn = eng::Held<eng::Sprite>(standIn);
         sprite->SetVisible(false);
     }
-    active = true;
+    active_ = true;
 }
 
 void BoardMotion::LandFlight(BoxIsometric& gem) {
@@ -233,14 +233,14 @@ void BoardMotion::TurnComing(const Board& board) {
 void BoardMotion::Turned(const Board& board, int quarterTurns, eng::Vec2 centre) {
     quarterTurns = (quarterTurns % 4 + 4) % 4;
     // A board no frame has shown since it was built shows its turn at once.
-    if (!Allowed() || !stepped || quarterTurns == 0) return;
+    if (!Allowed() || !stepped_ || quarterTurns == 0) return;
     for (BoxIsometric* gem : *board.gems)
         if (gem->View().flightTime >= 0.0f || gem->View().flightPending) LandFlight(*gem);
-    turnDegrees = quarterTurns == 3 ? -90.0f : 90.0f * static_cast<float>(quarterTurns);
-    turnTime = 0.0f;
-    turnFresh = true;
-    turnOrderSwapped = false;
-    turnCentre = centre;
+    turnDegrees_ = quarterTurns == 3 ? -90.0f : 90.0f * static_cast<float>(quarterTurns);
+    turnTime_ = 0.0f;
+    turnFresh_ = true;
+    turnOrderSwapped_ = false;
+    turnCentre_ = centre;
     // Until halfway the gems keep the drawing order they had before the turn; the sort
     // has given them the new side's, which they take from halfway on.
     for (BoxIsometric* gem : *board.gems) {
@@ -250,12 +250,12 @@ void BoardMotion::Turned(const Board& board, int quarterTurns, eng::Vec2 centre)
         view.depthZ = sprite->Z();
         if (view.seen) gem->UpdateSpriteZPosition(view.turnStartZ);
     }
-    active = true;
+    active_ = true;
 }
 
 void BoardMotion::EndTurn(const Board& board) {
-    turnTime = -1.0f;
-    turnFresh = false;
+    turnTime_ = -1.0f;
+    turnFresh_ = false;
     RestoreDepthOrder(board);
 }
 
@@ -285,13 +285,13 @@ void BoardMotion::FinishFlightsAndTurn(const Board& board) {
 void BoardMotion::Shake(BoxIsometric& gem) {
     if (!Allowed()) return;
     gem.View().shakeTime = 0.0f;
-    active = true;
+    active_ = true;
 }
 
 void BoardMotion::StartWave(float delay) {
     if (!Allowed()) return;
-    waving = true;
-    waveTime = 0.0f;
-    waveDelay = delay;
-    active = true;
+    waving_ = true;
+    waveTime_ = 0.0f;
+    waveDelay_ = delay;
+    active_ = true;
 }

@@ -76,11 +76,11 @@ public:
     // The board dropped all its boxes: nothing of the old ones is followed.
     void Forget();
 
-    bool IsTurning() const { return turnTime >= 0.0f; }
+    bool IsTurning() const { return turnTime_ >= 0.0f; }
     // How far the turn under way carries what stands on the cell of `cellRect` (a
     // mark over the board, say) from where the boxes put it; nothing when no turn is.
     eng::Vec2 TurnOffsetOf(const eng::Rect& cellRect) const;
-    bool IsWaving() const { return waving; }
+    bool IsWaving() const { return waving_; }
     // How high the selected gem rises on a board with these sizes.
     static float LiftHeight(float layerHeight);
     static float ShakeAmplitude(float cellSize);
@@ -96,15 +96,15 @@ private:
     // Sets every gem's display offset for the times as they are now.
     void ApplyOffsets(const Board& board, bool animate);
 
-    bool stepped = false;  // a frame has shown the board since it was built
-    float turnTime = -1.0f;
-    bool turnFresh = false;  // told this frame: the first step shows it at its start
-    float turnDegrees = 0.0f;
-    bool turnOrderSwapped = false;  // the sprites have the new depth order again
-    eng::Vec2 turnCentre;           // the board's centre in world units
+    bool stepped_ = false;  // a frame has shown the board since it was built
+    float turnTime_ = -1.0f;
+    bool turnFresh_ = false;  // told this frame: the first step shows it at its start
+    float turnDegrees_ = 0.0f;
+    bool turnOrderSwapped_ = false;  // the sprites have the new depth order again
+    eng::Vec2 turnCentre_;           // the board's centre in world units
     // Seconds since the wave was started; the first gem hops after waveDelay.
-    bool waving = false;
-    float waveTime = 0.0f;
-    float waveDelay = 0.0f;
-    bool active = false;  // some flight, turn, shake, lift or wave has an offset to show
+    bool waving_ = false;
+    float waveTime_ = 0.0f;
+    float waveDelay_ = 0.0f;
+    bool active_ = false;  // some flight, turn, shake, lift or wave has an offset to show
 };

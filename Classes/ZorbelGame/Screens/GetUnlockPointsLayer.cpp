@@ -35,7 +35,7 @@ void GetUnlockPointsLayer::onClickAction(ig_interface::Button* button) {
             break;
         case kBackTag:
             RunAction(CCCallLambda::Create(0.01f, [this] {
-                if (m_closeCallback) m_closeCallback();
+                if (closeCallback_) closeCallback_();
             }));
             break;
         default:

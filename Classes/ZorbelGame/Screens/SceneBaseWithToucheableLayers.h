@@ -28,8 +28,8 @@ public:
     void OnLeave() override;
     void OnSchedule() override;
 
-    const std::vector<TouchableLayerBase*>& GetLayers() const { return m_layers; }
+    const std::vector<TouchableLayerBase*>& GetLayers() const { return layers_; }
 
 private:
-    std::vector<TouchableLayerBase*> m_layers;
+    std::vector<TouchableLayerBase*> layers_;
 };

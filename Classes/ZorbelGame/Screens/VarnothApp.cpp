@@ -11,11 +11,11 @@
 #include "eng/store.h"
 
 bool VarnothApp::OnLaunch(SceneBase* (*makeFirstScene)()) {
-    if (m_launched) {
+    if (launched_) {
         MY_LOG_ERROR("VarnothApp: the launch hook runs once per process");
         return false;
     }
-    m_launched = true;
+    launched_ = true;
     gamemetadata::initSkServices();
     gamemetadata::initSkAds();
     eng::Files::Inst().AddSearchPath("assets");
