@@ -52,6 +52,20 @@ static_assert(std::size(kBoardMargins) == kLargestBoardSide - kSmallestBoardSide
 
 constexpr int kBoardImageZ = -1;
 
+// The smallest rectangle that holds every rectangle added; all zero before the first.
+struct Extent {
+    bool first = true;
+    float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
+    void Add(const eng::Rect& r) {
+        if (first) {
+            minX = r.MinX(), minY = r.MinY(), maxX = r.MaxX(), maxY = r.MaxY();
+            first = false;
+        }
+        minX = std::min(minX, r.MinX()), minY = std::min(minY, r.MinY());
+        maxX = std::max(maxX, r.MaxX()), maxY = std::max(maxY, r.MaxY());
+    }
+};
+
 GridCell CellOf(const BoxIsometric& box) {
     return {box.GetGridPosition().x, box.GetGridPosition().y, box.GetZLayer()};
 }
@@ -291,19 +305,10 @@ void BoxController::RotateBoxField(int quarterTurns) {
 
 eng::Vec2 BoxController::FloorCentre() const {
     // The mean of the extreme corners of the tile rectangles.
-    float minX = 0.0f, maxX = 0.0f, minY = 0.0f, maxY = 0.0f;
-    bool first = true;
+    Extent floor;
     for (const auto& column : floorTiles)
-        for (const BoxIsometric* tile : column) {
-            const eng::Rect& r = tile->GetRect();
-            if (first) {
-                minX = r.MinX(), maxX = r.MaxX(), minY = r.MinY(), maxY = r.MaxY();
-                first = false;
-            }
-            minX = std::min(minX, r.MinX()), maxX = std::max(maxX, r.MaxX());
-            minY = std::min(minY, r.MinY()), maxY = std::max(maxY, r.MaxY());
-        }
-    return {(minX + maxX) * 0.5f, (minY + maxY) * 0.5f};
+        for (const BoxIsometric* tile : column) floor.Add(tile->GetRect());
+    return {(floor.minX + floor.maxX) * 0.5f, (floor.minY + floor.maxY) * 0.5f};
 }
 
 void BoxController::TurnTiles(int quarterTurns) {
@@ -500,21 +505,11 @@ void BoxController::Update(float dt) {
 }
 
 eng::Rect BoxController::GetScreenExtent() const {
-    bool first = true;
-    float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
-    auto add = [&](const BoxIsometric* box) {
-        const eng::Rect& r = box->GetScreenBounds();
-        if (first) {
-            minX = r.MinX(), minY = r.MinY(), maxX = r.MaxX(), maxY = r.MaxY();
-            first = false;
-        }
-        minX = std::min(minX, r.MinX()), minY = std::min(minY, r.MinY());
-        maxX = std::max(maxX, r.MaxX()), maxY = std::max(maxY, r.MaxY());
-    };
+    Extent shown;
     for (const auto& column : floorTiles)
-        for (const BoxIsometric* tile : column) add(tile);
-    for (const BoxIsometric* gem : allGems) add(gem);
-    return eng::Rect(minX, minY, maxX - minX, maxY - minY);
+        for (const BoxIsometric* tile : column) shown.Add(tile->GetScreenBounds());
+    for (const BoxIsometric* gem : allGems) shown.Add(gem->GetScreenBounds());
+    return eng::Rect(shown.minX, shown.minY, shown.maxX - shown.minX, shown.maxY - shown.minY);
 }
 
 // --- picking and the move rules -----------------------------------------------------
