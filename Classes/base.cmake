@@ -1,5 +1,6 @@
 # varnoth_base: the game's foundation on the engine's files and log: logging and the
-# assertion, file saving, string and math helpers (CommonClasses/CorePlatform), the
+# assertion, file saving, string and math helpers, the process's home of the game's
+# services (CommonClasses/CorePlatform), the
 # sandboxed Lua-table data files (CommonClasses/CoreFerrox), the event bus, callables,
 # shared ownership and the right-to-left text helper (CommonClasses/Ferrox), and the
 # level record (ZorbelGame/LuaLoader/LevelInfo). Tools link it to read level files.

@@ -7,9 +7,10 @@ list(APPEND game_sources Utility/SoundManager.cpp)
 list(APPEND game_sources Utility/TextureHelper.cpp)
 # --- ZorbelGame/Progress: settings and level progress
 list(APPEND game_sources ZorbelGame/Progress/CurrentGameState.cpp ZorbelGame/Progress/LevelProgress.cpp)
-# --- CommonClasses/Ferrox: actions, easing, buttons, touch layers, scrollers, labels
+# --- CommonClasses/Ferrox: actions, easing, buttons, touch layers, scrollers, labels, the
+#     per-frame handler
 list(APPEND game_sources CommonClasses/Ferrox/EasingCurves.cpp CommonClasses/Ferrox/CustomActions.cpp
-  CommonClasses/Ferrox/Button.cpp CommonClasses/Ferrox/TouchableLayerBase.cpp)
+  CommonClasses/Ferrox/Button.cpp CommonClasses/Ferrox/TouchableLayerBase.cpp CommonClasses/Ferrox/GlobalUpdater.cpp)
 list(APPEND game_sources CommonClasses/Ferrox/CCTileScroller.cpp CommonClasses/Ferrox/SlideScrollLayer.cpp
   CommonClasses/Ferrox/CCLabelHelper.cpp)
 # --- CommonClasses/Ferrox/effects: the effect runner and the button scale effect
@@ -17,7 +18,7 @@ list(APPEND game_sources CommonClasses/Ferrox/effects/IGameEffect.cpp CommonClas
   CommonClasses/Ferrox/effects/NodeEffectButtonScale.cpp)
 # --- CommonClasses/CorePlatform: sprites, time keeping, virtual screen
 list(APPEND game_sources CommonClasses/CorePlatform/SpriteHelper.cpp)
-list(APPEND game_sources CommonClasses/CorePlatform/TotalTimeCounter.cpp CommonClasses/Ferrox/GlobalUpdater.cpp
+list(APPEND game_sources CommonClasses/CorePlatform/TotalTimeCounter.cpp
   CommonClasses/CorePlatform/InputHelper.cpp CommonClasses/CorePlatform/ScreenViewHelper.cpp
   CommonClasses/CorePlatform/CommonProperties.cpp)
 # --- CommonClasses/CoreFerrox/UI: the level editor's save/load panel and its yes/no alert
