@@ -297,7 +297,12 @@ void BoxController::CreateBoardImage() {
 
 void BoxController::RotateBoxField(int quarterTurns) {
     const int before = rotateIndex;
-    if (motionEnabled) motion.TurnComing(MotionBoard());
+    if (motionEnabled) {
+        // A turn asked for while one is under way starts from where that one ends, as
+        // quick presses of a turn key or button turn the board once each.
+        motion.FinishFlightsAndTurn(MotionBoard());
+        motion.TurnComing(MotionBoard());
+    }
     TurnTiles(quarterTurns);
     if (motionEnabled && rotateIndex != before)
         motion.Turned(MotionBoard(), rotateIndex - before, FloorCentre());

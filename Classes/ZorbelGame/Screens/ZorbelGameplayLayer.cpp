@@ -131,6 +131,9 @@ void ZorbelGameplayLayer::OnEnter() {
     movesLabel_ = ScreenParts::AddLabel(this, "", {w * kMovesLabelX, h * kCounterY}, kCounterScale);
     parLabel_ =
         ScreenParts::AddLabel(this, "", {w * kMovesLabelX + kParLabelOffset, h * kCounterY}, kCounterScale);
+    // A press acts as the finger lifts, and the next press may come at once: a player
+    // who taps undo six times quickly takes six moves back.
+    for (ig_interface::Button* button : ScreenButtons()) button->SetActsAtOnce(true);
     hintLabel_ =
         ScreenParts::AddLabel(this, "", {w * kHintX, h * kCornerButtonsY + kHintWordAbove}, kHintWordScale);
     hintLabel_->SetVisible(false);
@@ -485,10 +488,15 @@ void ZorbelGameplayLayer::OnBlockMoved() {
     RunAction(CCCallLambda::Create(kOverlayDelay, [this] { ShowOverlay(); }));
 }
 
+std::vector<ig_interface::Button*> ZorbelGameplayLayer::ScreenButtons() const {
+    std::vector<ig_interface::Button*> buttons;
+    for (eng::Node* child : Children())
+        if (auto* button = dynamic_cast<ig_interface::Button*>(child)) buttons.push_back(button);
+    return buttons;
+}
+
 void ZorbelGameplayLayer::ShowOverlay() {
-    for (eng::Node* child : Children()) {
-        if (dynamic_cast<ig_interface::Button*>(child)) child->SetVisible(false);
-    }
+    for (ig_interface::Button* button : ScreenButtons()) button->SetVisible(false);
     if (playBoard_) playBoard_->SetVisible(false);
     if (targetBoard_) targetBoard_->SetVisible(false);
     if (!overlay_) return;

@@ -43,6 +43,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "CommonClasses/Ferrox/Button.h"
 #include "CommonClasses/Ferrox/CCTileScroller.h"
@@ -188,6 +189,8 @@ private:
     static MemoryManagement::shared_ptr<LevelInfo> CopyWorkingOn(const LevelInfo& level,
                                                                  LevelInfo::WorkingGrid grid);
     void ShowOverlay();
+    // The screen's own buttons (its direct children), not the panel's.
+    std::vector<ig_interface::Button*> ScreenButtons() const;
     // The labels along the top, from the board and the par.
     void UpdateCounter();
     // The par from the table, or its search.
