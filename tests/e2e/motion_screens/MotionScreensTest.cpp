@@ -160,8 +160,8 @@ TEST_F(MotionScreensTest, LevelOneInMotion) {
     Wait(steps, 6, "01_mid_flight");
     bool flying = false;
     steps.push_back({[&flying] {
-                         flying = static_cast<bool>(
-                             gameplaytest::GemAt(*Game()->GetPlayBoard(), 0, 3, 0)->View().standIn);
+                         flying =
+                             gameplaytest::GemAt(*Game()->GetPlayBoard(), 0, 3, 0)->View().flightTime >= 0.0f;
                      },
                      ""});
     Wait(steps, 20, "landed");
