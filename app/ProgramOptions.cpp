@@ -38,7 +38,7 @@ bool IsFolder(const std::filesystem::path& path) {
 const char* ProgramUsage() {
     return "usage: varnoth [--editor | --level FILE] [--size WxH] [--data-dir DIR] [--assets DIR] "
            "[--headless] "
-           "[--no-motion] "
+           "[--no-motion] [--no-guide] "
            "[--script FILE] [--trace FILE] [--frames N] [--help] [--version]";
 }
 
@@ -58,6 +58,7 @@ std::string ProgramHelp() {
         "installed)\n"
         "  --headless       no window and no sound; frames advance by 1/60 s as fast as they run\n"
         "  --no-motion      the boards jump to each new state instead of moving there\n"
+        "  --no-guide       the first level opens without its guide (for scripts that look at it)\n"
         "  --script FILE    input to replay, one command a line: frames N, tap X Y, down/move/up X Y,\n"
         "                   text STRING, key NAME, screenshot FILE, wait, quit\n"
         "  --trace FILE     one JSON line for each thing that happens (screens, sounds, moves, dialogs)\n"
@@ -89,6 +90,10 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o
         }
         if (arg == "--no-motion") {
             options.noMotion = true;
+            continue;
+        }
+        if (arg == "--no-guide") {
+            options.noGuide = true;
             continue;
         }
         if (arg == "--help" || arg == "-h") {
