@@ -24,14 +24,15 @@ using testsupport::ToolRun;
 TEST(ProgramOptions, ReadsEveryOption) {
     ProgramOptions options;
     std::string error;
-    ASSERT_TRUE(
-        ParseProgramOptions({"--editor", "--size", "800x480", "--data-dir", "d", "--assets", "a",
-                             "--headless", "--no-motion", "--script", "s", "--trace", "t", "--frames", "25"},
-                            options, error))
+    ASSERT_TRUE(ParseProgramOptions(
+        {"--editor", "--size", "800x480", "--data-dir", "d", "--assets", "a", "--headless", "--no-motion",
+         "--no-guide", "--script", "s", "--trace", "t", "--frames", "25"},
+        options, error))
         << error;
     EXPECT_TRUE(options.editor);
     EXPECT_TRUE(options.headless);
     EXPECT_TRUE(options.noMotion);
+    EXPECT_TRUE(options.noGuide);
     EXPECT_EQ(options.width, 800);
     EXPECT_EQ(options.height, 480);
     EXPECT_EQ(options.dataDir, "d");
@@ -54,6 +55,7 @@ TEST(ProgramOptions, ReadsEveryOption) {
     EXPECT_EQ(defaults.height, 640);
     EXPECT_FALSE(defaults.headless);
     EXPECT_FALSE(defaults.noMotion);
+    EXPECT_FALSE(defaults.noGuide);
     EXPECT_EQ(defaults.frames, -1);
 }
 
@@ -242,8 +244,8 @@ TEST_F(VarnothProgramTest, HelpAndVersionPrintOnStandardOutputAndExitWithZero) {
         // Every option of the usage line is explained, and so are the window's keys.
         {{"--help"},
          {"usage: varnoth ", "--editor", "--size WxH", "--data-dir DIR", "--assets DIR", "--headless",
-          "--no-motion", "--script FILE", "--trace FILE", "--frames N", "--version", "F3", "F11",
-          "Exit status"}},
+          "--no-motion", "--no-guide", "--script FILE", "--trace FILE", "--frames N", "--version", "F3",
+          "F11", "Exit status"}},
         {{"-h"}, {"usage: varnoth "}},
         // Before anything else: no asset folder or window is needed to answer.
         {{"--assets", dir / "no-assets", "--help"}, {"usage: varnoth "}},

@@ -200,13 +200,16 @@ Image DrawGemGlow(int height) {
         for (int x = 0; x < width; ++x)
             coverage[static_cast<size_t>(y + top) * w + x + left] = static_cast<float>(row[x] >> 24) / 255.0f;
     }
-    // Grown by the blur and made solid near the gem, fading outwards.
-    BlurCoverage(coverage, w, h, std::max(2, height / 12));
+    // Grown: blurred and made solid wherever the blur reaches, then blurred again so
+    // that the rim fades outwards.
+    BlurCoverage(coverage, w, h, std::max(2, height / 9));
+    for (float& c : coverage) c = std::min(1.0f, c * 8.0f);
+    BlurCoverage(coverage, w, h, std::max(2, height / 14));
     Image glow(w, h);
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(glow.Data() + y * glow.Stride());
         for (int x = 0; x < w; ++x) {
-            const double k = std::clamp(coverage[static_cast<size_t>(y) * w + x] * 2.4, 0.0, 1.0);
+            const double k = std::clamp(coverage[static_cast<size_t>(y) * w + x] * 1.4, 0.0, 1.0);
             const auto a = static_cast<uint32_t>(k * 255.0 + 0.5);
             row[x] = (a << 24) | (a << 16) | (a << 8) | a;
         }

@@ -41,7 +41,7 @@ constexpr const char* kHighContrastFolder = "contrast/";
 // blurred, white (the game tints it with the gem's colour), centred in an image
 // kGemGlowPadding times the gem image's size, so that drawn as large over a gem it
 // shows as a rim round it.
-constexpr double kGemGlowPadding = 1.4;
+constexpr double kGemGlowPadding = 1.6;
 Image DrawGemGlow(int height);
 
 // The gem set folder of a height, e.g. "textures/gem50/".

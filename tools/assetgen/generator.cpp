@@ -145,6 +145,12 @@ bool Generate(const Options& options) {
     const std::string longest = "UNLOCK POINTS: 999";
     out.WritePng("textures/gui/orange.png", DrawLabelButton(ui::kOrange, displayFont, longest, 0.9));
     out.WritePng("textures/gui/green.png", DrawLabelButton(ui::kGreen, displayFont, longest, 0.9));
+    // The settings write "REDUCED MOTION: OFF" and the like over these at 0.6 of the
+    // font: teal for a setting that is on, slate for one that is off.
+    const std::string longestSetting = "REDUCED MOTION: OFF";
+    out.WritePng("textures/gui/setting_on.png", DrawLabelButton(ui::kTeal, displayFont, longestSetting, 0.6));
+    out.WritePng("textures/gui/setting_off.png",
+                 DrawLabelButton(ui::kSlate, displayFont, longestSetting, 0.6));
     out.WritePng("textures/gui/lock.png", DrawLock());
     out.WritePng("textures/gui/dialog_panel.png", DrawDialogPanel());
     out.WritePng("textures/gui/dialog_button.png", DrawDialogButton());

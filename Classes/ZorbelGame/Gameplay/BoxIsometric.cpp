@@ -24,7 +24,7 @@ constexpr eng::Color3 kFlashTint{255, 70, 60};
 // kGemGlowPadding).
 constexpr const char* kGlowImage = "textures/gui/gem_glow.png";
 constexpr int kGlowZ = -1;
-constexpr float kGlowGrowth = 1.4f;
+constexpr float kGlowGrowth = 1.6f;
 constexpr uint8_t kSelectedGlow = 255;
 
 // Sprites are drawn above the board image (-1); the depth sort renumbers them from 1.

@@ -54,6 +54,7 @@ void LevelProgress::Reload() {
     totalScore_ = store.GetInt(kTotalScoreKey, 0);
 
     best_.assign(static_cast<size_t>(std::max(0, levelCount)), LevelResult{});
+    hintUsed_.assign(best_.size(), false);
     for (int level = 0; level < levelCount; ++level) {
         LevelResult& best = best_[static_cast<size_t>(level)];
         best.moves = store.GetInt(BestMovesKey(level), 0);
@@ -63,6 +64,7 @@ void LevelProgress::Reload() {
                            best.moves, level + 1);
             best.moves = 0;
         }
+        hintUsed_[static_cast<size_t>(level)] = store.GetInt(HintUsedKey(level), 0) != 0;
         if (best.stars < 0 || best.stars > kMaxStars) {
             const int kept = best.stars < 0 ? 0 : kMaxStars;
             MY_LOG_WARNING("Stored best stars %d of level %d is outside 0..%d; using %d", best.stars,
@@ -78,6 +80,27 @@ std::string LevelProgress::BestMovesKey(int levelIndex) {
 
 std::string LevelProgress::BestStarsKey(int levelIndex) {
     return "progress.best_stars.level" + std::to_string(levelIndex + 1);
+}
+
+std::string LevelProgress::HintUsedKey(int levelIndex) {
+    return "progress.hint_used.level" + std::to_string(levelIndex + 1);
+}
+
+bool LevelProgress::HintUsed(int levelIndex) const {
+    return levelIndex >= 0 && levelIndex < static_cast<int>(hintUsed_.size()) &&
+           hintUsed_[static_cast<size_t>(levelIndex)];
+}
+
+bool LevelProgress::MarkHintUsed(int levelIndex) {
+    if (levelIndex < 0 || levelIndex >= static_cast<int>(hintUsed_.size())) return false;
+    if (hintUsed_[static_cast<size_t>(levelIndex)]) return true;
+    if (!CommitInt(HintUsedKey(levelIndex).c_str(), 1)) {
+        MY_LOG_ERROR("The hint shown on level %d is not kept: the progress store did not take the change",
+                     levelIndex + 1);
+        return false;
+    }
+    hintUsed_[static_cast<size_t>(levelIndex)] = true;
+    return true;
 }
 
 LevelProgress::LevelResult LevelProgress::GetBestResult(int levelIndex) const {
@@ -126,6 +149,8 @@ bool LevelProgress::RecordWin(int levelIndex, LevelResult result) {
         if (result.stars > best.stars) best.stars = std::min(result.stars, kMaxStars);
         if (best.moves != old.moves) batch.SetInt(BestMovesKey(levelIndex), best.moves);
         if (best.stars != old.stars) batch.SetInt(BestStarsKey(levelIndex), best.stars);
+        // This win was the one a hint capped: the next one starts clean.
+        if (HintUsed(levelIndex)) batch.SetInt(HintUsedKey(levelIndex), 0);
     }
     if (!batch.Commit()) {
         MY_LOG_ERROR("The win of level %d is not kept: the progress store did not take the change",
@@ -134,7 +159,10 @@ bool LevelProgress::RecordWin(int levelIndex, LevelResult result) {
     }
     unlockedLevelIndex_ = index;
     totalScore_ = score;
-    if (known) best_[static_cast<size_t>(levelIndex)] = best;
+    if (known) {
+        best_[static_cast<size_t>(levelIndex)] = best;
+        hintUsed_[static_cast<size_t>(levelIndex)] = false;
+    }
     TraceValues();
     return true;
 }
