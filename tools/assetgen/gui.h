@@ -45,10 +45,17 @@ constexpr int kDialogPanelCorner = 40;
 constexpr int kDialogButtonCorner = 40;
 Image DrawDialogPanel();
 Image DrawDialogButton();
-// The program's icon for desktop menus, `size` pixels square: three of the game's gems
-// stacked in a column on a rounded square of the night background's blue.
+// The program's icon for desktop menus and its window, `size` pixels square: three of
+// the game's gems stacked in a column on a rounded square of the night background's
+// blue. Named for the desktop entry's id, in every size of the icon theme and as SVG.
+constexpr const char* kAppIconName = "org.varnoth.Varnoth";
+constexpr int kAppIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
+constexpr int kAppIconSvgSize = 256;  // the SVG's nominal size; it scales to any
+constexpr int kWindowIconSize = 128;  // the copy among the assets that the window shows
+void PaintAppIcon(cairo_t* cr, int size);
 Image DrawAppIcon(int size);
-constexpr int kAppIconSizes[] = {32, 48, 64, 128, 256, 512};
+// The icon as an SVG document; empty when Cairo could not write it.
+std::string DrawAppIconSvg();
 
 // The colours the buttons are drawn in.
 namespace ui {
