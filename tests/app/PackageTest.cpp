@@ -58,15 +58,19 @@ protected:
 TEST_F(PackageTest, LintianFindsNothingNotOverriddenWithItsReasonEvenWithItsPedanticChecks) {
     ASSERT_NO_FATAL_FAILURE(MakePackage());
     ToolRun lintian = RunTool("lintian",
-                              {"--pedantic", "--display-info", "--show-overrides", "--tag-display-limit", "0",
-                               "--fail-on", "error,warning,info,pedantic", deb},
+                              {"--pedantic", "--display-info", "--tag-display-limit", "0", "--fail-on",
+                               "error,warning,info,pedantic", deb},
                               dir);
     EXPECT_EQ(lintian.status, 0) << lintian.out << lintian.err;
-    // Every line is an overridden tag ("O:") or the reason given for it ("N:").
+    EXPECT_EQ(lintian.out, "");
+    // Shown with the overrides, every line is an overridden tag ("O:") or the reason
+    // given for it ("N:"). (Shown, they count towards --fail-on: this run's status says
+    // nothing.)
+    ToolRun shown = RunTool("lintian", {"--pedantic", "--display-info", "--show-overrides", deb}, dir);
     std::size_t at = 0;
     int overridden = 0;
-    while (at < lintian.out.size()) {
-        const std::string line = lintian.out.substr(at, lintian.out.find('\n', at) - at);
+    while (at < shown.out.size()) {
+        const std::string line = shown.out.substr(at, shown.out.find('\n', at) - at);
         at += line.size() + 1;
         if (line.empty()) continue;
         EXPECT_TRUE(line.rfind("O: ", 0) == 0 || line.rfind("N:", 0) == 0) << line;
@@ -84,7 +88,7 @@ TEST_F(PackageTest, LintianFindsNothingNotOverriddenWithItsReasonEvenWithItsPeda
         }
         previous = line;
     }
-    EXPECT_GT(overridden, 0) << lintian.out;  // the overrides were read and used
+    EXPECT_GT(overridden, 0) << shown.out;  // the overrides were read and used
 }
 
 TEST_F(PackageTest, BothProgramsPassHardeningCheck) {
