@@ -112,11 +112,12 @@ std::vector<TopWindow> TopWindows(const std::string& displayName) {
 TEST(WindowClass, TheWindowCarriesTheDesktopEntrysIdAsItsClassAndTheGamesIcon) {
     VirtualDisplay server;
     ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start (scripts/setup installs it)";
+    // The SDL tests' environment (test_environment.cpp) chose the offscreen driver;
+    // this test wants SDL's X11 driver, on its own server.
     setenv("DISPLAY", server.Name().c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("SDL_VIDEODRIVER");
     unsetenv("SDL_VIDEO_X11_WMCLASS");
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     TempDir dir;
     setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     dir.Write("run.script", "frames 2\nquit\n");
