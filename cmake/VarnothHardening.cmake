@@ -3,12 +3,14 @@
 # needs the optimiser, so only in optimised builds), format-string checks, stack clash
 # and control-flow protection where the compiler has them, position-independent
 # executables, and read-only relocations bound at start-up (relro, now).
-# On by default; the sanitizer and fuzzing builds leave it out, since their own
-# instrumentation replaces it and _FORTIFY_SOURCE hides calls from AddressSanitizer.
+# On by default for the ELF systems these flags are made for (Linux, Android); the
+# sanitizer and fuzzing builds leave it out, since their own instrumentation replaces it
+# and _FORTIFY_SOURCE hides calls from AddressSanitizer, and so does a build for a
+# browser, whose linker knows no relocations to protect.
 include(CheckCXXCompilerFlag)
 include(CheckPIESupported)
 
-if(VARNOTH_SANITIZE OR VARNOTH_FUZZ)
+if(VARNOTH_SANITIZE OR VARNOTH_FUZZ OR NOT CMAKE_SYSTEM_NAME MATCHES "^(Linux|Android)$")
   set(varnoth_harden_default OFF)
 else()
   set(varnoth_harden_default ON)

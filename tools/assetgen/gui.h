@@ -1,7 +1,8 @@
 // The screens' images: background, round buttons, wide buttons, the level-complete
 // banner, the lock and the icon sheet, in one style: rounded shapes with a soft lip
-// and drop shadow, white glyphs, words in the rounded display font.
-// Depends on canvas.h, bmfont.h (to size buttons for their labels) and fonts.h.
+// and drop shadow, white glyphs, words in the rounded display font; and the program's
+// icon for desktops, in PNG and SVG (Cairo's SVG surface).
+// Depends on canvas.h, bmfont.h (to size buttons for their labels), fonts.h and gems.h.
 #pragma once
 
 #include "bmfont.h"
