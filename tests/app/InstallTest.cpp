@@ -28,7 +28,7 @@ const std::string kAssetDir = VARNOTH_INSTALL_ASSETDIR;
 const std::string kDataRoot = VARNOTH_INSTALL_DATAROOTDIR;
 const std::string kManDir = VARNOTH_INSTALL_MANDIR;
 const std::string kDocDir = VARNOTH_INSTALL_DOCDIR;
-const int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
+const int kIconSizes[] = {16, 22, 24, 32, 36, 48, 64, 72, 96, 128, 192, 256, 512};
 
 bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -144,7 +144,7 @@ TEST_F(InstallTest, TheDesktopEntryDescriptionIconsAndManPagesAreWhereDesktopsLo
     EXPECT_TRUE(Has(metaText, "<project_license>MIT AND OFL-1.1 AND Bitstream-Vera</project_license>"));
     EXPECT_TRUE(Has(metaText, "<launchable type=\"desktop-id\">" + kAppId + ".desktop</launchable>"));
 
-    // Every size of the icon theme, each a PNG of its size, and the scalable SVG.
+    // Every size of the hicolor theme's apps folders, each a PNG of that size, and the SVG.
     for (int size : kIconSizes) {
         const std::string folder = std::to_string(size) + "x" + std::to_string(size);
         const std::string icon = share + "/icons/hicolor/" + folder + "/apps/" + kAppId + ".png";

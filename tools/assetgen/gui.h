@@ -50,7 +50,7 @@ Image DrawDialogButton();
 // the game's gems stacked in a column on a rounded square of the night background's
 // blue. Named for the desktop entry's id, in every size of the icon theme and as SVG.
 constexpr const char* kAppIconName = "org.varnoth.Varnoth";
-constexpr int kAppIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
+constexpr int kAppIconSizes[] = {16, 22, 24, 32, 36, 48, 64, 72, 96, 128, 192, 256, 512};
 constexpr int kAppIconSvgSize = 256;  // the SVG's nominal size; it scales to any
 constexpr int kWindowIconSize = 128;  // the copy among the assets that the window shows
 void PaintAppIcon(cairo_t* cr, int size);
