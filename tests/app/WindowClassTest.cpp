@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "DesktopProgram.h"
+#include "app/DesktopProgram.h"
 #include "eng/sdl_backend.h"
 #include "temp_dir.h"
 

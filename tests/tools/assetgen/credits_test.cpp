@@ -4,7 +4,7 @@
 // is called something else. A font file changed on the build machine (another version,
 // another family) fails here until the credits say so. And the licence of the
 // project's own files reads the same in LICENSE and in the copyright file.
-#include "output.h"
+#include "assetgen/output.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
