@@ -138,7 +138,8 @@ int RunDesktopProgram(const std::vector<std::string>& args, const char* argv0, e
     if (!options.headless) return Fail(2, "this build has no window; run it with --headless");
 #endif
     std::string assets;
-    if (!FindAssetFolder(options.assets, ExecutablePath(argv0), assets, error)) return Fail(2, error);
+    if (!FindAssetFolder(options.assets, ExecutablePath(argv0), VARNOTH_INSTALLED_ASSETS, assets, error))
+        return Fail(2, error);
     if (!options.levelFile.empty() && !ReadCommandLineLevel(options.levelFile, error)) return Fail(2, error);
 
     eng::Script script;
@@ -191,6 +192,9 @@ int RunDesktopProgram(const std::vector<std::string>& args, const char* argv0, e
 #if VARNOTH_HAVE_SDL
         eng::SdlOptions windowOptions;
         windowOptions.frame = runtime.FrameSize();
+        // The desktop entry's id names the window too, so that desktops match the two.
+        windowOptions.appId = VARNOTH_APP_ID;
+        windowOptions.iconFile = "icons/window.png";
         // The game's hook that runs before the GL surface is made.
         const VarnothApp::ContextAttributes context = VarnothApp::GetContextAttributes();
         windowOptions.redBits = context.redBits;

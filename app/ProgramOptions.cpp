@@ -54,8 +54,7 @@ std::string ProgramHelp() {
         "  --size WxH       the window in pixels (default 1136x640); any shape: the screens show whole\n"
         "  --data-dir DIR   where progress and editor levels are kept\n"
         "                   (default $XDG_DATA_HOME/varnoth, that is ~/.local/share/varnoth)\n"
-        "  --assets DIR     the asset folder (default: beside the program, or share/varnoth where it is "
-        "installed)\n"
+        "  --assets DIR     the asset folder (default: beside the program, or where it was installed)\n"
         "  --headless       no window and no sound; frames advance by 1/60 s as fast as they run\n"
         "  --no-motion      the boards jump to each new state instead of moving there\n"
         "  --script FILE    input to replay, one command a line: frames N, tap X Y, down/move/up X Y,\n"
@@ -139,8 +138,8 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o
     return true;
 }
 
-bool FindAssetFolder(const std::string& given, const std::string& executable, std::string& folder,
-                     std::string& error) {
+bool FindAssetFolder(const std::string& given, const std::string& executable, const std::string& installed,
+                     std::string& folder, std::string& error) {
     namespace fs = std::filesystem;
     std::error_code ignored;
     if (!given.empty()) {
@@ -152,10 +151,8 @@ bool FindAssetFolder(const std::string& given, const std::string& executable, st
         return true;
     }
     fs::path exeDir = fs::path(executable).parent_path();
-    // Beside the program, one folder up (a build tree), and where an install puts them
-    // (PREFIX/bin/varnoth, PREFIX/share/varnoth).
-    const fs::path candidates[] = {exeDir / "assets", exeDir / ".." / "assets",
-                                   exeDir / ".." / "share" / "varnoth"};
+    // Beside the program, one folder up (a build tree), and where an install puts them.
+    const fs::path candidates[] = {exeDir / "assets", exeDir / ".." / "assets", exeDir / installed};
     std::string looked;
     for (const fs::path& candidate : candidates) {
         if (IsFolder(candidate)) {

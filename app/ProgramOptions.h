@@ -33,10 +33,11 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o
 
 // The asset folder: `given` when set, else "assets" beside the executable or one
 // folder up (a build tree keeps the program in app/ and the assets at its top), else
-// share/varnoth beside the executable's folder (an installed program in PREFIX/bin).
+// `installed`, the asset folder of an install seen from the executable's folder (such
+// as "../share/games/varnoth"; absolute when the install's folders were given so).
 // The result is absolute. False with the reason in `error` when there is no such folder.
-bool FindAssetFolder(const std::string& given, const std::string& executable, std::string& folder,
-                     std::string& error);
+bool FindAssetFolder(const std::string& given, const std::string& executable, const std::string& installed,
+                     std::string& folder, std::string& error);
 
 // The usage text, one line.
 const char* ProgramUsage();

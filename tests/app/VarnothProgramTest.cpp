@@ -89,7 +89,7 @@ TEST(ProgramOptions, RefusesWhatIsNotAnOption) {
     }
 }
 
-TEST(ProgramOptions, FindsTheAssetFolderBesideOrAboveTheProgram) {
+TEST(ProgramOptions, FindsTheAssetFolderBesideOrAboveTheProgramOrWhereItWasInstalled) {
     TempDir dir;
     std::filesystem::create_directories(dir / "build/app");
     std::filesystem::create_directories(dir / "build/assets");
@@ -97,22 +97,33 @@ TEST(ProgramOptions, FindsTheAssetFolderBesideOrAboveTheProgram) {
     std::filesystem::create_directories(dir / "art");
     std::filesystem::create_directories(dir / "prefix/bin");
     std::filesystem::create_directories(dir / "prefix/share/varnoth");
+    std::filesystem::create_directories(dir / "debian/games");
+    std::filesystem::create_directories(dir / "debian/share/games/varnoth");
+    std::filesystem::create_directories(dir / "opt/assets");
+    const std::string gnu = "../share/varnoth", debian = "../share/games/varnoth";
     struct Case {
-        std::string given, executable;
+        std::string given, executable, installed;
         bool found;
         std::string folder;
     } cases[] = {
-        {"", dir / "build/app/varnoth", true, dir / "build/assets"},
-        {"", dir / "install/varnoth", true, dir / "install/assets"},
-        {"", dir / "prefix/bin/varnoth", true, dir / "prefix/share/varnoth"},
-        {"", dir / "elsewhere/varnoth", false, ""},
-        {dir / "art", dir / "elsewhere/varnoth", true, dir / "art"},
-        {dir / "missing", dir / "build/app/varnoth", false, ""},
+        {"", dir / "build/app/varnoth", gnu, true, dir / "build/assets"},
+        {"", dir / "install/varnoth", gnu, true, dir / "install/assets"},
+        {"", dir / "prefix/bin/varnoth", gnu, true, dir / "prefix/share/varnoth"},
+        // Debian's layout for games: the program in games/, its assets in share/games/.
+        {"", dir / "debian/games/varnoth", debian, true, dir / "debian/share/games/varnoth"},
+        // Each install looks where it put its own assets, not where another layout would.
+        {"", dir / "debian/games/varnoth", gnu, false, ""},
+        {"", dir / "prefix/bin/varnoth", debian, false, ""},
+        // An install whose asset folder was given as an absolute path.
+        {"", dir / "elsewhere/varnoth", dir / "opt/assets", true, dir / "opt/assets"},
+        {"", dir / "elsewhere/varnoth", gnu, false, ""},
+        {dir / "art", dir / "elsewhere/varnoth", gnu, true, dir / "art"},
+        {dir / "missing", dir / "build/app/varnoth", gnu, false, ""},
     };
     for (const Case& c : cases) {
         std::string folder, error;
-        EXPECT_EQ(FindAssetFolder(c.given, c.executable, folder, error), c.found)
-            << c.executable << " " << c.given;
+        EXPECT_EQ(FindAssetFolder(c.given, c.executable, c.installed, folder, error), c.found)
+            << c.executable << " " << c.given << " " << c.installed;
         if (c.found) {
             EXPECT_EQ(std::filesystem::path(folder), std::filesystem::path(c.folder).lexically_normal());
         } else {

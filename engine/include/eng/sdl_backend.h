@@ -43,6 +43,14 @@ class MixerAudio;
 struct SdlOptions {
     Size frame{1136, 640};  // window size in pixels: the device frame
     std::string title = "Varnoth";
+    // The desktop's name for the program: the X11 window class and the Wayland app id,
+    // which desktops match against the id of the program's desktop entry to find its
+    // menu entry and icon. Empty: SDL's default (the executable's name). A class the
+    // user set in SDL's own environment variables is kept.
+    std::string appId;
+    // A PNG file, found through the files' search paths, shown as the window's icon
+    // where the window system takes one from the program (X11). Empty: none.
+    std::string iconFile;
     bool audio = true;  // false: no mixer at all; requests are only traced
     // The buffers of the GL context, as the game's start-up asks for them (at least
     // this many bits; the driver may give more).

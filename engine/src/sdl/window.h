@@ -3,7 +3,9 @@
 // 8-bit stencil buffer), resizable. With no display
 // SDL picks its offscreen driver, which draws into an EGL pbuffer on Mesa; when the
 // driver it picked by itself cannot make a GL window, the offscreen driver is tried.
-// Knows nothing of the renderer. Depends on SDL2, sdl_backend.h (the options).
+// The window carries the program's class and icon, as the options name them.
+// Knows nothing of the renderer. Depends on SDL2, sdl_backend.h (the options),
+// eng/files.h and png_io.h (the icon).
 #pragma once
 
 #include <cstdint>
@@ -41,9 +43,11 @@ public:
 
 private:
     bool TryOpen(const SdlOptions& options, std::string& error);
+    void SetIcon(const std::string& file);
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
+    bool videoStarted_ = false;  // this window's start of SDL's video subsystem is open
     std::string driver_;
 };
 
