@@ -1,8 +1,9 @@
 // One flushed store write (SetInt + Flush) against the least that SQLite itself needs
 // for the same durable change: a prepared insert-or-replace in its own transaction,
 // with the same settings (WAL, synchronous=FULL), on a file in the same folder; and
-// opening a store, with its full integrity check, against the earlier open with the
-// quick check. Writes wait on the disk, so all are timed in wall-clock time. Run with, e.g.,
+// opening a store, with its full integrity check and the check of its schema, against
+// the earlier open with the quick check and the open as it was before the schema check. Writes wait on the
+// disk, so all are timed in wall-clock time. Run with, e.g.,
 //   store_bench --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true
 //               --benchmark_report_aggregates_only=true
 // and compare the medians.
@@ -79,10 +80,11 @@ void BM_BareSqliteWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_BareSqliteWrite)->UseRealTime();
 
-// Opening a store: the store's own open (the full integrity check, then every value
-// read) against the open as it was before the full check, the same steps with the
-// quick check, done here with SQLite directly. Argument: keys in the file (the game's
-// store holds about 25; 400 spans several pages).
+// Opening a store: the store's own open (defensive settings, the schema check, the
+// full integrity check, then every value read, and the look for another process)
+// against the open as it was before the full check, the same steps with the quick
+// check, and as it was before the schema check, done here with SQLite directly. Argument: keys in the file
+// (the game's store holds about 25; 400 spans several pages).
 std::string StoreFileWithKeys(const testsupport::TempDir& dir, int keys) {
     const std::string path = dir / "open.db";
     eng::Store store;
@@ -98,7 +100,8 @@ void BM_StoreOpenWithTheFullCheck(benchmark::State& state) {
     const std::string path = StoreFileWithKeys(dir, static_cast<int>(state.range(0)));
     eng::Store store;
     for (auto _ : state) {
-        if (!store.Open(path)) {
+        if (!store.Open(path) || !store.MovedAsidePath().empty() ||
+            store.GetString("key1") != std::string(40, 'b')) {
             state.SkipWithError("cannot open the store");
             break;
         }
@@ -147,5 +150,55 @@ void BM_OpenAsBeforeWithTheQuickCheck(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenAsBeforeWithTheQuickCheck)->Arg(25)->Arg(400)->UseRealTime();
+
+// The baseline of the schema check: the store's open as it was before it, the full
+// integrity check and everything after it, without the defensive settings, the look at
+// the schema and the lock beside the file.
+void BM_OpenAsBeforeTheSchemaCheck(benchmark::State& state) {
+    testsupport::TempDir dir;
+    const std::string path = StoreFileWithKeys(dir, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
+                  SQLITE_OK;
+        ok = ok && sqlite3_db_readonly(db, "main") == 0;
+        sqlite3_stmt* check = nullptr;
+        ok = ok && sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK &&
+             sqlite3_step(check) == SQLITE_ROW &&
+             std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
+        sqlite3_finalize(check);
+        ok = ok && sqlite3_exec(
+                       db,
+                       "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
+                       "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+                       "BEGIN IMMEDIATE; UPDATE kv SET value = value WHERE 0; ROLLBACK",
+                       nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_stmt* statements[4] = {};
+        const char* sql[4] = {"BEGIN IMMEDIATE",
+                              "INSERT INTO kv (key, value) VALUES (?1, ?2) "
+                              "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+                              "COMMIT", "ROLLBACK"};
+        for (int i = 0; i < 4 && ok; ++i) {
+            ok = sqlite3_prepare_v3(db, sql[i], -1, SQLITE_PREPARE_PERSISTENT, &statements[i], nullptr) ==
+                 SQLITE_OK;
+        }
+        sqlite3_stmt* select = nullptr;
+        ok = ok && sqlite3_prepare_v2(db, "SELECT key, value FROM kv", -1, &select, nullptr) == SQLITE_OK;
+        int rows = 0;
+        while (ok && sqlite3_step(select) == SQLITE_ROW) {
+            benchmark::DoNotOptimize(sqlite3_column_text(select, 0));
+            benchmark::DoNotOptimize(sqlite3_column_text(select, 1));
+            ++rows;
+        }
+        sqlite3_finalize(select);
+        for (sqlite3_stmt* stmt : statements) sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        if (!ok || rows != state.range(0)) {
+            state.SkipWithError("cannot open the file");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_OpenAsBeforeTheSchemaCheck)->Arg(25)->Arg(400)->UseRealTime();
 
 }  // namespace
