@@ -24,7 +24,7 @@ std::chrono::nanoseconds ThreadTime() {
     return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
-enum class LimitHit { None, Memory, Allocation, Instructions, Time };
+enum class LimitHit { None, Memory, Allocation, Block, Instructions, Time };
 
 // The books of one sandboxed state, reached from Lua through the allocator's
 // user data (lua_getallocf), so the hook needs no global of its own.
@@ -37,6 +37,7 @@ struct SandboxBudget {
     long instructionsRun = 0;
     std::chrono::nanoseconds deadline{};
     LimitHit hit = LimitHit::None;
+    size_t refusedBlock = 0;  // the size of the block refused for being too large
 };
 
 SandboxBudget* BudgetOf(lua_State* state) {
@@ -56,6 +57,11 @@ void* CountingAlloc(void* userData, void* block, size_t oldSize, size_t newSize)
     }
     const size_t growth = newSize > oldSize ? newSize - oldSize : 0;
     if (growth > 0 && budget->limitMemory) {
+        if (newSize > budget->limits.blockBytes) {
+            budget->hit = LimitHit::Block;
+            budget->refusedBlock = newSize;
+            return nullptr;
+        }
         if (budget->bytesInUse + growth > budget->limits.memoryBytes) {
             budget->hit = LimitHit::Memory;
             return nullptr;
@@ -197,6 +203,12 @@ bool LuaPlusHelper::ExecuteAsString(lua_State* state, const std::string& code, c
         case LimitHit::Allocation:
             MY_LOG_ERROR("Refused '%s': allocation limit of %zu bytes in all reached", name.c_str(),
                          limits.allocatedBytes);
+            break;
+        case LimitHit::Block:
+            MY_LOG_ERROR(
+                "Refused '%s': a block of %zu bytes asked for, over the limit of %zu bytes for one "
+                "table or string",
+                name.c_str(), budget->refusedBlock, limits.blockBytes);
             break;
         case LimitHit::Instructions:
             MY_LOG_ERROR("Refused '%s': instruction limit of %ld reached", name.c_str(), limits.instructions);
