@@ -93,21 +93,14 @@ SceneBase* MakeEditorScene() {
 // be played; false with the reason in `error` (one line). The loader's log lines are
 // kept out of the terminal: the reason carries what they say.
 bool ReadCommandLineLevel(const std::string& path, std::string& error) {
-    struct Collector {
-        std::string reason;
-        void OnLog(const LogRecord* const& record) {
-            if (record->level == 'E' && reason.empty()) reason = record->message;
-        }
-    } collector;
-    GetLogObserverList().RegisterCallback(&collector, &Collector::OnLog);
     eng::log::SetSink([](eng::log::Channel, eng::log::Priority, const std::string&, const std::string&) {});
     MemoryManagement::shared_ptr<LevelInfo> level(new LevelInfo);
     const std::string name = std::filesystem::path(path).filename().string();
-    const bool loaded = level->LoadFromPath(path, name, -1);
+    LevelInfo::LoadReport report;
+    const bool loaded = level->LoadFromPath(path, name, -1, &report);
     eng::log::SetSink({});
-    GetLogObserverList().DetachWithParent(&collector);
     if (!loaded) {
-        error = "cannot play " + path + ": " + collector.reason;
+        error = "cannot play " + path + ": " + report.error;
         return false;
     }
     const std::vector<std::string> problems =

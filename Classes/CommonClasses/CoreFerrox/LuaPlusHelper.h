@@ -77,16 +77,25 @@ public:
     static long InstructionsRun(lua_State* state);
     static std::size_t BytesAllocated(lua_State* state);
 
-    // Reads the whole file at `path`. No bytes (missing, unreadable or empty file):
-    // logs "Can't find '<path>'" (ERROR), fires the assertion, returns false. Otherwise
-    // runs the text as ExecuteAsString does, named after the path in Lua's messages.
-    static bool ExecuteAsStringFromFile(lua_State* state, const std::string& path);
+    // Reads the whole file at `path` and runs its text as ExecuteAsString does, named
+    // after the path in Lua's messages. A file that does not exist logs "Can't find
+    // '<path>'" (ERROR) and fires the assertion; one that is empty logs "'<path>' is
+    // empty" and fires it too; one that is not a regular file (a FIFO would block the
+    // read) or cannot be read logs "Can't read '<path>'"; one longer than
+    // kMaxChunkBytes is refused before it is read. Each gives false.
+    // `error`, when given, receives the reason of a false result in one line (without
+    // the path, except in Lua's own messages, which start with it and the line).
+    static bool ExecuteAsStringFromFile(lua_State* state, const std::string& path,
+                                        std::string* error = nullptr);
 
-    // Parses and runs `code` in the sandbox, with no arguments and all results dropped.
+    // Parses and runs `code` in the sandbox, with no arguments and all results dropped;
+    // a UTF-8 byte-order mark at its start is skipped, as editors write one.
     // A Lua syntax or run-time error goes to LuaLogError; a refusal by the sandbox
     // (precompiled, too long, memory, allocation, block, instructions, time) logs
-    // "Refused '<name>': <why>" (ERROR). Either way the result is false.
-    static bool ExecuteAsString(lua_State* state, const std::string& code, const std::string& name);
+    // "Refused '<name>': <why>" (ERROR). Either way the result is false, and `error`
+    // (when given) receives Lua's message or the why.
+    static bool ExecuteAsString(lua_State* state, const std::string& code, const std::string& name,
+                                std::string* error = nullptr);
 
     // Logs a Lua message at INFO level. Also what the state reports when Lua panics.
     static void LuaLogError(const char* message);

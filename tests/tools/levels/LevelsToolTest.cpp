@@ -103,17 +103,17 @@ TEST_F(LevelsToolTest, CheckSaysWhyFilesAreRefusedAndNeverHangs) {
     } cases[] = {
         {"syntax.lvl", "MaxLayerCount = = 1", "unexpected symbol"},
         {"loop.lvl", "while true do end", "instruction limit"},
-        {"bomb.lvl", "local s = 'x' for i = 1, 40 do s = s .. s end", "memory limit"},
+        {"bomb.lvl", "local s = 'x' for i = 1, 40 do s = s .. s end", "for one table or string"},
         {"os.lvl", "os.execute('touch " + (dir / "ran") + "')", "attempt to index global 'os'"},
         {"big.lvl", "MaxLayerCount = 11\nSideSize = 4", "MaxLayerCount is 11, allowed 0 to 10"},
         {"value.lvl", "MaxLayerCount = 1\nSideSize = 2\nL0_0 = { 9 }", "L0_0 holds 9"},
         {"row.lvl", "MaxLayerCount = 1\nSideSize = 2\nL0_0 = 3", "L0_0 is not a table"},
-        {"empty.lvl", "", "Can't find"},
+        {"empty.lvl", "", "the file is empty"},
         {"binary.lvl", std::string("\x1bLua\x51\0\x01\x04", 8), "precompiled"},
         {"concat.lvl", "local s = \"\" for i = 1, 1e9 do s = i .. s end", "allocation limit"},
         {"compare.lvl",
-         "local s = 'x' for i = 1, 18 do s = s .. s end local t, u = s .. 'a', s .. 'b' while true do local "
-         "_ = t < u end",
+         "local s = '\\0' for i = 1, 15 do s = s .. s end local t, u = s .. 'a', s .. 'b' while true do "
+         "local _ = t < u end",
          "time limit"},
     };
     std::string good = dir.Write("good.lvl", kSmall);
@@ -131,8 +131,8 @@ TEST_F(LevelsToolTest, CheckSaysWhyFilesAreRefusedAndNeverHangs) {
         std::string line = run.out.substr(at, run.out.find('\n', at) - at);
         EXPECT_NE(line.find(c.reason), std::string::npos) << line;
     }
-    EXPECT_NE(run.out.find(dir / "missing.lvl: refused: Can't find"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find(dir.path() + ": refused: Can't find"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(dir / "missing.lvl: refused: no such file\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(dir.path() + ": refused: not a regular file\n"), std::string::npos) << run.out;
     EXPECT_FALSE(std::filesystem::exists(dir / "ran"));
 }
 
@@ -169,7 +169,7 @@ TEST_F(LevelsToolTest, CheckWarnsAboutRaggedRows) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, ragged +
                            ": OK side 4, layers 1, target 2 gems, start 2 gems, solved in 2 moves"
-                           " (warning: ragged.lvl: 1 rows not of length 4 were cut or padded with zeros)\n");
+                           " (warning: 1 rows not of length 4 were cut or padded with zeros)\n");
 }
 
 TEST_F(LevelsToolTest, FormatPrintsTheCanonicalText) {

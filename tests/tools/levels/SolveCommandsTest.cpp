@@ -137,7 +137,7 @@ TEST_F(SolveCommandsTest, RefusedFilesGetOneLineAndExitOne) {
     } cases[] = {
         {"syntax.lvl", "MaxLayerCount = = 2", "unexpected symbol"},
         {"loop.lvl", "while true do end", "instruction limit"},
-        {"empty.lvl", "", "Can't find"},
+        {"empty.lvl", "", "the file is empty"},
         {"value.lvl", "MaxLayerCount = 1\nSideSize = 2\nL0_0 = { 9 }", "L0_0 holds 9"},
         {"floating.lvl", LevelText(2, 2, {{0, 0, "1"}}, {{0, 0, "1"}}) + "S1_1 = { 0, 2, }\n",
          "start grid has a floating gem at (1, 1, 1)"},
@@ -167,7 +167,7 @@ TEST_F(SolveCommandsTest, RefusedFilesGetOneLineAndExitOne) {
         if (std::string(command) == "shuffle") args.insert(args.end(), {"--moves", "1", "--seed", "1"});
         const ToolRun missing = Tool(args);
         EXPECT_EQ(missing.status, 1) << command;
-        EXPECT_NE((missing.out + missing.err).find("Can't find"), std::string::npos) << command;
+        EXPECT_NE((missing.out + missing.err).find("refused: no such file"), std::string::npos) << command;
     }
 }
 

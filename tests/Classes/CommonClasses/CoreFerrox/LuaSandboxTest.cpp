@@ -39,15 +39,7 @@ const char* const kLongComparison =
     "local t, u = s .. 'y', s .. 'z'\n"
     "N = 0 while true do if t < u then N = N + 1 end end";
 
-// 65,537 numbers that all share one slot of a table of 2^17 slots and spread over any
-// smaller table: a number's slot is the sum of the two halves of its bits modulo the
-// table's size less one, and here both halves move in steps of 2^17 - 1. The insert
-// that grows the table to 2^17 slots re-inserts them all, each walking past the others:
-// one instruction, 1.5 s, before the largest block was bounded. N counts the keys in.
-const char* const kCollidingKeys =
-    "T = {} N = 0 local base = 4503599627370496\n"
-    "for j = 0, 32767 do T[base + j * 131071] = true N = N + 1 end\n"
-    "for j = 1, 32769 do T[base + 4294967296 + j * 131071 - 1] = true N = N + 1 end\n";
+const char* const kCollidingKeys = testsupport::CollidingKeysChunk();
 
 // The worst the block bound leaves: 1,024 keys in one slot of a table of 1,024 slots
 // (the largest a table may be), with a key taken out and another put in for ever, so
