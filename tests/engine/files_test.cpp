@@ -1,6 +1,8 @@
 #include "eng/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -108,6 +110,48 @@ TEST_F(FilesTest, FailedAtomicWriteReportsAndKeepsTheOldFile) {
     std::vector<std::string> names;
     Files::ListRegularFiles(dir.path(), names);
     EXPECT_EQ(names, std::vector<std::string>{"keep.lvl"});
+}
+
+// The rename at the end of a write would replace whatever stands at the target: only a
+// regular file may be replaced, in a folder that exists. A link stays a link (and the
+// file it points to is not written through it), a FIFO stays a FIFO, and the reason
+// comes back in one line.
+TEST_F(FilesTest, AnAtomicWriteReplacesOnlyARegularFileInAFolderThatExists) {
+    std::string pointedTo = dir.Write("real.lvl", "real");
+    ASSERT_EQ(::symlink(pointedTo.c_str(), (dir / "link.lvl").c_str()), 0);
+    ASSERT_EQ(::symlink((dir / "nowhere").c_str(), (dir / "dangling.lvl").c_str()), 0);
+    ASSERT_EQ(::mkfifo((dir / "fifo.lvl").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder.lvl");
+    dir.Write("file", "a file where a folder should be");
+    struct Case {
+        std::string path;
+        std::string says;
+    } cases[] = {
+        {dir / "link.lvl", dir / "link.lvl is a symbolic link, not a regular file"},
+        {dir / "dangling.lvl", dir / "dangling.lvl is a symbolic link, not a regular file"},
+        {dir / "fifo.lvl", dir / "fifo.lvl is a FIFO, not a regular file"},
+        {dir / "folder.lvl", dir / "folder.lvl is a folder, not a regular file"},
+        {dir / "device.lvl", dir / "device.lvl is a character device, not a regular file"},
+        {dir / "missing/x.lvl", "the folder " + (dir / "missing") + " does not exist"},
+        {dir / "file/x.lvl", dir / "file is not a folder"},
+    };
+    // A device of its own (a null device), never one of the system's: with the fault
+    // back, a write run as root would replace it. Only root may make one.
+    const bool device = ::mknod((dir / "device.lvl").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    for (const Case& c : cases) {
+        if (!device && c.path == dir / "device.lvl") continue;
+        std::string error;
+        EXPECT_FALSE(Files::WriteAtomic(c.path, "new", &error)) << c.path;
+        EXPECT_EQ(error, c.says);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.lvl"));
+    EXPECT_EQ(TempDir::Read(pointedTo), "real");
+    EXPECT_EQ(std::filesystem::status(dir / "fifo.lvl").type(), std::filesystem::file_type::fifo);
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+    std::vector<std::string> names;
+    Files::ListRegularFiles(dir.path(), names);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"file", "link.lvl", "real.lvl"})) << "no temporary is left";
 }
 
 // The temporary name no longer grows the target's: every name the folder takes can

@@ -42,6 +42,9 @@ public:
     // the folder takes can be written), flushes it to disk and renames it over `path`:
     // a crash leaves the old file or the new one, never half of one, and at most a
     // temporary file that RemoveStaleTemporaries takes away.
+    // Only a regular file (or nothing) at `path` is replaced, in a folder that exists:
+    // a symbolic link, a FIFO, a device or a folder there, or a missing folder, is
+    // refused with the reason, before anything is written.
     // On failure returns false with a reason in `error` and leaves `path` untouched.
     static bool WriteAtomic(const std::string& path, const std::string& content,
                             std::string* error = nullptr);

@@ -66,6 +66,28 @@ std::string ParentOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+// What kind of thing `mode` describes, for a refusal.
+const char* KindOf(mode_t mode) {
+    if (S_ISLNK(mode)) return "a symbolic link";
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+// Why WriteAtomic must not write `path`, or an empty string.
+std::string WhyNotWritable(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return path + " is " + KindOf(st.st_mode) + ", not a regular file";
+    const std::string folder = ParentOf(path);
+    if (::stat(folder.c_str(), &st) != 0) return "the folder " + folder + " does not exist";
+    if (!S_ISDIR(st.st_mode)) return folder + " is not a folder";
+    return {};
+}
+
 bool WriteAll(int fd, const char* data, size_t size) {
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
@@ -207,6 +229,14 @@ bool Files::WriteAtomic(const std::string& path, const std::string& content, std
     if (path.empty() || path.back() == '/') {
         errno = EISDIR;
         return fail("not a file path", -1, "");
+    }
+    // The rename would replace whatever is at `path`: a symbolic link (not the file it
+    // points to), a FIFO, a device. Only a regular file, or nothing, is replaced. Nor is
+    // a missing folder made on the way: a mistyped path is a mistake to say, not a
+    // folder to create.
+    if (std::string why = WhyNotWritable(path); !why.empty()) {
+        if (error) *error = why;
+        return false;
     }
     // A short name of its own beside the target, not the target's name with more on
     // it: any name that fits the folder can be written. The process id in it tells

@@ -2,6 +2,8 @@
 // small levels and on broken files, and checks what they print through the game's own
 // loader and move rules.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <set>
@@ -310,11 +312,48 @@ TEST_F(SolveCommandsTest, ParTabulatesEveryLevelByFingerprintAsTheGameReadsIt) {
                   par)
             << path;
     }
-    // --out writes the same table, making its folder.
+    // --out writes the same table.
+    std::filesystem::create_directories(dir / "made/levels");
     const ToolRun written = Tool({"par", a, b, "--out", dir / "made/levels/par.txt"});
     ASSERT_EQ(written.status, 0) << written.err;
     EXPECT_EQ(written.out, "");
     EXPECT_EQ(TempDir::Read(dir / "made/levels/par.txt"), run.out);
+}
+
+// --out replaced whatever stood at its path (a link became a file, a FIFO too, and run
+// as root a device) and made missing folders without a word. Now it replaces only a
+// regular file in a folder that exists, and says in one line why it writes nothing.
+TEST_F(SolveCommandsTest, ParOutReplacesOnlyARegularFileInAFolderThatExists) {
+    const std::string good = dir.Write("good.lvl", kBlueGreen);
+    const std::string real = dir.Write("real.txt", "kept\n");
+    std::filesystem::create_symlink(real, dir / "link.txt");
+    ASSERT_EQ(::mkfifo((dir / "fifo.txt").c_str(), 0600), 0);
+    struct Case {
+        std::string out;
+        std::string says;
+    } cases[] = {
+        {dir / "link.txt", dir / "link.txt is a symbolic link, not a regular file"},
+        {dir / "fifo.txt", dir / "fifo.txt is a FIFO, not a regular file"},
+        {dir / "device.txt", dir / "device.txt is a character device, not a regular file"},
+        {dir / "missing/par.txt", "the folder " + (dir / "missing") + " does not exist"},
+    };
+    // A null device of its own, never one of the system's: with the fault back the tool
+    // run as root would replace it. Only root may make one.
+    const bool device = ::mknod((dir / "device.txt").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    for (const Case& c : cases) {
+        if (!device && c.out == dir / "device.txt") continue;
+        const ToolRun run = Tool({"par", good, "--out", c.out});
+        EXPECT_EQ(run.status, 1) << c.out;
+        EXPECT_EQ(run.err, "varnoth-levels par: cannot write " + c.out + ": " + c.says + "\n");
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.txt"));
+    EXPECT_EQ(TempDir::Read(real), "kept\n");
+    EXPECT_EQ(std::filesystem::status(dir / "fifo.txt").type(), std::filesystem::file_type::fifo);
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+    if (device) {
+        EXPECT_EQ(std::filesystem::status(dir / "device.txt").type(), std::filesystem::file_type::character);
+    }
 }
 
 TEST_F(SolveCommandsTest, ParWithALevelItCannotSolveWritesNothing) {
