@@ -14,6 +14,16 @@
 #include "eng/store.h"
 #include "eng/trace.h"
 
+namespace {
+
+// A store that takes no commit said so once, at its open; a change lost to it is not
+// said again at every win.
+bool StoreSaidItKeepsNothing() {
+    return !eng::Store::Inst().CanSave();
+}
+
+}  // namespace
+
 LevelProgress* LevelProgress::Inst() {
     static LevelProgress instance;
     return &instance;
@@ -133,8 +143,9 @@ bool LevelProgress::CompleteLevel(int levelIndex) {
         return true;
     });
     if (!kept) {
-        MY_LOG_ERROR("Level %d stays locked: the progress store did not take the change",
-                     unlockedLevelIndex_ + 1);
+        if (!StoreSaidItKeepsNothing())
+            MY_LOG_ERROR("Level %d stays locked: the progress store did not take the change",
+                         unlockedLevelIndex_ + 1);
         return false;
     }
     if (opened) TraceValues();
@@ -163,8 +174,9 @@ bool LevelProgress::RecordWin(int levelIndex, LevelResult result) {
         return true;
     });
     if (!kept) {
-        MY_LOG_ERROR("The win of level %d is not kept: the progress store did not take the change",
-                     levelIndex + 1);
+        if (!StoreSaidItKeepsNothing())
+            MY_LOG_ERROR("The win of level %d is not kept: the progress store did not take the change",
+                         levelIndex + 1);
         return false;
     }
     TraceValues();
@@ -190,9 +202,10 @@ bool LevelProgress::SpendPointsForNextLevel() {
         return true;
     });
     if (!kept) {
-        MY_LOG_ERROR(
-            "Level %d stays locked and the points are kept: the progress store did not take the change",
-            unlockedLevelIndex_ + 1);
+        if (!StoreSaidItKeepsNothing())
+            MY_LOG_ERROR(
+                "Level %d stays locked and the points are kept: the progress store did not take the change",
+                unlockedLevelIndex_ + 1);
         return false;
     }
     if (spent) TraceValues();
@@ -212,8 +225,10 @@ bool LevelProgress::AddUnlockPoints(int amount) {
         return true;
     });
     if (!kept) {
-        MY_LOG_ERROR("Unlock points stay at %d (%+d not kept): the progress store did not take the change",
-                     pointsBefore, amount);
+        if (!StoreSaidItKeepsNothing())
+            MY_LOG_ERROR(
+                "Unlock points stay at %d (%+d not kept): the progress store did not take the change",
+                pointsBefore, amount);
         return false;
     }
     TraceValues();
@@ -229,8 +244,9 @@ bool LevelProgress::SetTotalScore(int score) {
         return true;
     });
     if (!kept) {
-        MY_LOG_ERROR("Total score stays at %d (%d not kept): the progress store did not take the change",
-                     before, score);
+        if (!StoreSaidItKeepsNothing())
+            MY_LOG_ERROR("Total score stays at %d (%d not kept): the progress store did not take the change",
+                         before, score);
         return false;
     }
     TraceValues();
