@@ -113,6 +113,32 @@ bool ReadCommandLineLevel(const std::string& path, std::string& error) {
     return true;
 }
 
+// The data folder: --data-dir, else the user's (Files::DefaultWritablePath). False
+// with the reason in one line when there is none, something else stands there (a
+// file, a FIFO, a pseudo-file), or it cannot be made; `notice` gets what a run that
+// goes on says once.
+bool PrepareDataFolder(const std::string& given, std::string& folder, std::string& notice,
+                       std::string& error) {
+    const std::string what = given.empty() ? "the data folder " : "--data-dir ";
+    folder = given.empty() ? eng::Files::DefaultWritablePath(&notice) : given;
+    if (folder.empty()) {
+        error = "no data folder: HOME is not set and the user has no home folder; give --data-dir DIR";
+        return false;
+    }
+    const std::string kind = eng::Files::KindOf(folder, true);
+    if (kind == eng::Files::kFolder) return true;
+    if (!kind.empty()) {
+        error = what + folder + " is " + kind + ", not a folder";
+        return false;
+    }
+    std::string why;
+    if (!eng::Files::MakeDirs(folder, &why)) {
+        error = "cannot make the data folder " + folder + ": " + why;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int RunDesktopProgram(const std::vector<std::string>& args, const char* argv0, eng::SdlBackend* window) {
@@ -142,10 +168,14 @@ int RunDesktopProgram(const std::vector<std::string>& args, const char* argv0, e
         if (!eng::Trace::Open(options.trace)) return Fail(2, "cannot write the trace file " + options.trace);
     }
 
+    std::string dataFolder, notice;
+    if (!PrepareDataFolder(options.dataDir, dataFolder, notice, error)) return Fail(2, error);
+    if (!notice.empty()) std::fprintf(stderr, "varnoth: %s\n", notice.c_str());
+
     UseDesktopLogs();
     UseAssetFolder(assets);
     eng::Files& files = eng::Files::Inst();
-    if (!options.dataDir.empty()) files.SetWritablePath(options.dataDir);
+    files.SetWritablePath(dataFolder);
     // A store that cannot be opened has said why; each later change tries again.
     eng::Store::Inst().Open(files.WritablePath() + "store.db");
 
@@ -186,7 +216,8 @@ int RunDesktopProgram(const std::vector<std::string>& args, const char* argv0, e
         windowOptions.alphaBits = context.alphaBits;
         windowOptions.depthBits = context.depthBits;
         windowOptions.stencilBits = context.stencilBits;
-        if (sdl.Init(windowOptions)) {
+        std::string why;
+        if (sdl.Init(windowOptions, &why)) {
             // Minimising the window sends the game to the background, as a phone does.
             sdl.SetLifecycleHandlers([&app] { app.OnEnterBackground(); },
                                      [&app] { app.OnEnterForeground(); });
@@ -194,7 +225,7 @@ int RunDesktopProgram(const std::vector<std::string>& args, const char* argv0, e
             sdl.SetMaxFrames(options.frames);
             backend = &sdl;
         } else {
-            status = Fail(1, "cannot open a window (try --headless)");
+            status = Fail(1, "cannot open a window: " + why + "; --headless runs without one");
             backend = nullptr;
         }
 #endif

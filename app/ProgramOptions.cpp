@@ -7,12 +7,26 @@
 
 namespace {
 
-bool ParseSize(const std::string& text, int& width, int& height) {
-    int w = 0, h = 0;
-    char extra = 0;
-    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &extra) != 2) return false;
+// A whole number of pixels, 1 to 16384: digits only, so that no sign, blank or
+// overflow slips through (4294967297 wrapped round to a window 1 pixel wide).
+bool ParsePixels(const std::string& text, int& pixels) {
+    if (text.empty() || text.size() > 5) return false;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
     // A frame wider or taller than any screen is a typing mistake, not a wish.
-    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return false;
+    if (value < 1 || value > 16384) return false;
+    pixels = value;
+    return true;
+}
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+    const std::size_t x = text.find('x');
+    int w = 0, h = 0;
+    if (x == std::string::npos || !ParsePixels(text.substr(0, x), w) || !ParsePixels(text.substr(x + 1), h))
+        return false;
     width = w;
     height = h;
     return true;
@@ -31,6 +45,18 @@ bool ParseFrames(const std::string& text, long& frames) {
 bool IsFolder(const std::filesystem::path& path) {
     std::error_code ignored;
     return std::filesystem::is_directory(path, ignored);
+}
+
+// Files every asset folder of the game holds: a folder without them would open a black
+// window. Empty when `folder` has them, else what is missing.
+std::string MissingAssets(const std::filesystem::path& folder) {
+    std::error_code ignored;
+    if (std::filesystem::is_empty(folder, ignored)) return "it is empty";
+    for (const char* needed : {"levels/level1.lvl", "fonts/font.fnt"}) {
+        if (!std::filesystem::is_regular_file(folder / needed, ignored))
+            return std::string("it holds no ") + needed;
+    }
+    return {};
 }
 
 }  // namespace
@@ -148,6 +174,10 @@ bool FindAssetFolder(const std::string& given, const std::string& executable, st
             error = "no asset folder at " + given;
             return false;
         }
+        if (const std::string missing = MissingAssets(given); !missing.empty()) {
+            error = "no game assets in " + given + ": " + missing;
+            return false;
+        }
         folder = fs::absolute(given, ignored).lexically_normal().string();
         return true;
     }
@@ -158,7 +188,7 @@ bool FindAssetFolder(const std::string& given, const std::string& executable, st
                                    exeDir / ".." / "share" / "varnoth"};
     std::string looked;
     for (const fs::path& candidate : candidates) {
-        if (IsFolder(candidate)) {
+        if (IsFolder(candidate) && MissingAssets(candidate).empty()) {
             folder = fs::absolute(candidate, ignored).lexically_normal().string();
             return true;
         }

@@ -34,7 +34,9 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o
 // The asset folder: `given` when set, else "assets" beside the executable or one
 // folder up (a build tree keeps the program in app/ and the assets at its top), else
 // share/varnoth beside the executable's folder (an installed program in PREFIX/bin).
-// The result is absolute. False with the reason in `error` when there is no such folder.
+// A folder counts only when it holds the game's assets (its first level and its font):
+// an empty one would open a black window. The result is absolute. False with the
+// reason in `error` when there is no such folder.
 bool FindAssetFolder(const std::string& given, const std::string& executable, std::string& folder,
                      std::string& error);
 

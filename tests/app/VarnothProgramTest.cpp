@@ -1,7 +1,10 @@
 // The varnoth program: its command line (parsed, and refused with one line and exit
 // status 2), the asset folder next to the program or given, and whole scripted
 // play-throughs on the headless back end, checked on the trace they leave.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -91,12 +94,20 @@ TEST(ProgramOptions, RefusesWhatIsNotAnOption) {
 
 TEST(ProgramOptions, FindsTheAssetFolderBesideOrAboveTheProgram) {
     TempDir dir;
+    // An asset folder holds at least the first level and the font.
+    auto assets = [&dir](const std::string& folder) {
+        dir.Write(folder + "/levels/level1.lvl", "MaxLayerCount = 1\n");
+        dir.Write(folder + "/fonts/font.fnt", "info\n");
+    };
     std::filesystem::create_directories(dir / "build/app");
-    std::filesystem::create_directories(dir / "build/assets");
-    std::filesystem::create_directories(dir / "install/assets");
-    std::filesystem::create_directories(dir / "art");
+    assets("build/assets");
+    assets("install/assets");
+    assets("art");
     std::filesystem::create_directories(dir / "prefix/bin");
-    std::filesystem::create_directories(dir / "prefix/share/varnoth");
+    assets("prefix/share/varnoth");
+    // An empty "assets" beside the program is passed over for the one above it.
+    std::filesystem::create_directories(dir / "other/app/assets");
+    assets("other/assets");
     struct Case {
         std::string given, executable;
         bool found;
@@ -108,6 +119,8 @@ TEST(ProgramOptions, FindsTheAssetFolderBesideOrAboveTheProgram) {
         {"", dir / "elsewhere/varnoth", false, ""},
         {dir / "art", dir / "elsewhere/varnoth", true, dir / "art"},
         {dir / "missing", dir / "build/app/varnoth", false, ""},
+        {"", dir / "other/app/varnoth", true, dir / "other/assets"},
+        {dir / "other/app/assets", dir / "build/app/varnoth", false, ""},
     };
     for (const Case& c : cases) {
         std::string folder, error;
@@ -173,6 +186,17 @@ protected:
         return Run(args);
     }
 
+    // A run that may not write where file permissions forbid it: root writes anywhere
+    // by its capability to override them, so it runs without that.
+    ToolRun RunWithoutOverride(std::vector<std::string> args) {
+        std::string program = VARNOTH_PROGRAM;
+        if (::geteuid() == 0) {
+            args.insert(args.begin(), {"--inh-caps=-dac_override", "--bounding-set=-dac_override", program});
+            program = "setpriv";
+        }
+        return testsupport::RunTool(program, args, dir);
+    }
+
     std::vector<Line> Trace() const {
         std::vector<Line> lines;
         std::istringstream in(TempDir::Read(dir / "trace.jsonl"));
@@ -232,6 +256,100 @@ TEST_F(VarnothProgramTest, BadArgumentsExitWithTwoAndOneLine) {
         EXPECT_EQ(Lines(run.err), 1) << run.err;
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     }
+}
+
+// Mistakes that ran on (a black window, the same line 22 times, a window 1 pixel
+// wide, an unseen window with music, progress in whatever folder the program started
+// from): each is one line naming the cause, and exit 2, or 1 when there is no display.
+TEST_F(VarnothProgramTest, CommandLineMistakesGiveOneLineNamingTheCauseAndTheirStatus) {
+    std::filesystem::create_directories(dir / "empty-assets");
+    dir.Write("levels-only/levels/level1.lvl", "MaxLayerCount = 1\n");
+    dir.Write("a-file", "not a folder");
+    ASSERT_EQ(::mkfifo((dir / "a-fifo").c_str(), 0600), 0);
+    std::filesystem::create_directories(dir / "locked");
+    std::filesystem::permissions(dir / "locked",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string line;
+    } cases[] = {
+        {{"--headless", "--assets", dir / "empty-assets"},
+         2,
+         "no game assets in " + (dir / "empty-assets") + ": it is empty"},
+        {{"--headless", "--assets", dir / "levels-only"},
+         2,
+         "no game assets in " + (dir / "levels-only") + ": it holds no fonts/font.fnt"},
+        {{"--headless", "--data-dir", dir / "a-file"},
+         2,
+         "--data-dir " + (dir / "a-file") + " is a regular file, not a folder"},
+        {{"--headless", "--data-dir", "/proc/version"},
+         2,
+         "--data-dir /proc/version is a regular file, not a folder"},
+        {{"--headless", "--data-dir", dir / "a-fifo"},
+         2,
+         "--data-dir " + (dir / "a-fifo") + " is a FIFO, not a folder"},
+        {{"--headless", "--data-dir", dir / "a-file/data"},
+         2,
+         "cannot make the data folder " + (dir / "a-file/data") + ": " + (dir / "a-file") +
+             " is not a folder"},
+        {{"--headless", "--data-dir", dir / "locked/data"},
+         2,
+         "cannot make the data folder " + (dir / "locked/data") + ": cannot make " + (dir / "locked/data") +
+             ": Permission denied"},
+        {{"--headless", "--size", "4294967297x640"},
+         2,
+         "--size takes WxH in pixels (such as 1136x640), not 4294967297x640"},
+        {{"--headless", "--size", "1136x4294967936"},
+         2,
+         "--size takes WxH in pixels (such as 1136x640), not 1136x4294967936"},
+    };
+    for (const Case& c : cases) {
+        ToolRun run = RunWithoutOverride(c.args);
+        EXPECT_EQ(run.status, c.status) << c.line << "\n" << run.err;
+        EXPECT_EQ(run.err.rfind("varnoth: " + c.line, 0), 0u) << run.err;
+        EXPECT_EQ(Lines(run.err), 1) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir / "locked/data"));
+    }
+    std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_all);
+}
+
+// Without a display the program exits 1 saying so, instead of running on unseen. The
+// offscreen driver serves only when asked for by name.
+TEST_F(VarnothProgramTest, WithoutADisplayTheProgramSaysSoAndExitsWithOne) {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) unsetenv(name);
+    ToolRun run = Run({"--data-dir", dir / "data", "--frames", "5", "--trace", dir / "trace.jsonl"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(
+        run.err.find("varnoth: cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set"),
+        std::string::npos)
+        << run.err;
+    EXPECT_TRUE(Of("music").empty() || Of("frame").empty());
+}
+
+// With HOME unset the data folder comes from the user database; a relative
+// XDG_DATA_HOME is ignored, said once, and never makes a folder where the program was
+// started.
+TEST_F(VarnothProgramTest, ARelativeXdgDataHomeIsIgnoredAndSaidOnce) {
+    setenv("XDG_DATA_HOME", "relative-data", 1);
+    const char* savedHome = std::getenv("HOME");
+    const std::string home = savedHome ? savedHome : "";
+    setenv("HOME", (dir / "home").c_str(), 1);
+    ToolRun run = Run({"--headless", "--frames", "3"});
+    if (savedHome) {
+        setenv("HOME", home.c_str(), 1);
+    } else {
+        unsetenv("HOME");
+    }
+    setenv("XDG_DATA_HOME", (dir / "xdg-data").c_str(), 1);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string notice =
+        "varnoth: XDG_DATA_HOME (relative-data) is not an absolute path; it is ignored\n";
+    EXPECT_EQ(run.err.rfind(notice, 0), 0u) << run.err;
+    EXPECT_EQ(run.err.find("XDG_DATA_HOME", notice.size()), std::string::npos) << "said once:\n" << run.err;
+    EXPECT_TRUE(std::filesystem::exists(dir / "home/.local/share/varnoth/store.db"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "relative-data"));
+    EXPECT_FALSE(std::filesystem::exists("relative-data"));
 }
 
 TEST_F(VarnothProgramTest, HelpAndVersionPrintOnStandardOutputAndExitWithZero) {
@@ -416,19 +534,78 @@ TEST_F(VarnothProgramTest, ProgressCarriesOverToTheNextRun) {
 // desktop program hands to the system log): a player with no system log sees them.
 TEST_F(VarnothProgramTest, StoreFailuresReachStandardError) {
     dir.Write("damaged/store.db", "level1 = 3, not a database at all\n");
-    dir.Write("not-a-folder", "a file where the data folder should be");
+    std::filesystem::create_directories(dir / "folder-store/store.db");
     struct Case {
         std::string dataDir;
         std::vector<std::string> says;
+        size_t wins;  // level 2 opens only when level 1's win is kept
     } cases[] = {
-        {dir / "damaged", {"store: " + (dir / "damaged/store.db") + " is damaged", "moved it to"}},
-        {dir / "not-a-folder/data", {"store: cannot open " + (dir / "not-a-folder/data/store.db")}},
+        {dir / "damaged", {"store: " + (dir / "damaged/store.db") + " is damaged", "moved it to"}, 2},
+        {dir / "folder-store",
+         {"store: cannot open " + (dir / "folder-store/store.db") + ": it is a folder"},
+         1},
+    };
+    // A whole session of wins and opened levels (after OK on the notice that nothing is
+    // kept), each of which tries the store again: the failure is said once, not at
+    // every try, and nothing that follows from it is said at every try either.
+    dir.Write("session.script", "frames 10\ntap 568 226\n" +
+                                    TempDir::Read(std::string(VARNOTH_SCRIPTS) + "/play_levels_1_2.txt"));
+    for (const Case& c : cases) {
+        ToolRun run = Run({"--headless", "--data-dir", c.dataDir, "--script", dir / "session.script",
+                           "--trace", dir / "trace.jsonl"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(Of("win").size(), c.wins) << c.dataDir;
+        EXPECT_EQ(run.err.find("not kept"), std::string::npos) << run.err;
+        for (const std::string& says : c.says) EXPECT_NE(run.err.find(says), std::string::npos) << run.err;
+        int storeLines = 0;
+        for (std::size_t at = run.err.find("store: "); at != std::string::npos;
+             at = run.err.find("store: ", at + 1))
+            ++storeLines;
+        EXPECT_EQ(storeLines, 1) << run.err;
+    }
+}
+
+// The player who just lost the progress shown on screen hears why: a damaged progress
+// file, put aside, and another copy of the game on the same data folder (which both
+// keep their wins) are each told once, in a message box and in one line.
+TEST_F(VarnothProgramTest, ADamagedProgressFileAndASecondCopyAreToldInAMessageBox) {
+    dir.Write("damaged/store.db", "level1 = 3, not a database at all\n");
+    std::filesystem::create_directories(dir / "shared");
+    // The first copy, as far as the second can tell: the lock each running copy holds.
+    const int firstCopy = ::open((dir / "shared/store.db.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(firstCopy, 0);
+    ASSERT_EQ(::flock(firstCopy, LOCK_SH), 0);
+    struct Case {
+        std::string dataDir;
+        std::string title;
+        std::string line;
+    } cases[] = {
+        {dir / "damaged", "PROGRESS FILE DAMAGED", "store: " + (dir / "damaged/store.db") + " is damaged"},
+        {dir / "shared", "ANOTHER COPY IS RUNNING",
+         "WARNING - Another copy of the game is running on the data folder " + (dir / "shared/")},
     };
     for (const Case& c : cases) {
-        ToolRun run = Run({"--headless", "--data-dir", c.dataDir, "--frames", "3"});
+        ToolRun run =
+            Run({"--headless", "--data-dir", c.dataDir, "--trace", dir / "trace.jsonl", "--frames", "5"});
         EXPECT_EQ(run.status, 0) << run.err;
-        for (const std::string& says : c.says) EXPECT_NE(run.err.find(says), std::string::npos) << run.err;
+        int shown = 0, titled = 0;
+        for (const Line& line : Of("message")) {
+            shown += line.Has("\"event\":\"shown\"");
+            titled += line.Has("\"event\":\"shown\"") && line.Has("\"title\":\"" + c.title + "\"");
+        }
+        EXPECT_EQ(titled, 1) << c.title;
+        EXPECT_EQ(shown, 1) << "no other message";
+        int lines = 0;
+        for (std::size_t at = run.err.find(c.line); at != std::string::npos;
+             at = run.err.find(c.line, at + 1))
+            ++lines;
+        EXPECT_EQ(lines, 1) << run.err;
     }
+    ::close(firstCopy);
+    ToolRun alone =
+        Run({"--headless", "--data-dir", dir / "shared", "--trace", dir / "trace.jsonl", "--frames", "5"});
+    EXPECT_EQ(alone.status, 0);
+    EXPECT_TRUE(Of("message").empty()) << "the first copy has gone";
 }
 
 // A data folder that cannot be written (read-only here; a full disk looks the same to
@@ -444,18 +621,8 @@ TEST_F(VarnothProgramTest, AReadOnlyDataFolderShowsItsProgressAndSaysOnceThatNot
     dir.Write("read-only.script",
               "frames 10\ntap 568 226\nframes 10\ntap 568 464\nframes 100\ntap 341 352\n"
               "frames 100\nquit\n");
-    std::vector<std::string> args = {VARNOTH_PROGRAM, "--headless",       "--data-dir",
-                                     dir / "data",    "--script",         dir / "read-only.script",
-                                     "--trace",       dir / "trace.jsonl"};
-    // Root writes anywhere by its capability to override permissions: run without it.
-    std::string program = VARNOTH_PROGRAM;
-    if (::geteuid() == 0) {
-        program = "setpriv";
-        args.insert(args.begin(), {"--inh-caps=-dac_override", "--bounding-set=-dac_override"});
-    } else {
-        args.erase(args.begin());
-    }
-    ToolRun run = testsupport::RunTool(program, args, dir);
+    ToolRun run = RunWithoutOverride({"--headless", "--data-dir", dir / "data", "--script",
+                                      dir / "read-only.script", "--trace", dir / "trace.jsonl"});
     std::filesystem::permissions(dir / "data", std::filesystem::perms::owner_all);
     ASSERT_EQ(run.status, 0) << run.err;
 

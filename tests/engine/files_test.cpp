@@ -1,12 +1,14 @@
 #include "eng/files.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "../support/kill_child.h"
@@ -75,6 +77,78 @@ TEST_F(FilesTest, WritablePathIsCreatedAndEndsWithSeparator) {
     std::string w = Files::Inst().WritablePath();
     EXPECT_EQ(w, dir / "deep/data/");
     EXPECT_TRUE(std::filesystem::is_directory(w));
+}
+
+// Sets an environment variable (or unsets it, for null) for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        const char* old = std::getenv(name);
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (had_) {
+            setenv(name_, old_.c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    bool had_ = false;
+    std::string old_;
+};
+
+// The user's data folder follows the XDG rules: an absolute XDG_DATA_HOME, else the
+// home folder, from HOME or (HOME unset, as for a service) the user database; a
+// relative XDG_DATA_HOME is ignored, with a notice, never taken as a folder below
+// wherever the program was started.
+TEST_F(FilesTest, TheDefaultDataFolderFollowsTheXdgRules) {
+    passwd* user = ::getpwuid(::getuid());
+    ASSERT_NE(user, nullptr);
+    const std::string databaseHome = std::string(user->pw_dir) + "/.local/share/varnoth/";
+    struct Case {
+        const char* xdg;
+        const char* home;
+        std::string folder;
+        bool notice;
+    } cases[] = {
+        {"/srv/data", "/home/ann", "/srv/data/varnoth/", false},
+        {nullptr, "/home/ann", "/home/ann/.local/share/varnoth/", false},
+        {"", "/home/ann", "/home/ann/.local/share/varnoth/", false},
+        {"relative/data", "/home/ann", "/home/ann/.local/share/varnoth/", true},
+        {nullptr, nullptr, databaseHome, false},
+        {"relative/data", nullptr, databaseHome, true},
+        {nullptr, "not/absolute", databaseHome, false},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+        ScopedEnv home("HOME", c.home);
+        std::string notice;
+        EXPECT_EQ(Files::DefaultWritablePath(&notice), c.folder)
+            << (c.xdg ? c.xdg : "(no XDG)") << " " << (c.home ? c.home : "(no HOME)");
+        EXPECT_EQ(!notice.empty(), c.notice) << notice;
+        if (c.notice) EXPECT_NE(notice.find("relative/data"), std::string::npos) << notice;
+    }
+}
+
+// A folder that cannot be made says which and why.
+TEST_F(FilesTest, AFolderThatCannotBeMadeSaysWhy) {
+    dir.Write("file", "a file where a folder should be");
+    std::string error;
+    EXPECT_FALSE(Files::MakeDirs(dir / "file/data/more", &error));
+    EXPECT_EQ(error, dir / "file is not a folder");
+    EXPECT_FALSE(Files::MakeDirs("/proc/self/no/such", &error));
+    EXPECT_EQ(error, "cannot make /proc/self/no: No such file or directory");
+    EXPECT_TRUE(Files::MakeDirs(dir / "a/b/c", &error)) << error;
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "a/b/c"));
 }
 
 TEST_F(FilesTest, ListingHoldsRegularFilesOnly) {

@@ -1,6 +1,6 @@
 // File lookup for read-only assets (search paths, first match wins), the writable
 // folder, whole-file reads, folder listing and crash-safe writes.
-// Depends on nothing but the C++ library and POSIX.
+// Depends on the C++ library, POSIX and eng/log.h.
 #pragma once
 
 #include <string>
@@ -28,11 +28,18 @@ public:
     bool ReadAll(const std::string& path, std::string& out) const;  // false: missing or unreadable
     std::string ReadAll(const std::string& path) const;             // empty on failure
 
-    // The writable folder: set explicitly, else $XDG_DATA_HOME/varnoth/, else
-    // ~/.local/share/varnoth/. Created when missing; always ends with '/'. The first
-    // use of a folder removes the temporary files that killed writers left in it.
+    // The writable folder: set explicitly, else DefaultWritablePath() (with its notice
+    // logged once), else, for a program that cannot find a home folder and never set
+    // one, ./varnoth-data/ (with a warning). Created when missing; always ends with
+    // '/'. The first use of a folder removes the temporary files that killed writers
+    // left in it.
     std::string WritablePath();
     void SetWritablePath(const std::string& dir);
+    // $XDG_DATA_HOME/varnoth/ when XDG_DATA_HOME is an absolute path, else
+    // ~/.local/share/varnoth/ with the home folder from HOME or, when HOME is unset or
+    // not absolute, from the user database; empty when there is no home folder. A
+    // relative XDG_DATA_HOME is ignored, as the XDG rules say: `notice` then says so.
+    static std::string DefaultWritablePath(std::string* notice = nullptr);
 
     // Names (not paths) of the regular files directly in `dir`, in listing order.
     // Returns false when the folder cannot be opened.
@@ -54,8 +61,16 @@ public:
     // is left alone. Returns how many went.
     static int RemoveStaleTemporaries(const std::string& dir);
 
-    // Creates `dir` and its parents; true when it exists afterwards.
-    static bool MakeDirs(const std::string& dir);
+    // What stands at `path`, for a line that says why it is refused: kRegularFile,
+    // kFolder, "a symbolic link" (only when links are not followed), "a FIFO", "a
+    // character device", ...; empty when nothing is there.
+    static constexpr const char* kRegularFile = "a regular file";
+    static constexpr const char* kFolder = "a folder";
+    static std::string KindOf(const std::string& path, bool followLinks);
+
+    // Creates `dir` and its parents; true when it exists afterwards as a folder. False
+    // with the reason in `error` (which folder, and why) otherwise.
+    static bool MakeDirs(const std::string& dir, std::string* error = nullptr);
 
 private:
     std::string resourceRoot_;

@@ -40,7 +40,7 @@ const char* const kSelectAll = "SELECT key, value FROM kv";
 // error, where a player or a bug report sees them.
 void Report(const std::string& text, log::Priority priority = log::Priority::Error) {
     const std::string line = "store: " + text;
-    log::Console(line);
+    log::Console(line, priority);
     log::Device(priority, "store", line);
 }
 
@@ -101,26 +101,13 @@ bool FileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
-// What `path` is when it exists and is not a regular file, for the line that refuses
-// it ("a FIFO"); empty for a regular file or none.
-std::string NotRegular(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
-    if (S_ISFIFO(st.st_mode)) return "a FIFO";
-    if (S_ISDIR(st.st_mode)) return "a folder";
-    if (S_ISCHR(st.st_mode)) return "a character device";
-    if (S_ISBLK(st.st_mode)) return "a block device";
-    if (S_ISSOCK(st.st_mode)) return "a socket";
-    return "not a regular file";
-}
-
 // The first of the store's file and the files SQLite keeps beside it that is not a
 // regular file: SQLite would open it as one, and a FIFO blocks that open for good.
 std::string FirstNotRegular(const std::string& path, std::string& which) {
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
         which = path + suffix;
-        std::string kind = NotRegular(which);
-        if (!kind.empty()) return kind;
+        const std::string kind = Files::KindOf(which, true);
+        if (!kind.empty() && kind != Files::kRegularFile) return kind;
     }
     which.clear();
     return {};
