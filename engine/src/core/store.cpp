@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <set>
+#include <thread>
 
 #include "eng/files.h"
 #include "eng/log.h"
@@ -287,8 +288,22 @@ bool Store::OpenFile() {
         TellOpenFailure("cannot open " + which + ": it is " + kind + ", not a regular file");
         return false;
     }
+    // Another process's open or commit may hold the file for a moment. SQLite waits for
+    // it (the busy timeout) except where waiting could deadlock, as when an open's first
+    // writes (turning on the write-ahead log, making the table) meet another's: the
+    // whole open is then tried again until the lock wait is over.
     std::string why;
-    OpenResult result = TryOpen(Access::ReadWrite, why);
+    OpenResult result = OpenResult::Failed;
+    const auto giveUp = std::chrono::steady_clock::now() + lockWait_;
+    for (;;) {
+        result = TryOpen(Access::ReadWrite, why);
+        const bool busy =
+            result == OpenResult::Failed && db_ != nullptr &&
+            ((sqlite3_errcode(db_) & 0xff) == SQLITE_BUSY || (sqlite3_errcode(db_) & 0xff) == SQLITE_LOCKED);
+        if (!busy || std::chrono::steady_clock::now() >= giveUp) break;
+        CloseDb();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     openFailed_ = result != OpenResult::Ok;
     if (result == OpenResult::Ok) {
         toldFailure_.clear();

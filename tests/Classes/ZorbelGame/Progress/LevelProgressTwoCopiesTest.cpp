@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -173,6 +174,8 @@ TEST(LevelProgressTwoCopiesTest, TwoCopiesOnOneFolderNeverLoseWhatEitherCommitte
     testsupport::TempDir dir;
     const std::string path = dir / "store.db";
     eng::Store::Inst().Close();  // a forked copy must not inherit an open connection
+    // A copy that ends early fails the test; the write to it must not kill the test.
+    std::signal(SIGPIPE, SIG_IGN);
     ASSERT_EQ(LevelInfo::GetLevelCount(), kLevels);
 
     Copy copies[2];
@@ -182,9 +185,13 @@ TEST(LevelProgressTwoCopiesTest, TwoCopiesOnOneFolderNeverLoseWhatEitherCommitte
     std::vector<Report> inTurns;
     for (int step = 0; step < kTurns; ++step) {
         for (Copy& copy : copies) {
-            ASSERT_EQ(::write(copy.turns, "g", 1), 1);
             Report report;
-            ASSERT_TRUE(ReadReport(copy.reports, report)) << "step " << step;
+            if (::write(copy.turns, "g", 1) != 1 || !ReadReport(copy.reports, report)) {
+                int status = 0;
+                ::waitpid(copy.pid, &status, 0);
+                FAIL() << "step " << step << ": the copy ended, exit status "
+                       << (WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status));
+            }
             inTurns.push_back(report);
         }
     }
