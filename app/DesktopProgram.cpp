@@ -57,14 +57,16 @@ void UseAssetFolder(const std::string& folder) {
     if (path.filename() != "assets") files.AddSearchPath(path.string());
 }
 
-// The console log goes to standard error; the device log, which a phone keeps apart
-// from the console, goes to the system log here, so that a terminal shows each line once.
-void UseDesktopLogs() {
+// The console log goes to standard error: what went wrong always, what the game only
+// notes as it goes (its INFO lines, the services' notes) with --verbose, so that a
+// normal start prints nothing. The device log, which a phone keeps apart from the
+// console, goes to the system log here, so that a terminal shows each line once.
+void UseDesktopLogs(bool verbose) {
     ::openlog("varnoth", LOG_PID, LOG_USER);
-    eng::log::SetSink([](eng::log::Channel channel, eng::log::Priority priority, const std::string& tag,
-                         const std::string& text) {
+    eng::log::SetSink([verbose](eng::log::Channel channel, eng::log::Priority priority,
+                                const std::string& tag, const std::string& text) {
         if (channel == eng::log::Channel::Console) {
-            std::fprintf(stderr, "%s\n", text.c_str());
+            if (verbose || priority != eng::log::Priority::Info) std::fprintf(stderr, "%s\n", text.c_str());
             return;
         }
         const int level = priority == eng::log::Priority::Error  ? LOG_ERR
@@ -144,7 +146,11 @@ bool PrepareDataFolder(const std::string& given, std::string& folder, std::strin
 int RunDesktopProgram(const std::vector<std::string>& args, const char* argv0, eng::SdlBackend* window) {
     ProgramOptions options;
     std::string error;
-    if (!ParseProgramOptions(args, options, error)) return Fail(2, error + " (" + ProgramUsage() + ")");
+    if (!ParseProgramOptions(args, options, error)) {
+        Fail(2, error);
+        std::fprintf(stderr, "%s\n", ProgramTryHelp());
+        return 2;
+    }
     if (options.help || options.version) {
         std::fputs(options.help ? ProgramHelp().c_str() : (ProgramVersion() + "\n").c_str(), stdout);
         return 0;
@@ -172,7 +178,7 @@ int RunDesktopProgram(const std::vector<std::string>& args, const char* argv0, e
     if (!PrepareDataFolder(options.dataDir, dataFolder, notice, error)) return Fail(2, error);
     if (!notice.empty()) std::fprintf(stderr, "varnoth: %s\n", notice.c_str());
 
-    UseDesktopLogs();
+    UseDesktopLogs(options.verbose);
     UseAssetFolder(assets);
     eng::Files& files = eng::Files::Inst();
     files.SetWritablePath(dataFolder);

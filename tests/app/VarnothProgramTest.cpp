@@ -50,6 +50,33 @@ TEST(ProgramOptions, ReadsEveryOption) {
     EXPECT_EQ(level.levelFile, "my level.lvl");
     EXPECT_FALSE(level.editor);
 
+    // --opt=value is --opt value; a file alone is the level to play, also after "--",
+    // which ends the options.
+    struct Form {
+        std::vector<std::string> args;
+        std::string levelFile;
+        int width;
+        long frames;
+        std::string dataDir;
+        bool verbose;
+    } forms[] = {
+        {{"--size=800x480", "--frames=25", "--data-dir=d=e"}, "", 800, 25, "d=e", false},
+        {{"--level=my level.lvl", "--verbose"}, "my level.lvl", 1136, -1, "", true},
+        {{"my level.lvl", "--headless"}, "my level.lvl", 1136, -1, "", false},
+        {{"--headless", "--", "-odd.lvl"}, "-odd.lvl", 1136, -1, "", false},
+        {{"--", "--size"}, "--size", 1136, -1, "", false},
+        {{"-"}, "-", 1136, -1, "", false},
+    };
+    for (const Form& f : forms) {
+        ProgramOptions read;
+        ASSERT_TRUE(ParseProgramOptions(f.args, read, error)) << f.args[0] << ": " << error;
+        EXPECT_EQ(read.levelFile, f.levelFile) << f.args[0];
+        EXPECT_EQ(read.width, f.width) << f.args[0];
+        EXPECT_EQ(read.frames, f.frames) << f.args[0];
+        EXPECT_EQ(read.dataDir, f.dataDir) << f.args[0];
+        EXPECT_EQ(read.verbose, f.verbose) << f.args[0];
+    }
+
     ProgramOptions defaults;
     ASSERT_TRUE(ParseProgramOptions({}, defaults, error));
     EXPECT_EQ(defaults.levelFile, "");
@@ -65,9 +92,17 @@ TEST(ProgramOptions, RefusesWhatIsNotAnOption) {
         std::vector<std::string> args;
         std::string says;
     } cases[] = {
-        {{"--fullscreen"}, "unknown argument --fullscreen"},
-        {{"level1.lvl"}, "unknown argument level1.lvl"},
+        {{"--fullscreen"}, "unknown option --fullscreen"},
+        {{"--fullscreen=yes"}, "unknown option --fullscreen"},
+        {{"-x"}, "unknown option -x"},
+        {{"--headless=no"}, "--headless takes no value"},
         {{"--size"}, "--size needs a value"},
+        {{"--size="}, "--size needs a value"},
+        {{"--size=1136"}, "--size takes WxH"},
+        {{"a.lvl", "b.lvl"}, "give one level file, not a.lvl and b.lvl"},
+        {{"--level", "a.lvl", "b.lvl"}, "give one level file, not a.lvl and b.lvl"},
+        {{"--level", "a.lvl", "--level", "b.lvl"}, "give one level file"},
+        {{"--", ""}, "an empty name is no level file"},
         {{"--size", "1136"}, "--size takes WxH"},
         {{"--size", "0x640"}, "--size takes WxH"},
         {{"--size", "1136x640x2"}, "--size takes WxH"},
@@ -80,8 +115,9 @@ TEST(ProgramOptions, RefusesWhatIsNotAnOption) {
         {{"--script", ""}, "--script needs a value"},
         {{"--headless", "--trace"}, "--trace needs a value"},
         {{"--level"}, "--level needs a value"},
-        {{"--editor", "--level", "a.lvl"}, "--editor and --level each choose the first screen"},
-        {{"--level", "a.lvl", "--editor"}, "--editor and --level each choose the first screen"},
+        {{"--editor", "--level", "a.lvl"}, "--editor and a level file each choose the first screen"},
+        {{"--level", "a.lvl", "--editor"}, "--editor and a level file each choose the first screen"},
+        {{"a.lvl", "--editor"}, "--editor and a level file each choose the first screen"},
     };
     for (const Case& c : cases) {
         ProgramOptions options;
@@ -235,26 +271,75 @@ protected:
     TempDir dir;
 };
 
+// A mistake in the arguments is one line and where to look, not the whole usage glued
+// to it; a file that cannot be used is one line that says why.
 TEST_F(VarnothProgramTest, BadArgumentsExitWithTwoAndOneLine) {
     dir.Write("bad.script", "frames 3\njump 1 2\n");
+    const std::string tryHelp = "Try 'varnoth --help'\n";
     struct Case {
         std::vector<std::string> args;
-        std::string says;
+        std::string err;
     } cases[] = {
-        {{"--bogus"}, "unknown argument --bogus"},
-        {{"--headless", "--size", "wide"}, "--size takes WxH"},
-        {{"--headless", "--frames"}, "--frames needs a value"},
-        {{"--headless", "--script", dir / "missing.script"}, "missing.script"},
-        {{"--headless", "--script", dir / "bad.script"}, "line 2"},
-        {{"--headless", "--frames", "1", "--trace", dir / "no/such/folder/trace.jsonl"}, "trace"},
-        {{"--headless", "--assets", dir / "no-assets"}, "no asset folder"},
+        {{"--bogus"}, "varnoth: unknown option --bogus\n" + tryHelp},
+        {{"--headless", "--size", "wide"},
+         "varnoth: --size takes WxH in pixels (such as 1136x640), not wide\n" + tryHelp},
+        {{"--headless", "--frames"}, "varnoth: --frames needs a value\n" + tryHelp},
+        {{"--headless=yes"}, "varnoth: --headless takes no value\n" + tryHelp},
+        {{"--headless", "--script", dir / "missing.script"},
+         "varnoth: cannot read script " + (dir / "missing.script") + ": no such file\n"},
+        {{"--headless", "--script", dir.path()},
+         "varnoth: cannot read script " + dir.path() + ": it is a folder, not a regular file\n"},
+        {{"--headless", "--script", dir / "bad.script"},
+         "varnoth: script line 2: unknown command \"jump\"\n"},
+        {{"--headless", "--frames", "1", "--trace", dir / "no/such/folder/trace.jsonl"},
+         "varnoth: cannot write the trace file " + (dir / "no/such/folder/trace.jsonl") +
+             ": No such file or directory\n"},
+        {{"--headless", "--assets", dir / "no-assets"},
+         "varnoth: no asset folder at " + (dir / "no-assets") + "\n"},
     };
     for (const Case& c : cases) {
         ToolRun run = Run(c.args);
         EXPECT_EQ(run.status, 2) << c.args.back() << "\n" << run.err;
-        EXPECT_EQ(run.err.rfind("varnoth: ", 0), 0u) << run.err;
-        EXPECT_EQ(Lines(run.err), 1) << run.err;
-        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+// Started well, the program says nothing on standard error; what the game notes as it
+// starts (the services' settings, the gates it opens) is for --verbose.
+TEST_F(VarnothProgramTest, ANormalStartPrintsNothingAndVerboseTellsWhatItNotes) {
+    ToolRun quiet = Run({"--headless", "--data-dir", dir / "data", "--frames", "30"});
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
+    ToolRun verbose = Run({"--headless", "--data-dir", dir / "data", "--frames", "30", "--verbose"});
+    EXPECT_EQ(verbose.status, 0);
+    EXPECT_NE(verbose.err.find("SWProfile: Profile has initialized"), std::string::npos) << verbose.err;
+    EXPECT_NE(verbose.err.find("INFO - No services settings file"), std::string::npos) << verbose.err;
+}
+
+// A file manager opens a level with the file alone: it plays as --level does, its name
+// however it is written (after "--" even one that starts with a dash).
+TEST_F(VarnothProgramTest, ALevelFileAloneIsPlayedAsWithLevel) {
+    const std::string level1 = TempDir::Read(std::string(VARNOTH_SOURCE_DIR) + "/assets/levels/level1.lvl");
+    ASSERT_FALSE(level1.empty());
+    const std::string play = TempDir::Read(std::string(VARNOTH_SCRIPTS) + "/level_one_undo_par.txt");
+    // The moves of level 1 from its gameplay screen, without the way there from the menu.
+    const std::size_t from = play.find("frames 100\n", play.find("tap 341 352"));
+    ASSERT_NE(from, std::string::npos);
+    dir.Write("play.script", "frames 10\n" + play.substr(from));
+    for (const std::vector<std::string>& named :
+         {std::vector<std::string>{dir.Write("my level.lvl", level1)},
+          std::vector<std::string>{"--", dir.Write("-dashed.lvl", level1)}}) {
+        std::vector<std::string> args = {"--headless",        "--data-dir", dir / "data",       "--script",
+                                         dir / "play.script", "--trace",    dir / "trace.jsonl"};
+        args.insert(args.end(), named.begin(), named.end());
+        ToolRun run = Run(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        ASSERT_FALSE(ScreensEntered().empty());
+        EXPECT_EQ(ScreensEntered()[0], "ZorbelGameplayLayer") << named.back();
+        EXPECT_EQ(Of("win").size(), 1u) << named.back();
+        EXPECT_TRUE(Of("progress").empty()) << "a level file changes nothing of the progress";
     }
 }
 
@@ -307,8 +392,9 @@ TEST_F(VarnothProgramTest, CommandLineMistakesGiveOneLineNamingTheCauseAndTheirS
     for (const Case& c : cases) {
         ToolRun run = RunWithoutOverride(c.args);
         EXPECT_EQ(run.status, c.status) << c.line << "\n" << run.err;
-        EXPECT_EQ(run.err.rfind("varnoth: " + c.line, 0), 0u) << run.err;
-        EXPECT_EQ(Lines(run.err), 1) << run.err;
+        // A value of the wrong form is a mistake in the arguments: where to look follows.
+        const std::string tryHelp = c.args[1] == "--size" ? "Try 'varnoth --help'\n" : "";
+        EXPECT_EQ(run.err, "varnoth: " + c.line + "\n" + tryHelp);
         EXPECT_FALSE(std::filesystem::exists(dir / "locked/data"));
     }
     std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_all);
@@ -360,8 +446,8 @@ TEST_F(VarnothProgramTest, HelpAndVersionPrintOnStandardOutputAndExitWithZero) {
         // Every option of the usage line is explained, and so are the window's keys.
         {{"--help"},
          {"usage: varnoth ", "--editor", "--size WxH", "--data-dir DIR", "--assets DIR", "--headless",
-          "--no-motion", "--script FILE", "--trace FILE", "--frames N", "--version", "F3", "F11",
-          "Exit status"}},
+          "--no-motion", "--script FILE", "--trace FILE", "--frames N", "--verbose", "--version", "FILE.lvl",
+          "--opt=VALUE", "F3", "F11", "Exit status"}},
         {{"-h"}, {"usage: varnoth "}},
         // Before anything else: no asset folder or window is needed to answer.
         {{"--assets", dir / "no-assets", "--help"}, {"usage: varnoth "}},
@@ -379,14 +465,16 @@ TEST_F(VarnothProgramTest, HelpAndVersionPrintOnStandardOutputAndExitWithZero) {
     std::string help = Run({"--help"}).out;
     EXPECT_EQ(help.rfind("usage: varnoth ", 0), 0u);
     EXPECT_EQ(help.find("usage:", 1), std::string::npos);
+    // Every line fits a terminal of 80 columns.
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
 }
 
 TEST_F(VarnothProgramTest, AHelpRequestBesideABadArgumentIsStillRefused) {
     ToolRun run = Run({"--help", "--bogus"});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(Lines(run.err), 1) << run.err;
-    EXPECT_NE(run.err.find("unknown argument --bogus"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "varnoth: unknown option --bogus\nTry 'varnoth --help'\n");
 }
 
 TEST_F(VarnothProgramTest, AProgramWithoutAssetsBesideItSaysSo) {

@@ -194,7 +194,7 @@ void SdlBackend::UpdateFrameSize(Runtime& runtime) {
 
 bool SdlBackend::Open(Runtime& runtime) {
     if (!Ready()) {
-        log::Console("SdlBackend: Init did not succeed; nothing to run on");
+        log::Console("SdlBackend: Init did not succeed; nothing to run on", log::Priority::Warn);
         return false;
     }
     closed_ = false;
@@ -333,7 +333,8 @@ void SdlBackend::Present() {
 
 bool SdlBackend::Screenshot(const std::string& path) {
     bool written = parts_->renderer && parts_->renderer->Screenshot(path);  // the renderer logs why not
-    if (!parts_->renderer) log::Console("SdlBackend: screenshot " + path + " not written: no renderer");
+    if (!parts_->renderer)
+        log::Console("SdlBackend: screenshot " + path + " not written: no renderer", log::Priority::Warn);
     Trace::Emit("screenshot", {{"path", path}, {"written", written}});
     return written;
 }

@@ -100,7 +100,8 @@ bool Window::SetFullScreen(bool on) {
     if (!window_) return false;
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         log::Console(std::string("Window: cannot ") + (on ? "go full screen" : "leave full screen") + " (" +
-                     SDL_GetError() + ")");
+                         SDL_GetError() + ")",
+                     log::Priority::Warn);
         return false;
     }
     return true;
