@@ -76,11 +76,27 @@ protected:
 
 // The first level of the game: blue must step aside for green and come back, 3 moves.
 const std::string kBlueGreen = LevelText(2, 4, {{1, 1, "3"}, {2, 2, "2"}}, {{1, 1, "23"}});
-// A column upside down: both gems leave and come back, 4 moves.
+// A column upside down: both gems leave and come back, 4 moves; on a board the game
+// draws, and on a small one (which only solve refuses).
 const std::string kUpsideDown = LevelText(2, 2, {{0, 0, "21"}}, {{0, 0, "12"}});
+const std::string kUpsideDownOnSide4 = LevelText(2, 4, {{0, 0, "21"}}, {{0, 0, "12"}});
 // Every column full, two gems wrong: no legal move at all.
 const std::string kFullBoard = LevelText(2, 2, {{0, 0, "12"}, {0, 1, "21"}, {1, 0, "33"}, {1, 1, "44"}},
                                          {{0, 0, "11"}, {0, 1, "22"}, {1, 0, "33"}, {1, 1, "44"}});
+// One layer, every cell filled, two gems swapped: a board the game draws on which no
+// move is legal.
+std::string FullBoardOfOneLayer() {
+    std::vector<testsupport::GridColumn> start, target;
+    for (int x = 0; x < 4; ++x) {
+        for (int y = 0; y < 4; ++y) {
+            const std::string colour(1, static_cast<char>('1' + (x + y) % 7));
+            start.push_back({x, y, colour});
+            target.push_back({x, y, x + y == 0 ? "2" : x == 0 && y == 1 ? "1" : colour});
+        }
+    }
+    return LevelText(1, 4, start, target);
+}
+
 // Two towers to rebuild with some room: needs a real search.
 const std::string kTowers = LevelText(3, 4, {{1, 1, "342"}, {1, 2, "1"}, {2, 1, "24"}, {2, 2, "213"}},
                                       {{1, 1, "234"}, {1, 2, "12"}, {2, 1, "4"}, {2, 2, "321"}});
@@ -92,8 +108,7 @@ TEST_F(SolveCommandsTest, SolvePrintsAShortestSolutionThatReplays) {
         size_t moves;
     } cases[] = {
         {"bluegreen.lvl", kBlueGreen, 3},
-        {"upsidedown.lvl", kUpsideDown, 4},
-        {"solved.lvl", LevelText(2, 2, {{0, 0, "12"}}, {{0, 0, "12"}}), 0},
+        {"upsidedown.lvl", kUpsideDownOnSide4, 4},
     };
     for (const Case& c : cases) {
         const std::string path = dir.Write(c.name, c.text);
@@ -114,8 +129,7 @@ TEST_F(SolveCommandsTest, SolveSaysUnsolvableOrUnknown) {
         int status;
         const char* out;
     } cases[] = {
-        {"full board", kFullBoard, {}, 1, "unsolvable\n"},
-        {"other colours", LevelText(2, 2, {{0, 0, "1"}}, {{0, 0, "2"}}), {}, 1, "unsolvable\n"},
+        {"full board", FullBoardOfOneLayer(), {}, 1, "unsolvable\n"},
         {"tiny budget", kTowers, {"--max-states", "3"}, 3, "unknown\n"},
     };
     for (const Case& c : cases) {
@@ -129,6 +143,33 @@ TEST_F(SolveCommandsTest, SolveSaysUnsolvableOrUnknown) {
     const ToolRun run = Tool({"solve", dir.Write("towers.lvl", kTowers)});
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(ReplaysToTarget(dir / "towers.lvl", run.out));
+}
+
+// solve printed "solved 0" for a start equal to the target and "solved 3" for a side
+// the game does not draw: it now refuses what check refuses, with check's reason, and
+// prints no solution.
+TEST_F(SolveCommandsTest, SolveRefusesWhatTheGameCannotPlayAsCheckDoes) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"equal.lvl", LevelText(2, 4, {{0, 0, "12"}}, {{0, 0, "12"}}), "the start already equals the target"},
+        {"side3.lvl", LevelText(2, 3, {{0, 0, "21"}}, {{0, 0, "12"}}),
+         "side 3 is outside the 4 to 10 the game draws"},
+        {"colours.lvl", LevelText(2, 4, {{0, 0, "1"}}, {{0, 0, "2"}}),
+         "pink gems: 1 in the start, 0 in the target; green gems: 0 in the start, 1 in the target"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.Write(c.name, c.text);
+        const ToolRun solve = Tool({"solve", path});
+        EXPECT_EQ(solve.status, 1) << c.name;
+        EXPECT_EQ(solve.out, "") << c.name;
+        EXPECT_EQ(solve.err, path + ": not playable: " + c.reason + "\n");
+        const ToolRun check = Tool({"check", path});
+        EXPECT_EQ(check.status, 1) << c.name;
+        EXPECT_EQ(check.out, path + ": not playable: " + c.reason + "\n") << "the same verdict";
+    }
 }
 
 TEST_F(SolveCommandsTest, RefusedFilesGetOneLineAndExitOne) {
