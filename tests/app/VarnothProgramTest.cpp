@@ -623,6 +623,10 @@ TEST_F(VarnothProgramTest, ProgressCarriesOverToTheNextRun) {
 TEST_F(VarnothProgramTest, StoreFailuresReachStandardError) {
     dir.Write("damaged/store.db", "level1 = 3, not a database at all\n");
     std::filesystem::create_directories(dir / "folder-store/store.db");
+    // A FIFO blocked the open for good, before the window was there; now the game goes on
+    // as for a folder it cannot write.
+    std::filesystem::create_directories(dir / "fifo-store");
+    ASSERT_EQ(::mkfifo((dir / "fifo-store/store.db").c_str(), 0600), 0);
     struct Case {
         std::string dataDir;
         std::vector<std::string> says;
@@ -632,6 +636,7 @@ TEST_F(VarnothProgramTest, StoreFailuresReachStandardError) {
         {dir / "folder-store",
          {"store: cannot open " + (dir / "folder-store/store.db") + ": it is a folder"},
          1},
+        {dir / "fifo-store", {"store: cannot open " + (dir / "fifo-store/store.db") + ": it is a FIFO"}, 1},
     };
     // A whole session of wins and opened levels (after OK on the notice that nothing is
     // kept), each of which tries the store again: the failure is said once, not at

@@ -135,7 +135,9 @@ TEST_F(FilesTest, TheDefaultDataFolderFollowsTheXdgRules) {
         EXPECT_EQ(Files::DefaultWritablePath(&notice), c.folder)
             << (c.xdg ? c.xdg : "(no XDG)") << " " << (c.home ? c.home : "(no HOME)");
         EXPECT_EQ(!notice.empty(), c.notice) << notice;
-        if (c.notice) EXPECT_NE(notice.find("relative/data"), std::string::npos) << notice;
+        if (c.notice) {
+            EXPECT_NE(notice.find("relative/data"), std::string::npos) << notice;
+        }
     }
 }
 
