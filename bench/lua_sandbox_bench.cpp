@@ -14,9 +14,9 @@
 
 #include <limits>
 
-#include "LevelInfo.h"
-#include "LuaPlusHelper.h"
-#include "LuaStateContext.h"
+#include "CommonClasses/CoreFerrox/LuaPlusHelper.h"
+#include "CommonClasses/CoreFerrox/LuaStateContext.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
 #include "eng/files.h"
 #include "eng/log.h"
 #include "level_text.h"

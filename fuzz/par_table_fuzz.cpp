@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "Par.h"
 #include "fuzz_check.h"
+#include "puzzle/Par.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

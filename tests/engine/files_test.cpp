@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 
@@ -113,6 +114,7 @@ private:
 TEST_F(FilesTest, TheDefaultDataFolderFollowsTheXdgRules) {
     passwd* user = ::getpwuid(::getuid());
     ASSERT_NE(user, nullptr);
+    Files::Inst().SetDataFolderName("varnoth");
     const std::string databaseHome = std::string(user->pw_dir) + "/.local/share/varnoth/";
     struct Case {
         const char* xdg;
@@ -132,13 +134,14 @@ TEST_F(FilesTest, TheDefaultDataFolderFollowsTheXdgRules) {
         ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
         ScopedEnv home("HOME", c.home);
         std::string notice;
-        EXPECT_EQ(Files::DefaultWritablePath(&notice), c.folder)
+        EXPECT_EQ(Files::Inst().DefaultWritablePath(&notice), c.folder)
             << (c.xdg ? c.xdg : "(no XDG)") << " " << (c.home ? c.home : "(no HOME)");
         EXPECT_EQ(!notice.empty(), c.notice) << notice;
         if (c.notice) {
             EXPECT_NE(notice.find("relative/data"), std::string::npos) << notice;
         }
     }
+    Files::Inst().SetDataFolderName("");
 }
 
 // A folder that cannot be made says which and why.
@@ -151,6 +154,51 @@ TEST_F(FilesTest, AFolderThatCannotBeMadeSaysWhy) {
     EXPECT_EQ(error, "cannot make /proc/self/no: No such file or directory");
     EXPECT_TRUE(Files::MakeDirs(dir / "a/b/c", &error)) << error;
     EXPECT_TRUE(std::filesystem::is_directory(dir / "a/b/c"));
+}
+
+// What a trace publishes of a file: its name in the asset folder, never the machine's
+// path to it.
+TEST_F(FilesTest, AnAssetIsNamedWithoutTheFolderItWasFoundIn) {
+    Files& files = Files::Inst();
+    files.SetResourceRoot(dir / "root");
+    files.SetSearchPaths({"assets", dir / "extra"});
+    const struct {
+        std::string path, name;
+    } cases[] = {
+        {dir / "root/assets/sound/win.ogg", "sound/win.ogg"},
+        {dir / "extra/levels/level1.lvl", "levels/level1.lvl"},
+        {dir / "root/other/file.png", "other/file.png"},                // directly under the root
+        {dir / "root/assets2/sound/win.ogg", "assets2/sound/win.ogg"},  // not inside "assets"
+        {"/elsewhere/sound/win.ogg", "/elsewhere/sound/win.ogg"},       // under no asset folder
+        {"sound/win.ogg", "sound/win.ogg"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(files.AssetName(c.path), c.name) << c.path;
+    dir.Write("root/assets/sound/win.ogg", "OggS");
+    EXPECT_EQ(files.AssetName(files.FullPath("sound/win.ogg")), "sound/win.ogg");
+}
+
+// The engine names no program: the default folder is the one the program names, else
+// the one the process was started as.
+TEST_F(FilesTest, TheDefaultWritableFolderIsNamedByTheProgram) {
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::string savedValue = saved ? saved : "";
+    setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);
+    Files& files = Files::Inst();
+    files.SetWritablePath("");
+    files.SetDataFolderName("a-game");
+    EXPECT_EQ(files.WritablePath(), dir / "xdg/a-game/");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "xdg/a-game"));
+
+    files.SetWritablePath("");
+    files.SetDataFolderName("");
+    EXPECT_EQ(files.WritablePath(), dir / ("xdg/" + std::string(program_invocation_short_name) + "/"));
+
+    if (saved) {
+        setenv("XDG_DATA_HOME", savedValue.c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_HOME");
+    }
+    files.SetWritablePath("");
 }
 
 TEST_F(FilesTest, ListingHoldsRegularFilesOnly) {

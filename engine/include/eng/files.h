@@ -24,22 +24,30 @@ public:
     // name that exists is returned as is. When nothing matches, `name` comes back
     // unchanged so that callers' messages still name what was asked for.
     std::string FullPath(const std::string& name) const;
+    // `path` as the asset folder names it: without the search path (or the resource
+    // root) it lies under, the way FullPath found it; a path under none comes back as it
+    // is. Traces publish these, never where the machine keeps its files.
+    std::string AssetName(const std::string& path) const;
     bool Exists(const std::string& path) const;                     // a regular file
     bool ReadAll(const std::string& path, std::string& out) const;  // false: missing or unreadable
     std::string ReadAll(const std::string& path) const;             // empty on failure
 
     // The writable folder: set explicitly, else DefaultWritablePath() (with its notice
     // logged once), else, for a program that cannot find a home folder and never set
-    // one, ./varnoth-data/ (with a warning). Created when missing; always ends with
-    // '/'. The first use of a folder removes the temporary files that killed writers
-    // left in it.
+    // one, ./NAME-data/ (with a warning). Created when missing; always ends with '/'.
+    // The first use of a folder removes the temporary files that killed writers left in
+    // it. An empty `dir` goes back to the default.
     std::string WritablePath();
     void SetWritablePath(const std::string& dir);
-    // $XDG_DATA_HOME/varnoth/ when XDG_DATA_HOME is an absolute path, else
-    // ~/.local/share/varnoth/ with the home folder from HOME or, when HOME is unset or
-    // not absolute, from the user database; empty when there is no home folder. A
-    // relative XDG_DATA_HOME is ignored, as the XDG rules say: `notice` then says so.
-    static std::string DefaultWritablePath(std::string* notice = nullptr);
+    // The name of the program's data folder, which the program gives before the first
+    // WritablePath(); without one it is the name the process was started under.
+    void SetDataFolderName(const std::string& name) { dataFolderName_ = name; }
+    // $XDG_DATA_HOME/NAME/ when XDG_DATA_HOME is an absolute path, else
+    // ~/.local/share/NAME/ with the home folder from HOME or, when HOME is unset or not
+    // absolute, from the user database; empty when there is no home folder. NAME is the
+    // data folder's name. A relative XDG_DATA_HOME is ignored, as the XDG rules say:
+    // `notice` then says so.
+    std::string DefaultWritablePath(std::string* notice = nullptr) const;
 
     // Names (not paths) of the regular files directly in `dir`, in listing order.
     // Returns false when the folder cannot be opened.
@@ -73,9 +81,11 @@ public:
     static bool MakeDirs(const std::string& dir, std::string* error = nullptr);
 
 private:
+    std::string DataFolderName() const;
     std::string resourceRoot_;
     std::vector<std::string> searchPaths_;
     std::string writablePath_;
+    std::string dataFolderName_;
     std::string tidiedPath_;  // the writable folder whose leftovers are already removed
 };
 

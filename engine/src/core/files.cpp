@@ -140,6 +140,18 @@ std::string Files::FullPath(const std::string& name) const {
     return name;
 }
 
+std::string Files::AssetName(const std::string& path) const {
+    std::vector<std::string> bases;
+    for (const auto& dir : searchPaths_) bases.push_back(IsAbsolute(dir) ? dir : Join(resourceRoot_, dir));
+    bases.push_back(resourceRoot_);
+    for (const std::string& base : bases) {
+        const std::string prefix = WithSlash(base);
+        if (!base.empty() && path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0)
+            return path.substr(prefix.size());
+    }
+    return path;
+}
+
 bool Files::Exists(const std::string& path) const {
     struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -163,11 +175,16 @@ std::string Files::ReadAll(const std::string& path) const {
     return out;
 }
 
-std::string Files::DefaultWritablePath(std::string* notice) {
+std::string Files::DataFolderName() const {
+    return dataFolderName_.empty() ? program_invocation_short_name : dataFolderName_;
+}
+
+std::string Files::DefaultWritablePath(std::string* notice) const {
+    const std::string name = DataFolderName();
     // A relative XDG_DATA_HOME is not one: the XDG rules say to ignore it, and it would
     // put the data wherever the program happens to be started.
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg && IsAbsolute(xdg)) return WithSlash(Join(xdg, "varnoth"));
+    if (xdg && *xdg && IsAbsolute(xdg)) return WithSlash(Join(xdg, name));
     if (xdg && *xdg && notice)
         *notice = std::string("XDG_DATA_HOME (") + xdg + ") is not an absolute path; it is ignored";
     const char* home = std::getenv("HOME");
@@ -182,7 +199,7 @@ std::string Files::DefaultWritablePath(std::string* notice) {
             homeFolder = found->pw_dir;
     }
     if (homeFolder.empty()) return {};
-    return WithSlash(Join(homeFolder, ".local/share/varnoth"));
+    return WithSlash(Join(homeFolder, ".local/share/" + name));
 }
 
 std::string Files::WritablePath() {
@@ -193,8 +210,8 @@ std::string Files::WritablePath() {
         if (writablePath_.empty()) {
             // Only a program that never says where its data goes gets here; the
             // desktop program refuses to start instead.
-            writablePath_ = "./varnoth-data/";
-            log::Console("Files: no home folder; keeping data in ./varnoth-data", log::Priority::Warn);
+            writablePath_ = "./" + DataFolderName() + "-data/";
+            log::Console("Files: no home folder; keeping data in " + writablePath_, log::Priority::Warn);
         }
     }
     MakeDirs(writablePath_);

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "../../../support/temp_dir.h"
-#include "LevelInfo.h"
-#include "LevelProgress.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
+#include "ZorbelGame/Progress/LevelProgress.h"
 #include "eng/files.h"
 #include "eng/log.h"
 #include "eng/store.h"
