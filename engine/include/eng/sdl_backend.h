@@ -67,10 +67,11 @@ public:
 
     // Opens the window, the GL context and the renderer, and sets the runtime's frame
     // size (a window of another shape than asked for fits the design area: see
-    // runtime.h). False with one log line when there is no window or GL. The mixer,
-    // if asked for, opens after the first frame; a machine without sound is not a
-    // failure: it runs silent.
-    bool Init(const SdlOptions& options);
+    // runtime.h). False when there is no window (no display among them) or GL: with
+    // the reason in `reason` when given, else in one log line. The mixer, if asked
+    // for, opens after the first frame; a machine without sound is not a failure: it
+    // runs silent.
+    bool Init(const SdlOptions& options, std::string* reason = nullptr);
     void Shutdown();
     bool Ready() const;
 

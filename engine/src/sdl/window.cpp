@@ -74,7 +74,7 @@ private:
 
 }  // namespace
 
-bool Window::Open(const SdlOptions& options) {
+bool Window::Open(const SdlOptions& options, std::string* reason) {
     if (window_) return true;
     // Touches are touches and the mouse is the mouse: no events made up from the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -83,20 +83,38 @@ bool Window::Open(const SdlOptions& options) {
     SDL_SetHint(SDL_HINT_APP_NAME, options.title.c_str());
     WindowClassEnvironment windowClass(options.appId);
     std::string error;
-    bool opened = TryOpen(options, error);
-    // A driver the user asked for by name is not second-guessed.
-    if (!opened && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        std::string second;
-        opened = TryOpen(options, second);
-        if (!opened) error += "; offscreen: " + second;
+    const bool named = SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr;
+    if (!named) {
+        // Only the drivers that can show a window here, so that a machine without a
+        // display says so in one line (a display library tried for nothing prints its
+        // own complaint).
+        std::string drivers;
+        if (SDL_getenv("DISPLAY")) drivers += "x11,";
+        if (SDL_getenv("WAYLAND_DISPLAY") || SDL_getenv("XDG_RUNTIME_DIR")) drivers += "wayland,";
+        drivers += "kmsdrm";
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     }
-    if (!opened) {
-        log::Console("Window: no window with an OpenGL ES 2.0 context (" + error + ")");
-        return false;
+    const bool opened = TryOpen(options, error);
+    if (!named) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (!opened && !named && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
+        error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set; SDL: " + error + ")";
+    } else if (!opened) {
+        error = "no window with an OpenGL ES 2.0 context (" + error + ")";
+    } else if (!named && (driver_ == "offscreen" || driver_ == "dummy")) {
+        // A driver that shows nothing is used only when asked for by name: a program
+        // that finds no display must say so, not run on unseen (with its music playing).
+        Close();
+        error = "no display (DISPLAY and WAYLAND_DISPLAY reach none)";
+    } else {
+        if (!options.iconFile.empty()) SetIcon(options.iconFile);
+        return true;
     }
-    if (!options.iconFile.empty()) SetIcon(options.iconFile);
-    return true;
+    if (reason) {
+        *reason = error;
+    } else {
+        log::Console("Window: " + error, log::Priority::Error);
+    }
+    return false;
 }
 
 // A window without its icon still works: the reason is logged and the window stays.
@@ -146,7 +164,8 @@ bool Window::SetFullScreen(bool on) {
     if (!window_) return false;
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         log::Console(std::string("Window: cannot ") + (on ? "go full screen" : "leave full screen") + " (" +
-                     SDL_GetError() + ")");
+                         SDL_GetError() + ")",
+                     log::Priority::Warn);
         return false;
     }
     return true;
