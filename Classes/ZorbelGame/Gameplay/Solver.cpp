@@ -161,7 +161,9 @@ std::uint64_t Fingerprint(const Board& board) {
 // A board is stored as a bit string: group after group, each non-empty column (three bits
 // a gem from the bottom up, then an empty group of three bits), then an empty group that
 // ends the group. A column never starts with an empty group, so a key reads back one way
-// only. Every key of a level has the same number of words, zero after its end.
+// only. A group of one cell holds at most one column and needs no end: it is that
+// column, its empty group serving as the end, or the empty group alone. Every key of a
+// level has the same number of words, zero after its end.
 
 // A column index that stands for one of a group's empty columns.
 constexpr std::uint32_t kNoColumn = 0xffffffffu;
@@ -179,13 +181,18 @@ class ChildEdits {
 public:
     // Column `fromIndex` of `fromGroup` is now `fromNow`, and column `toIndex` of
     // `toGroup` (kNoColumn: one of its empty ones) is now `toNow`.
-    void Make(const Board& parent, std::uint32_t fromIndex, size_t fromGroup, Column fromNow,
-              std::uint32_t toIndex, size_t toGroup, Column toNow) {
+    void Make(const Groups& groups, const Board& parent, std::uint32_t fromIndex, size_t fromGroup,
+              Column fromNow, std::uint32_t toIndex, size_t toGroup, Column toNow) {
         count_ = 0;
-        Remove(parent, fromIndex);
-        Insert(parent, fromGroup, fromNow);
-        if (toIndex != kNoColumn) Remove(parent, toIndex);
-        Insert(parent, toGroup, toNow);
+        const bool fromAlone = groups.size[fromGroup] == 1;
+        const bool toAlone = groups.size[toGroup] == 1;
+        Remove(parent, fromIndex, fromAlone);
+        // A column with its top gem taken is smaller, so it goes after where it was; one
+        // with a gem more is larger, so it goes before.
+        Insert(parent, fromGroup, fromNow, fromIndex + 1, parent.End(fromGroup), fromAlone);
+        if (toIndex != kNoColumn) Remove(parent, toIndex, toAlone);
+        Insert(parent, toGroup, toNow, parent.Begin(toGroup),
+               toIndex == kNoColumn ? parent.End(toGroup) : toIndex + 1, toAlone);
         // In the order of the key; at one place the new columns first, the larger first.
         const auto before = [](const Edit& a, const Edit& b) {
             if (a.at != b.at) return a.at < b.at;
@@ -197,41 +204,35 @@ public:
                 std::swap(edits_[j], edits_[j - 1]);
     }
 
-    // The child's key in order: runs of the parent's key (where they start in it and how
-    // many bits) and the new columns.
-    template <class Range, class NewColumn>
-    void ForEachPiece(const Board& parent, Range&& range, NewColumn&& column) const {
-        size_t at = 0;
-        for (size_t i = 0; i < count_; ++i) {
-            const Edit& edit = edits_[i];
-            if (edit.at > at) range(at, edit.at - at);
-            at = edit.at + edit.skip;
-            if (edit.skip == 0) column(edit.insert);
-        }
-        range(at, parent.keyLength - at);
-    }
+    struct Edit {
+        std::uint32_t at;          // bit of the parent's key
+        std::uint32_t skip;        // bits of the parent's key taken away there, or 0
+        std::uint32_t insertBits;  // with no skip: how many bits are put in there,
+        Column insert;             // the column's
+    };
+    // In the order of the key.
+    std::span<const Edit> Edits() const { return {edits_.data(), count_}; }
 
 private:
-    struct Edit {
-        std::uint32_t at;    // bit of the parent's key
-        std::uint32_t skip;  // bits of the parent's key taken away there, or 0
-        Column insert;       // with no skip: the column put in there
-    };
-
-    void Remove(const Board& parent, std::uint32_t index) {
-        edits_[count_++] = {parent.columnBits[index],
-                            static_cast<std::uint32_t>(ColumnBits(parent.columns[index])), 0};
+    // In a group of one cell only the gems come and go: the empty group after them stays
+    // as the group's end.
+    static std::uint32_t Bits(Column c, bool alone) {
+        return static_cast<std::uint32_t>(alone ? 3 * Height(c) : ColumnBits(c));
     }
-    // Before the first column of the group that is smaller, else before its end mark.
-    void Insert(const Board& parent, size_t group, Column c) {
+    void Remove(const Board& parent, std::uint32_t index, bool alone) {
+        edits_[count_++] = {parent.columnBits[index], Bits(parent.columns[index], alone), 0, 0};
+    }
+    // Before the first column of the group that is smaller (it lies between `first` and
+    // `last`), else before the group's end mark.
+    void Insert(const Board& parent, size_t group, Column c, size_t first, size_t last, bool alone) {
         if (c == 0) return;
         std::uint32_t at = parent.groupEndBits[group];
-        for (size_t i = parent.Begin(group); i < parent.End(group); ++i)
+        for (size_t i = first; i < last; ++i)
             if (parent.columns[i] < c) {
                 at = parent.columnBits[i];
                 break;
             }
-        edits_[count_++] = {at, 0, c};
+        edits_[count_++] = {at, 0, Bits(c, alone), c};
     }
 
     std::array<Edit, 4> edits_{};
@@ -240,13 +241,18 @@ private:
 
 class KeyCodec {
 public:
-    // At least one word, so that a board without cells still has a key to store.
-    KeyCodec(size_t groups, int cells, int gems)
-        : groups_(groups),
-          words_(std::max<size_t>(
-              1,
-              (3 * (static_cast<size_t>(gems) + static_cast<size_t>(std::min(gems, cells)) + groups) + 63) /
-                  64)) {}
+    explicit KeyCodec(const Groups& groups, int gems) : groups_(groups.size.size()) {
+        // The longest key: every gem, an empty group after each column (at most one per gem
+        // in the groups of more than one cell) and one per group.
+        int manyCells = 0;
+        for (int size : groups.size) {
+            alone_.push_back(size == 1);
+            if (size > 1) manyCells += size;
+        }
+        const size_t bits =
+            3 * (static_cast<size_t>(gems) + static_cast<size_t>(std::min(gems, manyCells)) + groups_);
+        words_ = std::max<size_t>(1, (bits + 63) / 64);  // a board without cells still has a key
+    }
     size_t Words() const { return words_; }
     size_t WordsWithSpare() const { return words_ + 1; }
 
@@ -258,7 +264,7 @@ public:
                 Write(out, bit, c);
                 bit += ColumnBits(c);
             }
-            bit += 3;
+            if (!alone_[group] || board.Group(group).empty()) bit += 3;
         }
     }
 
@@ -274,6 +280,10 @@ public:
                 board.columns.push_back(w & ((Column{1} << (3 * gems)) - 1));
                 board.columnBits.push_back(static_cast<std::uint32_t>(bit));
                 bit += 3 * static_cast<size_t>(gems + 1);
+                if (alone_[group]) {
+                    bit -= 3;  // the column's empty group ends the group
+                    break;
+                }
             }
             board.groupEndBits[group] = static_cast<std::uint32_t>(bit);
             bit += 3;
@@ -288,21 +298,17 @@ public:
                      std::uint64_t* out) const {
         std::memset(out, 0, words_ * sizeof(std::uint64_t));
         size_t bit = 0;
-        child.ForEachPiece(
-            parent,
-            [&](size_t from, size_t bits) {
-                while (bits > 0) {
-                    const size_t n = std::min<size_t>(bits, 64);
-                    Write(out, bit, Read(parentKey, from) & LowBits(n));
-                    from += n;
-                    bit += n;
-                    bits -= n;
-                }
-            },
-            [&](Column c) {
-                Write(out, bit, c);
-                bit += ColumnBits(c);
-            });
+        size_t at = 0;  // in the parent's key
+        for (const ChildEdits::Edit& edit : child.Edits()) {
+            CopyBits(parentKey, at, out, bit, edit.at - at);
+            bit += edit.at - at;
+            at = edit.at + edit.skip;
+            if (edit.skip == 0) {
+                Write(out, bit, edit.insert);
+                bit += edit.insertBits;
+            }
+        }
+        CopyBits(parentKey, at, out, bit, parent.keyLength - at);
     }
 
     // Whether the key `in` holds exactly that child: compared with the parent's key
@@ -310,24 +316,18 @@ public:
     bool HoldsChild(const std::uint64_t* in, const std::uint64_t* parentKey, const Board& parent,
                     const ChildEdits& child) const {
         size_t bit = 0;
-        bool same = true;
-        child.ForEachPiece(
-            parent,
-            [&](size_t from, size_t bits) {
-                while (same && bits > 0) {
-                    const size_t n = std::min<size_t>(bits, 64);
-                    same = ((Read(in, bit) ^ Read(parentKey, from)) & LowBits(n)) == 0;
-                    from += n;
-                    bit += n;
-                    bits -= n;
-                }
-            },
-            [&](Column c) {
-                const size_t bits = ColumnBits(c);
-                same = same && (Read(in, bit) & LowBits(bits)) == c;
+        size_t at = 0;  // in the parent's key
+        for (const ChildEdits::Edit& edit : child.Edits()) {
+            if (!SameBits(in, bit, parentKey, at, edit.at - at)) return false;
+            bit += edit.at - at;
+            at = edit.at + edit.skip;
+            if (edit.skip == 0) {
+                const size_t bits = edit.insertBits;
+                if ((Read(in, bit) & ((std::uint64_t{1} << bits) - 1)) != edit.insert) return false;
                 bit += bits;
-            });
-        return same;
+            }
+        }
+        return SameBits(in, bit, parentKey, at, parent.keyLength - at);
     }
 
 private:
@@ -338,8 +338,19 @@ private:
         return std::countr_zero(empty) / 3;
     }
 
-    static std::uint64_t LowBits(size_t bits) {
-        return bits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+    // Whether `bits` bits of `a` from `aBit` on are those of `b` from `bBit` on.
+    static bool SameBits(const std::uint64_t* a, size_t aBit, const std::uint64_t* b, size_t bBit,
+                         size_t bits) {
+        for (; bits >= 64; bits -= 64, aBit += 64, bBit += 64)
+            if (Read(a, aBit) != Read(b, bBit)) return false;
+        return bits == 0 || ((Read(a, aBit) ^ Read(b, bBit)) & ((std::uint64_t{1} << bits) - 1)) == 0;
+    }
+
+    // Puts `bits` bits of `from` from `fromBit` on into `out` (zero there) at `bit`.
+    void CopyBits(const std::uint64_t* from, size_t fromBit, std::uint64_t* out, size_t bit,
+                  size_t bits) const {
+        for (; bits >= 64; bits -= 64, fromBit += 64, bit += 64) Write(out, bit, Read(from, fromBit));
+        if (bits > 0) Write(out, bit, Read(from, fromBit) & ((std::uint64_t{1} << bits) - 1));
     }
 
     void Write(std::uint64_t* out, size_t bit, std::uint64_t bits) const {
@@ -359,7 +370,8 @@ private:
     }
 
     size_t groups_;
-    size_t words_;
+    std::vector<bool> alone_;  // per group: one cell
+    size_t words_ = 1;
 };
 
 // ---- The bound -------------------------------------------------------------------------
@@ -464,15 +476,36 @@ public:
         return bound;
     }
 
-    // Keeps the parts of `board`, whose bound is `bound`, for Child; the sums per colour
-    // are made when a child first needs them.
+    // Keeps the parts of `board`, whose bound is `bound`, for Child: per column, and per
+    // colour its sums and the columns that take and give it (put in order, and the
+    // deficit worked out, when a child first needs that colour).
     void Load(const Board& board, int bound) {
-        board_ = &board;
         bound_ = bound;
         parts_.resize(board.columns.size());
-        for (size_t group = 0; group < board.Groups(); ++group)
-            for (size_t i = board.Begin(group); i < board.End(group); ++i)
-                parts_[i] = PartOf(board.columns[i], groups_.target[group]);
+        for (ColourState& state : colours_) {
+            state.sum = {};
+            state.jobs.clear();
+        }
+        for (size_t group = 0; group < board.Groups(); ++group) {
+            for (size_t i = board.Begin(group); i < board.End(group); ++i) {
+                const ColumnPart& part = parts_[i] = Part(board.columns[i], group);
+                for (std::uint32_t colours = part.colours; colours != 0; colours &= colours - 1) {
+                    const auto colour = static_cast<size_t>(std::countr_zero(colours));
+                    ColourState& state = colours_[colour];
+                    state.sum.Add(part, colour, 1);
+                    if (part.Mixed(colour))
+                        state.jobs.push_back(
+                            {static_cast<std::uint32_t>(i), part.Gems(colour), part.Slots(colour)});
+                }
+            }
+            const int empties = groups_.size[group] - static_cast<int>(board.Group(group).size());
+            if (empties == 0) continue;
+            const ColumnPart& empty = emptyParts_[group];
+            for (std::uint32_t colours = empty.colours; colours != 0; colours &= colours - 1) {
+                const auto colour = static_cast<size_t>(std::countr_zero(colours));
+                colours_[colour].sum.given += empties * empty.Slots(colour);
+            }
+        }
         coloursReady_ = 0;
     }
 
@@ -483,8 +516,9 @@ public:
               size_t toGroup, Column newTo) {
         const ColumnPart& oldFrom = parts_[fromIndex];
         const ColumnPart& oldTo = toIndex == kNoColumn ? emptyParts_[toGroup] : parts_[toIndex];
-        const ColumnPart from = PartOf(newFrom, groups_.target[fromGroup]);
-        const ColumnPart to = PartOf(newTo, groups_.target[toGroup]);
+        // Copies: a look-up may put another column in the place of the one before.
+        const ColumnPart from = Part(newFrom, fromGroup);
+        const ColumnPart to = Part(newTo, toGroup);
         int bound = bound_ - oldFrom.misplaced - oldTo.misplaced + from.misplaced + to.misplaced;
         for (std::uint32_t changed = oldFrom.colours | oldTo.colours | from.colours | to.colours;
              changed != 0; changed &= changed - 1) {
@@ -522,28 +556,34 @@ private:
         ColourState& state = colours_[colour];
         if ((coloursReady_ >> colour) & 1u) return state;
         coloursReady_ |= 1u << colour;
-        state.sum = {};
-        state.jobs.clear();
-        for (size_t group = 0; group < board_->Groups(); ++group) {
-            for (size_t i = board_->Begin(group); i < board_->End(group); ++i) {
-                const ColumnPart& part = parts_[i];
-                if (((part.colours >> colour) & 1u) == 0) continue;
-                state.sum.Add(part, colour, 1);
-                if (part.Mixed(colour))
-                    state.jobs.push_back(
-                        {static_cast<std::uint32_t>(i), part.Gems(colour), part.Slots(colour)});
-            }
-            const int empties = groups_.size[group] - static_cast<int>(board_->Group(group).size());
-            state.sum.given += empties * emptyParts_[group].Slots(colour);
-        }
         SortJobs(state.jobs);
         state.deficit = Deficit(state.jobs, state.sum);
         return state;
     }
 
+    // The part of column `c` in `group`. Boards of one search share most of their columns,
+    // so the parts are kept in a small table by column and group.
+    const ColumnPart& Part(Column c, size_t group) {
+        const std::uint64_t hash = (c ^ (static_cast<std::uint64_t>(group) << 61)) * 0x9e3779b97f4a7c15u;
+        KnownPart& known = knownParts_[static_cast<size_t>(hash >> (64 - kKnownPartsBits))];
+        if (known.group != group || known.column != c) {
+            known.column = c;
+            known.group = group;
+            known.part = PartOf(c, groups_.target[group]);
+        }
+        return known.part;
+    }
+
+    struct KnownPart {
+        Column column = 0;
+        size_t group = ~size_t{0};
+        ColumnPart part;
+    };
+    static constexpr int kKnownPartsBits = 10;
+
     const Groups& groups_;
     std::vector<ColumnPart> emptyParts_;  // per group: one of its empty columns
-    const Board* board_ = nullptr;        // the board loaded
+    std::vector<KnownPart> knownParts_ = std::vector<KnownPart>(size_t{1} << kKnownPartsBits);
     int bound_ = 0;
     std::vector<ColumnPart> parts_;  // per column of the board loaded
     std::uint32_t coloursReady_ = 0;
@@ -775,7 +815,7 @@ public:
         : level_(level),
           options_(options),
           groups_(MakeGroups(level.targetByCell, options.method != SearchMethod::PlainBreadthFirst)),
-          codec_(groups_.cells.size(), static_cast<int>(level.startByCell.size()), level.gems),
+          codec_(groups_, level.gems),
           useBound_(options.method == SearchMethod::AStar),
           table_(codec_.Words()),
           bound_(groups_),
@@ -922,7 +962,9 @@ private:
         // compared with, or when it is new.
         bool made = false;
         auto make = [&] {
-            if (!made) child_.Make(board_, source.index, source.group, newFrom, toIndex, target.group, newTo);
+            if (!made)
+                child_.Make(groups_, board_, source.index, source.group, newFrom, toIndex, target.group,
+                            newTo);
             made = true;
         };
         std::uint32_t id = table_.Find(childFingerprint, [&](std::uint32_t seen) {
