@@ -617,12 +617,17 @@ public:
     std::uint32_t Find(std::uint64_t fingerprint, Same&& same) const {
         const auto tag = static_cast<std::uint32_t>(fingerprint);
         const size_t mask = slots_.size() - 1;
-        for (size_t i = tag & mask;; i = (i + 1) & mask) {
+        for (size_t i = SlotOf(fingerprint);; i = (i + 1) & mask) {
             const Slot& slot = slots_[i];
             if (slot.id == kNoNode) return kNoNode;
             if (slot.tag == tag && same(slot.id)) return slot.id;
         }
     }
+
+    // Brings the first slot a look-up of `fingerprint` reads towards the processor. The
+    // children of a board are looked up after all their fingerprints are known, so that
+    // these reads overlap instead of each waiting for memory in turn.
+    void PrefetchSlot(std::uint64_t fingerprint) const { __builtin_prefetch(&slots_[SlotOf(fingerprint)]); }
 
     std::uint32_t Add(std::uint64_t fingerprint, const std::uint64_t* key, const Node& node) {
         if (2 * (nodes_.size() + 1) > slots_.size()) Grow();
@@ -645,6 +650,9 @@ private:
         std::uint32_t tag = 0;
         std::uint32_t id = kNoNode;
     };
+    size_t SlotOf(std::uint64_t fingerprint) const {
+        return static_cast<std::uint32_t>(fingerprint) & (slots_.size() - 1);
+    }
     void Place(Slot slot) {
         const size_t mask = slots_.size() - 1;
         size_t i = slot.tag & mask;
@@ -946,6 +954,7 @@ private:
                 moves_.push_back(
                     {from, static_cast<std::uint32_t>(to), toIndex,
                      Filtered(lifted - Mix(target.column, target.group) + Mix(newTo, target.group))});
+                table_.PrefetchSlot(moves_.back().fingerprint);
             }
         }
         for (const ChildMove& move : moves_) {
