@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "LevelInfo.h"
-#include "Solver.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
+#include "puzzle/Solver.h"
 #include "bench_check.h"
 
 namespace {

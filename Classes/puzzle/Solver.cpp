@@ -1,4 +1,4 @@
-#include "Solver.h"
+#include "puzzle/Solver.h"
 
 #include <algorithm>
 #include <array>
@@ -803,7 +803,8 @@ std::vector<Move> MovesAlongPath(const Level& level, const Groups& groups, const
                 const Board after = ToBoard(groups, board);
                 found = after.columns == next.columns && after.end == next.end;
                 if (found)
-                    moves.push_back({from / level.side, from % level.side, to / level.side, to % level.side});
+                    moves.push_back({{from / level.side, from % level.side, Height(oldSource) - 1},
+                                     {to / level.side, to % level.side, Height(oldTarget)}});
                 else {
                     source = oldSource;
                     target = oldTarget;
