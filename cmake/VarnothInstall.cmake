@@ -5,7 +5,8 @@
 #   DIR/share/icons/hicolor/NxN/apps/varnoth.png     its icon, drawn by the asset generator
 #   DIR/share/metainfo/org.varnoth.Varnoth.metainfo.xml  the software centres' description
 # and `cpack -G DEB` (run in BUILD) makes a Debian package of the same files under /usr,
-# its dependencies read from the libraries the program links (dpkg-shlibdeps).
+# its dependencies read from the libraries the program links (dpkg-shlibdeps) and the
+# sound library, which it loads when its audio opens and so names by hand.
 # Desktop builds only: the assets come from the generator.
 if(NOT TARGET varnoth OR NOT TARGET assets)
   return()
@@ -34,5 +35,8 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Loaded with dlopen after the first frame (engine/src/sdl/mixer_library.h), so invisible
+# to dpkg-shlibdeps; 2.6 is the first with every function the audio looks up.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0 (>= 2.6.0)")
 set(CPACK_STRIP_FILES ON)  # the debugging information stays in the build
 include(CPack)

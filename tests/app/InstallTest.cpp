@@ -115,7 +115,8 @@ TEST_F(InstallTest, TheDebianPackageHoldsTheProgramItsAssetsAndItsDesktopFilesAn
     }
 
     // The dependencies are those of the libraries the program links, found by
-    // dpkg-shlibdeps, not a list kept by hand.
+    // dpkg-shlibdeps, not a list kept by hand; and the sound library, which the program
+    // loads itself once its first frame is shown, so that no linker records it.
     ToolRun depends = RunTool("dpkg-deb", {"--field", deb, "Depends"}, dir);
     ASSERT_EQ(depends.status, 0) << depends.err;
     for (const char* package : {"libsdl2-2.0-0", "libsdl2-mixer-2.0-0", "liblua5.1-0", "libsqlite3-0",
