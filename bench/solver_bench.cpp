@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "ZorbelGame/LuaLoader/LevelInfo.h"
-#include "puzzle/Solver.h"
 #include "bench_check.h"
+#include "puzzle/Solver.h"
 
 namespace {
 
