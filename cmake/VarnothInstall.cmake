@@ -11,7 +11,8 @@
 # VarnothInstallRecord.cmake); `cmake -D PREFIX=DIR -P BUILD/uninstall.cmake` out of any
 # other prefix. `cpack` (run in BUILD, or `cpack --preset package`) makes a Debian
 # package of the same files under /usr: stripped, with its lintian overrides, its
-# dependencies read from the libraries the programs link (dpkg-shlibdeps).
+# dependencies read from the libraries the programs link (dpkg-shlibdeps) and the
+# sound library, which the program loads when its audio opens and so names by hand.
 # Desktop builds only: the assets come from the generator.
 if(NOT TARGET varnoth OR NOT TARGET assets)
   return()
@@ -132,6 +133,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Loaded with dlopen after the first frame (engine/src/sdl/mixer_library.h), so invisible
+# to dpkg-shlibdeps; 2.6 is the first with every function the audio looks up.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0 (>= 2.6.0)")
 # Stripped in the staging folder as Debian strips (see package_staging.cmake.in);
 # the debugging information stays in the build.
 set(CPACK_STRIP_FILES OFF)

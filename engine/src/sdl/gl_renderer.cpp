@@ -434,15 +434,65 @@ void GlRenderer::DrawTriangleFan(const Vec2* points, int count) {
 
 // --- textures ---
 
-GLuint GlRenderer::PageTexture(int page) {
+int GlRenderer::AtlasPageHeight(int page) const {
+    return page >= 0 && page < static_cast<int>(pageHeights_.size())
+               ? pageHeights_[static_cast<std::size_t>(page)]
+               : 0;
+}
+
+GLuint GlRenderer::PageTexture(int page, int height) {
     while (static_cast<int>(pages_.size()) <= page) {
         GLuint texture = 0;
         glGenTextures(1, &texture);
         SetSampling(texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kPageSize, kPageSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        const int made = pagesGrow_ ? kFirstPageHeight : kPageSize;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kPageSize, made, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         pages_.push_back(texture);
+        pageHeights_.push_back(made);
     }
+    if (pageHeights_[static_cast<std::size_t>(page)] < height) GrowPage(page, height);
     return pages_[static_cast<std::size_t>(page)];
+}
+
+// A taller texture for the page with the rows it holds copied over on the GL side
+// (through a framebuffer holding the old one), and every image on it pointed there.
+bool GlRenderer::GrowPage(int page, int height) {
+    const auto index = static_cast<std::size_t>(page);
+    const int oldHeight = pageHeights_[index];
+    int grown = oldHeight;
+    while (grown < height) grown *= 2;
+    grown = std::min(grown, kPageSize);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    SetSampling(texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kPageSize, grown, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, pages_[index], 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kPageSize, oldHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glDeleteFramebuffers(1, &framebuffer);
+    if (!complete) {
+        // Nothing to copy with: this page keeps what it has and is made whole, and the
+        // pages after it are made whole from the start.
+        log::Console("GlRenderer: an atlas page cannot be copied here; pages are made whole");
+        pagesGrow_ = false;
+        glDeleteTextures(1, &texture);
+        return false;
+    }
+    glDeleteTextures(1, &pages_[index]);
+    pages_[index] = texture;
+    pageHeights_[index] = grown;
+    for (Entry& entry : entries_) {
+        if (!entry.live || entry.atlasPage != page) continue;
+        entry.texture = texture;
+        entry.invHeight = 1.0f / static_cast<float>(grown);
+    }
+    return true;
 }
 
 int GlRenderer::NewEntry() {
@@ -518,7 +568,7 @@ bool GlRenderer::Upload(Texture& texture, const Image& image, bool allowAtlas) {
                             4);
             }
         }
-        glBindTexture(GL_TEXTURE_2D, PageTexture(place.page));
+        glBindTexture(GL_TEXTURE_2D, PageTexture(place.page, place.y + ph));
         glTexSubImage2D(GL_TEXTURE_2D, 0, place.x, place.y, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE,
                         scratch_.data());
         entry.texture = pages_[static_cast<std::size_t>(place.page)];
@@ -526,7 +576,8 @@ bool GlRenderer::Upload(Texture& texture, const Image& image, bool allowAtlas) {
         entry.place = place;
         entry.originX = place.x + kExtrude;
         entry.originY = place.y + kExtrude;
-        entry.invWidth = entry.invHeight = 1.0f / static_cast<float>(kPageSize);
+        entry.invWidth = 1.0f / static_cast<float>(kPageSize);
+        entry.invHeight = 1.0f / static_cast<float>(pageHeights_[static_cast<std::size_t>(place.page)]);
         texture.SetPage(kAtlasPageBase + static_cast<uint32_t>(place.page));
     } else {
         if (w > maxTextureSize_ || h > maxTextureSize_) {
