@@ -37,6 +37,11 @@ list(APPEND game_sources ZorbelGame/Screens/ScreenParts.cpp ZorbelGame/Screens/Z
   ZorbelGame/Screens/ZorbelSelectLevelLayer.cpp ZorbelGame/Screens/GetUnlockPointsLayer.cpp
   ZorbelGame/Screens/ZorbelGameplayLayer.cpp ZorbelGame/Screens/HintMarks.cpp ZorbelGame/Screens/GameplayWinLayer.cpp
   ZorbelGame/Screens/VarnothApp.cpp)
+# A page has one thread: the web build's solver searches on it (web/).
+if(EMSCRIPTEN)
+  list(REMOVE_ITEM game_sources ZorbelGame/Gameplay/BackgroundSolver.cpp)
+  list(APPEND game_sources ${PROJECT_SOURCE_DIR}/web/BackgroundSolverInline.cpp)
+endif()
 
 add_library(varnoth_game ${game_sources})
 target_include_directories(varnoth_game PUBLIC
