@@ -28,6 +28,11 @@
 #include "eng/trace.h"
 #include "eng/web_backend.h"
 
+eng::WebBackend& WebProgramBackend() {
+    static eng::WebBackend* backend = new eng::WebBackend;  // lives until the page closes
+    return *backend;
+}
+
 namespace {
 
 constexpr const char* kDataFolder = "/data/";
@@ -38,8 +43,7 @@ VarnothApp& App() {
 }
 
 eng::WebBackend& Backend() {
-    static eng::WebBackend* backend = new eng::WebBackend;
-    return *backend;
+    return WebProgramBackend();
 }
 
 bool g_cannotSaveShown = false;

@@ -1,1 +1,104 @@
-console.log("todo")
+// Writes the web site: the page and its script, the program (JS and wasm), the assets
+// of a native build with an index of them (assets.json: each file's size and when the
+// page fetches it), the icons, the manifest and the service worker with this build's
+// file list and fingerprint. Prints what the first frame transfers and the whole game.
+//
+//   node make_site.mjs --program DIR --assets DIR --pages DIR --first FILE --out DIR
+//
+// Groups: "first" (listed in FILE: what the main menu's first frame opens), "sound"
+// (fetched by Web Audio when played), "later" (everything else, fetched after the first
+// frame). A name in FILE that is not an asset is an error.
+import { createHash } from 'node:crypto';
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+function options(argv) {
+  const out = {};
+  for (let i = 2; i < argv.length; i += 2) {
+    if (!argv[i].startsWith('--') || i + 1 >= argv.length) throw new Error('usage: ' + argv[i]);
+    out[argv[i].slice(2)] = argv[i + 1];
+  }
+  for (const need of ['program', 'assets', 'pages', 'first', 'out'])
+    if (!out[need]) throw new Error('make_site: --' + need + ' is missing');
+  return out;
+}
+
+function walk(dir, base = dir) {
+  const files = [];
+  for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
+    const full = path.join(dir, entry.name);
+    if (entry.isDirectory()) files.push(...walk(full, base));
+    else if (entry.isFile()) files.push(path.relative(base, full).split(path.sep).join('/'));
+  }
+  return files.sort();
+}
+
+function main() {
+  const o = options(process.argv);
+  const first = new Set(
+    fs.readFileSync(o.first, 'utf8').split('\n').map((l) => l.trim()).filter((l) => l && !l.startsWith('#')),
+  );
+  fs.rmSync(o.out, { recursive: true, force: true });
+  fs.mkdirSync(o.out, { recursive: true });
+
+  const copy = (from, to) => {
+    fs.mkdirSync(path.dirname(path.join(o.out, to)), { recursive: true });
+    fs.copyFileSync(from, path.join(o.out, to));
+  };
+  for (const page of ['index.html', 'varnoth-page.js', 'manifest.webmanifest']) copy(path.join(o.pages, page), page);
+  copy(path.join(o.program, 'varnoth.js'), 'varnoth.js');
+  copy(path.join(o.program, 'varnoth.wasm'), 'varnoth.wasm');
+  for (const size of [256, 512])
+    copy(path.join(o.assets, `icons/hicolor/${size}x${size}/apps/varnoth.png`), `icon-${size}.png`);
+
+  // The desktop's icons are not game assets; everything else is.
+  const assets = walk(o.assets).filter((f) => !f.startsWith('icons/'));
+  for (const name of first)
+    if (!assets.includes(name)) throw new Error(`make_site: ${o.first} names ${name}, which is no asset`);
+  const index = [];
+  for (const file of assets) {
+    copy(path.join(o.assets, file), 'assets/' + file);
+    const group = first.has(file) ? 'first' : file.startsWith('sound/') ? 'sound' : 'later';
+    index.push({ path: file, size: fs.statSync(path.join(o.assets, file)).size, group });
+  }
+
+  const hash = createHash('sha256');
+  for (const file of walk(o.out)) hash.update(file).update(fs.readFileSync(path.join(o.out, file)));
+  const build = hash.digest('hex').slice(0, 16);
+  fs.writeFileSync(path.join(o.out, 'assets.json'), JSON.stringify({ build, files: index }));
+
+  const cached = ['./', ...walk(o.out)];
+  const worker = fs
+    .readFileSync(path.join(o.pages, 'sw.js'), 'utf8')
+    .replace('@BUILD@', build)
+    .replace('@FILES@', JSON.stringify(cached));
+  fs.writeFileSync(path.join(o.out, 'sw.js'), worker);
+
+  // What a browser transfers: as stored, and gzip-compressed as a server may send it.
+  const measure = (files) => {
+    let raw = 0, gz = 0;
+    for (const f of files) {
+      const bytes = fs.readFileSync(path.join(o.out, f));
+      raw += bytes.length;
+      gz += zlib.gzipSync(bytes, { level: 9 }).length;
+    }
+    return { raw, gz };
+  };
+  const firstFiles = ['index.html', 'varnoth-page.js', 'varnoth.js', 'varnoth.wasm', 'assets.json',
+    ...index.filter((f) => f.group === 'first').map((f) => 'assets/' + f.path)];
+  const all = walk(o.out);
+  const a = measure(firstFiles), b = measure(all);
+  const kb = (n) => (n / 1024).toFixed(0) + ' KiB';
+  console.log(`web: first frame ${a.raw} bytes (${kb(a.raw)}; gzip ${kb(a.gz)}) in ${firstFiles.length} files`);
+  console.log(`web: whole game ${b.raw} bytes (${kb(b.raw)}; gzip ${kb(b.gz)}) in ${all.length} files`);
+  fs.writeFileSync(path.join(o.out, '..', 'site-bytes.json'),
+    JSON.stringify({ build, firstFrame: a, whole: b, firstFiles: firstFiles.length, files: all.length }) + '\n');
+}
+
+try {
+  main();
+} catch (error) {
+  console.error(error.message);
+  process.exit(1);
+}

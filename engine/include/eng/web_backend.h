@@ -69,6 +69,9 @@ public:
     void RunInBrowser(Runtime& runtime, std::function<void()> ended);
     long FramesRun() const;
     sdl::GlRenderer* Gl();
+    // Where a world point shows on the page, in CSS pixels from the canvas's top left:
+    // what a finger or the mouse must touch to reach it.
+    Vec2 WorldToPage(Vec2 world) const;
 
     bool Open(Runtime& runtime) override;
     void Close(Runtime& runtime) override;

@@ -341,6 +341,17 @@ sdl::GlRenderer* WebBackend::Gl() {
     return parts_->renderer.get();
 }
 
+Vec2 WebBackend::WorldToPage(Vec2 world) const {
+    const Runtime& runtime = Runtime::Inst();
+    const View view = runtime.CurrentView();
+    const Vec2 v = runtime.WorldToView(world);
+    const Vec2 pixel(view.offset.x + v.x * view.scale, view.offset.y + v.y * view.scale);
+    const Parts& p = *parts_;
+    const float sx = p.pixels.width > 0 ? p.css.width / p.pixels.width : 1.0f;
+    const float sy = p.pixels.height > 0 ? p.css.height / p.pixels.height : 1.0f;
+    return Vec2(pixel.x * sx, pixel.y * sy);
+}
+
 Renderer* WebBackend::GetRenderer() {
     return parts_->renderer.get();
 }

@@ -1,0 +1,191 @@
+// What the browser tests and benchmarks share: the site served on 127.0.0.1, Debian's
+// chromium started headless with software WebGL (found on PATH or in $CHROMIUM; never
+// a downloaded one), pages with a phone's or a desktop's viewport, the game's trace
+// read from the console, and real touches, clicks and keys sent through the DevTools
+// protocol at points the game itself projects (varnoth_web_locate).
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { chromium } from 'playwright-core';
+
+import { serve } from '../../web/tools/serve.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const repo = path.resolve(here, '../..');
+
+// The site to test: $VARNOTH_WEB_SITE, else build/web/site.
+export function siteDir() {
+  return process.env.VARNOTH_WEB_SITE || path.join(repo, 'build/web/site');
+}
+
+export function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
+    } catch {
+      // not this one
+    }
+  }
+  return '';
+}
+
+// Missing pieces: a skip (exit 77) on a developer's machine, a loud failure in CI.
+export function requireTools() {
+  const missing = [];
+  if (!fs.existsSync(path.join(siteDir(), 'index.html'))) missing.push(`the web site (${siteDir()}; scripts/web build)`);
+  if (!findChromium()) missing.push('chromium (scripts/setup installs it)');
+  if (missing.length === 0) return;
+  const text = 'web tests need ' + missing.join(' and ');
+  if (process.env.CI === 'true') {
+    console.error('FAIL: ' + text);
+    process.exit(1);
+  }
+  console.error('SKIP: ' + text);
+  process.exit(77);
+}
+
+export const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+export const DESKTOP = { viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1, hasTouch: false };
+
+export async function launch() {
+  const args = [
+    '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
+    '--disable-quic', '--disable-features=Translate,MediaRouter', '--autoplay-policy=user-gesture-required',
+  ];
+  return chromium.launch({ executablePath: findChromium(), headless: true, args });
+}
+
+export async function startServer(dir = siteDir()) {
+  const server = await serve(dir, 0);
+  return { server, url: `http://127.0.0.1:${server.address().port}/` };
+}
+
+// A page of the game with its trace and console collected.
+export class GamePage {
+  constructor(page, context) {
+    this.page = page;
+    this.context = context;
+    this.trace = [];
+    this.console = [];
+    page.on('console', (message) => {
+      const text = message.text();
+      this.console.push(`${message.type()}: ${text}`);
+      if (text.startsWith('{"frame"')) {
+        try {
+          this.trace.push(JSON.parse(text));
+        } catch {
+          // a line cut by the console: not a trace line
+        }
+      }
+    });
+    page.on('pageerror', (error) => this.console.push('pageerror: ' + error.message));
+  }
+
+  static async open(browser, url, device, { storageState } = {}) {
+    const context = await browser.newContext({ ...device, storageState });
+    const page = await context.newPage();
+    const game = new GamePage(page, context);
+    await game.goto(url);
+    return game;
+  }
+
+  async goto(url) {
+    this.trace = [];
+    await this.page.goto(url);
+    await this.page.waitForFunction(() => window.varnoth && window.varnoth.frames > 0, null, { timeout: 60000 });
+  }
+
+  async reload() {
+    this.trace = [];
+    await this.page.reload();
+    await this.page.waitForFunction(() => window.varnoth && window.varnoth.frames > 0, null, { timeout: 60000 });
+  }
+
+  async cdp() {
+    if (!this.session) this.session = await this.context.newCDPSession(this.page);
+    return this.session;
+  }
+
+  // Waits until the page has drawn `count` more frames.
+  async frames(count) {
+    const start = await this.page.evaluate(() => window.varnoth.frames);
+    await this.page.waitForFunction((n) => window.varnoth.frames >= n, start + count, { timeout: 60000 });
+  }
+
+  async waitTrace(predicate, what, timeout = 30000) {
+    const deadline = Date.now() + timeout;
+    for (;;) {
+      const found = this.trace.find(predicate);
+      if (found) return found;
+      if (Date.now() > deadline) throw new Error(`no trace line for ${what}; last lines:\n` + this.trace.slice(-8).map((t) => JSON.stringify(t)).join('\n'));
+      await this.page.waitForTimeout(20);
+    }
+  }
+
+  async ready() {
+    await this.page.waitForFunction(() => window.varnoth.assetsComplete, null, { timeout: 60000 });
+  }
+
+  // The page point of a thing on the running screen, once it is there.
+  async locate(what, a = 0, b = 0, c = 0) {
+    const deadline = Date.now() + 20000;
+    for (;;) {
+      const point = await this.page.evaluate(([w, x, y, z]) => {
+        const m = window.varnoth.module;
+        const at = m.ccall('varnoth_web_locate', 'number', ['string', 'number', 'number', 'number'], [w, x, y, z]);
+        const d = new Float64Array(m.HEAPF64 ? m.HEAPF64.buffer : m.HEAP8.buffer, at, 3);
+        return d[0] ? { x: d[1], y: d[2] } : null;
+      }, [what, a, b, c]);
+      if (point) return point;
+      if (Date.now() > deadline) throw new Error(`nothing to touch at ${what} ${a} ${b} ${c}`);
+      await this.page.waitForTimeout(50);
+    }
+  }
+
+  // A real finger: touchStart and touchEnd through the DevTools protocol.
+  async touch(point, { hold = 60, id = 0 } = {}) {
+    const s = await this.cdp();
+    await s.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: point.x, y: point.y, id }] });
+    await this.page.waitForTimeout(hold);
+    await s.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  }
+
+  // A real click: the mouse pressed and released through the DevTools protocol.
+  async click(point) {
+    const s = await this.cdp();
+    const base = { x: point.x, y: point.y, button: 'left', clickCount: 1 };
+    await s.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: point.x, y: point.y });
+    await s.send('Input.dispatchMouseEvent', { type: 'mousePressed', ...base });
+    await this.page.waitForTimeout(60);
+    await s.send('Input.dispatchMouseEvent', { type: 'mouseReleased', ...base });
+  }
+
+  async press(key, modifiers = 0) {
+    const s = await this.cdp();
+    const names = { Return: 'Enter', BackSpace: 'Backspace', Escape: 'Escape' };
+    const k = names[key] || key;
+    const code = k.length === 1 ? 'Key' + k.toUpperCase() : k;
+    const keyCode = k.length === 1 ? k.toUpperCase().charCodeAt(0) : { Enter: 13, Backspace: 8, Escape: 27 }[k];
+    const event = { key: k, code, windowsVirtualKeyCode: keyCode, modifiers };
+    await s.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...event });
+    await s.send('Input.dispatchKeyEvent', { type: 'keyUp', ...event });
+  }
+
+  async screenshot(file) {
+    fs.mkdirSync(path.dirname(file), { recursive: true });
+    await this.page.screenshot({ path: file });
+  }
+
+  async close() {
+    await this.context.close();
+  }
+}
+
+// Where tests leave their pictures: $VARNOTH_WEB_SHOTS, else build/web/shots.
+export function shotsDir() {
+  return process.env.VARNOTH_WEB_SHOTS || path.join(repo, 'build/web/shots');
+}

@@ -1,0 +1,75 @@
+// Where things are on the page, for the browser tests and benchmarks: the page point of
+// a gem or a floor tile of the play board, or of the node with a tag on the running
+// screen (a button, a level of level selection), projected from the game's own scene
+// graph exactly as the game draws it. The tests send real touches and clicks there.
+#include <emscripten.h>
+
+#include <cstring>
+
+#include "BoxController.h"
+#include "BoxIsometric.h"
+#include "MathIsometric.h"
+#include "ZorbelGameplayLayer.h"
+#include "eng/node.h"
+#include "eng/runtime.h"
+#include "eng/web_backend.h"
+
+eng::WebBackend& WebProgramBackend();
+
+namespace {
+
+template <typename T>
+T* Find(eng::Node* node) {
+    if (!node) return nullptr;
+    if (auto* found = dynamic_cast<T*>(node)) return found;
+    for (eng::Node* child : node->Children())
+        if (T* found = Find<T>(child)) return found;
+    return nullptr;
+}
+
+eng::Node* FindTag(eng::Node* node, int tag) {
+    if (!node || !node->Visible()) return nullptr;
+    if (node->Tag() == tag) return node;
+    for (eng::Node* child : node->Children())
+        if (eng::Node* found = FindTag(child, tag)) return found;
+    return nullptr;
+}
+
+BoxIsometric* GemAt(const BoxController& board, int x, int y, int layer) {
+    for (BoxIsometric* gem : board.GetLayerBoxes(layer))
+        if (gem->GetGridPosition() == IntPoint(x, y)) return gem;
+    return nullptr;
+}
+
+}  // namespace
+
+// "gem" x y layer, "floor" x y, "tag" T: {1, x, y} in CSS pixels, or {0, 0, 0}.
+extern "C" EMSCRIPTEN_KEEPALIVE const double* varnoth_web_locate(const char* what, int a, int b, int c) {
+    static double answer[3];
+    answer[0] = answer[1] = answer[2] = 0;
+    eng::Node* scene = eng::Runtime::Inst().RunningScene();
+    bool found = false;
+    eng::Vec2 world;
+    if (std::strcmp(what, "tag") == 0) {
+        if (eng::Node* node = FindTag(scene, a)) {
+            world = node->Parent() ? node->Parent()->ToWorld(node->Position()) : node->Position();
+            found = true;
+        }
+    } else if (ZorbelGameplayLayer* game = Find<ZorbelGameplayLayer>(scene)) {
+        BoxController* board = game->GetPlayBoard();
+        BoxIsometric* box = nullptr;
+        if (board && std::strcmp(what, "gem") == 0) box = GemAt(*board, a, b, c);
+        if (board && std::strcmp(what, "floor") == 0) box = board->GetFloorTile({a, b});
+        if (box) {
+            world = MathIsometric::GetMeanPoint(box->GetTopFace(), 4);
+            found = true;
+        }
+    }
+    if (found) {
+        const eng::Vec2 page = WebProgramBackend().WorldToPage(world);
+        answer[0] = 1;
+        answer[1] = page.x;
+        answer[2] = page.y;
+    }
+    return answer;
+}
