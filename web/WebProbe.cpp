@@ -9,7 +9,11 @@
 #include "BoxController.h"
 #include "BoxIsometric.h"
 #include "MathIsometric.h"
+#include "CurrentGameState.h"
 #include "ZorbelGameplayLayer.h"
+#include "ZorbelSelectLevelLayer.h"
+#include "eng/sprite.h"
+#include "eng/texture.h"
 #include "eng/node.h"
 #include "eng/runtime.h"
 #include "eng/web_backend.h"
@@ -44,12 +48,33 @@ BoxIsometric* GemAt(const BoxController& board, int x, int y, int layer) {
 }  // namespace
 
 // "gem" x y layer, "floor" x y, "tag" T: {1, x, y} in CSS pixels, or {0, 0, 0}.
+// "stars" L on level selection: {1, filled stars, stars} shown under level L (0-based);
+// "locked" L: {1, 1 when locked else 0, 0}.
 extern "C" EMSCRIPTEN_KEEPALIVE const double* varnoth_web_locate(const char* what, int a, int b, int c) {
     static double answer[3];
     answer[0] = answer[1] = answer[2] = 0;
     eng::Node* scene = eng::Runtime::Inst().RunningScene();
     bool found = false;
     eng::Vec2 world;
+    if (std::strcmp(what, "stars") == 0) {
+        if (auto* select = Find<ZorbelSelectLevelLayer>(scene)) {
+            const std::vector<eng::Sprite*> stars = select->GetResultStars(a);
+            int filled = 0;
+            for (eng::Sprite* star : stars) {
+                const std::string& image = star->GetTexture() ? star->GetTexture()->Path() : std::string();
+                if (image.size() >= 9 && image.compare(image.size() - 9, 9, "/star.png") == 0) ++filled;
+            }
+            answer[0] = 1;
+            answer[1] = filled;
+            answer[2] = static_cast<double>(stars.size());
+        }
+        return answer;
+    }
+    if (std::strcmp(what, "locked") == 0) {
+        answer[0] = 1;
+        answer[1] = CurrentGameState::Inst()->IsLevelLocked(a) ? 1 : 0;
+        return answer;
+    }
     if (std::strcmp(what, "tag") == 0) {
         if (eng::Node* node = FindTag(scene, a)) {
             world = node->Parent() ? node->Parent()->ToWorld(node->Position()) : node->Position();

@@ -373,8 +373,9 @@
     });
     const known = new Set(index.files.map((f) => ASSETS + '/' + f.path));
     const open = FS.open;
-    FS.open = function (path) {
-      if (typeof path === 'string') {
+    FS.open = function (path, flags) {
+      const reading = flags === 'r' || (typeof flags === 'number' && (flags & 3) === 0);
+      if (reading && typeof path === 'string') {
         const full = path.startsWith('/') ? path : ASSETS + '/' + path;
         if (state.frames === 0 && full.startsWith(ASSETS + '/') && !state.firstReads.includes(full))
           state.firstReads.push(full);

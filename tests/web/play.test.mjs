@@ -1,0 +1,96 @@
+// Playing in a real browser, on a phone (390 x 844 CSS pixels at a device pixel ratio
+// of 3, real touches) and on a desktop (1280 x 800, real mouse clicks): PLAY, level 1
+// played to its win at par, the page reloaded, then level 2 open and three stars under
+// level 1 on level selection, read back from the browser's storage. Screenshots of each
+// step go to build/web/shots/.
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { DESKTOP, GamePage, PHONE, launch, requireTools, shotsDir, startServer } from './lib.mjs';
+
+requireTools();
+
+let browser, server, url;
+before(async () => {
+  ({ server, url } = await startServer());
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// Waits for a screen to be on and its fade done.
+async function screen(game, name) {
+  await game.waitTrace((t) => t.type === 'scene' && t.name === name && t.transition === false, name);
+}
+
+// The first finger (or the mouse) at a point the game projects.
+async function press(game, how, what, a, b, c) {
+  const point = await game.locate(what, a, b, c);
+  if (how === 'touch') await game.touch(point);
+  else await game.click(point);
+}
+
+export async function playLevelOne(game, how) {
+  await press(game, how, 'tag', 1); // PLAY
+  await screen(game, 'ZorbelSelectLevelLayer');
+  await press(game, how, 'tag', 0); // level 1
+  await screen(game, 'ZorbelGameplayLayer');
+  const moves = [
+    [['gem', 1, 1, 0], ['floor', 0, 3]], // blue aside
+    [['gem', 2, 2, 0], ['floor', 1, 1]], // green to its place
+    [['gem', 0, 3, 0], ['gem', 1, 1, 0]], // blue on top of it
+  ];
+  for (const [i, [from, to]] of moves.entries()) {
+    await press(game, how, ...from);
+    await game.waitTrace((t) => t.type === 'select' && t.x === from[1] && t.y === from[2], 'select ' + from);
+    await press(game, how, ...to);
+    await game.waitTrace((t) => t.type === 'move' && t.from_x === from[1] && t.from_y === from[2] &&
+      game.trace.filter((m) => m.type === 'move').length === i + 1, 'move ' + from);
+  }
+  return game.waitTrace((t) => t.type === 'win', 'the win');
+}
+
+for (const [name, device, how] of [['phone', PHONE, 'touch'], ['desktop', DESKTOP, 'mouse']]) {
+  test(`${name}: level 1 won, kept over a reload, level 2 open with three stars under level 1`, async () => {
+    const game = await GamePage.open(browser, url + '?trace&nosw', device);
+    const shots = path.join(shotsDir(), name);
+    try {
+      await game.ready();
+      const resize = game.trace.find((t) => t.type === 'resize');
+      assert.equal(resize.width, device.viewport.width * device.deviceScaleFactor, 'canvas pixels follow the DPR');
+      await game.screenshot(path.join(shots, '1-menu.png'));
+
+      const win = await playLevelOne(game, how);
+      assert.equal(win.moves, 3);
+      assert.equal(win.stars, 3);
+      const progress = await game.waitTrace((t) => t.type === 'progress' && t.frame >= win.frame, 'progress');
+      assert.equal(progress.unlocked_level_index, 1);
+      // Kept: the storage's transaction for the win is complete.
+      await game.waitTrace((t) => t.type === 'storage' && t.state === 'kept' && t.frame >= progress.frame, 'kept');
+      await game.frames(100);
+      await game.screenshot(path.join(shots, '2-won.png'));
+
+      await game.reload();
+      await game.ready();
+      await press(game, how, 'tag', 1);
+      await screen(game, 'ZorbelSelectLevelLayer');
+      const stars = await game.locate('stars', 0);
+      assert.deepEqual(stars, { x: 3, y: 3 }, 'three filled stars under level 1');
+      const locked = await game.locate('locked', 1);
+      assert.equal(locked.x, 0, 'level 2 is open');
+      await game.screenshot(path.join(shots, '3-after-reload.png'));
+
+      // And level 2 plays.
+      await press(game, how, 'tag', 1);
+      await screen(game, 'ZorbelGameplayLayer');
+      await game.waitTrace((t) => t.type === 'services' && t.event === 'level_started' && t.level === 'GlobalWorld_level2', 'level 2');
+      const errors = game.console.filter((l) => l.startsWith('error:') || l.startsWith('pageerror:'));
+      assert.deepEqual(errors, []);
+    } finally {
+      await game.close();
+    }
+  });
+}
