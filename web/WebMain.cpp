@@ -14,11 +14,15 @@
 #include <vector>
 
 #include "BoardMotion.h"
+#include "LevelCheck.h"
 #include "LevelEditorLayer.h"
+#include "LevelInfo.h"
 #include "ProgramOptions.h"
 #include "SceneManager.h"
 #include "VarnothApp.h"
 #include "WebHost.h"
+#include "ZorbelGameplayLayer.h"
+#include "ZorbelSelectLevelLayer.h"
 #include "eng/dialogs.h"
 #include "eng/files.h"
 #include "eng/log.h"
@@ -50,6 +54,35 @@ bool g_cannotSaveShown = false;
 
 SceneBase* MakeEditorScene() {
     return LevelEditorLayer::GetScene();
+}
+
+// The level of ?level=FILE, played first; back, or the win, goes to level selection.
+MemoryManagement::shared_ptr<LevelInfo>& PageLevel() {
+    static MemoryManagement::shared_ptr<LevelInfo> level;
+    return level;
+}
+
+SceneBase* MakePageLevelScene() {
+    return ZorbelGameplayLayer::GetScene(PageLevel(),
+                                         ZorbelGameplayLayer::ReturnScene(&ZorbelSelectLevelLayer::GetScene));
+}
+
+// Reads the level as the game reads its levels and checks that it can be played.
+bool ReadPageLevel(const std::string& path, std::string& error) {
+    MemoryManagement::shared_ptr<LevelInfo> level(new LevelInfo);
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    if (!level->LoadFromPath(path, name, -1)) {
+        error = "cannot play " + path + ": it does not load (the console says why)";
+        return false;
+    }
+    const std::vector<std::string> problems =
+        FindPlayProblems(level->startGrid, level->targetGrid, level->maxLayerCount, level->sideSize);
+    if (!problems.empty()) {
+        error = "cannot play " + path + ": " + problems.front();
+        return false;
+    }
+    PageLevel() = level;
+    return true;
 }
 
 EM_JS(int, js_input_held, (), {
@@ -110,8 +143,16 @@ int main(int argc, char** argv) {
         js_program_ended(1);
         return 1;
     }
+    if (!options.levelFile.empty() && !ReadPageLevel(options.levelFile, error)) {
+        std::fprintf(stderr, "varnoth: %s\n", error.c_str());
+        js_program_ended(2);
+        return 2;
+    }
     host::InstallWebHost();
-    App().OnLaunch(options.editor ? &MakeEditorScene : nullptr);
+    SceneBase* (*firstScene)() = nullptr;
+    if (options.editor) firstScene = &MakeEditorScene;
+    if (PageLevel()) firstScene = &MakePageLevelScene;
+    App().OnLaunch(firstScene);
     backend.SetLifecycleHandlers([] { App().OnEnterBackground(); }, [] { App().OnEnterForeground(); });
     if (!script.Empty()) backend.SetScript(script);
     backend.SetMaxFrames(options.frames);

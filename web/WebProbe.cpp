@@ -4,6 +4,8 @@
 // graph exactly as the game draws it. The tests send real touches and clicks there.
 #include <emscripten.h>
 
+#include <GLES2/gl2.h>
+
 #include <cstring>
 
 #include "BoxController.h"
@@ -97,4 +99,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const double* varnoth_web_locate(const char* wha
         answer[2] = page.y;
     }
     return answer;
+}
+
+// For the frame benchmark: runs `count` frames back to back, as the animation frames
+// would, and waits for the GL to finish them; returns the milliseconds they took.
+extern "C" EMSCRIPTEN_KEEPALIVE double varnoth_web_bench_frames(int count) {
+    eng::Runtime& runtime = eng::Runtime::Inst();
+    const double start = emscripten_get_now();
+    for (int i = 0; i < count; ++i) runtime.RunFrame(static_cast<float>(runtime.FrameInterval()));
+    glFinish();
+    return emscripten_get_now() - start;
 }

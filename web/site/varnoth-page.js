@@ -6,7 +6,8 @@
 // play offline.
 //
 // Page parameters are the desktop program's options: ?editor, ?trace (the trace goes to
-// the console), ?script=URL (a script file, fetched first), ?no-motion, ?frames=N.
+// the console), ?script=URL (a script file, fetched first), ?no-motion, ?frames=N,
+// ?level=NAME (levels/level20.lvl of the game, or NAME.lvl kept by the editor).
 // ?nosw leaves the service worker out; ?reads logs the asset files the first frame
 // opened (web/first-frame.txt lists them for the build).
 'use strict';
@@ -450,6 +451,11 @@
     if (params.has('trace')) args.push('--trace', '/dev/stdout');
     if (scriptPath) args.push('--script', scriptPath);
     if (params.has('frames')) args.push('--frames', params.get('frames'));
+    // A level of the game's own (levels/level20.lvl) or of the editor's folder (mine.lvl).
+    if (params.has('level')) {
+      const name = params.get('level');
+      args.push('--level', name.includes('/') ? ASSETS + '/' + name.replace(/^\/+/, '') : DATA + '/' + name);
+    }
     return args;
   }
 
@@ -471,7 +477,7 @@
     // So it is when the first frame's reads are being listed, and when the first frame
     // shows the notice that nothing can be kept (with the message box's own images).
     const scripted = params.has('script');
-    const allFirst = scripted || params.has('reads') || storage.readOnly;
+    const allFirst = scripted || params.has('reads') || params.has('level') || storage.readOnly;
     const first = index.files.filter((f) => f.group === 'first' || (allFirst && f.group === 'later'));
     const later = index.files.filter((f) => !allFirst && f.group === 'later');
     const sounds = index.files.filter((f) => f.group === 'sound');

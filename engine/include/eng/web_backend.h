@@ -5,8 +5,9 @@
 //
 // The canvas fills the page; its pixels are its CSS size times the device pixel ratio,
 // so it is sharp on a phone, and a resize or an orientation change gives the runtime
-// the new frame (shown whole between bars, as a resized desktop window). Fingers are
-// touches 1, 2, ... (an id stays with its finger from down to up), the mouse is touch 0;
+// the new frame (shown whole between bars, as a resized desktop window). The first
+// finger down plays, as touch 1, 2, ... (an id stays with its finger from down to up);
+// fingers that land while it is down are not the game's. The mouse is touch 0;
 // the page never scrolls, zooms or selects under a finger. A hidden tab sends the game
 // to the background and back.
 //

@@ -84,6 +84,7 @@ struct WebBackend::Parts {
         Vec2 pixel;
     };
     std::vector<Finger> fingers;
+    int playing = 0;  // the finger whose touches the game gets (0: none)
     Size css;     // the canvas's CSS size
     Size pixels;  // its drawing buffer
     bool textInput = false;
@@ -121,14 +122,17 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* user) {
         PendingInput in;
         in.pixel = pixel;
         if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
-            if (p.FingerId(t.identifier) >= 0) {  // a lost end: that finger starts again
-                std::erase_if(p.fingers, [&](const auto& f) { return f.identifier == t.identifier; });
-            }
-            in.phase = TouchPhase::Began;
+            // The first finger down plays; one that lands while another is down only
+            // rests on the glass until every finger is up.
+            std::erase_if(p.fingers, [&](const auto& f) { return f.identifier == t.identifier; });  // a lost end
+            const bool first = p.fingers.empty();
             in.id = p.NewFingerId(t.identifier, pixel);
+            if (!first) continue;
+            in.phase = TouchPhase::Began;
         } else {
             const int id = p.FingerId(t.identifier);
             if (id < 0) continue;
+            const bool playing = id == p.playing;
             in.id = id;
             if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
                 in.phase = TouchPhase::Moved;
@@ -137,8 +141,11 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* user) {
             } else {
                 in.phase = type == EMSCRIPTEN_EVENT_TOUCHEND ? TouchPhase::Ended : TouchPhase::Cancelled;
                 std::erase_if(p.fingers, [&](const auto& f) { return f.identifier == t.identifier; });
+                if (playing) p.playing = 0;
             }
+            if (!playing) continue;
         }
+        if (in.phase == TouchPhase::Began) p.playing = in.id;
         p.pending.push_back(in);
     }
     web::page::UnlockAudio();  // browsers let sound start only inside a user's gesture
@@ -225,6 +232,7 @@ EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* user) {
         p.pending.push_back(in);
     }
     for (const auto& f : p.fingers) {
+        if (f.id != p.playing) continue;
         PendingInput in;
         in.kind = PendingInput::Kind::Cancel;
         in.id = f.id;
@@ -232,6 +240,7 @@ EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* user) {
         p.pending.push_back(in);
     }
     p.fingers.clear();
+    p.playing = 0;
     return EM_FALSE;
 }
 

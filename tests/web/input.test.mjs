@@ -1,0 +1,110 @@
+// Input in a real browser beyond single taps: the desktop's keys on the board (Ctrl+Z
+// and BackSpace undo, H shows a hint), a second finger that must not break the first
+// one's play, and the canvas following a resize (desktop) and an orientation change
+// (phone) with the taps still landing where the game draws.
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { DESKTOP, GamePage, PHONE, launch, requireTools, shotsDir, startServer } from './lib.mjs';
+
+requireTools();
+
+let browser, server, url;
+before(async () => {
+  ({ server, url } = await startServer());
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+const onScreen = (game, name) =>
+  game.waitTrace((t) => t.type === 'scene' && t.name === name && t.transition === false, name);
+const count = (game, type) => game.trace.filter((t) => t.type === type).length;
+
+test('keys on the board: Ctrl+Z and BackSpace take moves back, H shows a hint', async () => {
+  const game = await GamePage.open(browser, url + '?trace&nosw&level=levels/level1.lvl', DESKTOP);
+  try {
+    await onScreen(game, 'ZorbelGameplayLayer');
+    for (let i = 0; i < 2; i++) {
+      await game.click(await game.locate('gem', 1, 1, 0));
+      await game.waitTrace(() => count(game, 'select') === i + 1, 'select');
+      await game.click(await game.locate('floor', i === 0 ? 0 : 3, 3));
+      await game.waitTrace(() => count(game, 'move') === i + 1, 'move ' + i);
+      if (i === 0) {
+        await game.press('z', 2); // Control
+        await game.waitTrace((t) => t.type === 'undo', 'undo by Ctrl+Z');
+      }
+    }
+    await game.press('BackSpace');
+    await game.waitTrace(() => count(game, 'undo') === 2, 'undo by BackSpace');
+    await game.press('h');
+    const hint = await game.waitTrace((t) => t.type === 'hint', 'the hint');
+    await game.frames(10);
+    await game.screenshot(path.join(shotsDir(), 'desktop', '4-hint.png'));
+    assert.ok(hint, 'a hint line');
+    // A plain Z is no undo.
+    await game.press('z');
+    await game.frames(5);
+    assert.equal(count(game, 'undo'), 2);
+  } finally {
+    await game.close();
+  }
+});
+
+test('a second finger on the phone does not break the first one', async () => {
+  const game = await GamePage.open(browser, url + '?trace&nosw&level=levels/level1.lvl', PHONE);
+  try {
+    await onScreen(game, 'ZorbelGameplayLayer');
+    const s = await game.cdp();
+    const gem = await game.locate('gem', 1, 1, 0);
+    const other = await game.locate('floor', 3, 0);
+    const first = { x: gem.x, y: gem.y, id: 1 };
+    const second = { x: other.x, y: other.y, id: 2 };
+    await s.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [first] });
+    await game.frames(2);
+    await s.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [first, second] });
+    await game.frames(2);
+    await s.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [first, { ...second, x: second.x + 30 }] });
+    await game.frames(2);
+    await s.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [first] });
+    await game.frames(2);
+    await s.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await game.waitTrace((t) => t.type === 'select' && t.x === 1 && t.y === 1, 'the first finger selects');
+    await game.frames(5);
+    assert.equal(count(game, 'move'), 0, 'the second finger moved nothing');
+    await game.touch(await game.locate('floor', 0, 3));
+    await game.waitTrace((t) => t.type === 'move' && t.to_x === 0 && t.to_y === 3, 'then a move');
+  } finally {
+    await game.close();
+  }
+});
+
+for (const [name, device, change] of [
+  ['desktop', DESKTOP, { width: 800, height: 800, mobile: false, deviceScaleFactor: 1 }],
+  ['phone', PHONE, { width: 844, height: 390, mobile: true, deviceScaleFactor: 3,
+    screenOrientation: { type: 'landscapePrimary', angle: 90 } }],
+]) {
+  test(`${name}: the canvas follows ${change.screenOrientation ? 'an orientation change' : 'a resize'}`, async () => {
+    const game = await GamePage.open(browser, url + '?trace&nosw', device);
+    try {
+      await game.ready();
+      const s = await game.cdp();
+      await s.send('Emulation.setDeviceMetricsOverride', change);
+      const w = change.width * change.deviceScaleFactor, h = change.height * change.deviceScaleFactor;
+      await game.waitTrace((t) => t.type === 'resize' && t.width === w && t.height === h, `resize to ${w}x${h}`);
+      await game.frames(10);
+      await game.screenshot(path.join(shotsDir(), name, `5-${change.screenOrientation ? 'turned' : 'resized'}.png`));
+      const play = await game.locate('tag', 1);
+      assert.ok(play.x > 0 && play.x < change.width && play.y > 0 && play.y < change.height, 'PLAY is on the page');
+      if (device.hasTouch) await game.touch(play);
+      else await game.click(play);
+      await onScreen(game, 'ZorbelSelectLevelLayer');
+      await game.screenshot(path.join(shotsDir(), name, `6-selection-${change.screenOrientation ? 'turned' : 'resized'}.png`));
+    } finally {
+      await game.close();
+    }
+  });
+}
