@@ -16,6 +16,7 @@
 #include "ZorbelSelectLevelLayer.h"
 #include "eng/sprite.h"
 #include "eng/texture.h"
+#include "eng/dialogs.h"
 #include "eng/node.h"
 #include "eng/runtime.h"
 #include "eng/web_backend.h"
@@ -51,7 +52,7 @@ BoxIsometric* GemAt(const BoxController& board, int x, int y, int layer) {
 
 // "gem" x y layer, "floor" x y, "tag" T: {1, x, y} in CSS pixels, or {0, 0, 0}.
 // "stars" L on level selection: {1, filled stars, stars} shown under level L (0-based);
-// "locked" L: {1, 1 when locked else 0, 0}.
+// "locked" L: {1, 1 when locked else 0, 0}. "dialog" B: button B of the top dialog.
 extern "C" EMSCRIPTEN_KEEPALIVE const double* varnoth_web_locate(const char* what, int a, int b, int c) {
     static double answer[3];
     answer[0] = answer[1] = answer[2] = 0;
@@ -77,7 +78,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const double* varnoth_web_locate(const char* wha
         answer[1] = CurrentGameState::Inst()->IsLevelLocked(a) ? 1 : 0;
         return answer;
     }
-    if (std::strcmp(what, "tag") == 0) {
+    if (std::strcmp(what, "dialog") == 0) {
+        const eng::Dialogs& dialogs = eng::Runtime::Inst().GetDialogs();
+        if (dialogs.Open() && a >= 0 && a < dialogs.ButtonCount()) {
+            world = dialogs.ButtonLocation(a);
+            found = true;
+        }
+    } else if (std::strcmp(what, "tag") == 0) {
         if (eng::Node* node = FindTag(scene, a)) {
             world = node->Parent() ? node->Parent()->ToWorld(node->Position()) : node->Position();
             found = true;

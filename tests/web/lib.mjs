@@ -185,6 +185,42 @@ export class GamePage {
   }
 }
 
+// Waits for a screen to be on and its fade done.
+export async function screen(game, name) {
+  await game.waitTrace((t) => t.type === 'scene' && t.name === name && t.transition === false, name);
+}
+
+// The first finger (how: 'touch') or the mouse at a point the game projects.
+export async function press(game, how, what, a, b, c) {
+  const point = await game.locate(what, a, b, c);
+  if (how === 'touch') await game.touch(point);
+  else await game.click(point);
+}
+
+// From the main menu: PLAY, level 1, and its win at par (blue aside, green to its
+// place, blue on top of it). Returns the trace's "win" line. `beforeWin` runs before
+// the winning move.
+export async function playLevelOne(game, how, beforeWin) {
+  await press(game, how, 'tag', 1); // PLAY
+  await screen(game, 'ZorbelSelectLevelLayer');
+  await press(game, how, 'tag', 0); // level 1
+  await screen(game, 'ZorbelGameplayLayer');
+  const moves = [
+    [['gem', 1, 1, 0], ['floor', 0, 3]],
+    [['gem', 2, 2, 0], ['floor', 1, 1]],
+    [['gem', 0, 3, 0], ['gem', 1, 1, 0]],
+  ];
+  const made = game.trace.filter((m) => m.type === 'move').length;
+  for (const [i, [from, to]] of moves.entries()) {
+    if (i === moves.length - 1 && beforeWin) await beforeWin();
+    await press(game, how, ...from);
+    await game.waitTrace((t) => t.type === 'select' && t.x === from[1] && t.y === from[2], 'select ' + from);
+    await press(game, how, ...to);
+    await game.waitTrace(() => game.trace.filter((m) => m.type === 'move').length === made + i + 1, 'move ' + from);
+  }
+  return game.waitTrace((t) => t.type === 'win', 'the win');
+}
+
 // Where tests leave their pictures: $VARNOTH_WEB_SHOTS, else build/web/shots.
 export function shotsDir() {
   return process.env.VARNOTH_WEB_SHOTS || path.join(repo, 'build/web/shots');

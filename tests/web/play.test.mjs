@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { DESKTOP, GamePage, PHONE, launch, requireTools, shotsDir, startServer } from './lib.mjs';
+import { DESKTOP, GamePage, PHONE, launch, playLevelOne, press, requireTools, screen, shotsDir, startServer } from './lib.mjs';
 
 requireTools();
 
@@ -20,38 +20,6 @@ after(async () => {
   await browser?.close();
   server?.close();
 });
-
-// Waits for a screen to be on and its fade done.
-async function screen(game, name) {
-  await game.waitTrace((t) => t.type === 'scene' && t.name === name && t.transition === false, name);
-}
-
-// The first finger (or the mouse) at a point the game projects.
-async function press(game, how, what, a, b, c) {
-  const point = await game.locate(what, a, b, c);
-  if (how === 'touch') await game.touch(point);
-  else await game.click(point);
-}
-
-export async function playLevelOne(game, how) {
-  await press(game, how, 'tag', 1); // PLAY
-  await screen(game, 'ZorbelSelectLevelLayer');
-  await press(game, how, 'tag', 0); // level 1
-  await screen(game, 'ZorbelGameplayLayer');
-  const moves = [
-    [['gem', 1, 1, 0], ['floor', 0, 3]], // blue aside
-    [['gem', 2, 2, 0], ['floor', 1, 1]], // green to its place
-    [['gem', 0, 3, 0], ['gem', 1, 1, 0]], // blue on top of it
-  ];
-  for (const [i, [from, to]] of moves.entries()) {
-    await press(game, how, ...from);
-    await game.waitTrace((t) => t.type === 'select' && t.x === from[1] && t.y === from[2], 'select ' + from);
-    await press(game, how, ...to);
-    await game.waitTrace((t) => t.type === 'move' && t.from_x === from[1] && t.from_y === from[2] &&
-      game.trace.filter((m) => m.type === 'move').length === i + 1, 'move ' + from);
-  }
-  return game.waitTrace((t) => t.type === 'win', 'the win');
-}
 
 for (const [name, device, how] of [['phone', PHONE, 'touch'], ['desktop', DESKTOP, 'mouse']]) {
   test(`${name}: level 1 won, kept over a reload, level 2 open with three stars under level 1`, async () => {
