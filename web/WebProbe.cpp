@@ -17,6 +17,7 @@
 #include "eng/sprite.h"
 #include "eng/texture.h"
 #include "eng/dialogs.h"
+#include "eng/menu.h"
 #include "eng/node.h"
 #include "eng/runtime.h"
 #include "eng/web_backend.h"
@@ -42,6 +43,14 @@ eng::Node* FindTag(eng::Node* node, int tag) {
     return nullptr;
 }
 
+eng::Node* FindText(eng::Node* node, const std::string& text) {
+    if (!node || !node->Visible()) return nullptr;
+    if (auto* item = dynamic_cast<eng::MenuLabel*>(node); item && item->Text() == text) return node;
+    for (eng::Node* child : node->Children())
+        if (eng::Node* found = FindText(child, text)) return found;
+    return nullptr;
+}
+
 BoxIsometric* GemAt(const BoxController& board, int x, int y, int layer) {
     for (BoxIsometric* gem : board.GetLayerBoxes(layer))
         if (gem->GetGridPosition() == IntPoint(x, y)) return gem;
@@ -53,6 +62,7 @@ BoxIsometric* GemAt(const BoxController& board, int x, int y, int layer) {
 // "gem" x y layer, "floor" x y, "tag" T: {1, x, y} in CSS pixels, or {0, 0, 0}.
 // "stars" L on level selection: {1, filled stars, stars} shown under level L (0-based);
 // "locked" L: {1, 1 when locked else 0, 0}. "dialog" B: button B of the top dialog.
+// "world" X Y: a point in the screen's units (origin bottom left).
 extern "C" EMSCRIPTEN_KEEPALIVE const double* varnoth_web_locate(const char* what, int a, int b, int c) {
     static double answer[3];
     answer[0] = answer[1] = answer[2] = 0;
@@ -78,7 +88,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const double* varnoth_web_locate(const char* wha
         answer[1] = CurrentGameState::Inst()->IsLevelLocked(a) ? 1 : 0;
         return answer;
     }
-    if (std::strcmp(what, "dialog") == 0) {
+    if (std::strcmp(what, "world") == 0) {
+        world = eng::Vec2(static_cast<float>(a), static_cast<float>(b));
+        found = true;
+    } else if (std::strcmp(what, "dialog") == 0) {
         const eng::Dialogs& dialogs = eng::Runtime::Inst().GetDialogs();
         if (dialogs.Open() && a >= 0 && a < dialogs.ButtonCount()) {
             world = dialogs.ButtonLocation(a);
@@ -116,4 +129,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE double varnoth_web_bench_frames(int count) {
     for (int i = 0; i < count; ++i) runtime.RunFrame(static_cast<float>(runtime.FrameInterval()));
     glFinish();
     return emscripten_get_now() - start;
+}
+
+// The page point of the menu item that reads `text` on the running screen: {1, x, y}.
+extern "C" EMSCRIPTEN_KEEPALIVE const double* varnoth_web_locate_text(const char* text) {
+    static double answer[3];
+    answer[0] = answer[1] = answer[2] = 0;
+    eng::Node* node = FindText(eng::Runtime::Inst().RunningScene(), text);
+    if (node) {
+        const eng::Vec2 world = node->Parent() ? node->Parent()->ToWorld(node->Position()) : node->Position();
+        const eng::Vec2 page = WebProgramBackend().WorldToPage(world);
+        answer[0] = 1;
+        answer[1] = page.x;
+        answer[2] = page.y;
+    }
+    return answer;
 }

@@ -146,6 +146,22 @@ export class GamePage {
     }
   }
 
+  // The page point of the menu item that reads `text`, once it is there.
+  async locateText(text) {
+    const deadline = Date.now() + 20000;
+    for (;;) {
+      const point = await this.page.evaluate((t) => {
+        const m = window.varnoth.module;
+        const at = m.ccall('varnoth_web_locate_text', 'number', ['string'], [t]);
+        const d = new Float64Array(m.HEAPF64 ? m.HEAPF64.buffer : m.HEAP8.buffer, at, 3);
+        return d[0] ? { x: d[1], y: d[2] } : null;
+      }, text);
+      if (point) return point;
+      if (Date.now() > deadline) throw new Error(`no item "${text}" on the screen`);
+      await this.page.waitForTimeout(50);
+    }
+  }
+
   // A real finger: touchStart and touchEnd through the DevTools protocol.
   async touch(point, { hold = 60, id = 0 } = {}) {
     const s = await this.cdp();

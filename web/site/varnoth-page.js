@@ -475,9 +475,9 @@
 
     // A script plays from the first frame as on the desktop: everything is there first.
     // So it is when the first frame's reads are being listed, and when the first frame
-    // shows the notice that nothing can be kept (with the message box's own images).
+    // is not the main menu's: the editor, a level, the notice that nothing can be kept.
     const scripted = params.has('script');
-    const allFirst = scripted || params.has('reads') || params.has('level') || storage.readOnly;
+    const allFirst = scripted || params.has('reads') || params.has('level') || params.has('editor') || storage.readOnly;
     const first = index.files.filter((f) => f.group === 'first' || (allFirst && f.group === 'later'));
     const later = index.files.filter((f) => !allFirst && f.group === 'later');
     const sounds = index.files.filter((f) => f.group === 'sound');

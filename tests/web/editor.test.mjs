@@ -1,0 +1,82 @@
+// The level editor in a browser (?editor): a level built and saved by the desktop's own
+// editor script (as a designer would, in the screen's units), kept in the browser's
+// storage over a reload, loaded again from the LOAD list with real clicks, exported as
+// a .lvl download with the very bytes saved, and a .lvl file imported from the file
+// picker into the LOAD list (a name that is not a plain NAME.lvl is refused).
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { GamePage, launch, repo, requireTools, shotsDir, startServer } from './lib.mjs';
+
+requireTools();
+
+const EDITOR = { viewport: { width: 1136, height: 640 }, deviceScaleFactor: 1, hasTouch: false, acceptDownloads: true };
+
+let browser, server, url;
+before(async () => {
+  ({ server, url } = await startServer());
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// The desktop's editor script up to its first save (castle.lvl).
+function buildAndSaveScript() {
+  const lines = fs.readFileSync(path.join(repo, 'tests/app/scripts/editor_build_shuffle_save.txt'), 'utf8').split('\n');
+  const saved = lines.indexOf('key Return');
+  assert.ok(saved > 0, 'the editor script saves');
+  return lines.slice(0, saved + 1).concat(['frames 30', '']).join('\n');
+}
+
+test('editor: build, save, reload, load, export, import', async () => {
+  const context = await browser.newContext(EDITOR);
+  const page = await context.newPage();
+  await page.route('**/editor-script.txt', (route) => route.fulfill({ contentType: 'text/plain', body: buildAndSaveScript() }));
+  const game = new GamePage(page, context);
+  const shots = path.join(shotsDir(), 'editor');
+  try {
+    await game.goto(url + '?editor&trace&nosw&script=editor-script.txt');
+    const save = await game.waitTrace((t) => t.type === 'level_save', 'the save');
+    assert.deepEqual([save.name, save.ok], ['castle.lvl', true]);
+    await game.waitTrace((t) => t.type === 'storage' && t.state === 'kept' && t.frame >= save.frame, 'kept');
+    const saved = await page.evaluate(() => new TextDecoder().decode(window.varnoth.module.FS.readFile('/data/castle.lvl')));
+    assert.match(saved, /targetGrid|startGrid|sideSize/i);
+
+    await game.goto(url + '?editor&trace&nosw');
+    await game.ready();
+    await game.click(await game.locate('world', 966, 608)); // LOAD
+    await game.frames(10);
+    await game.screenshot(path.join(shots, '0-load-list.png'));
+    await game.click(await game.locateText('castle.lvl'));
+    const load = await game.waitTrace((t) => t.type === 'level_load', 'the load');
+    assert.deepEqual([load.name, load.ok], ['castle.lvl', true]);
+    await game.frames(20);
+    await game.screenshot(path.join(shots, '1-loaded.png'));
+
+    await page.selectOption('#editor-files', 'castle.lvl');
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#editor-export')]);
+    assert.equal(download.suggestedFilename(), 'castle.lvl');
+    const file = await download.path();
+    assert.equal(fs.readFileSync(file, 'utf8'), saved, 'the export is the saved file');
+
+    const level2 = fs.readFileSync(path.join(repo, 'assets/levels/level2.lvl'));
+    await page.setInputFiles('#editor-picker', { name: 'bad name!.lvl', mimeType: 'text/plain', buffer: level2 });
+    await page.setInputFiles('#editor-picker', { name: 'imported.lvl', mimeType: 'text/plain', buffer: level2 });
+    await game.waitTrace((t) => t.type === 'storage' && t.state === 'kept' && t.frame > load.frame, 'the import kept');
+    const names = await page.evaluate(() => window.varnoth.module.FS.readdir('/data').filter((n) => n.endsWith('.lvl')).sort());
+    assert.deepEqual(names, ['castle.lvl', 'imported.lvl']);
+    assert.ok(game.console.some((l) => l.includes('not imported: "bad name!.lvl"')));
+
+    await game.click(await game.locate('world', 966, 608)); // LOAD
+    await game.click(await game.locateText('imported.lvl'));
+    await game.waitTrace((t) => t.type === 'level_load' && t.name === 'imported.lvl' && t.ok === true, 'the import loads');
+    await game.frames(20);
+    await game.screenshot(path.join(shots, '2-imported.png'));
+  } finally {
+    await context.close();
+  }
+});
