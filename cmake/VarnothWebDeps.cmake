@@ -4,7 +4,7 @@
 # pkg-config or find_package, so the libraries above link them unchanged.
 #   Lua 5.1    the level and settings files run in it
 #   SQLite     the progress store, as on the desktop (one file, one durable commit per
-#              change), kept in the browser by the web back end's storage
+#              change), kept in the browser by the page's storage
 #   zlib, libpng  image decoding and the script's screenshots: the same pixels as the
 #              desktop renderer decodes, with no round trip through a canvas
 # Sound (Ogg Vorbis) and the text field's font are the browser's own: Web Audio decodes
@@ -19,9 +19,9 @@ foreach(tree lua5.1-5.1.5 sqlite3-3.40.1/bld zlib-1.2.13.dfsg libpng1.6-1.6.39)
 endforeach()
 
 # Third-party code keeps its own warnings out of ours, and is built for size: none of it
-# is on a frame's hot path.
+# is on a frame's hot path, and all of it is downloaded before the first frame.
 function(varnoth_web_dep target)
-  target_compile_options(${target} PRIVATE -w -Os)
+  target_compile_options(${target} PRIVATE -w -Oz)
 endfunction()
 
 set(lua_dir "${src}/lua5.1-5.1.5/src")
@@ -42,10 +42,9 @@ add_library(PkgConfig::LUA51 ALIAS web_lua)
 
 add_library(web_sqlite STATIC "${src}/sqlite3-3.40.1/bld/sqlite3.c")
 target_include_directories(web_sqlite SYSTEM PUBLIC "${src}/sqlite3-3.40.1/bld")
-# One connection in one page: no threads, no extensions. Exclusive locking keeps the
-# write-ahead log's index in the heap, which needs no shared memory.
-target_compile_definitions(web_sqlite PRIVATE SQLITE_THREADSAFE=0 SQLITE_OMIT_LOAD_EXTENSION
-  SQLITE_DEFAULT_LOCKING_MODE=1 SQLITE_DQS=0)
+# The options SQLite's one-file source was generated with (web/sqlite-options.txt).
+file(STRINGS ${PROJECT_SOURCE_DIR}/web/sqlite-options.txt sqlite_options REGEX "^[A-Z]")
+target_compile_definitions(web_sqlite PRIVATE ${sqlite_options})
 varnoth_web_dep(web_sqlite)
 add_library(SQLite::SQLite3 ALIAS web_sqlite)
 

@@ -126,6 +126,16 @@ export class GamePage {
     }
   }
 
+  // Polls an async function of the page until it gives a truthy value.
+  async until(fn, arg, what, timeout = 60000) {
+    const deadline = Date.now() + timeout;
+    for (;;) {
+      if (await this.page.evaluate(fn, arg)) return;
+      if (Date.now() > deadline) throw new Error('timed out waiting for ' + what);
+      await this.page.waitForTimeout(100);
+    }
+  }
+
   async ready() {
     await this.page.waitForFunction(() => window.varnoth.assetsComplete, null, { timeout: 60000 });
   }

@@ -21,6 +21,7 @@
   // What tests and benchmarks read: frames drawn, when the first was, the trace lines,
   // the storage's state, screenshots the script asked for.
   const state = (window.varnoth = {
+    build: null,
     frames: 0,
     firstFrameMs: null,
     assetsComplete: false,
@@ -466,6 +467,7 @@
 
   async function start() {
     const index = await (await fetch('assets.json', { cache: 'no-cache' })).json();
+    state.build = index.build;
     const storage = new Storage();
     const sound = new Sound();
     const kept = await storage.open();

@@ -68,12 +68,23 @@ function main() {
   const build = hash.digest('hex').slice(0, 16);
   fs.writeFileSync(path.join(o.out, 'assets.json'), JSON.stringify({ build, files: index }));
 
-  const cached = ['./', ...walk(o.out)];
+  // A compressed copy beside each file that compresses (not the PNG images or the Ogg
+  // sounds, which are compressed already), for a server that sends it to browsers that
+  // take gzip (serve.mjs does; so do the usual static servers with precompression on).
+  for (const file of walk(o.out)) {
+    if (/\.(wasm|js|json|html|webmanifest|fnt|lvl|lua|txt)$/.test(file)) {
+      const bytes = fs.readFileSync(path.join(o.out, file));
+      fs.writeFileSync(path.join(o.out, file + '.gz'), zlib.gzipSync(bytes, { level: 9 }));
+    }
+  }
+  const served = walk(o.out).filter((f) => !f.endsWith('.gz'));
+  const cached = ['./', ...served];
   const worker = fs
     .readFileSync(path.join(o.pages, 'sw.js'), 'utf8')
     .replace('@BUILD@', build)
     .replace('@FILES@', JSON.stringify(cached));
   fs.writeFileSync(path.join(o.out, 'sw.js'), worker);
+  fs.writeFileSync(path.join(o.out, 'sw.js.gz'), zlib.gzipSync(Buffer.from(worker), { level: 9 }));
 
   // What a browser transfers: as stored, and gzip-compressed as a server may send it.
   const measure = (files) => {
@@ -87,7 +98,7 @@ function main() {
   };
   const firstFiles = ['index.html', 'varnoth-page.js', 'varnoth.js', 'varnoth.wasm', 'assets.json',
     ...index.filter((f) => f.group === 'first').map((f) => 'assets/' + f.path)];
-  const all = walk(o.out);
+  const all = walk(o.out).filter((f) => !f.endsWith('.gz'));
   const a = measure(firstFiles), b = measure(all);
   const kb = (n) => (n / 1024).toFixed(0) + ' KiB';
   console.log(`web: first frame ${a.raw} bytes (${kb(a.raw)}; gzip ${kb(a.gz)}) in ${firstFiles.length} files`);

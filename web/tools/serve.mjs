@@ -1,7 +1,8 @@
 // A static file server for the web site, on 127.0.0.1 only:
 //   node serve.mjs DIR [PORT]      (PORT 0 or none: 8000; "any": a free port)
 // Prints "serving http://127.0.0.1:PORT/" once listening. Files outside DIR are never
-// served; every answer says "no-cache", so a new build shows at the next load.
+// served; every answer says "no-cache", so a new build shows at the next load. A
+// browser that takes gzip gets FILE.gz for FILE where the site has one.
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -29,18 +30,23 @@ export function serve(root, port = 8000) {
       res.writeHead(403).end();
       return;
     }
-    fs.stat(file, (error, stat) => {
+    const gzip = /\bgzip\b/.test(req.headers['accept-encoding'] || '') && fs.existsSync(file + '.gz');
+    const sent = gzip ? file + '.gz' : file;
+    fs.stat(sent, (error, stat) => {
       if (error || !stat.isFile()) {
         res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
         return;
       }
-      res.writeHead(200, {
+      const headers = {
         'Content-Type': types[path.extname(file)] || 'application/octet-stream',
         'Content-Length': stat.size,
         'Cache-Control': 'no-cache',
-      });
+        Vary: 'Accept-Encoding',
+      };
+      if (gzip) headers['Content-Encoding'] = 'gzip';
+      res.writeHead(200, headers);
       if (req.method === 'HEAD') res.end();
-      else fs.createReadStream(file).pipe(res);
+      else fs.createReadStream(sent).pipe(res);
     });
   });
   return new Promise((resolve, reject) => {
