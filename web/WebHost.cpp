@@ -161,7 +161,8 @@ void WebHost::Answer(int request, bool opened, const std::string& error) {
     if (it == waiting_.end()) return;
     Done done = std::move(it->second);
     waiting_.erase(it);
-    eng::Trace::Emit("host", {{"method", "opened"}, {"request", request}, {"opened", opened}, {"error", error}});
+    eng::Trace::Emit("host",
+                     {{"method", "opened"}, {"request", request}, {"opened", opened}, {"error", error}});
     if (done) done(opened, error);
 }
 
@@ -200,7 +201,8 @@ void WebHost::ShowDialogBox(const std::string& title, const std::string& message
 }
 
 void WebHost::InitAdColony(const std::string& applicationId, const std::string& zoneId) {
-    eng::Trace::Emit("host", {{"method", "sharedInitAdColony"}, {"app_id", applicationId}, {"zone_id", zoneId}});
+    eng::Trace::Emit("host",
+                     {{"method", "sharedInitAdColony"}, {"app_id", applicationId}, {"zone_id", zoneId}});
     appId_ = applicationId;
     zoneId_ = zoneId;
 }

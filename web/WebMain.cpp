@@ -116,14 +116,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "varnoth: cannot write the trace to the console\n");
     }
     // One line each on the console; the browser keeps no separate device log.
-    eng::log::SetSink([](eng::log::Channel channel, eng::log::Priority, const std::string& tag,
-                         const std::string& text) {
-        if (channel == eng::log::Channel::Console) {
-            std::fprintf(stderr, "%s\n", text.c_str());
-        } else {
-            std::fprintf(stderr, "%s: %s\n", tag.c_str(), text.c_str());
-        }
-    });
+    eng::log::SetSink(
+        [](eng::log::Channel channel, eng::log::Priority, const std::string& tag, const std::string& text) {
+            if (channel == eng::log::Channel::Console) {
+                std::fprintf(stderr, "%s\n", text.c_str());
+            } else {
+                std::fprintf(stderr, "%s: %s\n", tag.c_str(), text.c_str());
+            }
+        });
 
     eng::Files& files = eng::Files::Inst();
     files.SetResourceRoot("/");
@@ -181,5 +181,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void varnoth_web_storage(int kept, int generatio
     eng::Trace::Emit("storage", {{"state", "refused"}, {"generation", generation}, {"why", why ? why : ""}});
     if (g_cannotSaveShown || !eng::Store::Inst().CanSave()) return;  // said at the launch already
     g_cannotSaveShown = true;
-    eng::Runtime::Inst().GetDialogs().ShowMessage(VarnothApp::kCannotSaveMessage, VarnothApp::kCannotSaveTitle);
+    eng::Runtime::Inst().GetDialogs().ShowMessage(VarnothApp::kCannotSaveMessage,
+                                                  VarnothApp::kCannotSaveTitle);
 }

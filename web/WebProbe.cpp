@@ -10,16 +10,16 @@
 
 #include "BoxController.h"
 #include "BoxIsometric.h"
-#include "MathIsometric.h"
 #include "CurrentGameState.h"
+#include "MathIsometric.h"
 #include "ZorbelGameplayLayer.h"
 #include "ZorbelSelectLevelLayer.h"
-#include "eng/sprite.h"
-#include "eng/texture.h"
 #include "eng/dialogs.h"
 #include "eng/menu.h"
 #include "eng/node.h"
 #include "eng/runtime.h"
+#include "eng/sprite.h"
+#include "eng/texture.h"
 #include "eng/web_backend.h"
 
 eng::WebBackend& WebProgramBackend();

@@ -24,11 +24,11 @@ EM_JS(void*, js_draw_text, (int pixels, const char* utf8), {
     const text = UTF8ToString(utf8);
     let canvas = Module["varnothTextCanvas"];
     if (!canvas) {
-        canvas = typeof OffscreenCanvas !== "undefined" ? new OffscreenCanvas(1, 1)
-                                                          : document.createElement("canvas");
+        canvas = typeof OffscreenCanvas != = "undefined" ? new OffscreenCanvas(1, 1)
+                                                         : document.createElement("canvas");
         Module["varnothTextCanvas"] = canvas;
     }
-    const ctx = canvas.getContext("2d", {willReadFrequently: true});
+    const ctx = canvas.getContext("2d", {willReadFrequently : true});
     if (!ctx) return 0;
     const font = pixels + "px 'DejaVu Sans', sans-serif";
     ctx.font = font;
@@ -75,7 +75,8 @@ bool TextRaster::Render(const std::string& font, int pixels, const std::string& 
     out.height = header[1];
     out.baseline = header[2];
     const auto* alpha = static_cast<const uint8_t*>(block) + sizeof header;
-    out.alpha.assign(alpha, alpha + static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
+    out.alpha.assign(alpha,
+                     alpha + static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
     std::free(block);
     return true;
 }

@@ -5,11 +5,12 @@
 namespace eng::web {
 namespace {
 
-EM_JS(void, js_audio, (const char* method, const char* path, double a, double b, double c, double d, double e), {
-    const audio = Module["varnothAudio"];
-    const fn = audio && audio[UTF8ToString(method)];
-    if (fn) fn.call(audio, path ? UTF8ToString(path) : "", a, b, c, d, e);
-});
+EM_JS(void, js_audio,
+      (const char* method, const char* path, double a, double b, double c, double d, double e), {
+          const audio = Module["varnothAudio"];
+          const fn = audio && audio[UTF8ToString(method)];
+          if (fn) fn.call(audio, path ? UTF8ToString(path) : "", a, b, c, d, e);
+      });
 
 }  // namespace
 

@@ -85,8 +85,8 @@ struct WebBackend::Parts {
     };
     std::vector<Finger> fingers;
     int playing = 0;  // the finger whose touches the game gets (0: none)
-    Size css;     // the canvas's CSS size
-    Size pixels;  // its drawing buffer
+    Size css;         // the canvas's CSS size
+    Size pixels;      // its drawing buffer
     bool textInput = false;
 
     Vec2 ToPixel(double cssX, double cssY) const {
@@ -101,7 +101,8 @@ struct WebBackend::Parts {
     }
     int NewFingerId(long identifier, Vec2 pixel) {
         int id = 1;  // the lowest free id: touch 0 is the mouse
-        while (std::any_of(fingers.begin(), fingers.end(), [id](const Finger& f) { return f.id == id; })) ++id;
+        while (std::any_of(fingers.begin(), fingers.end(), [id](const Finger& f) { return f.id == id; }))
+            ++id;
         fingers.push_back({identifier, id, pixel});
         return id;
     }
@@ -124,7 +125,8 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* user) {
         if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
             // The first finger down plays; one that lands while another is down only
             // rests on the glass until every finger is up.
-            std::erase_if(p.fingers, [&](const auto& f) { return f.identifier == t.identifier; });  // a lost end
+            std::erase_if(p.fingers,
+                          [&](const auto& f) { return f.identifier == t.identifier; });  // a lost end
             const bool first = p.fingers.empty();
             in.id = p.NewFingerId(t.identifier, pixel);
             if (!first) continue;
@@ -333,7 +335,8 @@ void WebBackend::SetMaxFrames(long frames) {
     parts_->script.SetMaxFrames(frames);
 }
 
-void WebBackend::SetLifecycleHandlers(std::function<void()> toBackground, std::function<void()> toForeground) {
+void WebBackend::SetLifecycleHandlers(std::function<void()> toBackground,
+                                      std::function<void()> toForeground) {
     toBackground_ = std::move(toBackground);
     toForeground_ = std::move(toForeground);
 }
@@ -378,7 +381,8 @@ void WebBackend::Resized() {
     const int width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
     const int height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
     const bool first = p.pixels.width == 0;
-    const bool changed = width != static_cast<int>(p.pixels.width) || height != static_cast<int>(p.pixels.height);
+    const bool changed =
+        width != static_cast<int>(p.pixels.width) || height != static_cast<int>(p.pixels.height);
     p.css = Size(static_cast<float>(cssWidth), static_cast<float>(cssHeight));
     if (!changed) return;
     emscripten_set_canvas_element_size(canvas, width, height);
