@@ -18,10 +18,14 @@ foreach(tree lua5.1-5.1.5 sqlite3-3.40.1/bld zlib-1.2.13.dfsg libpng1.6-1.6.39)
   endif()
 endforeach()
 
-# Third-party code keeps its own warnings out of ours, and is built for size: none of it
-# is on a frame's hot path, and all of it is downloaded before the first frame.
+# Third-party code keeps its own warnings out of ours, and is built for size (all of it
+# is downloaded before the first frame), but for the image decoding, which the first
+# frame waits for.
 function(varnoth_web_dep target)
   target_compile_options(${target} PRIVATE -w -Oz)
+endfunction()
+function(varnoth_web_fast_dep target)
+  target_compile_options(${target} PRIVATE -w -O2)
 endfunction()
 
 set(lua_dir "${src}/lua5.1-5.1.5/src")
@@ -55,7 +59,7 @@ add_library(web_zlib STATIC
   ${z_dir}/zutil.c)
 target_include_directories(web_zlib SYSTEM PUBLIC ${z_dir})
 target_compile_definitions(web_zlib PRIVATE HAVE_UNISTD_H)
-varnoth_web_dep(web_zlib)
+varnoth_web_fast_dep(web_zlib)
 
 set(png_dir "${src}/libpng1.6-1.6.39")
 configure_file(${png_dir}/scripts/pnglibconf.h.prebuilt ${CMAKE_BINARY_DIR}/web-deps/pnglibconf.h COPYONLY)
@@ -67,7 +71,7 @@ add_library(web_png STATIC
 target_include_directories(web_png SYSTEM PUBLIC ${png_dir} ${CMAKE_BINARY_DIR}/web-deps)
 target_link_libraries(web_png PUBLIC web_zlib)
 target_compile_definitions(web_png PRIVATE PNG_ARM_NEON_OPT=0 PNG_INTEL_SSE_OPT=0)
-varnoth_web_dep(web_png)
+varnoth_web_fast_dep(web_png)
 add_library(PkgConfig::LIBPNG ALIAS web_png)
 
 # A page has one thread: the engine's queue and the game's solver run on it (the web

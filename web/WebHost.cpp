@@ -38,6 +38,8 @@ bool IsAddress(const std::string& address) {
 
 // The page opens the address (kind "tab", "share" or "mail") and answers the request
 // later through varnoth_web_host_answer.
+// JavaScript, not C++:
+// clang-format off
 EM_JS(void, js_host_open, (int request, const char* kind, const char* address), {
     const page = Module["varnothPage"];
     const k = UTF8ToString(kind), a = UTF8ToString(address);
@@ -47,6 +49,7 @@ EM_JS(void, js_host_open, (int request, const char* kind, const char* address), 
         Module["_varnoth_web_host_answer"](request, 0, 0);
     }
 });
+// clang-format on
 
 bool IsSharePage(const std::string& address) {
     return address.rfind("https://www.facebook.com/sharer/", 0) == 0 ||

@@ -85,15 +85,21 @@ bool ReadPageLevel(const std::string& path, std::string& error) {
     return true;
 }
 
+// JavaScript, not C++:
+// clang-format off
 EM_JS(int, js_input_held, (), {
     const page = Module["varnothPage"];
     return page && page.inputHeld ? 1 : 0;
 });
+// clang-format on
 
+// JavaScript, not C++:
+// clang-format off
 EM_JS(void, js_program_ended, (int status), {
     const page = Module["varnothPage"];
     if (page && page.programEnded) page.programEnded(status);
 });
+// clang-format on
 
 }  // namespace
 

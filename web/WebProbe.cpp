@@ -122,13 +122,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const double* varnoth_web_locate(const char* wha
 }
 
 // For the frame benchmark: runs `count` frames back to back, as the animation frames
-// would, and waits for the GL to finish them; returns the milliseconds they took.
-extern "C" EMSCRIPTEN_KEEPALIVE double varnoth_web_bench_frames(int count) {
+// would, and waits for the GL to finish drawing them (reading a pixel back waits for
+// every command before it); {milliseconds, draw calls and quads of the last frame}.
+extern "C" EMSCRIPTEN_KEEPALIVE const double* varnoth_web_bench_frames(int count) {
+    static double answer[3];
     eng::Runtime& runtime = eng::Runtime::Inst();
     const double start = emscripten_get_now();
-    for (int i = 0; i < count; ++i) runtime.RunFrame(static_cast<float>(runtime.FrameInterval()));
-    glFinish();
-    return emscripten_get_now() - start;
+    unsigned char pixel[4];
+    for (int i = 0; i < count; ++i) {
+        runtime.RunFrame(static_cast<float>(runtime.FrameInterval()));
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    }
+    answer[0] = emscripten_get_now() - start;
+    answer[1] = runtime.DrawCallsLastFrame();
+    answer[2] = runtime.QuadsLastFrame();
+    return answer;
 }
 
 // The page point of the menu item that reads `text` on the running screen: {1, x, y}.

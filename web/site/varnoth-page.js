@@ -29,6 +29,7 @@
     storage: { readOnly: false, why: '', kept: 0, refused: 0, pending: false },
     screenshots: {},
     firstReads: [],
+    marks: {},  // when each step of the start was done (ms since navigation)
     module: null,
   });
 
@@ -466,11 +467,26 @@
   }
 
   async function start() {
-    const index = await (await fetch('assets.json', { cache: 'no-cache' })).json();
-    state.build = index.build;
+    // Everything the first frame waits for, at once: the index of the assets, the kept
+    // files, the program (fetched and compiled as it streams in) and then the first
+    // frame's assets.
     const storage = new Storage();
     const sound = new Sound();
-    const kept = await storage.open();
+    const page = makePage(storage, sound);
+    const indexReady = fetch('assets.json', { cache: 'no-cache' }).then((r) => r.json());
+    const keptReady = storage.open();
+    const moduleReady = createVarnoth({
+      canvas: document.getElementById('canvas'),
+      varnothPage: page,
+      varnothAudio: sound,
+      print: (line) => console.log(line),
+      printErr: (line) => console.warn(line),
+    });
+    const index = await indexReady;
+    state.marks.index = performance.now();
+    state.build = index.build;
+    const kept = await keptReady;
+    state.marks.storage = performance.now();
     state.storage.readOnly = storage.readOnly;
     state.storage.why = storage.why;
     if (storage.readOnly) console.warn('varnoth: the browser refuses to keep anything (' + storage.why + ')');
@@ -483,18 +499,14 @@
     const first = index.files.filter((f) => f.group === 'first' || (allFirst && f.group === 'later'));
     const later = index.files.filter((f) => !allFirst && f.group === 'later');
     const sounds = index.files.filter((f) => f.group === 'sound');
-    const scriptText = scripted ? await (await fetch(params.get('script'), { cache: 'no-cache' })).text() : null;
-    const firstBytes = await Promise.all(first.map((f) => fetchBytes('assets/' + f.path)));
-
-    const page = makePage(storage, sound);
+    const [scriptText, firstBytes] = await Promise.all([
+      scripted ? fetch(params.get('script'), { cache: 'no-cache' }).then((r) => r.text()) : null,
+      Promise.all(first.map((f) => fetchBytes('assets/' + f.path))),
+    ]);
+    state.marks.assets = performance.now();
     page.inputHeld = later.length > 0;
-    const module = await createVarnoth({
-      canvas: document.getElementById('canvas'),
-      varnothPage: page,
-      varnothAudio: sound,
-      print: (line) => console.log(line),
-      printErr: (line) => console.warn(line),
-    });
+    const module = await moduleReady;
+    state.marks.program = performance.now();
     state.module = module;
     storage.module = module;
     const FS = module.FS;
@@ -512,6 +524,12 @@
     if (scriptText !== null) FS.writeFile('/script.txt', scriptText);
     watchFileSystem(FS, storage, index);
 
+    if (params.has('reads')) {
+      window.addEventListener('varnoth-first-frame', () =>
+        console.log('varnoth first frame reads: ' + JSON.stringify(state.firstReads.map((p) => p.slice(ASSETS.length + 1)).sort())),
+      );
+    }
+    state.marks.main = performance.now();
     module.callMain(programArguments(scriptText !== null ? '/script.txt' : ''));
     if (params.has('editor')) editorTools(module, storage);
     window.addEventListener('pagehide', () => storage.sync());
@@ -519,11 +537,6 @@
       if (document.hidden) storage.sync();
     });
 
-    if (params.has('reads')) {
-      window.addEventListener('varnoth-first-frame', () =>
-        console.log('varnoth first frame reads: ' + JSON.stringify(state.firstReads.map((p) => p.slice(ASSETS.length + 1)).sort())),
-      );
-    }
     // The rest arrives while the first screen shows; the player's input waits for it.
     const rest = await Promise.all(later.map((f) => fetchBytes('assets/' + f.path)));
     later.forEach((f, i) => writeAsset(FS, f.path, rest[i]));

@@ -15,16 +15,22 @@ std::function<void(const std::string&)>& TextHandler() {
 }  // namespace
 
 // The page's script object, when there is one.
+// JavaScript, not C++:
+// clang-format off
 EM_JS(void, js_page_call, (const char* name, const char* text, double number), {
     const page = Module["varnothPage"];
     const fn = page && page[UTF8ToString(name)];
     if (fn) fn.call(page, text ? UTF8ToString(text) : "", number);
 });
+// clang-format on
 
+// JavaScript, not C++:
+// clang-format off
 EM_JS(int, js_text_box_focused, (), {
     const page = Module["varnothPage"];
     return page && page.textBoxFocused && page.textBoxFocused() ? 1 : 0;
 });
+// clang-format on
 
 void UnlockAudio() {
     js_page_call("unlockAudio", nullptr, 0);

@@ -20,11 +20,13 @@ namespace {
 
 // Draws the line and returns a malloc'd block: width, height, baseline (three int32)
 // and then the width × height alpha bytes; null when nothing could draw.
+// JavaScript, not C++:
+// clang-format off
 EM_JS(void*, js_draw_text, (int pixels, const char* utf8), {
     const text = UTF8ToString(utf8);
     let canvas = Module["varnothTextCanvas"];
     if (!canvas) {
-        canvas = typeof OffscreenCanvas != = "undefined" ? new OffscreenCanvas(1, 1)
+        canvas = typeof OffscreenCanvas !== "undefined" ? new OffscreenCanvas(1, 1)
                                                          : document.createElement("canvas");
         Module["varnothTextCanvas"] = canvas;
     }
@@ -55,6 +57,7 @@ EM_JS(void*, js_draw_text, (int pixels, const char* utf8), {
     }
     return block;
 });
+// clang-format on
 
 }  // namespace
 

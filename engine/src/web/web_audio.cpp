@@ -5,12 +5,15 @@
 namespace eng::web {
 namespace {
 
+// JavaScript, not C++:
+// clang-format off
 EM_JS(void, js_audio,
       (const char* method, const char* path, double a, double b, double c, double d, double e), {
           const audio = Module["varnothAudio"];
           const fn = audio && audio[UTF8ToString(method)];
           if (fn) fn.call(audio, path ? UTF8ToString(path) : "", a, b, c, d, e);
       });
+// clang-format on
 
 }  // namespace
 

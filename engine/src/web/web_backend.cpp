@@ -487,6 +487,8 @@ void WebBackend::RunInBrowser(Runtime& runtime, std::function<void()> ended) {
         if (ended_) ended_();
         return;
     }
+    // The first frame at once, as on the desktop: the page shows it at its next paint.
+    if (!Frame(emscripten_get_now())) return;
     emscripten_request_animation_frame_loop(OnAnimationFrame, this);
 }
 
