@@ -1,6 +1,7 @@
 // The level editor in a browser (?editor): a level built and saved by the desktop's own
 // editor script (as a designer would, in the screen's units), kept in the browser's
-// storage over a reload, loaded again from the LOAD list with real clicks, exported as
+// storage over a reload, loaded again from the LOAD list with real clicks, saved again
+// under a name typed on the keyboard, exported as
 // a .lvl download with the very bytes saved, and a .lvl file imported from the file
 // picker into the LOAD list (a name that is not a plain NAME.lvl is refused).
 import assert from 'node:assert/strict';
@@ -57,6 +58,15 @@ test('editor: build, save, reload, load, export, import', async () => {
     await game.frames(20);
     await game.screenshot(path.join(shots, '1-loaded.png'));
 
+    // SAVE as "tower", typed on the keyboard: the field proposes "castle".
+    await game.click(await game.locate('world', 1079, 608));
+    await game.frames(3);
+    for (let i = 0; i < 'castle'.length; i++) await game.press('BackSpace');
+    for (const letter of 'tower') await game.press(letter);
+    await game.press('Return');
+    const typed = await game.waitTrace((t) => t.type === 'level_save' && t.frame > load.frame, 'the typed save');
+    assert.deepEqual([typed.name, typed.ok], ['tower.lvl', true]);
+
     await page.selectOption('#editor-files', 'castle.lvl');
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('#editor-export')]);
     assert.equal(download.suggestedFilename(), 'castle.lvl');
@@ -68,7 +78,7 @@ test('editor: build, save, reload, load, export, import', async () => {
     await page.setInputFiles('#editor-picker', { name: 'imported.lvl', mimeType: 'text/plain', buffer: level2 });
     await game.waitTrace((t) => t.type === 'storage' && t.state === 'kept' && t.frame > load.frame, 'the import kept');
     const names = await page.evaluate(() => window.varnoth.module.FS.readdir('/data').filter((n) => n.endsWith('.lvl')).sort());
-    assert.deepEqual(names, ['castle.lvl', 'imported.lvl']);
+    assert.deepEqual(names, ['castle.lvl', 'imported.lvl', 'tower.lvl']);
     assert.ok(game.console.some((l) => l.includes('not imported: "bad name!.lvl"')));
 
     await game.click(await game.locate('world', 966, 608)); // LOAD

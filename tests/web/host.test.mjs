@@ -58,8 +58,7 @@ test('links open in a new tab; e-mail through mailto:', async () => {
   try {
     const [tab] = await Promise.all([game.context.waitForEvent('page'), game.click(await game.locate('tag', 3))]); // RATE ME
     await answered(game, true);
-    await tab.waitForLoadState('domcontentloaded').catch(() => {});
-    assert.match(tab.url(), /^https:\/\/play\.google\.com\/store\/apps\/details\?id=/);
+    await tab.waitForURL(/^https:\/\/play\.google\.com\/store\/apps\/details\?id=/);
     const link = game.trace.find((t) => t.type === 'host' && t.method === 'openLink');
     assert.match(link.url, /^(market|https):/);
     await tab.close();
@@ -91,8 +90,7 @@ for (const [how, share] of [['shares through the share sheet', 'share'], ['opens
         assert.equal(tabs.length, 0, 'no tab beside the sheet');
       } else {
         assert.equal(tabs.length, 1);
-        await tabs[0].waitForLoadState('domcontentloaded').catch(() => {});
-        assert.match(tabs[0].url(), /^https:\/\/www\.facebook\.com\/sharer\/sharer\.php\?u=/);
+        await tabs[0].waitForURL(/^https:\/\/www\.facebook\.com\/sharer\/sharer\.php\?u=/);
       }
     } finally {
       await game.close();

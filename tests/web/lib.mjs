@@ -197,7 +197,9 @@ export class GamePage {
     const code = k.length === 1 ? 'Key' + k.toUpperCase() : k;
     const keyCode = k.length === 1 ? k.toUpperCase().charCodeAt(0) : { Enter: 13, Backspace: 8, Escape: 27 }[k];
     const event = { key: k, code, windowsVirtualKeyCode: keyCode, modifiers };
-    await s.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...event });
+    // A character key types its character, as a keyboard does (without Control).
+    const text = k.length === 1 && !(modifiers & 2) ? { text: k, unmodifiedText: k } : {};
+    await s.send('Input.dispatchKeyEvent', { type: text.text ? 'keyDown' : 'rawKeyDown', ...event, ...text });
     await s.send('Input.dispatchKeyEvent', { type: 'keyUp', ...event });
   }
 

@@ -454,9 +454,14 @@
     if (scriptPath) args.push('--script', scriptPath);
     if (params.has('frames')) args.push('--frames', params.get('frames'));
     // A level of the game's own (levels/level20.lvl) or of the editor's folder (mine.lvl).
+    // Only a name inside those folders: no way out of them.
     if (params.has('level')) {
       const name = params.get('level');
-      args.push('--level', name.includes('/') ? ASSETS + '/' + name.replace(/^\/+/, '') : DATA + '/' + name);
+      if (/^[A-Za-z0-9_\- ]+(\/[A-Za-z0-9_\- ]+)*\.lvl$/.test(name)) {
+        args.push('--level', name.includes('/') ? ASSETS + '/' + name : DATA + '/' + name);
+      } else {
+        console.warn('varnoth: ?level=' + name + ' is not a level name (levels/level1.lvl, mine.lvl); the menu opens');
+      }
     }
     return args;
   }
@@ -537,9 +542,12 @@
       if (document.hidden) storage.sync();
     });
 
-    // The rest arrives while the first screen shows; the player's input waits for it.
-    const rest = await Promise.all(later.map((f) => fetchBytes('assets/' + f.path)));
-    later.forEach((f, i) => writeAsset(FS, f.path, rest[i]));
+    // The rest arrives while the first screen shows; the player's input waits for it,
+    // but not for ever: a file that does not come is said, and play goes on without it.
+    await Promise.all(later.map((f) => fetchBytes('assets/' + f.path).then(
+      (bytes) => writeAsset(FS, f.path, bytes),
+      (error) => console.error('varnoth: ' + f.path + ' did not arrive: ' + error.message),
+    )));
     state.assetsComplete = true;
     module._varnoth_web_assets_ready();
     if (state.frames > 0) registerServiceWorker();

@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -63,6 +64,19 @@ bool KeyOf(const EmscriptenKeyboardEvent& event, KeyPress& press) {
     }
     press = KeyPress(key, event.ctrlKey != 0);
     return true;
+}
+
+// A DOM key value names a key ("Enter", "Shift") or is the one character it types
+// ("a", "é"): one UTF-8 sequence, as long as its first byte says.
+bool IsOneCharacter(const char* key) {
+    const std::size_t length = std::strlen(key);
+    const auto first = static_cast<unsigned char>(key[0]);
+    const std::size_t expected = first < 0x80    ? 1
+                                 : first >= 0xF0 ? 4
+                                 : first >= 0xE0 ? 3
+                                 : first >= 0xC0 ? 2
+                                                 : 0;
+    return length > 0 && length == expected;
 }
 
 }  // namespace
@@ -188,23 +202,28 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void* user) {
     WebBackend::Parts& p = Self(user)->GetParts();
     web::page::UnlockAudio();
     KeyPress press;
-    if (!KeyOf(*event, press)) return EM_FALSE;
+    const bool known = KeyOf(*event, press);
     // Held down, BackSpace repeats as in any text field; every other key acts once.
-    if (event->repeat && press.key != Key::BackSpace) return EM_TRUE;
-    PendingInput in;
-    in.kind = PendingInput::Kind::Key;
-    in.key = press;
-    p.pending.push_back(in);
-    // A letter typed into the attached field: the page's text box hands it over as
-    // text (the phone's keyboard too); without that box focused, the key is the text.
-    if (p.textInput && !press.ctrl && press.key != Key::Return && press.key != Key::Escape &&
-        press.key != Key::BackSpace && !web::page::TextBoxFocused()) {
+    if (known && !(event->repeat && press.key != Key::BackSpace)) {
+        PendingInput in;
+        in.kind = PendingInput::Kind::Key;
+        in.key = press;
+        p.pending.push_back(in);
+    }
+    // A character typed for the attached field. The page's text box, when it has the
+    // focus (it brings up a phone's keyboard), hands it over as text from its own input
+    // event, which the key must reach; without the box, the key itself is the text.
+    const bool character = IsOneCharacter(event->key) && !event->ctrlKey && !event->altKey && !event->metaKey;
+    if (p.textInput && character) {
+        if (web::page::TextBoxFocused()) return EM_FALSE;
         PendingInput text;
         text.kind = PendingInput::Kind::Text;
         text.text = event->key;
         p.pending.push_back(text);
+        return EM_TRUE;
     }
-    return EM_TRUE;  // the page does nothing of its own with these keys (BackSpace: no going back)
+    // The page does nothing of its own with the game's keys (BackSpace: no going back).
+    return known ? EM_TRUE : EM_FALSE;
 }
 
 EM_BOOL OnResize(int, const EmscriptenUiEvent*, void* user) {
