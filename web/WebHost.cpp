@@ -2,10 +2,8 @@
 
 #include <emscripten.h>
 
-#include "Ads.h"
 #include "DebugLog.h"
 #include "GameMetadata.h"
-#include "Helper.h"
 #include "HostEntryPoints.h"
 #include "HostSettings.h"
 #include "WebLinks.h"
@@ -14,8 +12,6 @@
 
 namespace host {
 namespace {
-
-constexpr const char* kStringType = "Ljava/lang/String;";
 
 WebHost* g_host = nullptr;
 
@@ -61,7 +57,7 @@ bool IsSharePage(const std::string& address) {
 WebHost::WebHost()
     : services_([this](const std::string& url, Done done) { OpenLink(url, std::move(done)); },
                 gamemetadata::kStorePageLink) {
-    RegisterMethods();
+    RegisterHostMethods(seam_, *this);
 }
 
 WebHost::~WebHost() {
@@ -82,37 +78,7 @@ void WebHost::Uninstall() {
     if (g_host == this) g_host = nullptr;
     if (&sk::Host() == &seam_) sk::SetHost(nullptr);
     if (&sk::ServicesPackage::Current() == &services_) sk::ServicesPackage::Install(nullptr);
-    if (VideoStandIn* video = Video()) video->Close();
-}
-
-void WebHost::RegisterMethods() {
-    const std::string helper = sk::Helper::kHostClass;
-    const std::string ads = sk::Ads::kHostClass;
-    const std::string s = kStringType;
-    seam_.Register(helper, "sharedCanSendEmail", "()Z",
-                   [this](const std::vector<sk::HostArg>&) { return CanSendEmail(); });
-    seam_.Register(helper, "sharedPresentEmailComposer", "(" + s + "[" + s + s + s + ")V",
-                   [this](const std::vector<sk::HostArg>& a) {
-                       PresentEmailComposer(a[0].text, a[1].list, a[2].text, a[3].text);
-                       return false;
-                   });
-    seam_.Register(helper, "sharedOpenUrl", "(" + s + ")V", [this](const std::vector<sk::HostArg>& a) {
-        OpenUrl(a[0].text);
-        return false;
-    });
-    seam_.Register(helper, "sharedShowDialogBox", "(" + s + s + s + s + s + ")V",
-                   [this](const std::vector<sk::HostArg>& a) {
-                       ShowDialogBox(a[0].text, a[1].text, a[2].text, a[3].text, a[4].text);
-                       return false;
-                   });
-    seam_.Register(ads, "sharedInitAdColony", "(" + s + s + ")V", [this](const std::vector<sk::HostArg>& a) {
-        InitAdColony(a[0].text, a[1].text);
-        return false;
-    });
-    seam_.Register(ads, "sharedShowRewardedVideo", "(I)V", [this](const std::vector<sk::HostArg>& a) {
-        ShowRewardedVideo(a[0].number);
-        return false;
-    });
+    if (VideoStandIn* video = videos_.Playing()) video->Close();
 }
 
 bool WebHost::CanSendEmail() {
@@ -176,61 +142,19 @@ void WebHost::OpenUrl(const std::string& url) {
 
 void WebHost::ShowDialogBox(const std::string& title, const std::string& message, const std::string& button1,
                             const std::string& button2, const std::string& button3) {
-    eng::Trace::Emit("host", {{"method", "sharedShowDialogBox"},
-                              {"title", title},
-                              {"message", message},
-                              {"button1", button1},
-                              {"button2", button2},
-                              {"button3", button3}});
-    std::vector<std::string> texts;
-    std::vector<int> slots;
-    const std::string given[] = {button1, button2, button3};
-    for (int i = 0; i < 3; ++i) {
-        if (given[i].empty()) continue;
-        texts.push_back(given[i]);
-        slots.push_back(i);
-    }
-    if (texts.empty()) {  // nothing to press would leave the player stuck
-        texts.push_back("OK");
-        slots.push_back(0);
-    }
-    eng::Runtime::Inst().GetDialogs().Show(title, message, texts, [slots](int pressed) {
-        const int button = pressed >= 0 && pressed < static_cast<int>(slots.size())
-                               ? slots[static_cast<std::size_t>(pressed)]
-                               : 0;
-        eng::Trace::Emit("host", {{"method", "sharedOnDialogBoxCallback"}, {"button", button}});
-        Java_com_morvickllc_skhelper_Helper_sharedOnDialogBoxCallback(nullptr, nullptr, button);
-    });
+    ShowHostDialogBox(title, message, button1, button2, button3);
 }
 
 void WebHost::InitAdColony(const std::string& applicationId, const std::string& zoneId) {
-    eng::Trace::Emit("host",
-                     {{"method", "sharedInitAdColony"}, {"app_id", applicationId}, {"zone_id", zoneId}});
-    appId_ = applicationId;
-    zoneId_ = zoneId;
-}
-
-VideoStandIn* WebHost::Video() const {
-    VideoStandIn* video = video_.get();
-    return video && video->Parent() ? video : nullptr;
+    videos_.Init(applicationId, zoneId);
 }
 
 void WebHost::ShowRewardedVideo(int network) {
-    eng::Trace::Emit("host", {{"method", "sharedShowRewardedVideo"}, {"network", network}});
-    if (appId_.empty() || zoneId_.empty()) {
-        MY_LOG_WARNING("No rewarded video: the video network was never configured");
-        return;
-    }
-    if (Video()) {
-        MY_LOG_WARNING("No second rewarded video: one is playing");
-        return;
-    }
-    video_ = VideoStandIn::Show(network, VideoStandIn::kDefaultSeconds,
-                                [this, network](bool watched) { VideoEnded(network, watched); });
+    videos_.Show(network, VideoStandIn::kDefaultSeconds,
+                 [this](int shown, bool watched) { VideoEnded(shown, watched); });
 }
 
 void WebHost::VideoEnded(int network, bool watched) {
-    video_ = nullptr;
     if (!watched) return;  // closed early: no reward
     const unsigned amount = HostSettings{}.rewardAmount;
     eng::Trace::Emit("host",

@@ -17,8 +17,8 @@
 // desktop; the page's answers (a tab opened or blocked, a share done or dismissed) come
 // back at a later frame.
 // Depends on the bridges (HostSeam, HostEntryPoints, ServicesPackage, GameMetadata),
-// the desktop host's ServicesStandIn, VideoStandIn and WebLinks, the engine and the
-// page's script (site/varnoth-page.js).
+// the desktop host's HostMethods, ServicesStandIn, VideoStandIn and WebLinks, the engine
+// and the page's script (site/varnoth-page.js).
 #pragma once
 
 #include <functional>
@@ -26,17 +26,17 @@
 #include <string>
 #include <vector>
 
+#include "HostMethods.h"
 #include "HostSeam.h"
 #include "ServicesStandIn.h"
 #include "VideoStandIn.h"
-#include "eng/object.h"
 
 namespace host {
 
-class WebHost {
+class WebHost : public HostMethods {
 public:
     WebHost();
-    ~WebHost();
+    ~WebHost() override;
     WebHost(const WebHost&) = delete;
     WebHost& operator=(const WebHost&) = delete;
 
@@ -44,14 +44,14 @@ public:
     void Install();
     void Uninstall();
 
-    bool CanSendEmail();
+    bool CanSendEmail() override;
     void PresentEmailComposer(const std::string& text, const std::vector<std::string>& list,
-                              const std::string& subject, const std::string& body);
-    void OpenUrl(const std::string& url);
+                              const std::string& subject, const std::string& body) override;
+    void OpenUrl(const std::string& url) override;
     void ShowDialogBox(const std::string& title, const std::string& message, const std::string& button1,
-                       const std::string& button2, const std::string& button3);
-    void InitAdColony(const std::string& applicationId, const std::string& zoneId);
-    void ShowRewardedVideo(int network);
+                       const std::string& button2, const std::string& button3) override;
+    void InitAdColony(const std::string& applicationId, const std::string& zoneId) override;
+    void ShowRewardedVideo(int network) override;
 
     // Opens a web link in a new tab (a network's share page through the share sheet
     // when there is one) and reports at a later frame whether it went.
@@ -62,14 +62,11 @@ public:
     void Answer(int request, bool opened, const std::string& error);
 
 private:
-    void RegisterMethods();
     void VideoEnded(int network, bool watched);
-    VideoStandIn* Video() const;
 
     sk::NativeHostSeam seam_;
     ServicesStandIn services_;
-    std::string appId_, zoneId_;
-    eng::Held<VideoStandIn> video_;
+    StandInVideos videos_;
     std::map<int, Done> waiting_;  // requests the page has not answered yet
     int nextRequest_ = 1;
     bool installed_ = false;

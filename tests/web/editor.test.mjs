@@ -7,23 +7,13 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { GamePage, launch, repo, requireTools, shotsDir, startServer } from './lib.mjs';
-
-requireTools();
+import { GamePage, browserAndSite, repo, shotsDir } from './lib.mjs';
 
 const EDITOR = { viewport: { width: 1136, height: 640 }, deviceScaleFactor: 1, hasTouch: false, acceptDownloads: true };
 
-let browser, server, url;
-before(async () => {
-  ({ server, url } = await startServer());
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const site = browserAndSite();
 
 // The desktop's editor script up to its first save (castle.lvl).
 function buildAndSaveScript() {
@@ -34,20 +24,20 @@ function buildAndSaveScript() {
 }
 
 test('editor: build, save, reload, load, export, import', async () => {
-  const context = await browser.newContext(EDITOR);
+  const context = await site.browser.newContext(EDITOR);
   const page = await context.newPage();
   await page.route('**/editor-script.txt', (route) => route.fulfill({ contentType: 'text/plain', body: buildAndSaveScript() }));
   const game = new GamePage(page, context);
   const shots = path.join(shotsDir(), 'editor');
   try {
-    await game.goto(url + '?editor&trace&nosw&script=editor-script.txt');
+    await game.goto(site.url + '?editor&trace&nosw&script=editor-script.txt');
     const save = await game.waitTrace((t) => t.type === 'level_save', 'the save');
     assert.deepEqual([save.name, save.ok], ['castle.lvl', true]);
     await game.waitTrace((t) => t.type === 'storage' && t.state === 'kept' && t.frame >= save.frame, 'kept');
     const saved = await page.evaluate(() => new TextDecoder().decode(window.varnoth.module.FS.readFile('/data/castle.lvl')));
     assert.match(saved, /targetGrid|startGrid|sideSize/i);
 
-    await game.goto(url + '?editor&trace&nosw');
+    await game.goto(site.url + '?editor&trace&nosw');
     await game.ready();
     await game.click(await game.locate('world', 966, 608)); // LOAD
     await game.frames(10);

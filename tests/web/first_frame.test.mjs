@@ -4,27 +4,17 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { DESKTOP, GamePage, launch, repo, requireTools, startServer } from './lib.mjs';
+import { DESKTOP, GamePage, browserAndSite, repo } from './lib.mjs';
 
-requireTools();
-
-let browser, server, url;
-before(async () => {
-  ({ server, url } = await startServer());
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const site = browserAndSite();
 
 const listed = fs.readFileSync(path.join(repo, 'web/first-frame.txt'), 'utf8').split('\n')
   .map((l) => l.trim()).filter((l) => l && !l.startsWith('#')).sort();
 
 test('the first frame opens exactly the files web/first-frame.txt lists', async () => {
-  const game = await GamePage.open(browser, url + '?reads&nosw', DESKTOP);
+  const game = await GamePage.open(site.browser, site.url + '?reads&nosw', DESKTOP);
   try {
     await game.frames(2);
     const line = game.console.find((l) => l.includes('varnoth first frame reads: '));
@@ -37,7 +27,7 @@ test('the first frame opens exactly the files web/first-frame.txt lists', async 
 });
 
 test('before the first frame: only the listed assets, under 2 MB in all', async () => {
-  const game = await GamePage.open(browser, url + '?nosw', DESKTOP);
+  const game = await GamePage.open(site.browser, site.url + '?nosw', DESKTOP);
   try {
     const fetched = await game.page.evaluate(() => {
       const first = window.varnoth.firstFrameMs;

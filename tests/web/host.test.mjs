@@ -5,21 +5,11 @@
 // new tab. Every call is in the trace as on the desktop. Pages elsewhere are never
 // fetched: the browser context answers them itself.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { DESKTOP, GamePage, launch, requireTools, startServer } from './lib.mjs';
+import { DESKTOP, GamePage, browserAndSite } from './lib.mjs';
 
-requireTools();
-
-let browser, server, url;
-before(async () => {
-  ({ server, url } = await startServer());
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const site = browserAndSite();
 
 // Records what the page opens instead of leaving it: mailto: links, and (when asked)
 // a share sheet that shares or is dismissed.
@@ -39,14 +29,14 @@ function recordOpens(share) {
 }
 
 async function openMenu(share) {
-  const context = await browser.newContext(DESKTOP);
+  const context = await site.browser.newContext(DESKTOP);
   await context.addInitScript(recordOpens, share);
   // Nothing leaves this machine: a page elsewhere is answered here with a stand-in.
   await context.route((u) => u.hostname !== '127.0.0.1', (route) =>
     route.fulfill({ contentType: 'text/html', body: '<p>a page elsewhere</p>' }));
   const page = await context.newPage();
   const game = new GamePage(page, context);
-  await game.goto(url + '?trace&nosw');
+  await game.goto(site.url + '?trace&nosw');
   await game.ready();
   return game;
 }

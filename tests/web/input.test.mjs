@@ -1,31 +1,21 @@
 // Input in a real browser beyond single taps: the desktop's keys on the board (Ctrl+Z
 // and BackSpace undo, H shows a hint), a second finger that must not break the first
-// one's play, and the canvas following a resize (desktop) and an orientation change
-// (phone) with the taps still landing where the game draws.
+// one's play (nor zoom or scroll the page), and the canvas following a resize (desktop)
+// and an orientation change (phone) with the taps still landing where the game draws.
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { DESKTOP, GamePage, PHONE, launch, requireTools, shotsDir, startServer } from './lib.mjs';
+import { DESKTOP, GamePage, PHONE, browserAndSite, shotsDir } from './lib.mjs';
 
-requireTools();
-
-let browser, server, url;
-before(async () => {
-  ({ server, url } = await startServer());
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const site = browserAndSite();
 
 const onScreen = (game, name) =>
   game.waitTrace((t) => t.type === 'scene' && t.name === name && t.transition === false, name);
 const count = (game, type) => game.trace.filter((t) => t.type === type).length;
 
 test('keys on the board: Ctrl+Z and BackSpace take moves back, H shows a hint', async () => {
-  const game = await GamePage.open(browser, url + '?trace&nosw&level=levels/level1.lvl', DESKTOP);
+  const game = await GamePage.open(site.browser, site.url + '?trace&nosw&level=levels/level1.lvl', DESKTOP);
   try {
     await onScreen(game, 'ZorbelGameplayLayer');
     for (let i = 0; i < 2; i++) {
@@ -55,7 +45,7 @@ test('keys on the board: Ctrl+Z and BackSpace take moves back, H shows a hint', 
 });
 
 test('a second finger on the phone does not break the first one', async () => {
-  const game = await GamePage.open(browser, url + '?trace&nosw&level=levels/level1.lvl', PHONE);
+  const game = await GamePage.open(site.browser, site.url + '?trace&nosw&level=levels/level1.lvl', PHONE);
   try {
     await onScreen(game, 'ZorbelGameplayLayer');
     const s = await game.cdp();
@@ -75,6 +65,10 @@ test('a second finger on the phone does not break the first one', async () => {
     await game.waitTrace((t) => t.type === 'select' && t.x === 1 && t.y === 1, 'the first finger selects');
     await game.frames(5);
     assert.equal(count(game, 'move'), 0, 'the second finger moved nothing');
+    // Two fingers spreading neither zoomed nor scrolled the page, nor selected anything.
+    const page = await game.page.evaluate(() => ({ scale: visualViewport.scale, x: scrollX, y: scrollY,
+      selected: String(getSelection()) }));
+    assert.deepEqual(page, { scale: 1, x: 0, y: 0, selected: '' });
     await game.touch(await game.locate('floor', 0, 3));
     await game.waitTrace((t) => t.type === 'move' && t.to_x === 0 && t.to_y === 3, 'then a move');
   } finally {
@@ -88,7 +82,7 @@ for (const [name, device, change] of [
     screenOrientation: { type: 'landscapePrimary', angle: 90 } }],
 ]) {
   test(`${name}: the canvas follows ${change.screenOrientation ? 'an orientation change' : 'a resize'}`, async () => {
-    const game = await GamePage.open(browser, url + '?trace&nosw', device);
+    const game = await GamePage.open(site.browser, site.url + '?trace&nosw', device);
     try {
       await game.ready();
       const s = await game.cdp();

@@ -8,6 +8,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import { after, before } from 'node:test';
+
 import { chromium } from 'playwright-core';
 
 import { serve } from '../../web/tools/serve.mjs';
@@ -62,6 +64,23 @@ export async function launch() {
 export async function startServer(dir = siteDir()) {
   const server = await serve(dir, 0);
   return { server, url: `http://127.0.0.1:${server.address().port}/` };
+}
+
+// One browser and one server for a test file: `browser` and `url` are set before its
+// first test, and both go after its last.
+export function browserAndSite() {
+  requireTools();
+  const shared = { browser: null, url: '' };
+  let server;
+  before(async () => {
+    ({ server, url: shared.url } = await startServer());
+    shared.browser = await launch();
+  });
+  after(async () => {
+    await shared.browser?.close();
+    server?.close();
+  });
+  return shared;
 }
 
 // A page of the game with its trace and console collected.

@@ -5,25 +5,15 @@
 // step go to build/web/shots/.
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { DESKTOP, GamePage, PHONE, launch, playLevelOne, press, requireTools, screen, shotsDir, startServer } from './lib.mjs';
+import { DESKTOP, GamePage, PHONE, browserAndSite, playLevelOne, press, screen, shotsDir } from './lib.mjs';
 
-requireTools();
-
-let browser, server, url;
-before(async () => {
-  ({ server, url } = await startServer());
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const site = browserAndSite();
 
 for (const [name, device, how] of [['phone', PHONE, 'touch'], ['desktop', DESKTOP, 'mouse']]) {
   test(`${name}: level 1 won, kept over a reload, level 2 open with three stars under level 1`, async () => {
-    const game = await GamePage.open(browser, url + '?trace&nosw', device);
+    const game = await GamePage.open(site.browser, site.url + '?trace&nosw', device);
     const shots = path.join(shotsDir(), name);
     try {
       await game.ready();

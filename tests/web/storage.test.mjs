@@ -9,21 +9,11 @@
 // folder's files are written and others are not.
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { DESKTOP, GamePage, launch, playLevelOne, requireTools, shotsDir, startServer } from './lib.mjs';
+import { DESKTOP, GamePage, browserAndSite, playLevelOne, shotsDir } from './lib.mjs';
 
-requireTools();
-
-let browser, server, url;
-before(async () => {
-  ({ server, url } = await startServer());
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const site = browserAndSite();
 
 // While localStorage says so, the records of the folder go in one by one, a second and
 // a half apart (the transaction is kept open by reads meanwhile), and the page logs when
@@ -66,12 +56,12 @@ const BEFORE = { stars: 0, starsShown: 0, level2Locked: true };
 const AFTER = { stars: 3, starsShown: 3, level2Locked: false };
 
 test('a reload in the middle of the win\'s write leaves the progress whole', async () => {
-  const context = await browser.newContext(DESKTOP);
+  const context = await site.browser.newContext(DESKTOP);
   await context.addInitScript(slowWrites);
   const page = await context.newPage();
   const game = new GamePage(page, context);
   try {
-    await game.goto(url + '?trace&nosw');
+    await game.goto(site.url + '?trace&nosw');
     await game.ready();
     // Every write before the win is kept; the win's is slowed down.
     let keptSoFar = 0;
@@ -107,7 +97,7 @@ test('a reload in the middle of the win\'s write leaves the progress whole', asy
 });
 
 test('storage refused: the notice shows, and play goes on', async () => {
-  const context = await browser.newContext(DESKTOP);
+  const context = await site.browser.newContext(DESKTOP);
   await context.addInitScript(() => {
     IDBFactory.prototype.open = () => {
       throw new DOMException('The user denied permission to access the database.', 'SecurityError');
@@ -116,7 +106,7 @@ test('storage refused: the notice shows, and play goes on', async () => {
   const page = await context.newPage();
   const game = new GamePage(page, context);
   try {
-    await game.goto(url + '?trace&nosw');
+    await game.goto(site.url + '?trace&nosw');
     const message = await game.waitTrace((t) => t.type === 'message' && /CANNOT BE SAVED/.test(JSON.stringify(t)), 'the notice');
     assert.ok(message);
     assert.equal(await page.evaluate(() => window.varnoth.storage.readOnly), true);
