@@ -478,7 +478,7 @@
     const storage = new Storage();
     const sound = new Sound();
     const page = makePage(storage, sound);
-    const indexReady = fetch('assets.json', { cache: 'no-cache' }).then((r) => r.json());
+    const indexReady = fetch('assets.json').then((r) => r.json());
     const keptReady = storage.open();
     const moduleReady = createVarnoth({
       canvas: document.getElementById('canvas'),

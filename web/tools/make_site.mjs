@@ -46,7 +46,7 @@ function main() {
     fs.mkdirSync(path.dirname(path.join(o.out, to)), { recursive: true });
     fs.copyFileSync(from, path.join(o.out, to));
   };
-  for (const page of ['index.html', 'varnoth-page.js', 'manifest.webmanifest']) copy(path.join(o.pages, page), page);
+  for (const page of ['varnoth-page.js', 'manifest.webmanifest']) copy(path.join(o.pages, page), page);
   copy(path.join(o.program, 'varnoth.js'), 'varnoth.js');
   copy(path.join(o.program, 'varnoth.wasm'), 'varnoth.wasm');
   for (const size of [256, 512])
@@ -62,6 +62,12 @@ function main() {
     const group = first.has(file) ? 'first' : file.startsWith('sound/') ? 'sound' : 'later';
     index.push({ path: file, size: fs.statSync(path.join(o.assets, file)).size, group });
   }
+
+  // The page asks for the first frame's assets before any script runs.
+  const preloads = index.filter((f) => f.group === 'first')
+    .map((f) => `<link rel="preload" href="assets/${f.path}" as="fetch" crossorigin="anonymous">`).join('\n');
+  fs.writeFileSync(path.join(o.out, 'index.html'),
+    fs.readFileSync(path.join(o.pages, 'index.html'), 'utf8').replace('<!-- @FIRST_FRAME_ASSETS@ -->', preloads));
 
   const hash = createHash('sha256');
   for (const file of walk(o.out)) hash.update(file).update(fs.readFileSync(path.join(o.out, file)));
