@@ -102,3 +102,29 @@ for (const [name, device, change] of [
     }
   });
 }
+
+test('a hidden tab pauses the game, and it goes on when shown again', async () => {
+  const game = await GamePage.open(site.browser, site.url + '?trace&nosw', DESKTOP);
+  try {
+    await game.ready();
+    // The page as a browser reports a tab put behind another.
+    const show = (hidden) => game.page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await show(true);
+    const drawn = await game.page.evaluate(() => window.varnoth.frames);
+    // Thirty of the browser's animation frames go by: none of them is the game's.
+    await game.page.evaluate(() => new Promise((resolve) => {
+      let left = 30;
+      const next = () => (--left > 0 ? requestAnimationFrame(next) : resolve());
+      requestAnimationFrame(next);
+    }));
+    assert.equal(await game.page.evaluate(() => window.varnoth.frames), drawn, 'no frame while hidden');
+    await show(false);
+    await game.frames(10);
+  } finally {
+    await game.close();
+  }
+});

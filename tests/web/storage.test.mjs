@@ -3,7 +3,7 @@
 //    before the win or after it, never between, and the store undamaged;
 //  - once the page has said "kept", a reload finds the win;
 //  - a browser that refuses storage shows the notice that nothing can be kept, and
-//    play goes on.
+//    play goes on; so does one that takes nothing more later (a full quota), once.
 // The write is slowed down in the page (each file's record goes in only after a long
 // chain of reads in the same transaction), so that the reload lands while some of the
 // folder's files are written and others are not.
@@ -117,6 +117,38 @@ test('storage refused: the notice shows, and play goes on', async () => {
     assert.equal(win.stars, 3, 'the level plays to its win');
     await game.frames(20);
     assert.equal(game.trace.some((t) => t.type === 'storage' && t.state === 'kept'), false, 'nothing claims to be kept');
+  } finally {
+    await context.close();
+  }
+});
+
+test('storage full later: the notice once, and play goes on', async () => {
+  const context = await site.browser.newContext(DESKTOP);
+  // Every write of the folder after the start fails as on a full quota.
+  await context.addInitScript(() => {
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (value, key) {
+      if (this.name === 'files' && key !== '.probe') throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      return put.call(this, value, key);
+    };
+  });
+  const page = await context.newPage();
+  const game = new GamePage(page, context);
+  try {
+    await game.goto(site.url + '?trace&nosw');
+    await game.ready();
+    // The first write (the settings at the start) is refused: the notice, once.
+    const refused = await game.waitTrace((t) => t.type === 'storage' && t.state === 'refused', 'the refusal');
+    assert.match(refused.why, /QuotaExceeded/);
+    await game.waitTrace((t) => t.type === 'message' && /CANNOT BE SAVED/.test(JSON.stringify(t)), 'the notice');
+    await game.click(await game.locate('dialog', 0));
+    // The win's change is refused too; no second notice, and the game goes on.
+    const win = await playLevelOne(game, 'mouse');
+    await game.waitTrace((t) => t.type === 'storage' && t.state === 'refused' && t.frame >= win.frame, 'the win refused');
+    await game.frames(150);
+    await game.click(await game.locate('tag', 2001)); // NEXT LEVEL
+    await game.waitTrace((t) => t.type === 'services' && t.event === 'level_started' && t.level === 'GlobalWorld_level2', 'level 2');
+    assert.equal(game.trace.filter((t) => t.type === 'message' && /CANNOT BE SAVED/.test(JSON.stringify(t)) && t.event === 'shown').length, 1);
   } finally {
     await context.close();
   }
