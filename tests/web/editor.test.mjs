@@ -20,7 +20,7 @@ function buildAndSaveScript() {
   const lines = fs.readFileSync(path.join(repo, 'tests/app/scripts/editor_build_shuffle_save.txt'), 'utf8').split('\n');
   const saved = lines.indexOf('key Return');
   assert.ok(saved > 0, 'the editor script saves');
-  return lines.slice(0, saved + 1).concat(['frames 30', '']).join('\n');
+  return lines.slice(0, saved + 1).concat(['frames 30', 'screenshot editor-saved.png', 'frames 2', '']).join('\n');
 }
 
 test('editor: build, save, reload, load, export, import', async () => {
@@ -35,6 +35,14 @@ test('editor: build, save, reload, load, export, import', async () => {
     assert.deepEqual([save.name, save.ok], ['castle.lvl', true]);
     await game.waitTrace((t) => t.type === 'storage' && t.state === 'kept' && t.frame >= save.frame, 'kept');
     const saved = await page.evaluate(() => new TextDecoder().decode(window.varnoth.module.FS.readFile('/data/castle.lvl')));
+    // The script's screenshot: a PNG of the frame, handed to the page.
+    const shot = await game.waitTrace((t) => t.type === 'screenshot', 'the screenshot');
+    assert.deepEqual([shot.path, shot.written], ['editor-saved.png', true]);
+    const png = Buffer.from(await page.evaluate(() => window.varnoth.screenshots['editor-saved.png']), 'base64');
+    assert.equal(png.subarray(1, 4).toString(), 'PNG');
+    assert.equal(png.readUInt32BE(16), 1136, 'as wide as the frame');
+    fs.mkdirSync(shots, { recursive: true });
+    fs.writeFileSync(path.join(shots, '0-script-screenshot.png'), png);
     assert.match(saved, /targetGrid|startGrid|sideSize/i);
 
     await game.goto(site.url + '?editor&trace&nosw');
@@ -53,6 +61,8 @@ test('editor: build, save, reload, load, export, import', async () => {
     await game.frames(3);
     for (let i = 0; i < 'castle'.length; i++) await game.press('BackSpace');
     for (const letter of 'tower') await game.press(letter);
+    await game.frames(3);
+    await game.screenshot(path.join(shots, '3-typed-name.png'));
     await game.press('Return');
     const typed = await game.waitTrace((t) => t.type === 'level_save' && t.frame > load.frame, 'the typed save');
     assert.deepEqual([typed.name, typed.ok], ['tower.lvl', true]);
