@@ -33,7 +33,7 @@ test('editor: build, save, reload, load, export, import', async () => {
     await game.goto(site.url + '?editor&trace&nosw&script=editor-script.txt');
     const save = await game.waitTrace((t) => t.type === 'level_save', 'the save');
     assert.deepEqual([save.name, save.ok], ['castle.lvl', true]);
-    await game.waitTrace((t) => t.type === 'storage' && t.state === 'kept' && t.frame >= save.frame, 'kept');
+    await game.allKept();
     const saved = await page.evaluate(() => new TextDecoder().decode(window.varnoth.module.FS.readFile('/data/castle.lvl')));
     // The script's screenshot: a PNG of the frame, handed to the page.
     const shot = await game.waitTrace((t) => t.type === 'screenshot', 'the screenshot');
@@ -74,9 +74,12 @@ test('editor: build, save, reload, load, export, import', async () => {
     assert.equal(fs.readFileSync(file, 'utf8'), saved, 'the export is the saved file');
 
     const level2 = fs.readFileSync(path.join(repo, 'assets/levels/level2.lvl'));
+    await page.waitForFunction(() => !window.varnoth.storage.pending);
+    const keptBefore = await page.evaluate(() => window.varnoth.storage.kept);
     await page.setInputFiles('#editor-picker', { name: 'bad name!.lvl', mimeType: 'text/plain', buffer: level2 });
     await page.setInputFiles('#editor-picker', { name: 'imported.lvl', mimeType: 'text/plain', buffer: level2 });
-    await game.waitTrace((t) => t.type === 'storage' && t.state === 'kept' && t.frame > load.frame, 'the import kept');
+    await game.until((k) => window.varnoth.module.FS.readdir('/data').includes('imported.lvl') &&
+      window.varnoth.storage.kept > k && !window.varnoth.storage.pending, keptBefore, 'the import kept');
     const names = await page.evaluate(() => window.varnoth.module.FS.readdir('/data').filter((n) => n.endsWith('.lvl')).sort());
     assert.deepEqual(names, ['castle.lvl', 'imported.lvl', 'tower.lvl']);
     assert.ok(game.console.some((l) => l.includes('not imported: "bad name!.lvl"')));

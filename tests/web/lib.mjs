@@ -155,6 +155,14 @@ export class GamePage {
     }
   }
 
+  // Once a change has been traced: every change made so far is in the browser's
+  // storage (no write running, none waiting).
+  async allKept() {
+    await this.until(() => !window.varnoth.storage.pending, null, 'the writes kept');
+    const refused = await this.page.evaluate(() => window.varnoth.storage.refused);
+    if (refused) throw new Error('the browser refused write ' + refused);
+  }
+
   async ready() {
     await this.page.waitForFunction(() => window.varnoth.assetsComplete, null, { timeout: 60000 });
   }

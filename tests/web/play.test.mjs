@@ -27,7 +27,8 @@ for (const [name, device, how] of [['phone', PHONE, 'touch'], ['desktop', DESKTO
       const progress = await game.waitTrace((t) => t.type === 'progress' && t.frame >= win.frame, 'progress');
       assert.equal(progress.unlocked_level_index, 1);
       // Kept: the storage's transaction for the win is complete.
-      await game.waitTrace((t) => t.type === 'storage' && t.state === 'kept' && t.frame >= progress.frame, 'kept');
+      await game.allKept();
+      assert.ok(game.trace.some((t) => t.type === 'storage' && t.state === 'kept' && t.frame >= progress.frame));
       await game.frames(100);
       await game.screenshot(path.join(shots, '2-won.png'));
 

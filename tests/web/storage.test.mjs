@@ -87,7 +87,8 @@ test('a reload in the middle of the win\'s write leaves the progress whole', asy
     await game.click(await game.locate('tag', 1003)); // back to the menu
     await game.waitTrace((t) => t.type === 'scene' && t.name === 'ZorbelMainMenuLayer' && t.transition === false, 'menu');
     const again = await playLevelOne(game, 'mouse');
-    await game.waitTrace((t) => t.type === 'storage' && t.state === 'kept' && t.frame >= again.frame, 'kept');
+    await game.waitTrace((t) => t.type === 'progress' && t.frame >= again.frame, 'progress');
+    await game.allKept();
     await game.reload();
     assert.deepEqual(await progressShown(game), AFTER);
     await game.screenshot(path.join(shotsDir(), 'desktop', '7-kept-after-reload.png'));
