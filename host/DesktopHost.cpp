@@ -1,12 +1,12 @@
-#include "DesktopHost.h"
+#include "host/DesktopHost.h"
 
 #include <thread>
 
-#include "DebugLog.h"
-#include "GameMetadata.h"
-#include "HostEntryPoints.h"
-#include "WebLinks.h"
+#include "Bridges/GameMetadata.h"
+#include "Bridges/HostEntryPoints.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
 #include "eng/trace.h"
+#include "host/WebLinks.h"
 
 namespace host {
 namespace {

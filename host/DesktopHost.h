@@ -29,14 +29,14 @@
 #include <string>
 #include <vector>
 
-#include "HostMethods.h"
-#include "HostSeam.h"
-#include "HostSettings.h"
-#include "ProgramRunner.h"
-#include "ServicesStandIn.h"
-#include "VideoStandIn.h"
+#include "Bridges/HostSeam.h"
 #include "eng/object.h"
 #include "eng/runtime.h"
+#include "host/HostMethods.h"
+#include "host/HostSettings.h"
+#include "host/ProgramRunner.h"
+#include "host/ServicesStandIn.h"
+#include "host/VideoStandIn.h"
 
 namespace host {
 

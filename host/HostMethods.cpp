@@ -1,9 +1,9 @@
-#include "HostMethods.h"
+#include "host/HostMethods.h"
 
-#include "Ads.h"
-#include "DebugLog.h"
-#include "Helper.h"
-#include "HostEntryPoints.h"
+#include "Bridges/Ads.h"
+#include "Bridges/Helper.h"
+#include "Bridges/HostEntryPoints.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
 #include "eng/runtime.h"
 #include "eng/trace.h"
 

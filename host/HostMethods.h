@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "HostSeam.h"
-#include "VideoStandIn.h"
+#include "Bridges/HostSeam.h"
 #include "eng/object.h"
+#include "host/VideoStandIn.h"
 
 namespace host {
 

@@ -1,14 +1,14 @@
-#include "WebHost.h"
+#include "web/WebHost.h"
 
 #include <emscripten.h>
 
-#include "DebugLog.h"
-#include "GameMetadata.h"
-#include "HostEntryPoints.h"
-#include "HostSettings.h"
-#include "WebLinks.h"
+#include "Bridges/GameMetadata.h"
+#include "Bridges/HostEntryPoints.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
 #include "eng/runtime.h"
 #include "eng/trace.h"
+#include "host/HostSettings.h"
+#include "host/WebLinks.h"
 
 namespace host {
 namespace {

@@ -26,10 +26,10 @@
 #include <string>
 #include <vector>
 
-#include "HostMethods.h"
-#include "HostSeam.h"
-#include "ServicesStandIn.h"
-#include "VideoStandIn.h"
+#include "Bridges/HostSeam.h"
+#include "host/HostMethods.h"
+#include "host/ServicesStandIn.h"
+#include "host/VideoStandIn.h"
 
 namespace host {
 

@@ -13,16 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "BoardMotion.h"
-#include "LevelCheck.h"
-#include "LevelEditorLayer.h"
-#include "LevelInfo.h"
-#include "ProgramOptions.h"
-#include "SceneManager.h"
-#include "VarnothApp.h"
-#include "WebHost.h"
-#include "ZorbelGameplayLayer.h"
-#include "ZorbelSelectLevelLayer.h"
+#include "CommonClasses/CorePlatform/ProcessHome.h"
+#include "ZorbelGame/Gameplay/BoardMotion.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
+#include "ZorbelGame/Screens/LevelEditorLayer.h"
+#include "ZorbelGame/Screens/SceneManager.h"
+#include "ZorbelGame/Screens/VarnothApp.h"
+#include "ZorbelGame/Screens/ZorbelGameplayLayer.h"
+#include "ZorbelGame/Screens/ZorbelSelectLevelLayer.h"
+#include "app/ProgramOptions.h"
 #include "eng/dialogs.h"
 #include "eng/files.h"
 #include "eng/log.h"
@@ -31,6 +30,8 @@
 #include "eng/store.h"
 #include "eng/trace.h"
 #include "eng/web_backend.h"
+#include "puzzle/LevelCheck.h"
+#include "web/WebHost.h"
 
 eng::WebBackend& WebProgramBackend() {
     static eng::WebBackend* backend = new eng::WebBackend;  // lives until the page closes
@@ -164,7 +165,12 @@ int main(int argc, char** argv) {
     backend.SetMaxFrames(options.frames);
     backend.SetInputHeld(js_input_held() != 0);
     backend.RunInBrowser(eng::Runtime::Inst(), [] {
+        // As the desktop program ends: the screens, then the game's services, the last
+        // made first. The page stays, showing the last frame.
         SceneManager::Inst()->Destroy();
+        PageLevel().reset();
+        eng::Runtime::Inst().Reset();
+        ProcessHome::Current().TakeDown();
         eng::Trace::Close();
         js_program_ended(0);
     });

@@ -8,12 +8,12 @@
 
 #include <cstring>
 
-#include "BoxController.h"
-#include "BoxIsometric.h"
-#include "CurrentGameState.h"
-#include "MathIsometric.h"
-#include "ZorbelGameplayLayer.h"
-#include "ZorbelSelectLevelLayer.h"
+#include "ZorbelGame/Gameplay/BoxController.h"
+#include "ZorbelGame/Gameplay/BoxIsometric.h"
+#include "ZorbelGame/Gameplay/MathIsometric.h"
+#include "ZorbelGame/Progress/CurrentGameState.h"
+#include "ZorbelGame/Screens/ZorbelGameplayLayer.h"
+#include "ZorbelGame/Screens/ZorbelSelectLevelLayer.h"
 #include "eng/dialogs.h"
 #include "eng/menu.h"
 #include "eng/node.h"

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "Par.h"
 #include "commands.h"
 #include "eng/files.h"
 #include "level_solving.h"
+#include "puzzle/Par.h"
 
 namespace {
 

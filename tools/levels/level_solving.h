@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "LevelInfo.h"
-#include "Solver.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
+#include "puzzle/Solver.h"
 
 struct SolvableLevel {
     bool ok = false;

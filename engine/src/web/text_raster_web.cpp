@@ -10,7 +10,7 @@
 #include "eng/log.h"
 // The class's fields for FreeType have no use here.
 #pragma clang diagnostic ignored "-Wunused-private-field"
-#include "text_raster.h"
+#include "../sdl/text_raster.h"
 
 namespace eng::sdl {
 

@@ -9,13 +9,13 @@
 #include <cstring>
 #include <vector>
 
+#include "../sdl/gl_renderer.h"
 #include "eng/audio.h"
 #include "eng/headless.h"
 #include "eng/log.h"
 #include "eng/runtime.h"
 #include "eng/texture.h"
 #include "eng/trace.h"
-#include "gl_renderer.h"
 #include "page.h"
 #include "web_audio.h"
 
