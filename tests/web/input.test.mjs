@@ -76,27 +76,38 @@ test('a second finger on the phone does not break the first one', async () => {
   }
 });
 
-for (const [name, device, change] of [
-  ['desktop', DESKTOP, { width: 800, height: 800, mobile: false, deviceScaleFactor: 1 }],
-  ['phone', PHONE, { width: 844, height: 390, mobile: true, deviceScaleFactor: 3,
-    screenOrientation: { type: 'landscapePrimary', angle: 90 } }],
+// Resized as the browser does it (a phone's viewport turned to landscape is an
+// orientation change: the page hears "orientationchange" as well as "resize").
+for (const [name, device, size] of [
+  ['desktop', DESKTOP, { width: 800, height: 800 }],
+  ['phone', PHONE, { width: 844, height: 390 }],
 ]) {
-  test(`${name}: the canvas follows ${change.screenOrientation ? 'an orientation change' : 'a resize'}`, async () => {
+  const what = device.isMobile ? 'an orientation change' : 'a resize';
+  test(`${name}: the canvas follows ${what}`, async () => {
     const game = await GamePage.open(site.browser, site.url + '?trace&nosw', device);
     try {
       await game.ready();
-      const s = await game.cdp();
-      await s.send('Emulation.setDeviceMetricsOverride', change);
-      const w = change.width * change.deviceScaleFactor, h = change.height * change.deviceScaleFactor;
+      if (device.isMobile) {
+        assert.equal(await game.page.evaluate(() => screen.orientation.type), 'portrait-primary');
+      }
+      await game.page.setViewportSize(size);
+      const w = size.width * device.deviceScaleFactor, h = size.height * device.deviceScaleFactor;
       await game.waitTrace((t) => t.type === 'resize' && t.width === w && t.height === h, `resize to ${w}x${h}`);
+      if (device.isMobile) {
+        assert.equal(await game.page.evaluate(() => screen.orientation.type), 'landscape-primary');
+      }
       await game.frames(10);
-      await game.screenshot(path.join(shotsDir(), name, `5-${change.screenOrientation ? 'turned' : 'resized'}.png`));
+      const shots = path.join(shotsDir(), name);
+      await game.screenshot(path.join(shots, `5-${device.isMobile ? 'turned' : 'resized'}.png`));
       const play = await game.locate('tag', 1);
-      assert.ok(play.x > 0 && play.x < change.width && play.y > 0 && play.y < change.height, 'PLAY is on the page');
+      assert.ok(play.x > 0 && play.x < size.width && play.y > 0 && play.y < size.height, 'PLAY is on the page');
       if (device.hasTouch) await game.touch(play);
       else await game.click(play);
       await onScreen(game, 'ZorbelSelectLevelLayer');
-      await game.screenshot(path.join(shotsDir(), name, `6-selection-${change.screenOrientation ? 'turned' : 'resized'}.png`));
+      await game.frames(10);
+      await game.screenshot(path.join(shots, `6-selection-${device.isMobile ? 'turned' : 'resized'}.png`));
+      const resizes = game.trace.filter((t) => t.type === 'resize');
+      assert.deepEqual([resizes.at(-1).width, resizes.at(-1).height], [w, h], 'the canvas kept its new size');
     } finally {
       await game.close();
     }
