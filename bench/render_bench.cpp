@@ -82,6 +82,9 @@ struct Desktop {
 
     Desktop() {
         setenv("LP_NUM_THREADS", "1", 0);  // as in CI: one llvmpipe thread beside the game's
+        // Without a display the window is SDL's offscreen one, which must be asked for.
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+            setenv("SDL_VIDEODRIVER", "offscreen", 0);
         for (int c = 0; c < 7; ++c)
             benchimages::Write(
                 dir / ("gem" + std::to_string(c) + ".png"), kGemImageWidth, kGemImageHeight,

@@ -49,8 +49,13 @@ function main() {
   for (const page of ['varnoth-page.js', 'manifest.webmanifest']) copy(path.join(o.pages, page), page);
   copy(path.join(o.program, 'varnoth.js'), 'varnoth.js');
   copy(path.join(o.program, 'varnoth.wasm'), 'varnoth.wasm');
-  for (const size of [256, 512])
-    copy(path.join(o.assets, `icons/hicolor/${size}x${size}/apps/varnoth.png`), `icon-${size}.png`);
+  // The game's icon at the sizes a home screen asks for: the one image of each size.
+  for (const size of [192, 512]) {
+    const dir = path.join(o.assets, `icons/hicolor/${size}x${size}/apps`);
+    const icons = fs.existsSync(dir) ? fs.readdirSync(dir).filter((f) => f.endsWith('.png')) : [];
+    if (icons.length !== 1) throw new Error(`make_site: ${dir} should hold one icon, not ${icons.length}`);
+    copy(path.join(dir, icons[0]), `icon-${size}.png`);
+  }
 
   // The desktop's icons are not game assets; everything else is.
   const assets = walk(o.assets).filter((f) => !f.startsWith('icons/'));

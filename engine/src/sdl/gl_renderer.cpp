@@ -198,7 +198,7 @@ bool GlRenderer::LinkSpriteProgram(SpriteProgram& program) {
     std::string error;
     program.id = Link(kSpriteVertex, kSpriteFragment, &program == &tinted_ ? "#define TINTED\n" : "", error);
     if (!program.id) {
-        log::Console("GlRenderer: the sprite program does not build: " + OneLine(error));
+        log::Console("GlRenderer: the sprite program does not build: " + OneLine(error), log::Priority::Warn);
         return false;
     }
     program.transform = glGetUniformLocation(program.id, "u_transform");
@@ -218,7 +218,8 @@ bool GlRenderer::Init() {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
     if (maxTextureSize_ < kPageSize) {
         log::Console("GlRenderer: textures of " + std::to_string(kPageSize) +
-                     " pixels are needed, this GL allows " + std::to_string(maxTextureSize_));
+                         " pixels are needed, this GL allows " + std::to_string(maxTextureSize_),
+                     log::Priority::Warn);
         return false;
     }
 
@@ -254,7 +255,8 @@ bool GlRenderer::Init() {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     GLenum status = glGetError();
     if (status != GL_NO_ERROR) {
-        log::Console("GlRenderer: GL error " + std::to_string(status) + " while starting");
+        log::Console("GlRenderer: GL error " + std::to_string(status) + " while starting",
+                     log::Priority::Warn);
         return false;
     }
     return true;
@@ -476,7 +478,7 @@ bool GlRenderer::LoadPixels(Texture& texture) {
     const bool loaded = loader_.Has(texture.Path()) ? loader_.Take(texture.Path(), image, error)
                                                     : LoadImageFile(texture.Path(), image, error);
     if (!loaded) {
-        log::Console("GlRenderer: " + error);
+        log::Console("GlRenderer: " + error, log::Priority::Warn);
         return false;
     }
     return Upload(texture, image);
@@ -487,7 +489,7 @@ bool GlRenderer::Upload(Texture& texture, const Image& image, bool allowAtlas) {
     const int w = image.width, h = image.height;
     if (w <= 0 || h <= 0 ||
         image.rgba.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) {
-        log::Console("GlRenderer: no pixels for " + texture.Path());
+        log::Console("GlRenderer: no pixels for " + texture.Path(), log::Priority::Warn);
         return false;
     }
     int index = NewEntry();
@@ -529,8 +531,9 @@ bool GlRenderer::Upload(Texture& texture, const Image& image, bool allowAtlas) {
     } else {
         if (w > maxTextureSize_ || h > maxTextureSize_) {
             log::Console("GlRenderer: image " + texture.Path() + " of " + std::to_string(w) + "x" +
-                         std::to_string(h) + " is bigger than this GL's textures (" +
-                         std::to_string(maxTextureSize_) + ")");
+                             std::to_string(h) + " is bigger than this GL's textures (" +
+                             std::to_string(maxTextureSize_) + ")",
+                         log::Priority::Warn);
             entry = Entry();
             freeEntries_.push_back(index);
             return false;
@@ -545,7 +548,8 @@ bool GlRenderer::Upload(Texture& texture, const Image& image, bool allowAtlas) {
     }
     GLenum status = glGetError();
     if (status != GL_NO_ERROR) {
-        log::Console("GlRenderer: GL error " + std::to_string(status) + " uploading " + texture.Path());
+        log::Console("GlRenderer: GL error " + std::to_string(status) + " uploading " + texture.Path(),
+                     log::Priority::Warn);
         entry.live = true;
         FreeEntry(index);
         return false;
@@ -567,7 +571,8 @@ Program* GlRenderer::MakeProgram(int kind) {
     std::string error;
     GLuint id = Link(kColorVertex, kColorFragment, "", error);
     if (!id) {
-        log::Console("GlRenderer: the polygon program does not build: " + OneLine(error));
+        log::Console("GlRenderer: the polygon program does not build: " + OneLine(error),
+                     log::Priority::Warn);
         return nullptr;
     }
     return new GlProgram(id, alive_, this);
@@ -652,7 +657,8 @@ bool GlRenderer::Screenshot(const std::string& path) {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
     if (!ReadFrame(width, height, rgba)) {
-        log::Console("GlRenderer: screenshot " + path + " not written: no frame has been drawn yet");
+        log::Console("GlRenderer: screenshot " + path + " not written: no frame has been drawn yet",
+                     log::Priority::Warn);
         return false;
     }
     // The frame is opaque: keep colour only.
@@ -660,11 +666,11 @@ bool GlRenderer::Screenshot(const std::string& path) {
     for (std::size_t i = 0, j = 0; i < rgb.size(); i += 3, j += 4) std::memcpy(&rgb[i], &rgba[j], 3);
     std::string png, error;
     if (!EncodePng(width, height, 3, rgb.data(), png, error)) {
-        log::Console("GlRenderer: screenshot " + path + " not written: " + error);
+        log::Console("GlRenderer: screenshot " + path + " not written: " + error, log::Priority::Warn);
         return false;
     }
     if (!Files::WriteAtomic(path, png, &error)) {
-        log::Console("GlRenderer: screenshot " + path + " not written: " + error);
+        log::Console("GlRenderer: screenshot " + path + " not written: " + error, log::Priority::Warn);
         return false;
     }
     return true;

@@ -31,20 +31,23 @@ MixerAudio::~MixerAudio() {
 bool MixerAudio::Open() {
     if (open_) return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log::Console(std::string("MixerAudio: no audio (") + SDL_GetError() + "); sound is off");
+        log::Console(std::string("MixerAudio: no audio (") + SDL_GetError() + "); sound is off",
+                     log::Priority::Warn);
         return false;
     }
     // Opening the default device of a machine without sound cards makes the sound
     // library print pages of errors; a count of zero says the same in one line.
     if (SDL_GetNumAudioDevices(0) == 0) {
         log::Console(std::string("MixerAudio: no audio device on driver ") + SDL_GetCurrentAudioDriver() +
-                     "; sound is off");
+                         "; sound is off",
+                     log::Priority::Warn);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log::Console(std::string("MixerAudio: cannot open the audio device (") + Mix_GetError() +
-                     "); sound is off");
+        log::Console(
+            std::string("MixerAudio: cannot open the audio device (") + Mix_GetError() + "); sound is off",
+            log::Priority::Warn);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -86,11 +89,13 @@ void MixerAudio::PlayMusic(const std::string& path, bool loop) {
     musicPath_.clear();
     Mix_Music* music = Mix_LoadMUS(path.c_str());
     if (!music) {
-        log::Console("MixerAudio: cannot play music " + path + " (" + Mix_GetError() + ")");
+        log::Console("MixerAudio: cannot play music " + path + " (" + Mix_GetError() + ")",
+                     log::Priority::Warn);
         return;
     }
     if (Mix_PlayMusic(music, loop ? -1 : 1) != 0) {
-        log::Console("MixerAudio: cannot play music " + path + " (" + Mix_GetError() + ")");
+        log::Console("MixerAudio: cannot play music " + path + " (" + Mix_GetError() + ")",
+                     log::Priority::Warn);
         Mix_FreeMusic(music);
         return;
     }
@@ -117,7 +122,9 @@ Mix_Chunk* MixerAudio::Chunk(const std::string& path) {
     auto found = chunks_.find(path);
     if (found != chunks_.end()) return found->second;
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-    if (!chunk) log::Console("MixerAudio: cannot play effect " + path + " (" + Mix_GetError() + ")");
+    if (!chunk)
+        log::Console("MixerAudio: cannot play effect " + path + " (" + Mix_GetError() + ")",
+                     log::Priority::Warn);
     chunks_[path] = chunk;  // a failure is kept too: one line per file, not per request
     return chunk;
 }
