@@ -219,14 +219,19 @@ Image DrawGemGlow(int height) {
 }
 
 Image DrawGem(int colorIndex, int height, bool gray, bool wallSymbols, bool highContrast) {
+    Image image(GemImageWidth(height), height);
+    if (!image.Valid()) return image;
+    PaintGem(image.Cr(), colorIndex, height, gray, wallSymbols, highContrast);
+    if (gray) WashOut(image);
+    return image;
+}
+
+void PaintGem(cairo_t* cr, int colorIndex, int height, bool gray, bool wallSymbols, bool highContrast) {
     const GemStyle& style = GemStyleFor(colorIndex);
     Cut cut = CutFor(height);
     if (highContrast) cut.outline *= 2.0;
     const int width = GemImageWidth(height);
     const GemSpace space{static_cast<double>(width), static_cast<double>(height), height / kGemHeightFactor};
-    Image image(width, height);
-    if (!image.Valid()) return image;
-    cairo_t* cr = image.Cr();
     const Rgb base = highContrast ? HighContrastColour(colorIndex) : style.base;
 
     // Contact shadow on the tile (or on the gem below): keeps stacked layers apart.
@@ -435,9 +440,6 @@ Image DrawGem(int colorIndex, int height, bool gray, bool wallSymbols, bool high
         cairo_fill(cr);
         cairo_pattern_destroy(spark);
     }
-
-    if (gray) WashOut(image);
-    return image;
 }
 
 }  // namespace assetgen

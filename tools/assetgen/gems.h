@@ -32,6 +32,11 @@ const GemStyle& GemStyleFor(int colorIndex);  // 1..7
 // apart for players who tell colours apart poorly (the Okabe-Ito palette, with the
 // lightness spread wider), a black outline twice as thick and the symbols engraved deep.
 Image DrawGem(int colorIndex, int height, bool gray, bool wallSymbols = true, bool highContrast = false);
+// The same gem painted onto any Cairo context, at the origin and in the image's pixel
+// units, with no image of its own (the gray set's washing out is left to the caller):
+// what DrawGem draws, and on a vector surface a gem that scales to any size.
+void PaintGem(cairo_t* cr, int colorIndex, int height, bool gray, bool wallSymbols = true,
+              bool highContrast = false);
 // The base colour of a gem of the high-contrast set, 1..7.
 Rgb HighContrastColour(int colorIndex);
 // The folder of the high-contrast set within a gem set folder.
