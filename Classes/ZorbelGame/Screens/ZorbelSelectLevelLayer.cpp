@@ -238,9 +238,11 @@ void ZorbelSelectLevelLayer::ReloadPage() {
                                                      1));
         // The fewest moves of any win, under the preview.
         const int best = LevelProgress::Inst()->GetBestResult(i).moves;
-        underPreview_.push_back(ScreenParts::AddLabel(
+        eng::TextLabel* under = ScreenParts::AddLabel(
             node, best > 0 ? StringHelper::format("BEST %d %s", best, best == 1 ? "MOVE" : "MOVES") : "",
-            {0.0f, kUnderPreviewY}, kUnderPreviewScale, eng::TextAlign::Center, 1));
+            {0.0f, kUnderPreviewTop}, kUnderPreviewScale, eng::TextAlign::Center, 1);
+        under->SetAnchor(eng::Vec2(0.5f, 1.0f));
+        underPreview_.push_back(under);
         eng::Sprite* lock = nullptr;
         if (locked) {
             lock = SpriteHelper::CreateSpriteWithTextureName(node, 0, "textures/gui/lock.png");

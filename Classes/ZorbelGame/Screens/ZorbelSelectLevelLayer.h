@@ -82,8 +82,9 @@ public:
     // A locked level's answer: the lock shakes this long, the words stay this long.
     static constexpr float kLockShakeSeconds = 0.4f;
     static constexpr float kLockedWordsSeconds = 2.5f;
-    // The words under a preview (the best moves, or what opens a locked level).
-    static constexpr float kUnderPreviewY = -100.0f;
+    // The words under a preview (the best moves, or what opens a locked level): their
+    // top edge, below the preview's lowest corner, however many lines they take.
+    static constexpr float kUnderPreviewTop = -112.0f;
 
     static SceneBase* GetScene();
     // The level selection that is the scene manager's current screen and has been
