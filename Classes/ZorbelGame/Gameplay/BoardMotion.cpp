@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "CommonClasses/CorePlatform/TotalTimeCounter.h"
 #include "CommonClasses/Ferrox/EasingCurves.h"
@@ -19,7 +20,7 @@ bool& ReducedFlag() {
     return reduced;
 }
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kPi = std::numbers::pi_v<float>;
 // The projection's screen steps for one world unit along x and y (the cosine of 30
 // degrees across, a half down), as in MathIsometric; a world unit up is one screen unit.
 constexpr float kAcross = static_cast<float>(MathIsometric::kCos30);

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "CommonClasses/CorePlatform/SpriteHelper.h"
 #include "ZorbelGame/Gameplay/MathIsometric.h"
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kPi = std::numbers::pi_v<float>;
 
 // Where a cell's floor tile is drawn: the middle of its top face.
 eng::Vec2 TileCentre(const BoxController& board, const IntPoint& cell) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "CommonClasses/CorePlatform/InputHelper.h"
 #include "CommonClasses/CorePlatform/SpriteHelper.h"
@@ -25,7 +26,7 @@ bool& ShowNextFlag() {
 }
 
 constexpr const char* kPointerImage = "textures/gui/guide_pointer.png";
-constexpr float kPi = 3.14159265358979f;
+constexpr float kPi = std::numbers::pi_v<float>;
 // The pointer is this share of a gem's width on the screen, at least kMinPointerWidth.
 constexpr float kPointerShare = 0.45f;
 constexpr float kMinPointerWidth = 30.0f;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "Bridges/Helper.h"
@@ -37,7 +38,7 @@ constexpr float kUnderPreviewScale = 0.45f;
 // A shaking lock swings this far either way, this many times.
 constexpr float kLockSwing = 9.0f;
 constexpr float kLockSwings = 3.0f;
-constexpr float kPi = 3.14159265358979f;
+constexpr float kPi = std::numbers::pi_v<float>;
 // The keyboard's frame round a level: a little larger than what a tap hits.
 constexpr float kFocusCorner = 32.0f;
 const eng::Color3 kLockedWordsColour{255, 214, 200};
