@@ -457,8 +457,11 @@ void ZorbelGameplayLayer::OpenSettings() {
                 break;
             case SettingsPanel::Change::Guide:
                 if (onLevelOne) {
-                    CloseSettings();
-                    guide_.Start(this, playBoard_, targetBoard_);
+                    // Not from inside the panel's own click: closing it destroys the panel.
+                    RunAction(CCCallLambda::Create(0.01f, [this] {
+                        CloseSettings();
+                        guide_.Start(this, playBoard_, targetBoard_);
+                    }));
                     return;
                 }
                 // The guide teaches on the first level: go there.
