@@ -155,7 +155,7 @@ TEST_F(ControlsTest, LevelThreePlaysToAWinWithTheKeyboardAlone) {
     RecordProperty("keys", typed);
 }
 
-TEST_F(ControlsTest, ReturnOnABuriedGemSaysSoAndTheOtherKeysTurnRestartAndGoBack) {
+TEST_F(ControlsTest, ReturnAndSpacePickAndPutAndTheOtherKeysTurnRestartAndGoBack) {
     Open(gameplaytest::MakeLevel(3, 4, {{2, 2, {1, 2}}, {0, 0, {3}}}, {{1, 1, {1, 2}}, {3, 3, {3}}}));
     PressKey(eng::Key::Return);
     ASSERT_EQ(Cursor(), IntPoint(2, 2));
