@@ -250,8 +250,12 @@ TEST_F(ControlsTest, AGemPressedAndDraggedGoesWhereTheFingerLetsGo) {
         EXPECT_FALSE(Game()->IsDragging());
         EXPECT_EQ(Game()->GetMoveCount(), c.moves);
         EXPECT_EQ(Play()->GetSelectedBox() != nullptr, c.stillPicked);
-        if (*c.trace) EXPECT_EQ(TraceOf(c.trace).size(), 1u);
-        if (c.moves) EXPECT_EQ(GemAt(*Play(), c.over.x, c.over.y, 0), gem);
+        if (*c.trace) {
+            EXPECT_EQ(TraceOf(c.trace).size(), 1u);
+        }
+        if (c.moves) {
+            EXPECT_EQ(GemAt(*Play(), c.over.x, c.over.y, 0), gem);
+        }
         Frames(40);
         EXPECT_EQ(gem->GetSprite()->Position().x, gem->GetSpriteHome().x) << "and glides home";
         gameplaytest::ExpectConsistentDrawingOrder(*Play());

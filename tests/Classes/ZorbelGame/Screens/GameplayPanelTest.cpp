@@ -129,7 +129,9 @@ TEST_F(PanelTest, ANewBestIsMarkedAndAWorseWinIsNot) {
         Frames(kOverlayFrames);
         ASSERT_NE(Game()->GetOverlay(), nullptr);
         EXPECT_EQ(Game()->GetOverlay()->GetNewBestLabel() != nullptr, win.newBest);
-        if (win.newBest) EXPECT_EQ(Text(Game()->GetOverlay()->GetNewBestLabel()), "NEW BEST!");
+        if (win.newBest) {
+            EXPECT_EQ(Text(Game()->GetOverlay()->GetNewBestLabel()), "NEW BEST!");
+        }
     }
 }
 

@@ -249,7 +249,9 @@ TEST_F(GuideTest, TheGuideLeadsThroughPickPutAndHoldAndThenGoes) {
     // Gone from the screen: nothing of it is left.
     for (eng::Node* child : Game()->Children()) {
         auto* label = dynamic_cast<eng::TextLabel*>(child);
-        if (label) EXPECT_EQ(label->Text().find("SMALL BOARD"), std::string::npos);
+        if (label) {
+            EXPECT_EQ(label->Text().find("SMALL BOARD"), std::string::npos);
+        }
     }
 }
 
