@@ -426,7 +426,18 @@ TEST_P(WindowResizeTest, EachScreenIsLaidOutAnewForTheNewShapeAndALevelKeepsItsG
         history = board->GetSession().History();
         ASSERT_EQ(history.size(), 2u);
         ASSERT_NE(board->GetSelectedBox(), nullptr);
+        // A hint on the board, and the keyboard's cursor a cell over.
+        gameplay->ButHintClick();
+        ASSERT_NE(gameplay->GetHintSolver(), nullptr);
+        gameplay->GetHintSolver()->WaitIdle();
+        RunFrames(1);
+        ASSERT_TRUE(gameplay->GetHintMarks().Shown());
+        gameplay->OnKeyPressed(eng::Key::Right);
+        ASSERT_TRUE(gameplay->GetCursor().Shown());
     }
+    const Move hinted =
+        gameplay ? Move{gameplay->GetHintMarks().From(), gameplay->GetHintMarks().To()} : Move{};
+    const IntPoint cursorCell = gameplay ? gameplay->GetCursor().Cell() : IntPoint();
     const std::string counter = gameplay ? gameplay->GetMovesLabel()->Text() : "";
 
     backend.ResizeWindow({static_cast<float>(c.shape.width), static_cast<float>(c.shape.height)});
@@ -454,6 +465,12 @@ TEST_P(WindowResizeTest, EachScreenIsLaidOutAnewForTheNewShapeAndALevelKeepsItsG
         EXPECT_EQ(board->GetRotateIndex(), 1);
         EXPECT_EQ(gameplay->GetTargetBoard()->GetRotateIndex(), 1);
         EXPECT_EQ(gameplay->GetMovesLabel()->Text(), counter);
+        ASSERT_TRUE(gameplay->GetHintMarks().Shown()) << "the hint still shows";
+        EXPECT_EQ(gameplay->GetHintMarks().From(), hinted.from);
+        EXPECT_EQ(gameplay->GetHintMarks().To(), hinted.to);
+        EXPECT_EQ(gameplay->GetHintMarks().Gem(), board->GetGemAt(hinted.from)) << "on the board's own gem";
+        EXPECT_TRUE(gameplay->GetCursor().Shown());
+        EXPECT_EQ(gameplay->GetCursor().Cell(), cursorCell);
         // The game goes on: undo lets go of the gem, then takes back a move made before
         // the resize; the rest of a shortest solution then wins.
         gameplay->ButUndoClick();
