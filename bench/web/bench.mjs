@@ -70,7 +70,9 @@ function nativeFrame() {
   const bench = path.join(native, 'bench/render_bench');
   const json = execFileSync(bench, ['--benchmark_filter=BM_GameplayStillFrame', '--benchmark_repetitions=3',
     '--benchmark_format=json', '--benchmark_min_time=0.5'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
-  const runs = JSON.parse(json).benchmarks.filter((b) => b.run_type === 'iteration');
+  // The aggregates' coefficient of variation of a counter that is always 0 is written NaN,
+  // which JSON has no word for.
+  const runs = JSON.parse(json.replace(/\bNaN\b/g, 'null')).benchmarks.filter((b) => b.run_type === 'iteration');
   if (runs.length === 0 || runs.some((b) => !(b.quads > 0))) throw new Error('the native benchmark drew nothing');
   return runs.map((b) => b.real_time);
 }
