@@ -31,6 +31,11 @@
     firstReads: [],
     marks: {},  // when each step of the start was done (ms since navigation)
     module: null,
+    // Each search handed to a worker: the frame counts when it was handed over and when
+    // its answer came (null until then; also when it was superseded), where it was made,
+    // and the memory the worker's solver held after it.
+    searches: [],
+    solverWorkers: 0,  // made so far
   });
 
   function say(text) {
@@ -282,9 +287,95 @@
   // --- the page's side of the engine and the host --------------------------------------
   const textBox = document.getElementById('text');
 
+  // The game's solvers' Web Workers, one for each solver (its key, from the program),
+  // made at its first search. Stopping a search stops its worker; the next search makes
+  // a new one. A worker that cannot run says so, and that search and the later ones of
+  // the page are made by the program itself (answered(generation, null)).
+  class Solvers {
+    static KEEP_BYTES = 48 << 20;
+
+    constructor() {
+      this.workers = new Map();  // key -> { worker, busy: { generation, answered, record } | null }
+      this.broken = !window.Worker;
+    }
+
+    start(key, generation, words, answered) {
+      if (this.broken) return false;
+      let entry = this.workers.get(key);
+      if (!entry) {
+        try {
+          entry = { worker: new Worker('solver-worker.js'), busy: null };
+          state.solverWorkers++;
+        } catch (error) {
+          this.fail(null, 'it cannot be made (' + error + ')');
+          return false;
+        }
+        this.workers.set(key, entry);
+        entry.worker.onmessage = (event) => this.answer(key, entry, event.data);
+        entry.worker.onerror = (event) => {
+          event.preventDefault();
+          this.fail(entry, event.message || 'its script does not load');
+        };
+      }
+      const record = { started: state.frames, answered: null, where: 'worker' };
+      state.searches.push(record);
+      entry.busy = { generation, answered, record };
+      entry.worker.postMessage({ generation, words }, [words.buffer]);
+      return true;
+    }
+
+    answer(key, entry, message) {
+      const busy = entry.busy;
+      if (!busy || busy.generation !== message.generation) return;
+      if (message.error) {
+        this.fail(entry, message.error);
+        return;
+      }
+      entry.busy = null;
+      busy.record.answered = state.frames;
+      busy.record.memory = message.memory;
+      // A worker whose memory grew large in a search keeps all of it (a program's memory
+      // never shrinks): it is let go, and the next search makes a new one.
+      if (message.memory > Solvers.KEEP_BYTES) this.forget(key);
+      busy.answered(message.generation, message.words);
+    }
+
+    // The worker of `entry` does not run: every search from now on is the program's.
+    fail(entry, why) {
+      console.warn('varnoth: the solver\'s worker does not run: ' + why + '; the game searches on the page');
+      this.broken = true;
+      for (const [key, other] of this.workers) {
+        other.worker.terminate();
+        this.workers.delete(key);
+        if (other.busy) {
+          other.busy.record.where = 'page';
+          other.busy.answered(other.busy.generation, null);
+        }
+      }
+    }
+
+    cancel(key) {
+      const entry = this.workers.get(key);
+      if (!entry || !entry.busy) return;
+      entry.worker.terminate();
+      this.workers.delete(key);
+    }
+
+    forget(key) {
+      const entry = this.workers.get(key);
+      if (!entry) return;
+      entry.worker.terminate();
+      this.workers.delete(key);
+    }
+  }
+
   function makePage(storage, sound) {
+    const solvers = new Solvers();
     return {
       inputHeld: false,
+      solverStart: (key, generation, words, answered) => solvers.start(key, generation, words, answered),
+      solverCancel: (key) => solvers.cancel(key),
+      solverForget: (key) => solvers.forget(key),
       unlockAudio() {
         sound.unlock();
       },

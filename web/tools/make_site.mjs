@@ -1,4 +1,5 @@
-// Writes the web site: the page and its script, the program (JS and wasm), the assets
+// Writes the web site: the page and its script, the program (JS and wasm), the solver's
+// Web Worker with its own program, the assets
 // of a native build with an index of them (assets.json: each file's size and when the
 // page fetches it; the page itself lists the first frame's, with each image's size and
 // opacity), the icons, the manifest and the service worker with this build's
@@ -100,6 +101,10 @@ function main() {
   copy(path.join(o.pages, 'manifest.webmanifest'), 'manifest.webmanifest');
   copy(path.join(o.program, 'varnoth.js'), 'varnoth.js');
   copy(path.join(o.program, 'varnoth.wasm'), 'varnoth.wasm');
+  // The solver's Web Worker and its program, loaded when the game first searches.
+  copy(path.join(o.pages, 'solver-worker.js'), 'solver-worker.js');
+  copy(path.join(o.program, 'varnoth-solver.js'), 'varnoth-solver.js');
+  copy(path.join(o.program, 'varnoth-solver.wasm'), 'varnoth-solver.wasm');
   // The game's icon at the sizes a home screen asks for: the one image of each size.
   for (const size of [192, 512]) {
     const dir = path.join(o.assets, `icons/hicolor/${size}x${size}/apps`);

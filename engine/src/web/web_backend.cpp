@@ -28,6 +28,10 @@ public:
     explicit ScriptPlayer(Backend& owner) : owner_(owner) {}
     bool Screenshot(const std::string& path) override { return owner_.Screenshot(path); }
 
+protected:
+    // The solver's answers come in the page's message events, between frames.
+    bool WaitBlocks() const override { return false; }
+
 private:
     Backend& owner_;
 };
