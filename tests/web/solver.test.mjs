@@ -10,7 +10,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { GamePage, browserAndSite, repo } from './lib.mjs';
+import { GamePage, browserAndSite, repo, shotsDir } from './lib.mjs';
 
 const EDITOR = { viewport: { width: 1136, height: 640 }, deviceScaleFactor: 1, hasTouch: false };
 const LEVELS = ['stacks.lvl', 'crowded.lvl'];
@@ -50,9 +50,14 @@ test('a long search in the worker: frames go on and the answer is the desktop\'s
   try {
     const solvable = { result: 'solvable', moves: 52 };
     const workers = [];
+    const shots = path.join(shotsDir(), 'solver');
+    fs.mkdirSync(shots, { recursive: true });
     for (const [name, expected] of [['stacks.lvl', solvable], ['crowded.lvl', { result: 'unknown' }], ['stacks.lvl', solvable]]) {
       const from = await load(game, name);
+      if (workers.length === 1) await game.screenshot(path.join(shots, 'searching.png'));
       const answer = await answerAfter(game, from);
+      await game.frames(2);
+      await game.screenshot(path.join(shots, `answered-${workers.length}.png`));
       assert.deepEqual({ result: answer.result, moves: answer.moves }, { moves: undefined, ...expected }, name);
       const search = await game.page.evaluate(() => window.varnoth.searches[window.varnoth.searches.length - 1]);
       assert.ok(search, name + ': a search handed to a worker');
