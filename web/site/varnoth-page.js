@@ -356,15 +356,16 @@
 
     cancel(key) {
       const entry = this.workers.get(key);
-      if (!entry || !entry.busy) return;
-      entry.worker.terminate();
-      this.workers.delete(key);
+      if (entry && entry.busy) this.forget(key);
     }
 
+    // The worker stops at once, in the middle of a search or not; nothing it sent is
+    // taken after this.
     forget(key) {
       const entry = this.workers.get(key);
       if (!entry) return;
       entry.worker.terminate();
+      entry.busy = null;
       this.workers.delete(key);
     }
   }
