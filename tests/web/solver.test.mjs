@@ -98,13 +98,26 @@ test('a newer search stops the one under way, whose answer never shows', async (
   }
 });
 
-test('without a worker the page searches itself, with the same answers', async () => {
+test('without a worker that answers, the page searches itself, with the same answers', async () => {
+  const worker = (body) => Object.assign(() => {}, {
+    route: (page) => page.route('**/solver-worker.js', (r) => r.fulfill(body)),
+  });
   const cases = [
-    { what: 'a browser without workers', init: () => { delete window.Worker; }, said: null },
+    { what: 'a browser without workers', init: () => { delete window.Worker; }, said: null, asked: 'page' },
     {
       what: 'a worker whose script does not load',
-      init: Object.assign(() => {}, { route: (page) => page.route('**/solver-worker.js', (r) => r.fulfill({ status: 404, body: '' })) }),
+      init: worker({ status: 404, body: '' }),
       said: /solver's worker does not run: .*the game searches on the page/,
+      asked: 'page',
+    },
+    {
+      what: 'a worker that answers words that are no answer',
+      init: worker({
+        contentType: 'text/javascript',
+        body: 'onmessage = (e) => postMessage({ generation: e.data.generation, words: new Uint32Array([1, 2, 3]), memory: 0 });',
+      }),
+      said: /the worker's answer is refused \(not a search answer: .*\); searching here/,
+      asked: 'worker',
     },
   ];
   for (const c of cases) {
@@ -114,7 +127,7 @@ test('without a worker the page searches itself, with the same answers', async (
       const answer = await answerAfter(game, from);
       assert.deepEqual([answer.result, answer.moves], ['solvable', 52], c.what);
       const searches = await game.page.evaluate(() => window.varnoth.searches);
-      assert.ok(searches.every((s) => s.where === 'page'), c.what + ': ' + JSON.stringify(searches));
+      assert.ok(searches.every((s) => s.where === c.asked), c.what + ': ' + JSON.stringify(searches));
       if (c.said) assert.ok(game.console.some((l) => c.said.test(l)), c.what + ': ' + game.console.slice(-5).join('\n'));
     } finally {
       await game.close();
