@@ -98,12 +98,17 @@ bool Compiled(GLuint shader, std::string& error) {
 // The GL works on a program while the caller goes on; asking how it went waits for it.
 GlRenderer::PendingProgram GlRenderer::StartLink(const char* vertexSource, const char* fragmentSource,
                                                  const char* defines) {
+    return LinkShaders(Compile(GL_VERTEX_SHADER, defines, vertexSource),
+                       Compile(GL_FRAGMENT_SHADER, defines, fragmentSource));
+}
+
+GlRenderer::PendingProgram GlRenderer::LinkShaders(GLuint vertex, GLuint fragment) {
     PendingProgram pending;
-    pending.vertex = Compile(GL_VERTEX_SHADER, defines, vertexSource);
-    pending.fragment = Compile(GL_FRAGMENT_SHADER, defines, fragmentSource);
+    pending.vertex = vertex;
+    pending.fragment = fragment;
     pending.program = glCreateProgram();
-    glAttachShader(pending.program, pending.vertex);
-    glAttachShader(pending.program, pending.fragment);
+    glAttachShader(pending.program, vertex);
+    glAttachShader(pending.program, fragment);
     glBindAttribLocation(pending.program, kPosition, "a_position");
     glBindAttribLocation(pending.program, kTexCoord, "a_texcoord");
     glBindAttribLocation(pending.program, kColor, "a_color");
@@ -132,9 +137,22 @@ GLuint GlRenderer::FinishLink(PendingProgram& pending, std::string& error) {
     return ok ? program : 0;
 }
 
+// At once, each step checked before the next: where nothing goes on beside the GL (the
+// desktop), waiting for it is no loss.
 GLuint GlRenderer::Link(const char* vertexSource, const char* fragmentSource, const char* defines,
                         std::string& error) {
-    PendingProgram pending = StartLink(vertexSource, fragmentSource, defines);
+    GLuint vertex = Compile(GL_VERTEX_SHADER, defines, vertexSource);
+    if (!Compiled(vertex, error)) {
+        glDeleteShader(vertex);
+        return 0;
+    }
+    GLuint fragment = Compile(GL_FRAGMENT_SHADER, defines, fragmentSource);
+    if (!Compiled(fragment, error)) {
+        glDeleteShader(vertex);
+        glDeleteShader(fragment);
+        return 0;
+    }
+    PendingProgram pending = LinkShaders(vertex, fragment);
     return FinishLink(pending, error);
 }
 
@@ -223,14 +241,18 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::LinkSpriteProgram(SpriteProgram& program) {
-    PendingProgram pending =
-        StartLink(kSpriteVertex, kSpriteFragment, &program == &tinted_ ? "#define TINTED\n" : "");
-    return FinishSpriteProgram(program, pending);
+    std::string error;
+    program.id = Link(kSpriteVertex, kSpriteFragment, &program == &tinted_ ? "#define TINTED\n" : "", error);
+    return SpriteProgramMade(program, error);
 }
 
 bool GlRenderer::FinishSpriteProgram(SpriteProgram& program, PendingProgram& pending) {
     std::string error;
     program.id = FinishLink(pending, error);
+    return SpriteProgramMade(program, error);
+}
+
+bool GlRenderer::SpriteProgramMade(SpriteProgram& program, const std::string& error) {
     if (!program.id) {
         log::Console("GlRenderer: the sprite program does not build: " + OneLine(error), log::Priority::Warn);
         return false;
@@ -248,10 +270,20 @@ const GlRenderer::SpriteProgram& GlRenderer::Tinted() {
 }
 
 bool GlRenderer::Init() {
-    return BeginInit() && FinishInit();
+    if (!LinkSpriteProgram(plain_)) return false;
+    return Prepare() && FinishInit();
 }
 
 bool GlRenderer::BeginInit() {
+    plainPending_ = StartLink(kSpriteVertex, kSpriteFragment, "");
+    if (!Prepare()) return false;
+    // Under way now, while the caller goes on.
+    glFlush();
+    return true;
+}
+
+// Everything but the plain program: the buffers, the white texel, the pixel packing.
+bool GlRenderer::Prepare() {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
     if (maxTextureSize_ < kPageSize) {
         log::Console("GlRenderer: textures of " + std::to_string(kPageSize) +
@@ -259,7 +291,6 @@ bool GlRenderer::BeginInit() {
                      log::Priority::Warn);
         return false;
     }
-    plainPending_ = StartLink(kSpriteVertex, kSpriteFragment, "");
 
     // Two triangles per quad, the same for every batch.
     std::vector<uint16_t> indices(static_cast<std::size_t>(kMaxQuadsPerDraw) * 6);
@@ -291,14 +322,12 @@ bool GlRenderer::BeginInit() {
     vertices_.reserve(4096);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    // Under way now, while the caller goes on.
-    glFlush();
     return true;
 }
 
 bool GlRenderer::FinishInit() {
-    if (plain_.id) return true;
-    if (!plainPending_.program || !FinishSpriteProgram(plain_, plainPending_)) return false;
+    if (started_) return true;
+    if (!plain_.id && (!plainPending_.program || !FinishSpriteProgram(plain_, plainPending_))) return false;
     GLenum status = glGetError();
     if (status != GL_NO_ERROR) {
         log::Console("GlRenderer: GL error " + std::to_string(status) + " while starting",
@@ -307,6 +336,7 @@ bool GlRenderer::FinishInit() {
         plain_ = SpriteProgram();
         return false;
     }
+    started_ = true;
     return true;
 }
 
@@ -601,6 +631,62 @@ bool GlRenderer::LoadPixels(Texture& texture) {
     return Upload(texture, image);
 }
 
+template <typename OnPage, typename Own>
+bool GlRenderer::Place(Texture& texture, int w, int h, bool opaque, bool allowAtlas, const OnPage& onPage,
+                       const Own& own) {
+    if (texture.Handle() != 0) FreePixels(texture);
+    int index = NewEntry();
+    Entry& entry = entries_[static_cast<std::size_t>(index)];
+    entry.opaque = opaque;
+
+    AtlasPlace place;
+    if (allowAtlas && w <= kMaxAtlasImage && h <= kMaxAtlasImage)
+        place = atlas_.Allocate(w + 2 * kExtrude, h + 2 * kExtrude);
+    bool put = false;
+    if (place.Valid()) {
+        const GLuint page = PageTexture(place.page, place.y + place.height);
+        glBindTexture(GL_TEXTURE_2D, page);
+        put = onPage(page, place);
+        entry.texture = pages_[static_cast<std::size_t>(place.page)];
+        entry.atlasPage = place.page;
+        entry.place = place;
+        entry.originX = place.x + kExtrude;
+        entry.originY = place.y + kExtrude;
+        entry.invWidth = 1.0f / static_cast<float>(kPageSize);
+        entry.invHeight = 1.0f / static_cast<float>(pageHeights_[static_cast<std::size_t>(place.page)]);
+        texture.SetPage(kAtlasPageBase + static_cast<uint32_t>(place.page));
+    } else {
+        if (w > maxTextureSize_ || h > maxTextureSize_) {
+            log::Console("GlRenderer: image " + texture.Path() + " of " + std::to_string(w) + "x" +
+                             std::to_string(h) + " is bigger than this GL's textures (" +
+                             std::to_string(maxTextureSize_) + ")",
+                         log::Priority::Warn);
+            entry = Entry();
+            freeEntries_.push_back(index);
+            return false;
+        }
+        glGenTextures(1, &entry.texture);
+        SetSampling(entry.texture);
+        put = own();
+        entry.atlasPage = -1;
+        entry.invWidth = 1.0f / static_cast<float>(w);
+        entry.invHeight = 1.0f / static_cast<float>(h);
+        texture.SetPage(kOwnPageBase + static_cast<uint32_t>(index));
+    }
+    GLenum status = glGetError();
+    if (!put || status != GL_NO_ERROR) {
+        if (status != GL_NO_ERROR)
+            log::Console("GlRenderer: GL error " + std::to_string(status) + " uploading " + texture.Path(),
+                         log::Priority::Warn);
+        entry.live = true;
+        FreeEntry(index);
+        return false;
+    }
+    entry.live = true;
+    texture.SetHandle(static_cast<uintptr_t>(index) + 1);
+    return true;
+}
+
 bool GlRenderer::Upload(Texture& texture, const Image& image, bool allowAtlas) {
     const int w = image.width, h = image.height;
     if (w <= 0 || h <= 0 ||
@@ -695,62 +781,6 @@ bool GlRenderer::CopyOntoPage(const GlImage& image, GLuint page, const AtlasPlac
     glDeleteTextures(1, &source);
     glBindTexture(GL_TEXTURE_2D, page);
     return complete;
-}
-
-bool GlRenderer::Place(Texture& texture, int w, int h, bool opaque, bool allowAtlas,
-                       const std::function<bool(GLuint page, const AtlasPlace& place)>& onPage,
-                       const std::function<bool()>& own) {
-    if (texture.Handle() != 0) FreePixels(texture);
-    int index = NewEntry();
-    Entry& entry = entries_[static_cast<std::size_t>(index)];
-    entry.opaque = opaque;
-
-    AtlasPlace place;
-    if (allowAtlas && w <= kMaxAtlasImage && h <= kMaxAtlasImage)
-        place = atlas_.Allocate(w + 2 * kExtrude, h + 2 * kExtrude);
-    bool put = false;
-    if (place.Valid()) {
-        const GLuint page = PageTexture(place.page, place.y + place.height);
-        glBindTexture(GL_TEXTURE_2D, page);
-        put = onPage(page, place);
-        entry.texture = pages_[static_cast<std::size_t>(place.page)];
-        entry.atlasPage = place.page;
-        entry.place = place;
-        entry.originX = place.x + kExtrude;
-        entry.originY = place.y + kExtrude;
-        entry.invWidth = 1.0f / static_cast<float>(kPageSize);
-        entry.invHeight = 1.0f / static_cast<float>(pageHeights_[static_cast<std::size_t>(place.page)]);
-        texture.SetPage(kAtlasPageBase + static_cast<uint32_t>(place.page));
-    } else {
-        if (w > maxTextureSize_ || h > maxTextureSize_) {
-            log::Console("GlRenderer: image " + texture.Path() + " of " + std::to_string(w) + "x" +
-                             std::to_string(h) + " is bigger than this GL's textures (" +
-                             std::to_string(maxTextureSize_) + ")",
-                         log::Priority::Warn);
-            entry = Entry();
-            freeEntries_.push_back(index);
-            return false;
-        }
-        glGenTextures(1, &entry.texture);
-        SetSampling(entry.texture);
-        put = own();
-        entry.atlasPage = -1;
-        entry.invWidth = 1.0f / static_cast<float>(w);
-        entry.invHeight = 1.0f / static_cast<float>(h);
-        texture.SetPage(kOwnPageBase + static_cast<uint32_t>(index));
-    }
-    GLenum status = glGetError();
-    if (!put || status != GL_NO_ERROR) {
-        if (status != GL_NO_ERROR)
-            log::Console("GlRenderer: GL error " + std::to_string(status) + " uploading " + texture.Path(),
-                         log::Priority::Warn);
-        entry.live = true;
-        FreeEntry(index);
-        return false;
-    }
-    entry.live = true;
-    texture.SetHandle(static_cast<uintptr_t>(index) + 1);
-    return true;
 }
 
 bool GlRenderer::ReadBack(const Texture& texture, int border, Image& out) {

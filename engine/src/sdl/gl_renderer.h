@@ -166,9 +166,9 @@ private:
 
     // The bookkeeping of an upload; `onPage` puts the pixels, border included, onto
     // `place` of atlas page `page` (bound), `own` fills the bound texture of its own.
-    bool Place(Texture& texture, int width, int height, bool opaque, bool allowAtlas,
-               const std::function<bool(GLuint page, const AtlasPlace& place)>& onPage,
-               const std::function<bool()>& own);
+    template <typename OnPage, typename Own>  // bool(GLuint page, const AtlasPlace&), bool()
+    bool Place(Texture& texture, int width, int height, bool opaque, bool allowAtlas, const OnPage& onPage,
+               const Own& own);
     bool CopyOntoPage(const GlImage& image, GLuint page, const AtlasPlace& place);
     // A program the GL is compiling and linking; FinishLink waits for it.
     struct PendingProgram {
@@ -176,6 +176,7 @@ private:
     };
     static PendingProgram StartLink(const char* vertexSource, const char* fragmentSource,
                                     const char* defines);
+    static PendingProgram LinkShaders(GLuint vertex, GLuint fragment);
     // The linked program, or 0 with the compiler's words in `error`.
     static GLuint FinishLink(PendingProgram& pending, std::string& error);
     static GLuint Link(const char* vertexSource, const char* fragmentSource, const char* defines,
@@ -183,6 +184,8 @@ private:
 
     bool LinkSpriteProgram(SpriteProgram& program);
     bool FinishSpriteProgram(SpriteProgram& program, PendingProgram& pending);
+    bool SpriteProgramMade(SpriteProgram& program, const std::string& error);
+    bool Prepare();
     const SpriteProgram& Tinted();
     // The texture of atlas page `page`, made or grown to hold rows up to `height`.
     GLuint PageTexture(int page, int height);
@@ -199,6 +202,7 @@ private:
     SpriteProgram tinted_;         // image × colour
     SpriteProgram plain_;          // the image alone, for batches of white, opaque quads
     PendingProgram plainPending_;  // between BeginInit and FinishInit
+    bool started_ = false;         // FinishInit succeeded
     bool tintedFailed_ = false;    // then tinted batches draw with the plain program
     GLuint polygonProgram_ = 0;
     GLuint quadBuffer_ = 0, indexBuffer_ = 0, pointBuffer_ = 0;
