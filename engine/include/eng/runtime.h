@@ -23,8 +23,9 @@
 // outside the frame; VisibleSize() is the part that shows, centred. Fit (the smaller
 // ratio) shows the whole design area instead, with bars beside it, so that no button is
 // cut off: for a desktop window that the user resized to another shape, until the game
-// has laid its screens out for it, and for a frame whose shape they are not laid out for. Drawing is clipped
-// to the design area, and so the frame statistics are drawn in the part of it that shows, never in a bar.
+// has laid its screens out for it, and for a frame whose shape they are not laid out
+// for. Drawing is clipped to the design area, and so the frame statistics are drawn in
+// the part of it that shows, never in a bar.
 // Depends on node.h, action.h, touch.h, render.h, keys.h, text_input.h, dialogs.h,
 // frame_stats.h.
 #pragma once
