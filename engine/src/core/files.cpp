@@ -158,15 +158,30 @@ bool Files::Exists(const std::string& path) const {
 }
 
 bool Files::ReadAll(const std::string& path, std::string& out) const {
+    return ReadStart(path, std::string::npos, out);
+}
+
+bool Files::ReadStart(const std::string& path, std::size_t count, std::string& out) const {
     out.clear();
     if (!Exists(path)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return false;
-    out = buffer.str();
-    return true;
+    // Straight into the string, in one read of the size the file has: a big image
+    // without the copies of a stream buffer.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    const std::size_t first = size > 0 ? std::min(count, static_cast<std::size_t>(size)) : 0;
+    out.resize(first);
+    in.read(out.data(), static_cast<std::streamsize>(first));
+    out.resize(static_cast<std::size_t>(in.gcount()));
+    // A file that grew since its size was taken is read on to its end.
+    char block[1 << 14];
+    while (out.size() < count && in) {
+        in.read(block, static_cast<std::streamsize>(std::min(sizeof block, count - out.size())));
+        out.append(block, static_cast<std::size_t>(in.gcount()));
+    }
+    return !in.bad();
 }
 
 std::string Files::ReadAll(const std::string& path) const {
