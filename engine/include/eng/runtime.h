@@ -99,6 +99,13 @@ public:
     void RunFrame(float dt);
     // Runs frames until the back end has no more or Quit() is called; returns 0.
     int Run(Backend& backend);
+    // Run in three steps, for a platform that calls back once per frame (a browser)
+    // instead of letting a loop wait: Start attaches the back end and opens it (false:
+    // nothing to run), each Step runs one frame (false once the run is over), Finish
+    // closes and detaches it.
+    bool Start(Backend& backend);
+    bool Step();
+    void Finish();
     void Quit() { quit_ = true; }
     bool QuitRequested() const { return quit_; }
     uint64_t FrameNumber() const { return frame_; }
@@ -145,9 +152,10 @@ public:
     void InjectText(const std::string& utf8);
     // A key press. While a text field is being edited it takes Return, Escape and
     // BackSpace without Control (letters reach it as typed text) and no handler hears
-    // anything. Otherwise every key handler hears the press, in the order they were
-    // added, unless a dialog or a host's full-screen view is open or a scene transition
-    // runs: whenever nothing could be touched either.
+    // anything. An open dialog takes Return (its default button) and Escape (its
+    // cancel), and no handler hears anything. Otherwise every key handler hears the
+    // press, in the order they were added, unless a host's full-screen view is open or a
+    // scene transition runs: whenever nothing could be touched either.
     void InjectKey(KeyPress press);
     using KeyHandlerId = uint64_t;
     KeyHandlerId AddKeyHandler(std::function<void(const KeyPress&)> handler);
@@ -218,6 +226,7 @@ private:
     float dt_ = 0.0f;
     double totalTime_ = 0.0;
     Backend* backend_ = nullptr;
+    bool opened_ = false;  // the back end said yes to Open
 
     std::vector<Handler> handlers_;
     std::vector<Handler> addedDuringRun_;

@@ -240,20 +240,39 @@ void Runtime::RunFrame(float dt) {
 }
 
 int Runtime::Run(Backend& backend) {
+    if (Start(backend)) {
+        while (Step()) {
+        }
+    }
+    Finish();
+    return 0;
+}
+
+bool Runtime::Start(Backend& backend) {
     backend_ = &backend;
     quit_ = false;
     Textures::Inst().AttachRenderer(backend.GetRenderer());
     Audio::Inst().SetDevice(backend.GetAudio());
-    if (backend.Open(*this)) {
-        float dt = 0.0f;
-        while (!quit_ && backend.NextFrame(*this, dt)) RunFrame(dt);
-        backend.Close(*this);
-    }
+    opened_ = backend.Open(*this);
+    return opened_;
+}
+
+bool Runtime::Step() {
+    if (!backend_ || !opened_) return false;
+    float dt = 0.0f;
+    if (quit_ || !backend_->NextFrame(*this, dt)) return false;
+    RunFrame(dt);
+    return true;
+}
+
+void Runtime::Finish() {
+    if (!backend_) return;
+    if (opened_) backend_->Close(*this);
+    opened_ = false;
     Audio::Inst().SetDevice(nullptr);
     Textures::Inst().AttachRenderer(nullptr);
     Programs::Clear();
     backend_ = nullptr;
-    return 0;
 }
 
 // --- per-frame handlers ---
@@ -494,6 +513,11 @@ void Runtime::InjectKey(KeyPress press) {
         const bool editing =
             press.key == Key::Return || press.key == Key::Escape || press.key == Key::BackSpace;
         if (editing && !press.ctrl) keyboardTarget_->PressKey(press.key);
+        return;
+    }
+    // An open dialog answers to Return and Escape, as to a tap on its buttons.
+    if (dialogs_.Open() && !overlayModal_) {
+        dialogs_.KeyPressed(press);
         return;
     }
     if (!SceneTakesInput()) return;
