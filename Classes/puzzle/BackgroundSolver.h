@@ -12,7 +12,8 @@
 // milliseconds. Every request counts as work under way (MainThread's workBegins and
 // workEnds) from Start() until the worker is done with it, so that a scripted run can
 // wait for the answer. Depends on the solver and LevelArray3D only. Start, Cancel and the
-// destructor belong to the main thread.
+// destructor belong to the main thread. In a browser the search runs in a Web Worker
+// instead of a thread (web/BackgroundSolverWorker.cpp), with the same promises.
 #pragma once
 
 #include <atomic>
@@ -79,6 +80,11 @@ private:
     void Work();
     void WorkBegins() const;
     void WorkEnds() const;
+    // A page's build only (web/BackgroundSolverWorker.cpp), which has no thread: the
+    // search in a worker stopped, a search made here at once, an answer posted.
+    void Supersede();
+    void SearchHere(Request request);
+    void Answer(Request& request, SolveResult result);
 
     const MainThread mainThread_;
     std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
