@@ -123,10 +123,10 @@ bool AssetWriter::RemoveStale(const std::vector<std::string>& keep) {
     return true;
 }
 
-bool AssetWriter::WritePng(const std::string& relative, const Image& image) {
+bool AssetWriter::WritePng(const std::string& relative, const Image& image, PngPacking packing) {
     if (!image.Valid()) return Fail("no image was drawn for " + relative);
     std::string bytes, error;
-    if (!EncodePng(image, bytes, error)) return Fail(relative + ": " + error);
+    if (!EncodePng(image, bytes, error, packing)) return Fail(relative + ": " + error);
     return Write(relative, bytes);
 }
 

@@ -35,7 +35,7 @@ public:
     // A file that already holds exactly these bytes is left alone. Only a regular file
     // is replaced: a link, a FIFO or a device at the path fails the write.
     bool Write(const std::string& relative, const std::string& bytes);
-    bool WritePng(const std::string& relative, const Image& image);
+    bool WritePng(const std::string& relative, const Image& image, PngPacking packing = PngPacking::Small);
 
     // Removes every file and link below the root that this writer neither wrote nor
     // found unchanged and that `keep` (relative paths) does not name, then the folders
