@@ -26,6 +26,7 @@ void PrintHelp() {
     std::printf("usage: varnoth-levels COMMAND ARGS...\n\n");
     std::printf("Level files are loaded exactly as the game loads them.\n\ncommands:\n");
     for (const Command* command : kCommands) std::printf("  %-16s %s\n", command->usage, command->summary);
+    std::printf("\n%s", kMeasuresHelp);
     std::printf(
         "\nexit status: 0 success, 1 a file was refused or has no solution, 2 bad arguments,\n"
         "3 a search ran out of its budget\n");
