@@ -15,6 +15,6 @@ add_library(varnoth_bridges
   Bridges/SWLevelUp.cpp
   Bridges/GameMetadata.cpp
 )
-target_include_directories(varnoth_bridges PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/Bridges)
+target_include_directories(varnoth_bridges PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(varnoth_bridges PUBLIC varnoth_base eng PRIVATE varnoth_flags)
 target_link_libraries(varnoth_game PUBLIC varnoth_bridges)

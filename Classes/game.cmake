@@ -7,9 +7,10 @@ list(APPEND game_sources Utility/SoundManager.cpp)
 list(APPEND game_sources Utility/TextureHelper.cpp)
 # --- ZorbelGame/Progress: settings and level progress
 list(APPEND game_sources ZorbelGame/Progress/CurrentGameState.cpp ZorbelGame/Progress/LevelProgress.cpp)
-# --- CommonClasses/Ferrox: actions, easing, buttons, touch layers, scrollers, labels
+# --- CommonClasses/Ferrox: actions, easing, buttons, touch layers, scrollers, labels, the
+#     per-frame handler
 list(APPEND game_sources CommonClasses/Ferrox/EasingCurves.cpp CommonClasses/Ferrox/CustomActions.cpp
-  CommonClasses/Ferrox/Button.cpp CommonClasses/Ferrox/TouchableLayerBase.cpp)
+  CommonClasses/Ferrox/Button.cpp CommonClasses/Ferrox/TouchableLayerBase.cpp CommonClasses/Ferrox/GlobalUpdater.cpp)
 list(APPEND game_sources CommonClasses/Ferrox/CCTileScroller.cpp CommonClasses/Ferrox/SlideScrollLayer.cpp
   CommonClasses/Ferrox/CCLabelHelper.cpp)
 # --- CommonClasses/Ferrox/effects: the effect runner and the button scale effect
@@ -17,16 +18,16 @@ list(APPEND game_sources CommonClasses/Ferrox/effects/IGameEffect.cpp CommonClas
   CommonClasses/Ferrox/effects/NodeEffectButtonScale.cpp)
 # --- CommonClasses/CorePlatform: sprites, time keeping, virtual screen
 list(APPEND game_sources CommonClasses/CorePlatform/SpriteHelper.cpp)
-list(APPEND game_sources CommonClasses/CorePlatform/TotalTimeCounter.cpp CommonClasses/CorePlatform/GlobalUpdater.cpp
+list(APPEND game_sources CommonClasses/CorePlatform/TotalTimeCounter.cpp
   CommonClasses/CorePlatform/InputHelper.cpp CommonClasses/CorePlatform/ScreenViewHelper.cpp
   CommonClasses/CorePlatform/CommonProperties.cpp)
 # --- CommonClasses/CoreFerrox/UI: the level editor's save/load panel and its yes/no alert
 list(APPEND game_sources CommonClasses/CoreFerrox/UI/SaveLoadLevelUI.cpp CommonClasses/CoreFerrox/UI/UIDebugAlert.cpp)
-# --- ZorbelGame/Gameplay: projection, gem box, depth order, board, icons, polygon drawer,
-#     the solver's worker thread
+# --- ZorbelGame/Gameplay: projection, gem box, depth order, board, its motion, icons,
+#     polygon drawer
 list(APPEND game_sources ZorbelGame/Gameplay/MathIsometric.cpp ZorbelGame/Gameplay/BoxIsometric.cpp
   ZorbelGame/Gameplay/BoxSorter.cpp ZorbelGame/Gameplay/BoxController.cpp ZorbelGame/Gameplay/IconsHolder.cpp
-  ZorbelGame/Gameplay/GLPrimitiveDraw.cpp ZorbelGame/Gameplay/BackgroundSolver.cpp
+  ZorbelGame/Gameplay/GLPrimitiveDraw.cpp
   ZorbelGame/Gameplay/BoardMotion.cpp)
 # --- ZorbelGame/Screens: scene flow and the screens
 list(APPEND game_sources ZorbelGame/Screens/SceneBase.cpp ZorbelGame/Screens/SceneBaseWithToucheableLayers.cpp
@@ -39,14 +40,5 @@ list(APPEND game_sources ZorbelGame/Screens/ScreenParts.cpp ZorbelGame/Screens/Z
   ZorbelGame/Screens/VarnothApp.cpp)
 
 add_library(varnoth_game ${game_sources})
-target_include_directories(varnoth_game PUBLIC
-  ${CMAKE_CURRENT_SOURCE_DIR}
-  ${CMAKE_CURRENT_SOURCE_DIR}/Utility
-  ${CMAKE_CURRENT_SOURCE_DIR}/ZorbelGame/Progress
-  ${CMAKE_CURRENT_SOURCE_DIR}/ZorbelGame/Gameplay
-  ${CMAKE_CURRENT_SOURCE_DIR}/ZorbelGame/Screens
-  ${CMAKE_CURRENT_SOURCE_DIR}/CommonClasses/Ferrox
-  ${CMAKE_CURRENT_SOURCE_DIR}/CommonClasses/Ferrox/effects
-  ${CMAKE_CURRENT_SOURCE_DIR}/CommonClasses/CorePlatform
-  ${CMAKE_CURRENT_SOURCE_DIR}/CommonClasses/CoreFerrox/UI)
-target_link_libraries(varnoth_game PUBLIC varnoth_base varnoth_solver eng Threads::Threads PRIVATE varnoth_flags)
+target_include_directories(varnoth_game PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(varnoth_game PUBLIC varnoth_base varnoth_puzzle eng Threads::Threads PRIVATE varnoth_flags)

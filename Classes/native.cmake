@@ -12,7 +12,7 @@ endif()
 # Every archive in a shared library needs position-independent code. Nothing of ours is
 # meant to be replaced from outside at load time, so calls among our own functions may
 # be inlined and bound locally as in the programs that link these archives.
-foreach(lib eng varnoth_rules varnoth_solver varnoth_base varnoth_bridges varnoth_game)
+foreach(lib eng varnoth_rules varnoth_puzzle varnoth_base varnoth_bridges varnoth_game)
   set_target_properties(${lib} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   target_compile_options(${lib} PRIVATE -fno-semantic-interposition)
 endforeach()

@@ -1,4 +1,4 @@
-#include "DesktopProgram.h"
+#include "app/DesktopProgram.h"
 
 #include <syslog.h>
 #include <unistd.h>
@@ -10,17 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "BoardMotion.h"
-#include "DebugLog.h"
-#include "DesktopHost.h"
-#include "LevelCheck.h"
-#include "LevelEditorLayer.h"
-#include "LevelInfo.h"
-#include "ProgramOptions.h"
-#include "SceneManager.h"
-#include "VarnothApp.h"
-#include "ZorbelGameplayLayer.h"
-#include "ZorbelSelectLevelLayer.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
+#include "CommonClasses/CorePlatform/ProcessHome.h"
+#include "ZorbelGame/Gameplay/BoardMotion.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
+#include "ZorbelGame/Screens/LevelEditorLayer.h"
+#include "ZorbelGame/Screens/SceneManager.h"
+#include "ZorbelGame/Screens/VarnothApp.h"
+#include "ZorbelGame/Screens/ZorbelGameplayLayer.h"
+#include "ZorbelGame/Screens/ZorbelSelectLevelLayer.h"
+#include "app/ProgramOptions.h"
 #include "eng/files.h"
 #include "eng/headless.h"
 #include "eng/log.h"
@@ -28,12 +27,17 @@
 #include "eng/script.h"
 #include "eng/store.h"
 #include "eng/trace.h"
+#include "host/DesktopHost.h"
+#include "puzzle/LevelCheck.h"
 
 #if VARNOTH_HAVE_SDL
 #include "eng/sdl_backend.h"
 #endif
 
 namespace {
+
+// The writable folder's name under $XDG_DATA_HOME or ~/.local/share.
+constexpr const char* kDataFolderName = "varnoth";
 
 int Fail(int status, const std::string& message) {
     std::fprintf(stderr, "varnoth: %s\n", message.c_str());
@@ -152,6 +156,8 @@ int RunDesktopProgram(const std::vector<std::string>& args, const char* argv0, e
     UseDesktopLogs();
     UseAssetFolder(assets);
     eng::Files& files = eng::Files::Inst();
+    // The engine names no program: the data folder's name is the program's.
+    files.SetDataFolderName(kDataFolderName);
     if (!options.dataDir.empty()) files.SetWritablePath(options.dataDir);
     // A store that cannot be opened has said why; each later change tries again.
     eng::Store::Inst().Open(files.WritablePath() + "store.db");
@@ -211,6 +217,8 @@ int RunDesktopProgram(const std::vector<std::string>& args, const char* argv0, e
     SceneManager::Inst()->Destroy();
     CommandLineLevel().reset();
     runtime.Reset();
+    // The game's services go after the screens that used them, the last made first.
+    ProcessHome::Current().TakeDown();
     eng::Trace::Close();
     return status;
 }

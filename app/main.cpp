@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "DesktopProgram.h"
+#include "app/DesktopProgram.h"
 
 int main(int argc, char** argv) {
     return RunDesktopProgram(std::vector<std::string>(argv + 1, argv + argc), argv[0]);

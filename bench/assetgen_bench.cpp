@@ -1,13 +1,13 @@
 // How long the asset generator takes, whole and by part, against the plain cost of
 // writing the same tree's bytes to disk (the floor any generator pays). Read the
 // medians and their ratio to BM_Baseline_WriteTreeBytes of the same run.
-#include "boards.h"
-#include "fonts.h"
-#include "gems.h"
-#include "generator.h"
-#include "gui.h"
-#include "output.h"
-#include "sounds.h"
+#include "assetgen/boards.h"
+#include "assetgen/fonts.h"
+#include "assetgen/gems.h"
+#include "assetgen/generator.h"
+#include "assetgen/gui.h"
+#include "assetgen/output.h"
+#include "assetgen/sounds.h"
 #include "temp_dir.h"
 
 #include <benchmark/benchmark.h>

@@ -10,11 +10,11 @@
 // and move / sort.
 #include <benchmark/benchmark.h>
 
-#include "BoxController.h"
-#include "InputHelper.h"
-#include "LevelInfo.h"
-#include "MathIsometric.h"
-#include "SharedPtr.h"
+#include "CommonClasses/CorePlatform/InputHelper.h"
+#include "CommonClasses/Ferrox/SharedPtr.h"
+#include "ZorbelGame/Gameplay/BoxController.h"
+#include "ZorbelGame/Gameplay/MathIsometric.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
 #include "asset_root.h"
 #include "eng/files.h"
 #include "eng/object.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "Helper.h"
-#include "HostSeam.h"
+#include "Bridges/Helper.h"
+#include "Bridges/HostSeam.h"
 
 namespace {
 

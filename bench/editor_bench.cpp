@@ -21,17 +21,17 @@
 #include <filesystem>
 #include <string>
 
-#include "BoxController.h"
-#include "BoxIsometric.h"
-#include "CEffectManager.h"
-#include "GlobalUpdater.h"
-#include "InputHelper.h"
-#include "LevelEditorLayer.h"
-#include "LevelInfo.h"
-#include "MathIsometric.h"
-#include "SaveLoadLevelUI.h"
-#include "SceneBaseWithToucheableLayers.h"
-#include "SceneManager.h"
+#include "CommonClasses/CoreFerrox/UI/SaveLoadLevelUI.h"
+#include "CommonClasses/CorePlatform/InputHelper.h"
+#include "CommonClasses/Ferrox/GlobalUpdater.h"
+#include "CommonClasses/Ferrox/effects/CEffectManager.h"
+#include "ZorbelGame/Gameplay/BoxController.h"
+#include "ZorbelGame/Gameplay/BoxIsometric.h"
+#include "ZorbelGame/Gameplay/MathIsometric.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
+#include "ZorbelGame/Screens/LevelEditorLayer.h"
+#include "ZorbelGame/Screens/SceneBaseWithToucheableLayers.h"
+#include "ZorbelGame/Screens/SceneManager.h"
 #include "asset_root.h"
 #include "eng/files.h"
 #include "eng/menu.h"
@@ -41,6 +41,7 @@
 #include "game_images.h"
 #include "temp_dir.h"
 #include "test_font.h"
+#include "world.h"
 
 namespace {
 
@@ -52,6 +53,11 @@ struct Environment {
         : assets((testsupport::WriteGameImages(dir), testsupport::WriteTestFont(dir, "assets/fonts/font.fnt"),
                   dir.path()),
                  {"assets"}) {
+        Build();
+    }
+    // A fresh world (world.h) on the environment's folders.
+    void Build() {
+        testsupport::DropWorld();
         eng::Files::MakeDirs(dir / "data");
         eng::Files::Inst().SetWritablePath(dir / "data");
         eng::Store::Inst().Open(dir / "data/store.db");
@@ -67,9 +73,7 @@ struct Environment {
 // The editor on screen with the full board, turned once so the rebuild turns it back.
 LevelEditorLayer* FullBoardEditor() {
     static Environment environment;
-    SceneManager::Inst()->Destroy();
-    eng::Runtime::Inst().Reset();
-    GlobalUpdater::Inst()->Reinstall();
+    environment.Build();
     SceneManager::Inst()->RunFirstScene(LevelEditorLayer::GetScene());
     eng::Runtime::Inst().RunFrame(1.0f / 60.0f);
     auto* scene = dynamic_cast<SceneBaseWithToucheableLayers*>(SceneManager::Inst()->GetCurrentScene());

@@ -14,9 +14,9 @@
 
 #include <vector>
 
-#include "Button.h"
-#include "CEffectManager.h"
-#include "NodeEffectButtonScale.h"
+#include "CommonClasses/Ferrox/Button.h"
+#include "CommonClasses/Ferrox/effects/CEffectManager.h"
+#include "CommonClasses/Ferrox/effects/NodeEffectButtonScale.h"
 #include "eng/files.h"
 #include "eng/runtime.h"
 #include "eng/texture.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "DesktopProgram.h"
+#include "app/DesktopProgram.h"
 #include "first_frame_backend.h"
 
 int main(int argc, char** argv) {

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "LevelInfo.h"
-#include "MoveRules.h"
-#include "Solver.h"
-#include "ZorbelGameplayLayer.h"
+#include "ZorbelGame/Gameplay/MoveRules.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
+#include "ZorbelGame/Screens/ZorbelGameplayLayer.h"
+#include "puzzle/Solver.h"
 
 namespace {
 

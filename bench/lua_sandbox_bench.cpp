@@ -9,8 +9,8 @@
 
 #include <lua.hpp>
 
-#include "LevelInfo.h"
-#include "LuaStateContext.h"
+#include "CommonClasses/CoreFerrox/LuaStateContext.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
 #include "eng/files.h"
 #include "eng/log.h"
 #include "level_text.h"

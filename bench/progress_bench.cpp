@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "LevelProgress.h"
+#include "ZorbelGame/Progress/LevelProgress.h"
 #include "eng/files.h"
 #include "eng/store.h"
 #include "temp_dir.h"

@@ -34,17 +34,18 @@
 #include "eng/texture.h"
 #include "png_io.h"
 
-#include "BoxController.h"
-#include "CurrentGameState.h"
-#include "GlobalUpdater.h"
-#include "InputHelper.h"
-#include "LevelInfo.h"
-#include "LevelProgress.h"
-#include "SceneBaseWithToucheableLayers.h"
-#include "SceneManager.h"
-#include "ZorbelGameplayLayer.h"
+#include "CommonClasses/CorePlatform/InputHelper.h"
+#include "CommonClasses/Ferrox/GlobalUpdater.h"
+#include "ZorbelGame/Gameplay/BoxController.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
+#include "ZorbelGame/Progress/CurrentGameState.h"
+#include "ZorbelGame/Progress/LevelProgress.h"
+#include "ZorbelGame/Screens/SceneBaseWithToucheableLayers.h"
+#include "ZorbelGame/Screens/SceneManager.h"
+#include "ZorbelGame/Screens/ZorbelGameplayLayer.h"
 #include "board_helpers.h"
 #include "eng/store.h"
+#include "world.h"
 
 namespace {
 
@@ -246,17 +247,15 @@ void GameplayFrames(benchmark::State& state, Motion motion) {
         return;
     }
     testsupport::TempDir data;
+    testsupport::DropWorld();
     eng::Files::Inst().SetSearchPaths({RENDER_BENCH_ASSETS});
     eng::Files::Inst().SetWritablePath(data.path() + "/");
     eng::Store::Inst().Open(data / "store.db");
-    LevelProgress::Inst()->Reload();
-    CurrentGameState::Inst()->LoadFromPersistent();
     eng::Runtime& runtime = eng::Runtime::Inst();
-    runtime.Reset();
     runtime.SetDesignResolution({kWidth, kHeight});
     runtime.SetFrameInterval(1.0 / 60.0);
     InputHelper::SetUnscaledWindowSize({kWidth, kHeight});
-    GlobalUpdater::Inst()->Reinstall();
+    SceneManager::StartServices();
     std::vector<std::string> names;
     LevelInfo::GetLevelNames(names);
     MemoryManagement::shared_ptr<LevelInfo> level(new LevelInfo);
@@ -273,12 +272,7 @@ void GameplayFrames(benchmark::State& state, Motion motion) {
     runtime.RemoveFrameHandler(id);
     state.counters["draw_calls"] = runtime.DrawCallsLastFrame();
     state.counters["quads"] = runtime.QuadsLastFrame();
-    SceneManager::Inst()->Destroy();
-    runtime.Reset();
-    eng::Object::ReleasePending();
-    eng::Textures::Inst().Clear();
-    eng::Frames::Inst().Clear();
-    eng::Store::Inst().Close();
+    testsupport::DropWorld();
     eng::Files::Inst().SetSearchPaths({desktop.dir.path()});
 }
 

@@ -15,33 +15,32 @@
 // "allocs_per_iteration" counts heap allocations in the measured part.
 #include <benchmark/benchmark.h>
 
-#include "CCTileScroller.h"
-#include "CEffectManager.h"
-#include "GlobalUpdater.h"
-#include "InputHelper.h"
-#include "SceneBaseWithToucheableLayers.h"
-#include "SceneManager.h"
-#include "SlideScrollLayer.h"
-#include "TouchableLayerBase.h"
+#include "CommonClasses/CorePlatform/InputHelper.h"
+#include "CommonClasses/Ferrox/CCTileScroller.h"
+#include "CommonClasses/Ferrox/GlobalUpdater.h"
+#include "CommonClasses/Ferrox/SlideScrollLayer.h"
+#include "CommonClasses/Ferrox/TouchableLayerBase.h"
+#include "CommonClasses/Ferrox/effects/CEffectManager.h"
+#include "ZorbelGame/Screens/SceneBaseWithToucheableLayers.h"
+#include "ZorbelGame/Screens/SceneManager.h"
 #include "allocation_counter.h"
 #include "eng/runtime.h"
 #include "eng/sprite.h"
 #include "eng/texture.h"
+#include "world.h"
 
 namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
 
+// A fresh world (world.h) with the per-frame handler, on the default frame.
 void ResetEngine() {
-    SceneManager::Inst()->Destroy();
+    testsupport::DropWorld();
     eng::Runtime& runtime = eng::Runtime::Inst();
-    runtime.Reset();
-    eng::Object::ReleasePending();
     runtime.SetFrameSize({1136, 640});
     runtime.SetDesignResolution({1136, 640});
     InputHelper::SetUnscaledWindowSize({1136, 640});
-    CEffectManager::Inst()->clearAllEffects(false);
-    GlobalUpdater::Inst()->Reinstall();
+    GlobalUpdater::Inst();
 }
 
 eng::Sprite* Background(eng::Texture* texture) {

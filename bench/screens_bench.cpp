@@ -9,23 +9,24 @@
 
 #include <string>
 
-#include "CEffectManager.h"
-#include "CurrentGameState.h"
-#include "GlobalUpdater.h"
-#include "IconsHolder.h"
-#include "LevelInfo.h"
-#include "LevelProgress.h"
-#include "SceneBaseWithToucheableLayers.h"
-#include "SceneManager.h"
-#include "ScreenViewHelper.h"
-#include "ZorbelGameplayLayer.h"
-#include "ZorbelSelectLevelLayer.h"
+#include "CommonClasses/CorePlatform/ScreenViewHelper.h"
+#include "CommonClasses/Ferrox/GlobalUpdater.h"
+#include "CommonClasses/Ferrox/effects/CEffectManager.h"
+#include "ZorbelGame/Gameplay/IconsHolder.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
+#include "ZorbelGame/Progress/CurrentGameState.h"
+#include "ZorbelGame/Progress/LevelProgress.h"
+#include "ZorbelGame/Screens/SceneBaseWithToucheableLayers.h"
+#include "ZorbelGame/Screens/SceneManager.h"
+#include "ZorbelGame/Screens/ZorbelGameplayLayer.h"
+#include "ZorbelGame/Screens/ZorbelSelectLevelLayer.h"
 #include "eng/audio.h"
 #include "eng/files.h"
 #include "eng/headless.h"
 #include "eng/runtime.h"
 #include "eng/store.h"
 #include "temp_dir.h"
+#include "world.h"
 
 namespace {
 
@@ -35,7 +36,10 @@ struct Game {
     testsupport::TempDir dir;
     eng::RecordingAudio audio;
 
-    Game() {
+    Game() { Build(); }
+    // A fresh world (world.h): the game's services brought up as start-up does.
+    void Build() {
+        testsupport::DropWorld();
         eng::Files::Inst().SetResourceRoot(VARNOTH_BINARY_DIR);
         eng::Files::Inst().SetSearchPaths({"assets"});
         eng::Files::Inst().SetWritablePath(dir.path());
@@ -43,20 +47,14 @@ struct Game {
         eng::Runtime::Inst().SetFrameSize({1136, 640});
         ScreenViewHelper::SetupScreenSizesOnAllPlatforms(false);
         eng::Audio::Inst().SetDevice(&audio);
-        CEffectManager::Inst();
-        GlobalUpdater::Inst();
-        IconsHolder::Inst()->Init();
-        LevelProgress::Inst()->Reload();
-        CurrentGameState::Inst()->Init();
+        SceneManager::StartServices();
         CurrentGameState::Inst()->SetIsSoundOn(false);  // no effects recorded for ever
     }
 
     // A fresh first screen, run until any start-up work has settled.
     template <class Layer>
     Layer* Run(SceneBase* scene) {
-        SceneManager::Inst()->Destroy();
-        eng::Runtime::Inst().Reset();
-        GlobalUpdater::Inst()->Reinstall();
+        Build();
         SceneManager::Inst()->RunFirstScene(scene);
         for (int i = 0; i < 30; ++i) eng::Runtime::Inst().RunFrame(kStep);
         auto* holder = dynamic_cast<SceneBaseWithToucheableLayers*>(SceneManager::Inst()->GetCurrentScene());

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "LevelInfo.h"
-#include "Solver.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
+#include "puzzle/Solver.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <string>
 
-#include "../engine/src/core/utf8.h"
 #include "../tests/support/png_header.h"
 #include "eng/files.h"
 #include "eng/label.h"
 #include "eng/log.h"
 #include "eng/texture.h"
+#include "eng/utf8.h"
 #include "fuzz_check.h"
 
 namespace {

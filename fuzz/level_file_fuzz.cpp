@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "LevelInfo.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
 #include "eng/log.h"
 #include "fuzz_check.h"
 

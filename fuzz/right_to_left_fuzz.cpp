@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "../engine/src/core/utf8.h"
-#include "RightToLeftText.h"
+#include "CommonClasses/Ferrox/RightToLeftText.h"
+#include "eng/utf8.h"
 #include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "CurrentGameState.h"
-#include "FileHelper.h"
+#include "CommonClasses/CorePlatform/FileHelper.h"
+#include "ZorbelGame/Progress/CurrentGameState.h"
 #include "eng/audio.h"
 #include "eng/files.h"
 #include "eng/log.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../engine/src/core/utf8.h"
+#include "eng/utf8.h"
 #include "fuzz_check.h"
 
 namespace {

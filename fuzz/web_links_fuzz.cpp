@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "WebLinks.h"
 #include "fuzz_check.h"
+#include "host/WebLinks.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "DesktopHost.h"
+#include "host/DesktopHost.h"
 
 #include <thread>
 
-#include "Ads.h"
-#include "DebugLog.h"
-#include "GameMetadata.h"
-#include "Helper.h"
-#include "HostEntryPoints.h"
-#include "WebLinks.h"
+#include "Bridges/Ads.h"
+#include "Bridges/GameMetadata.h"
+#include "Bridges/Helper.h"
+#include "Bridges/HostEntryPoints.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
 #include "eng/trace.h"
+#include "host/WebLinks.h"
 
 namespace host {
 namespace {

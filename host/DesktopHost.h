@@ -28,13 +28,13 @@
 #include <string>
 #include <vector>
 
-#include "HostSeam.h"
-#include "HostSettings.h"
-#include "ProgramRunner.h"
-#include "ServicesStandIn.h"
-#include "VideoStandIn.h"
+#include "Bridges/HostSeam.h"
 #include "eng/object.h"
 #include "eng/runtime.h"
+#include "host/HostSettings.h"
+#include "host/ProgramRunner.h"
+#include "host/ServicesStandIn.h"
+#include "host/VideoStandIn.h"
 
 namespace host {
 

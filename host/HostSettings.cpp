@@ -1,4 +1,4 @@
-#include "HostSettings.h"
+#include "host/HostSettings.h"
 
 #include <sys/stat.h>
 
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "DebugLog.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
 
 namespace host {
 namespace {

@@ -20,7 +20,7 @@
 
 #include <string>
 
-#include "GameMetadata.h"
+#include "Bridges/GameMetadata.h"
 
 namespace host {
 

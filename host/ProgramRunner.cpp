@@ -1,4 +1,4 @@
-#include "ProgramRunner.h"
+#include "host/ProgramRunner.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "DebugLog.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
 
 extern char** environ;
 

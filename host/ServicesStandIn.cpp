@@ -1,4 +1,4 @@
-#include "ServicesStandIn.h"
+#include "host/ServicesStandIn.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <limits>
 
-#include "DebugLog.h"
-#include "WebLinks.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
 #include "eng/runtime.h"
 #include "eng/store.h"
 #include "eng/trace.h"
+#include "host/WebLinks.h"
 
 namespace host {
 namespace {

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "ServicesPackage.h"
+#include "Bridges/ServicesPackage.h"
 
 namespace host {
 

@@ -1,4 +1,4 @@
-#include "VideoStandIn.h"
+#include "host/VideoStandIn.h"
 
 #include <cmath>
 #include <string>

@@ -1,4 +1,4 @@
-#include "WebLinks.h"
+#include "host/WebLinks.h"
 
 #include <cctype>
 #include <cstdio>

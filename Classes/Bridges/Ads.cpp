@@ -1,11 +1,14 @@
-#include "Ads.h"
+#include "Bridges/Ads.h"
 
-#include "HostSeam.h"
+#include "CommonClasses/CorePlatform/ProcessHome.h"
+
+#include "Bridges/HostSeam.h"
 
 namespace sk {
 
 std::shared_ptr<Ads> Ads::shared() {
-    static std::shared_ptr<Ads> instance = std::make_shared<Ads>();
+    std::shared_ptr<Ads>& instance = ProcessHome::Current().Get<std::shared_ptr<Ads>>();
+    if (!instance) instance = std::make_shared<Ads>();
     return instance;
 }
 

@@ -1,11 +1,11 @@
-#include "GameMetadata.h"
+#include "Bridges/GameMetadata.h"
 
-#include "LevelInfo.h"
-#include "SWCore.h"
-#include "SWHighway.h"
-#include "SWLevelUp.h"
-#include "SWProfile.h"
-#include "ServiceLog.h"
+#include "Bridges/SWCore.h"
+#include "Bridges/SWHighway.h"
+#include "Bridges/SWLevelUp.h"
+#include "Bridges/SWProfile.h"
+#include "Bridges/ServiceLog.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
 
 namespace gamemetadata {
 namespace {

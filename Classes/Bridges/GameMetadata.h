@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "Ads.h"
+#include "Bridges/Ads.h"
 
 namespace gamemetadata {
 

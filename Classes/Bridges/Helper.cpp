@@ -1,11 +1,14 @@
-#include "Helper.h"
+#include "Bridges/Helper.h"
 
-#include "HostSeam.h"
+#include "CommonClasses/CorePlatform/ProcessHome.h"
+
+#include "Bridges/HostSeam.h"
 
 namespace sk {
 
 std::shared_ptr<Helper> Helper::shared() {
-    static std::shared_ptr<Helper> instance = std::make_shared<Helper>();
+    std::shared_ptr<Helper>& instance = ProcessHome::Current().Get<std::shared_ptr<Helper>>();
+    if (!instance) instance = std::make_shared<Helper>();
     return instance;
 }
 
@@ -26,7 +29,7 @@ void Helper::openUrl(const std::string& url) {
 
 void Helper::showDialogBox(const std::string& title, const std::string& message, const std::string& button1,
                            const std::string& button2, const std::string& button3,
-                           std::function<void(DialogBoxButtons)> callback) {
+                           QFunction<void(DialogBoxButtons)> callback) {
     // Kept before the host is asked, so even a host without dialogs leaves the newest
     // callback in place.
     dialogCallback_ = std::move(callback);
@@ -38,12 +41,12 @@ void Helper::showDialogBox(const std::string& title, const std::string& message,
 }
 
 void Helper::showDialogBox(const std::string& title, const std::string& message, const std::string& button1,
-                           const std::string& button2, std::function<void(DialogBoxButtons)> callback) {
+                           const std::string& button2, QFunction<void(DialogBoxButtons)> callback) {
     showDialogBox(title, message, button1, button2, std::string(), std::move(callback));
 }
 
 void Helper::showDialogBox(const std::string& title, const std::string& message, const std::string& button1,
-                           std::function<void(DialogBoxButtons)> callback) {
+                           QFunction<void(DialogBoxButtons)> callback) {
     showDialogBox(title, message, button1, std::string(), std::string(), std::move(callback));
 }
 
@@ -51,7 +54,7 @@ void Helper::onDialogBoxCallback(DialogBoxButtons button) {
     if (!dialogCallback_) return;
     // A copy runs, so a callback that shows the next dialog (and so replaces the kept
     // callback) does not destroy itself while it runs.
-    std::function<void(DialogBoxButtons)> callback = dialogCallback_;
+    QFunction<void(DialogBoxButtons)> callback = dialogCallback_;
     callback(button);
 }
 

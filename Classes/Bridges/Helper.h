@@ -8,10 +8,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "CommonClasses/Ferrox/QFunction.h"
 
 namespace sk {
 
@@ -40,17 +41,17 @@ public:
     // host to show the dialog. Empty button texts are sent as empty strings.
     void showDialogBox(const std::string& title, const std::string& message, const std::string& button1,
                        const std::string& button2, const std::string& button3,
-                       std::function<void(DialogBoxButtons)> callback);
+                       QFunction<void(DialogBoxButtons)> callback);
     void showDialogBox(const std::string& title, const std::string& message, const std::string& button1,
-                       const std::string& button2, std::function<void(DialogBoxButtons)> callback);
+                       const std::string& button2, QFunction<void(DialogBoxButtons)> callback);
     void showDialogBox(const std::string& title, const std::string& message, const std::string& button1,
-                       std::function<void(DialogBoxButtons)> callback);
+                       QFunction<void(DialogBoxButtons)> callback);
 
     // Calls the kept callback, if any. It stays kept: a second answer calls it again.
     void onDialogBoxCallback(DialogBoxButtons button);
 
 private:
-    std::function<void(DialogBoxButtons)> dialogCallback_;
+    QFunction<void(DialogBoxButtons)> dialogCallback_;
 };
 
 }  // namespace sk

@@ -1,7 +1,7 @@
-#include "HostEntryPoints.h"
+#include "Bridges/HostEntryPoints.h"
 
-#include "Ads.h"
-#include "Helper.h"
+#include "Bridges/Ads.h"
+#include "Bridges/Helper.h"
 #include "eng/runtime.h"
 
 extern "C" {

@@ -1,9 +1,10 @@
-#include "HostSeam.h"
+#include "Bridges/HostSeam.h"
 
 #include <utility>
 
-#include "DebugLog.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
 #include "eng/jni.h"
+#include "eng/utf8.h"
 
 namespace sk {
 namespace {
@@ -50,16 +51,6 @@ bool ParseSignature(const std::string& signature, std::vector<HostArg::Kind>& pa
 // A character that UTF-8 and modified UTF-8 write alike, as itself: ASCII but NUL.
 bool IsPlainAscii(unsigned char c) {
     return c >= 0x01 && c <= 0x7F;
-}
-
-// How many bytes a UTF-8 sequence starting with `lead` has, 0 for a byte that cannot
-// start one.
-int SequenceLength(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
 }
 
 void AppendThreeBytes(std::string& out, uint32_t unit) {
@@ -127,25 +118,12 @@ std::string ToModifiedUtf8(const std::string& utf8, bool* replaced) {
             i = run;
             continue;
         }
-        auto lead = static_cast<unsigned char>(utf8[i]);
-        int length = SequenceLength(lead);
-        bool valid = length > 0 && i + static_cast<std::size_t>(length) <= utf8.size();
+        const std::size_t start = i;
         uint32_t code = 0;
-        if (valid) {
-            code = length == 1 ? lead : lead & (0xFF >> (length + 1));
-            for (int k = 1; k < length && valid; ++k) {
-                auto next = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
-                valid = (next & 0xC0) == 0x80;
-                code = (code << 6) | (next & 0x3F);
-            }
-            // Overlong forms, surrogates written as characters and values past U+10FFFF.
-            if (valid && length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) valid = false;
-            if (valid && length == 4 && (code < 0x10000 || code > 0x10FFFF)) valid = false;
-        }
-        if (!valid) {
-            AppendThreeBytes(out, 0xFFFD);
+        if (eng::utf8::Decode(utf8, i, code) != eng::utf8::Fault::None) {
+            // One replacement per bad byte; reading goes on at the next one.
+            AppendThreeBytes(out, eng::utf8::kReplacement);
             anyReplaced = true;
-            ++i;  // one replacement per bad byte, then try again at the next one
             continue;
         }
         if (code == 0) {
@@ -156,9 +134,8 @@ std::string ToModifiedUtf8(const std::string& utf8, bool* replaced) {
             AppendThreeBytes(out, 0xD800 + (v >> 10));
             AppendThreeBytes(out, 0xDC00 + (v & 0x3FF));
         } else {
-            out.append(utf8, i, static_cast<std::size_t>(length));
+            out.append(utf8, start, i - start);
         }
-        i += static_cast<std::size_t>(length);
     }
     if (replaced) *replaced = anyReplaced;
     return out;

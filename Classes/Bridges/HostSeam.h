@@ -6,16 +6,17 @@
 // engine's JNI facility (Android, and tests that start a JVM); NativeHostSeam is a
 // table of C++ functions under the same names, filled by the desktop host. The
 // bridges call through Host(), which is the JNI one until another is installed.
-// Depends on eng/jni.h and the game's log (DebugLog). Main thread only, like the
+// Depends on eng/jni.h, eng/utf8.h and the game's log (DebugLog). Main thread only, like the
 // bridges.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include "CommonClasses/Ferrox/QFunction.h"
 
 namespace sk {
 
@@ -65,7 +66,7 @@ public:
 // signature as the Java ones. A "V" method's function returns false by convention.
 class NativeHostSeam : public HostSeam {
 public:
-    using Method = std::function<bool(const std::vector<HostArg>& args)>;
+    using Method = QFunction<bool(const std::vector<HostArg>& args)>;
 
     void Register(const std::string& classPath, const std::string& method, const std::string& signature,
                   Method function);

@@ -1,22 +1,17 @@
-#include "SWCore.h"
+#include "Bridges/SWCore.h"
 
-#include "ServiceLog.h"
+#include "CommonClasses/CorePlatform/ProcessHome.h"
+
+#include "Bridges/ServiceLog.h"
 
 namespace sk {
-namespace {
-SWCore* g_core = nullptr;
-}
 
 SWCore* SWCore::shared() {
-    if (!g_core) g_core = new SWCore;
-    return g_core;
+    return &ProcessHome::Current().Get<SWCore>();
 }
 
 void SWCore::releaseShared() {
-    if (!g_core) return;
-    SWCore* core = g_core;
-    g_core = nullptr;
-    core->Release();
+    ProcessHome::Current().Drop<SWCore>();
 }
 
 SWCore::~SWCore() {

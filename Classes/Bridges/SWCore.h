@@ -7,8 +7,10 @@
 
 #include <string>
 
-#include "ServicesPackage.h"
+#include "Bridges/ServicesPackage.h"
 #include "eng/object.h"
+
+class ProcessHome;
 
 namespace sk {
 
@@ -29,6 +31,7 @@ public:
     ~SWCore() override;
 
 private:
+    friend class ::ProcessHome;  // makes the one instance
     SWCore() = default;
     ServicesPackage* registeredWith_ = nullptr;
 };

@@ -1,22 +1,17 @@
-#include "SWHighway.h"
+#include "Bridges/SWHighway.h"
 
-#include "ServicesPackage.h"
+#include "CommonClasses/CorePlatform/ProcessHome.h"
+
+#include "Bridges/ServicesPackage.h"
 
 namespace sk {
-namespace {
-SWHighway* g_highway = nullptr;
-}
 
 SWHighway* SWHighway::shared() {
-    if (!g_highway) g_highway = new SWHighway;
-    return g_highway;
+    return &ProcessHome::Current().Get<SWHighway>();
 }
 
 void SWHighway::releaseShared() {
-    if (!g_highway) return;
-    SWHighway* highway = g_highway;
-    g_highway = nullptr;
-    highway->Release();
+    ProcessHome::Current().Drop<SWHighway>();
 }
 
 void SWHighway::init(const std::string& gameKey, const std::string& environmentKey) {

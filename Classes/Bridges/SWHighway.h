@@ -8,6 +8,8 @@
 
 #include "eng/object.h"
 
+class ProcessHome;
+
 namespace sk {
 
 class SWHighway : public eng::Object {
@@ -19,6 +21,7 @@ public:
     void init(const std::string& gameKey, const std::string& environmentKey);
 
 private:
+    friend class ::ProcessHome;  // makes the one instance
     SWHighway() = default;
 };
 

@@ -1,11 +1,12 @@
-#include "SWLevelUp.h"
+#include "Bridges/SWLevelUp.h"
 
-#include "ServiceLog.h"
+#include "CommonClasses/CorePlatform/ProcessHome.h"
+
+#include "Bridges/ServiceLog.h"
 
 namespace sk {
 namespace {
 
-SWLevelUp* g_levelUp = nullptr;
 constexpr const char* kPrefix = "SWLevelUp:";
 
 ScoreDefinition GameScore() {
@@ -15,13 +16,11 @@ ScoreDefinition GameScore() {
 }  // namespace
 
 SWLevelUp* SWLevelUp::shared() {
-    if (!g_levelUp) g_levelUp = new SWLevelUp;
-    return g_levelUp;
+    return &ProcessHome::Current().Get<SWLevelUp>();
 }
 
 void SWLevelUp::releaseShared() {
-    delete g_levelUp;
-    g_levelUp = nullptr;
+    ProcessHome::Current().Drop<SWLevelUp>();
 }
 
 void SWLevelUp::init(unsigned int count) {

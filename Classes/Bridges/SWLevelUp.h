@@ -8,7 +8,9 @@
 
 #include <string>
 
-#include "ServicesPackage.h"
+#include "Bridges/ServicesPackage.h"
+
+class ProcessHome;
 
 namespace sk {
 
@@ -44,6 +46,7 @@ public:
     long long getSlowestPlayTime(unsigned int index);
 
 private:
+    friend class ::ProcessHome;  // makes the one instance
     SWLevelUp() = default;
     // True for a valid index; otherwise logs "SWLevelUp: <call> call with incorrect
     // level index." and returns false.

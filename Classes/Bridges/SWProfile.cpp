@@ -1,28 +1,25 @@
-#include "SWProfile.h"
+#include "Bridges/SWProfile.h"
+
+#include "CommonClasses/CorePlatform/ProcessHome.h"
 
 #include <utility>
 
-#include "ServiceLog.h"
+#include "Bridges/ServiceLog.h"
 #include "eng/runtime.h"
 
 namespace sk {
 namespace {
 
-SWProfile* g_profile = nullptr;
 constexpr const char* kPrefix = "SWProfile:";
 
 }  // namespace
 
 SWProfile* SWProfile::shared() {
-    if (!g_profile) g_profile = new SWProfile;
-    return g_profile;
+    return &ProcessHome::Current().Get<SWProfile>();
 }
 
 void SWProfile::releaseShared() {
-    if (!g_profile) return;
-    SWProfile* profile = g_profile;
-    g_profile = nullptr;
-    profile->Release();
+    ProcessHome::Current().Drop<SWProfile>();
 }
 
 SWProfile::~SWProfile() {
@@ -71,8 +68,8 @@ void SWProfile::openAppRatingPage() {
     ServicesPackage::Current().OpenAppRatingPage();
 }
 
-void SWProfile::RunPending(std::function<void()>& slot) {
-    std::function<void()> post = std::move(slot);
+void SWProfile::RunPending(QFunction<void()>& slot) {
+    QFunction<void()> post = std::move(slot);
     slot = nullptr;
     if (post) post();
 }

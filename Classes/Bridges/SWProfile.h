@@ -11,11 +11,14 @@
 // only: the package's events must arrive there too.
 #pragma once
 
-#include <functional>
 #include <string>
 
-#include "ServicesPackage.h"
+#include "CommonClasses/Ferrox/QFunction.h"
+
+#include "Bridges/ServicesPackage.h"
 #include "eng/object.h"
+
+class ProcessHome;
 
 namespace sk {
 
@@ -64,16 +67,17 @@ public:
     ~SWProfile() override;
 
 private:
+    friend class ::ProcessHome;  // makes the one instance
     SWProfile() = default;
     // Runs a waiting post, taking it out of its slot first: the post it repeats
     // replaces the slot's contents while it runs.
-    static void RunPending(std::function<void()>& slot);
+    static void RunPending(QFunction<void()>& slot);
 
     bool facebookPostPending_ = false;
-    std::function<void()> pendingFacebookPost_;
+    QFunction<void()> pendingFacebookPost_;
     bool twitterPostPending_ = false;
     bool showTwitterResult_ = false;
-    std::function<void()> pendingTwitterPost_;
+    QFunction<void()> pendingTwitterPost_;
 
     ServicesPackage* registeredWith_ = nullptr;
 };

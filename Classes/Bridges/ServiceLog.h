@@ -5,7 +5,7 @@
 
 #include <cstdarg>
 
-#include "StringHelper.h"
+#include "CommonClasses/CorePlatform/StringHelper.h"
 #include "eng/log.h"
 
 namespace sk {

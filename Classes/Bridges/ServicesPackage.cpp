@@ -1,4 +1,4 @@
-#include "ServicesPackage.h"
+#include "Bridges/ServicesPackage.h"
 
 namespace sk {
 namespace {

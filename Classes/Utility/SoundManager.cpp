@@ -1,9 +1,11 @@
-#include "SoundManager.h"
+#include "Utility/SoundManager.h"
 
-#include "CurrentGameState.h"
-#include "DebugLog.h"
-#include "MathHelper.h"
-#include "StringHelper.h"
+#include "CommonClasses/CorePlatform/ProcessHome.h"
+
+#include "CommonClasses/CorePlatform/DebugLog.h"
+#include "CommonClasses/CorePlatform/MathHelper.h"
+#include "CommonClasses/CorePlatform/StringHelper.h"
+#include "ZorbelGame/Progress/CurrentGameState.h"
 #include "eng/audio.h"
 #include "eng/files.h"
 
@@ -22,8 +24,7 @@ std::string SoundPath(const std::string& name) {
 }  // namespace
 
 SoundManager* SoundManager::Inst() {
-    static SoundManager instance;
-    return &instance;
+    return &ProcessHome::Current().Get<SoundManager>();
 }
 
 void SoundManager::PlaySoundEffect(const std::string& name) {

@@ -31,5 +31,6 @@ public:
     static std::string GetMoveBlockName(int colour);
 
 private:
+    friend class ProcessHome;  // makes the one instance
     SoundManager() = default;
 };

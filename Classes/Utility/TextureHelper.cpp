@@ -1,6 +1,8 @@
-#include "TextureHelper.h"
+#include "Utility/TextureHelper.h"
 
-#include "DebugLog.h"
+#include "CommonClasses/CorePlatform/ProcessHome.h"
+
+#include "CommonClasses/CorePlatform/DebugLog.h"
 
 namespace {
 
@@ -24,8 +26,7 @@ const char* GemFolder(float size) {
 }  // namespace
 
 TextureHelper* TextureHelper::Inst() {
-    static TextureHelper instance;
-    return &instance;
+    return &ProcessHome::Current().Get<TextureHelper>();
 }
 
 std::string TextureHelper::GetBoxImagePath(int colorIndex, float size, bool isGray) const {

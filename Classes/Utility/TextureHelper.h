@@ -23,5 +23,6 @@ public:
     std::string GetBoardImagePath(int sideSize, float size) const;
 
 private:
+    friend class ProcessHome;  // makes the one instance
     TextureHelper() = default;
 };

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "LevelInfo.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
 #include "temp_dir.h"
 #include "tool_run.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ProgramOptions.h"
+#include "app/ProgramOptions.h"
 #include "png_pixels.h"
 #include "temp_dir.h"
 #include "tool_run.h"

@@ -1,7 +1,7 @@
-// A clean engine for each test: the runtime, caches, trace and audio start empty, the
-// design resolution equals a 960x640 frame, files resolve in tests/engine/data, the
-// writable folder and the key-value store are the test's own, and every log line is
-// captured. Frames advance by the fixed step of 1/60 s.
+// A clean engine for each test (engine_reset.h, before and after): the runtime, caches,
+// trace and audio start empty, the design resolution equals a 960x640 frame, files
+// resolve in tests/engine/data, the writable folder and the key-value store are the
+// test's own, and every log line is captured. Frames advance by the fixed step of 1/60 s.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/engine_reset.h"
 #include "../support/temp_dir.h"
 #include "eng/audio.h"
 #include "eng/files.h"
@@ -28,6 +29,7 @@ constexpr float kStep = 1.0f / 60.0f;
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        testsupport::ResetEngine();
         eng::log::SetSink([this](eng::log::Channel, eng::log::Priority, const std::string&,
                                  const std::string& text) { logLines.push_back(text); });
         eng::Files::Inst().SetWritablePath(writable_.path());
@@ -36,24 +38,13 @@ protected:
         savedPaths_ = eng::Files::Inst().SearchPaths();
         eng::Files::Inst().SetSearchPaths({std::string(VARNOTH_SOURCE_DIR) + "/tests/engine/data"});
         eng::Runtime& runtime = eng::Runtime::Inst();
-        runtime.Reset();
         runtime.SetFrameSize({960, 640});
         runtime.SetDesignResolution({960, 640});
     }
 
     void TearDown() override {
-        eng::Runtime::Inst().Reset();
-        eng::Trace::SetSink(nullptr);
-        eng::Trace::Close();
-        eng::Audio::Inst().SetDevice(nullptr);
-        eng::Audio::Inst().Reset();
-        eng::BitmapFont::ClearCache();
-        eng::Frames::Inst().Clear();
-        eng::Textures::Inst().Clear();
-        eng::Programs::Clear();
-        eng::Object::ReleasePending();
+        testsupport::ResetEngine();
         eng::Files::Inst().SetSearchPaths(savedPaths_);
-        eng::Store::Inst().Close();
         eng::log::SetSink(nullptr);
     }
 

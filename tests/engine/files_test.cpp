@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 
 #include "../support/kill_child.h"
@@ -73,6 +75,51 @@ TEST_F(FilesTest, WritablePathIsCreatedAndEndsWithSeparator) {
     std::string w = Files::Inst().WritablePath();
     EXPECT_EQ(w, dir / "deep/data/");
     EXPECT_TRUE(std::filesystem::is_directory(w));
+}
+
+// What a trace publishes of a file: its name in the asset folder, never the machine's
+// path to it.
+TEST_F(FilesTest, AnAssetIsNamedWithoutTheFolderItWasFoundIn) {
+    Files& files = Files::Inst();
+    files.SetResourceRoot(dir / "root");
+    files.SetSearchPaths({"assets", dir / "extra"});
+    const struct {
+        std::string path, name;
+    } cases[] = {
+        {dir / "root/assets/sound/win.ogg", "sound/win.ogg"},
+        {dir / "extra/levels/level1.lvl", "levels/level1.lvl"},
+        {dir / "root/other/file.png", "other/file.png"},                // directly under the root
+        {dir / "root/assets2/sound/win.ogg", "assets2/sound/win.ogg"},  // not inside "assets"
+        {"/elsewhere/sound/win.ogg", "/elsewhere/sound/win.ogg"},       // under no asset folder
+        {"sound/win.ogg", "sound/win.ogg"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(files.AssetName(c.path), c.name) << c.path;
+    dir.Write("root/assets/sound/win.ogg", "OggS");
+    EXPECT_EQ(files.AssetName(files.FullPath("sound/win.ogg")), "sound/win.ogg");
+}
+
+// The engine names no program: the default folder is the one the program names, else
+// the one the process was started as.
+TEST_F(FilesTest, TheDefaultWritableFolderIsNamedByTheProgram) {
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::string savedValue = saved ? saved : "";
+    setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);
+    Files& files = Files::Inst();
+    files.SetWritablePath("");
+    files.SetDataFolderName("a-game");
+    EXPECT_EQ(files.WritablePath(), dir / "xdg/a-game/");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "xdg/a-game"));
+
+    files.SetWritablePath("");
+    files.SetDataFolderName("");
+    EXPECT_EQ(files.WritablePath(), dir / ("xdg/" + std::string(program_invocation_short_name) + "/"));
+
+    if (saved) {
+        setenv("XDG_DATA_HOME", savedValue.c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_HOME");
+    }
+    files.SetWritablePath("");
 }
 
 TEST_F(FilesTest, ListingHoldsRegularFilesOnly) {

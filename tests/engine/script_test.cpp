@@ -337,6 +337,28 @@ TEST_F(AudioTest, RequestsReachTheDeviceInOrder) {
     EXPECT_FALSE(audio.MusicPlaying());
 }
 
+// The device plays the file where it is; the trace names it as the asset folder does.
+TEST_F(AudioTest, TheTraceNamesTheFileAsTheAssetFolderDoes) {
+    std::vector<std::string> lines;
+    eng::Trace::SetSink([&](const std::string& line) { lines.push_back(line); });
+    eng::Files::Inst().SetSearchPaths({dir / "assets"});
+    const std::string music = dir.Write("assets/sound/music.ogg", "OggS");
+    const std::string win = dir.Write("assets/sound/win.ogg", "OggS");
+    eng::Audio& audio = eng::Audio::Inst();
+    audio.PlayMusic(eng::Files::Inst().FullPath("sound/music.ogg"));
+    audio.PlayEffect(eng::Files::Inst().FullPath("sound/win.ogg"));
+    audio.StopMusic(true);
+    eng::Trace::SetSink(nullptr);
+    ASSERT_EQ(device.Requests().size(), 3u);
+    EXPECT_EQ(device.Requests()[0].path, music);
+    EXPECT_EQ(device.Requests()[1].path, win);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[0].find(R"("type":"music","action":"play","path":"sound/music.ogg")"), std::string::npos)
+        << lines[0];
+    EXPECT_NE(lines[1].find(R"("type":"effect","path":"sound/win.ogg")"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find(R"("action":"stop","path":"sound/music.ogg")"), std::string::npos) << lines[2];
+}
+
 TEST_F(AudioTest, VolumesDefaultToOneAndAreKeptBetweenRuns) {
     eng::Audio& audio = eng::Audio::Inst();
     EXPECT_EQ(audio.MusicVolume(), 1.0f);

@@ -2,7 +2,7 @@
 // through sk::Helper and sk::Ads, with recording programs in place of xdg-open and
 // xdg-email, the engine's dialogs for the dialog box, and the stand-in video on the
 // headless engine, frame by frame.
-#include "DesktopHost.h"
+#include "host/DesktopHost.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "../Classes/Bridges/bridges_support.h"
-#include "Ads.h"
-#include "GameMetadata.h"
-#include "Helper.h"
+#include "Bridges/Ads.h"
+#include "Bridges/GameMetadata.h"
+#include "Bridges/Helper.h"
 #include "eng/layer.h"
 #include "host_fixture.h"
 

@@ -1,7 +1,7 @@
 // The desktop host's settings: the file in the user's config folder and the
 // environment, what each refuses (always named by file line or variable, never by
 // value), and the files it does not read at all.
-#include "HostSettings.h"
+#include "host/HostSettings.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

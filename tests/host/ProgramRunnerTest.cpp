@@ -1,6 +1,6 @@
 // Starting the desktop programs: no shell between us and them, how they end, and the
 // programs that cannot be started.
-#include "ProgramRunner.h"
+#include "host/ProgramRunner.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -10,10 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "DesktopHost.h"
-#include "LevelProgress.h"
-#include "SceneManager.h"
-#include "VarnothApp.h"
+#include "ZorbelGame/Progress/LevelProgress.h"
+#include "ZorbelGame/Screens/SceneManager.h"
+#include "ZorbelGame/Screens/VarnothApp.h"
 #include "eng/files.h"
 #include "eng/headless.h"
 #include "eng/label.h"
@@ -21,8 +20,10 @@
 #include "eng/script.h"
 #include "eng/store.h"
 #include "eng/trace.h"
+#include "host/DesktopHost.h"
 #include "host_fixture.h"
 #include "tool_run.h"
+#include "world.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ void ExpectRewardInTrace(const std::vector<std::string>& trace) {
 TEST(RewardRunTest, InTheGameTheWatchedVideoRaisesTheBalanceLabel) {
     testsupport::TempDir dir;
     hosttest::RecordingProgram opener(dir, "opener");
+    testsupport::DropWorld();
     eng::Files& files = eng::Files::Inst();
     files.SetResourceRoot(VARNOTH_BINARY_DIR);
     files.SetSearchPaths({});
@@ -79,7 +81,6 @@ TEST(RewardRunTest, InTheGameTheWatchedVideoRaisesTheBalanceLabel) {
     files.SetWritablePath(dir / "data");
     ASSERT_TRUE(eng::Store::Inst().Open(dir / "data/store.db"));
     eng::Runtime& runtime = eng::Runtime::Inst();
-    runtime.Reset();
     runtime.SetFrameSize({1136, 640});
     std::vector<std::string> trace;
     eng::Trace::SetSink([&](const std::string& line) { trace.push_back(line); });
@@ -117,11 +118,8 @@ TEST(RewardRunTest, InTheGameTheWatchedVideoRaisesTheBalanceLabel) {
     EXPECT_EQ(shown, std::vector<std::string>({"UNLOCK POINTS: 3"}));
     ExpectRewardInTrace(trace);
 
-    eng::Trace::SetSink({});
-    SceneManager::Inst()->Destroy();
-    runtime.Reset();
+    testsupport::DropWorld();
     desktop.Uninstall();
-    eng::Store::Inst().Close();
 }
 
 TEST(RewardRunTest, TheProgramPaysTheRewardOfItsDesktopSetting) {

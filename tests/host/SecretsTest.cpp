@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "../Classes/Bridges/bridges_support.h"
-#include "Ads.h"
-#include "DesktopHost.h"
-#include "GameMetadata.h"
-#include "Helper.h"
-#include "HostSettings.h"
-#include "SWCore.h"
-#include "SWHighway.h"
-#include "SWLevelUp.h"
-#include "SWProfile.h"
+#include "Bridges/Ads.h"
+#include "Bridges/GameMetadata.h"
+#include "Bridges/Helper.h"
+#include "Bridges/SWCore.h"
+#include "Bridges/SWHighway.h"
+#include "Bridges/SWLevelUp.h"
+#include "Bridges/SWProfile.h"
+#include "host/DesktopHost.h"
+#include "host/HostSettings.h"
 #include "host_fixture.h"
 
 namespace {
@@ -27,7 +27,6 @@ class SecretsTest : public hosttest::HostTest {
 protected:
     void SetUp() override {
         HostTest::SetUp();
-        bridgestest::ReleaseServiceWrappers();
         for (const char* name :
              {"XDG_CONFIG_HOME", "VARNOTH_TWITTER_CONSUMER_SECRET", "VARNOTH_OPEN", "VARNOTH_EMAIL"}) {
             const char* value = std::getenv(name);
@@ -35,7 +34,7 @@ protected:
         }
     }
     void TearDown() override {
-        bridgestest::ReleaseServiceWrappers();
+        testsupport::DropWorld();
         desktop.reset();
         gamemetadata::SetServiceSecrets({});
         for (const auto& [name, value] : saved) {

@@ -1,7 +1,7 @@
 // The desktop's games-services package under the game's wrappers: level statistics
 // with their timers and scores kept in the store, what a damaged store gives back, and
 // social posting through the share pages with the results the wrappers show.
-#include "ServicesStandIn.h"
+#include "host/ServicesStandIn.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +11,13 @@
 
 #include "../Classes/Bridges/bridges_support.h"
 #include "../engine/raw_sqlite.h"
-#include "DesktopHost.h"
-#include "GameMetadata.h"
-#include "SWCore.h"
-#include "SWHighway.h"
-#include "SWLevelUp.h"
-#include "SWProfile.h"
+#include "Bridges/GameMetadata.h"
+#include "Bridges/SWCore.h"
+#include "Bridges/SWHighway.h"
+#include "Bridges/SWLevelUp.h"
+#include "Bridges/SWProfile.h"
 #include "eng/store.h"
+#include "host/DesktopHost.h"
 #include "host_fixture.h"
 
 namespace {
@@ -29,14 +29,12 @@ class LevelStatisticsTest : public hosttest::HostTest {
 protected:
     void SetUp() override {
         HostTest::SetUp();
-        bridgestest::ReleaseServiceWrappers();
         Start();
     }
     void TearDown() override {
-        bridgestest::ReleaseServiceWrappers();
+        HostTest::TearDown();
         sk::ServicesPackage::Install(nullptr);
         package.reset();
-        HostTest::TearDown();
     }
     // A new package on the same store, as the next run of the game has.
     void Start() {
@@ -226,13 +224,11 @@ class DesktopServicesTest : public hosttest::HostTest {
 protected:
     void SetUp() override {
         HostTest::SetUp();
-        bridgestest::ReleaseServiceWrappers();
         MakeHost(0);
     }
     void TearDown() override {
-        bridgestest::ReleaseServiceWrappers();
-        desktop.reset();
         HostTest::TearDown();
+        desktop.reset();
     }
     void MakeHost(int openerStatus) {
         bridgestest::ReleaseServiceWrappers();

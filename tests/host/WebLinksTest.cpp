@@ -1,12 +1,12 @@
 // Which links the desktop host opens and where they lead, the share pages' encoding,
 // and the e-mail body as the desktop mailer gets it.
-#include "WebLinks.h"
+#include "host/WebLinks.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "GameMetadata.h"
+#include "Bridges/GameMetadata.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "eng/runtime.h"
 #include "eng/store.h"
 #include "eng/trace.h"
+#include "world.h"
 
 namespace hosttest {
 
@@ -70,7 +71,7 @@ private:
 class HostTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Runtime::Inst().Reset();
+        testsupport::DropWorld();
         savedPaths_ = eng::Files::Inst().SearchPaths();
         eng::Files::Inst().SetSearchPaths({});
         eng::Files::Inst().SetWritablePath(dir.path());
@@ -78,9 +79,7 @@ protected:
         eng::Trace::SetSink([this](const std::string& line) { trace.push_back(line); });
     }
     void TearDown() override {
-        eng::Trace::SetSink({});
-        eng::Runtime::Inst().Reset();
-        eng::Store::Inst().Close();
+        testsupport::DropWorld();
         eng::Files::Inst().SetSearchPaths(savedPaths_);
     }
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "BoxController.h"
-#include "BoxIsometric.h"
-#include "LevelInfo.h"
-#include "MathIsometric.h"
-#include "SharedPtr.h"
+#include "CommonClasses/Ferrox/SharedPtr.h"
+#include "ZorbelGame/Gameplay/BoxController.h"
+#include "ZorbelGame/Gameplay/BoxIsometric.h"
+#include "ZorbelGame/Gameplay/MathIsometric.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
 #include "eng/object.h"
 
 namespace gameplaytest {

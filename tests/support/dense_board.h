@@ -4,7 +4,7 @@
 // Tests stop such a search by a cancel or a budget, never by waiting for it.
 #pragma once
 
-#include "LevelArray3D.h"
+#include "ZorbelGame/LuaLoader/LevelArray3D.h"
 
 namespace testsupport {
 

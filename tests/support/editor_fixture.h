@@ -2,7 +2,8 @@
 // (the game's images under a temporary asset root, the writable folder beside them,
 // the 1136 x 640 virtual window, audio requests and trace lines recorded, log lines
 // captured) plus a monospaced test font as the editor's label font, and the game's
-// per-frame handler. Time advances by the fixed step of 1/60 s.
+// per-frame handler (GlobalUpdater, brought up as start-up does). Time advances by the
+// fixed step of 1/60 s.
 //
 // Taps go through the engine's touch dispatch exactly as a back end delivers them, at
 // world points (origin bottom left, y up).
@@ -15,9 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "CEffectManager.h"
-#include "FileHelper.h"
-#include "GlobalUpdater.h"
+#include "CommonClasses/CorePlatform/FileHelper.h"
+#include "CommonClasses/Ferrox/GlobalUpdater.h"
 #include "eng/label.h"
 #include "eng/menu.h"
 #include "eng/runtime.h"
@@ -38,13 +38,7 @@ protected:
     void SetUp() override {
         GameplayTest::SetUp();
         FileHelper::SetWritablePath("");
-        CEffectManager::Inst()->clearAllEffects(false);
-        GlobalUpdater::Inst()->Reinstall();  // the engine's reset dropped its handler
-    }
-    void TearDown() override {
-        GameplayTest::TearDown();
-        CEffectManager::Inst()->clearAllEffects(false);
-        eng::BitmapFont::ClearCache();
+        GlobalUpdater::Inst();
     }
 
     static void Touch(eng::TouchPhase phase, eng::Vec2 world) {

@@ -1,8 +1,9 @@
 // The game's world as a run of the program has it before its first screen: the built
 // asset tree, a fresh store and writable folder in a temporary folder, the virtual
-// screen sized from the device frame, the per-frame services, the icon sheet, and the
-// progress and settings read from that store. CloseGameWorld takes down the screens
-// and everything these left in the engine's singletons, so the next test starts clean.
+// screen sized from the device frame, and the game's services brought up as start-up
+// brings them up (SceneManager::StartServices: the per-frame services, the icon sheet,
+// the progress and settings read from that store). CloseGameWorld drops it all
+// (world.h), so the next test starts clean.
 // Fatal failures are reported in the calling test (wrap the call in
 // ASSERT_NO_FATAL_FAILURE).
 #pragma once
@@ -11,27 +12,19 @@
 
 #include <filesystem>
 
-#include "Button.h"
-#include "CEffectManager.h"
-#include "CurrentGameState.h"
-#include "FileHelper.h"
-#include "GlobalUpdater.h"
-#include "IconsHolder.h"
-#include "LevelProgress.h"
-#include "SceneManager.h"
-#include "ScreenViewHelper.h"
-#include "eng/audio.h"
+#include "CommonClasses/CorePlatform/FileHelper.h"
+#include "CommonClasses/CorePlatform/ScreenViewHelper.h"
+#include "ZorbelGame/Gameplay/IconsHolder.h"
+#include "ZorbelGame/Screens/SceneManager.h"
 #include "eng/files.h"
-#include "eng/label.h"
-#include "eng/object.h"
-#include "eng/render.h"
 #include "eng/runtime.h"
 #include "eng/store.h"
-#include "eng/texture.h"
+#include "world.h"
 
 namespace testsupport {
 
 inline void OpenGameWorld(const std::filesystem::path& folder, eng::Size frame) {
+    DropWorld();
     eng::Files& files = eng::Files::Inst();
     files.SetResourceRoot(VARNOTH_BINARY_DIR);
     files.SetSearchPaths({"assets"});
@@ -39,30 +32,14 @@ inline void OpenGameWorld(const std::filesystem::path& folder, eng::Size frame) 
     files.SetWritablePath(folder / "data");
     FileHelper::SetWritablePath("");
     ASSERT_TRUE(eng::Store::Inst().Open(folder / "data/store.db"));
-
-    eng::Audio::Inst().Reset();
-    eng::Runtime& runtime = eng::Runtime::Inst();
-    runtime.Reset();
-    runtime.SetFrameSize(frame);
+    eng::Runtime::Inst().SetFrameSize(frame);
     ScreenViewHelper::SetupScreenSizesOnAllPlatforms(false);
-    GlobalUpdater::Inst()->Reinstall();
-    CEffectManager::Inst()->clearAllEffects(false);
-    ASSERT_TRUE(IconsHolder::Inst()->Init());
-    LevelProgress::Inst()->Reload();
-    CurrentGameState::Inst()->LoadFromPersistent();
+    SceneManager::StartServices();
+    ASSERT_NE(IconsHolder::Inst()->GetFrame(IconType::SoundOn), nullptr) << "the icon sheet did not load";
 }
 
 inline void CloseGameWorld() {
-    SceneManager::Inst()->Destroy();
-    eng::Runtime::Inst().Reset();
-    eng::Object::ReleasePending();
-    ig_interface::Button::checkButtonsForAutoRelease();
-    IconsHolder::Inst()->ReleaseFrames();
-    eng::Frames::Inst().Clear();
-    eng::Textures::Inst().Clear();
-    eng::BitmapFont::ClearCache();
-    eng::Programs::Clear();
-    eng::Store::Inst().Close();
+    DropWorld();
 }
 
 }  // namespace testsupport

@@ -1,6 +1,6 @@
-// A clean engine for the puzzle-core tests: the game's images (WriteGameImages) in a
-// fresh folder that is the asset root, the game's virtual window, the runtime's design
-// and frame size all 1136 x 640, the progress store and the writable folder in the same
+// A clean engine for the puzzle-core tests (the world dropped before and after, world.h):
+// the game's images (WriteGameImages) in a fresh folder that is the asset root, the game's virtual window,
+// the runtime's design and frame size all 1136 x 640, the progress store and the writable folder in the same
 // temporary folder, audio requests and trace lines recorded, every log line
 // captured. Time, where a test needs frames, is the fixed step of 1/60 s.
 #pragma once
@@ -14,20 +14,16 @@
 #include "eng/audio.h"
 #include "eng/files.h"
 #include "eng/headless.h"
-#include "eng/object.h"
-#include "eng/render.h"
 #include "eng/runtime.h"
 #include "eng/store.h"
-#include "eng/texture.h"
 #include "eng/trace.h"
 #include "game_images.h"
 #include "log_capture.h"
 #include "temp_dir.h"
+#include "world.h"
 
-#include "CurrentGameState.h"
-#include "EventLocator.h"
-#include "IconsHolder.h"
-#include "InputHelper.h"
+#include "CommonClasses/CorePlatform/InputHelper.h"
+#include "ZorbelGame/Progress/CurrentGameState.h"
 
 namespace gameplaytest {
 
@@ -40,34 +36,21 @@ protected:
     GameplayTest() : assets_((testsupport::WriteGameImages(dir), dir.path()), {"assets"}) {}
 
     void SetUp() override {
+        testsupport::DropWorld();
         eng::Files::MakeDirs(dir / "data");
         eng::Files::Inst().SetWritablePath(dir / "data");
         eng::Store::Inst().Open(dir / "data/store.db");
         eng::Runtime& runtime = eng::Runtime::Inst();
-        runtime.Reset();
         runtime.SetFrameSize({kWindowWidth, kWindowHeight});
         runtime.SetDesignResolution({kWindowWidth, kWindowHeight});
         InputHelper::SetUnscaledWindowSize({kWindowWidth, kWindowHeight});
-        eng::Audio::Inst().Reset();
         eng::Audio::Inst().SetDevice(&audio);
         CurrentGameState::Inst()->SetIsSoundOn(true);
         audio.Clear();
         eng::Trace::SetSink([this](const std::string& line) { trace.push_back(line); });
     }
 
-    void TearDown() override {
-        EventLocator::Inst()->UnregisterAllCallbacks(this);
-        eng::Runtime::Inst().Reset();
-        eng::Object::ReleasePending();
-        eng::Trace::SetSink(nullptr);
-        eng::Audio::Inst().SetDevice(nullptr);
-        eng::Audio::Inst().Reset();
-        IconsHolder::Inst()->ReleaseFrames();
-        eng::Frames::Inst().Clear();
-        eng::Textures::Inst().Clear();
-        eng::Programs::Clear();
-        eng::Store::Inst().Close();
-    }
+    void TearDown() override { testsupport::DropWorld(); }
 
     // The paths of the sound effects requested so far, in order.
     std::vector<std::string> Effects() const {

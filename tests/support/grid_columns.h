@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "LevelArray3D.h"
+#include "ZorbelGame/LuaLoader/LevelArray3D.h"
 
 namespace testsupport {
 

@@ -4,9 +4,9 @@
 // faults found without a search are the ones the level editor's live line names.
 #include <cstdio>
 
-#include "LevelCheck.h"
 #include "commands.h"
 #include "level_solving.h"
+#include "puzzle/LevelCheck.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "LevelGenerator.h"
 #include "commands.h"
 #include "level_solving.h"
+#include "puzzle/LevelGenerator.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "Difficulty.h"
-#include "Par.h"
 #include "commands.h"
 #include "eng/files.h"
 #include "level_solving.h"
+#include "puzzle/Difficulty.h"
+#include "puzzle/Par.h"
 
 namespace {
 

@@ -53,7 +53,8 @@ int RunSolve(const CommandArgs& args) {
     switch (result.status) {
         case SolveStatus::Solved:
             std::printf("solved %zu\n", result.moves.size());
-            for (const Move& m : result.moves) std::printf("%d %d %d %d\n", m.x1, m.y1, m.x2, m.y2);
+            for (const Move& m : result.moves)
+                std::printf("%d %d %d %d\n", m.from.x, m.from.y, m.to.x, m.to.y);
             return kExitOk;
         case SolveStatus::Unsolvable:
             std::printf("unsolvable\n");

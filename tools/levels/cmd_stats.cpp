@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Difficulty.h"
 #include "commands.h"
 #include "level_solving.h"
+#include "puzzle/Difficulty.h"
 
 extern const char* const kMeasuresHelp =
     "The difficulty measures (stats, generate) come from seeded games of players who do not\n"

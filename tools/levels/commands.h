@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "LevelInfo.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
 
 using CommandArgs = std::vector<std::string>;
 

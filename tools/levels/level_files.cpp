@@ -1,9 +1,10 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "DebugLog.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
 #include "commands.h"
 #include "eng/log.h"
+#include "eng/utf8.h"
 
 namespace {
 
@@ -27,21 +28,10 @@ bool IsDirectionControl(uint32_t code) {
 // C1 control, which some terminals obey like an escape, nor a direction control); 0
 // otherwise.
 std::size_t PrintableSequence(const std::string& text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                               : lead >= 0xE0 && lead <= 0xEF ? 3
-                               : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                              : 0;
-    if (length == 0 || at + length > text.size()) return 0;
-    uint32_t code = lead & (0x7Fu >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (byte(at + i) & 0x3Fu);
-    }
-    static const uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    return code <= 0x9F || IsDirectionControl(code) ? 0 : length;
+    std::size_t next = at;
+    uint32_t code = 0;
+    if (eng::utf8::Decode(text, next, code) != eng::utf8::Fault::None) return 0;
+    return code <= 0x9F || IsDirectionControl(code) ? 0 : next - at;
 }
 
 std::string BaseName(const std::string& path) {

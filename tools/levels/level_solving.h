@@ -7,9 +7,9 @@
 #include <random>
 #include <string>
 
-#include "LevelGenerator.h"
-#include "LevelInfo.h"
-#include "Solver.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
+#include "puzzle/LevelGenerator.h"
+#include "puzzle/Solver.h"
 
 struct SolvableLevel {
     bool ok = false;

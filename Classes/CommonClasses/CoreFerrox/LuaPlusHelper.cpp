@@ -1,4 +1,4 @@
-#include "LuaPlusHelper.h"
+#include "CommonClasses/CoreFerrox/LuaPlusHelper.h"
 
 #include <sys/stat.h>
 #include <lua.hpp>
@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "DebugLog.h"
-#include "StringHelper.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
+#include "CommonClasses/CorePlatform/StringHelper.h"
 #include "eng/files.h"
 
 namespace {

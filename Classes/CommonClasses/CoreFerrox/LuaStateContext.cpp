@@ -1,10 +1,10 @@
-#include "LuaStateContext.h"
+#include "CommonClasses/CoreFerrox/LuaStateContext.h"
 
 #include <lua.hpp>
 
-#include "DebugLog.h"
-#include "LuaPlusHelper.h"
-#include "StringHelper.h"
+#include "CommonClasses/CoreFerrox/LuaPlusHelper.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
+#include "CommonClasses/CorePlatform/StringHelper.h"
 #include "eng/files.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "LuaPlusHelper.h"
+#include "CommonClasses/CoreFerrox/LuaPlusHelper.h"
 
 struct lua_State;
 

@@ -1,4 +1,4 @@
-#include "CommonProperties.h"
+#include "CommonClasses/CorePlatform/CommonProperties.h"
 
 bool CommonProperties::ms_loadHDImages = false;
 float CommonProperties::ms_nodeScale = 1.0f;

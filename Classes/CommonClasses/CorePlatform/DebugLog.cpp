@@ -1,9 +1,9 @@
-#include "DebugLog.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
 
 #include <cstdarg>
 #include <cstring>
 
-#include "StringHelper.h"
+#include "CommonClasses/CorePlatform/StringHelper.h"
 #include "eng/log.h"
 
 namespace {

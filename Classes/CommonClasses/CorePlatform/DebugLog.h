@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "ObserverEvent.h"
+#include "CommonClasses/CorePlatform/ObserverEvent.h"
 
 // What the observers of the log receive: one record per line, valid during the call.
 struct LogRecord {

@@ -1,8 +1,8 @@
-#include "FileHelper.h"
+#include "CommonClasses/CorePlatform/FileHelper.h"
 
 #include <algorithm>
 
-#include "DebugLog.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
 #include "eng/files.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "InputHelper.h"
+#include "CommonClasses/CorePlatform/InputHelper.h"
 
 const InputHelper::IntSize InputHelper::ms_landscapeReferenceSize{960, 640};
 InputHelper::IntSize InputHelper::ms_desktopWindowSize{0, 0};

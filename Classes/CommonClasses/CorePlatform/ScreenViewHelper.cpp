@@ -1,9 +1,9 @@
-#include "ScreenViewHelper.h"
+#include "CommonClasses/CorePlatform/ScreenViewHelper.h"
 
 #include <algorithm>
 
-#include "CommonProperties.h"
-#include "InputHelper.h"
+#include "CommonClasses/CorePlatform/CommonProperties.h"
+#include "CommonClasses/CorePlatform/InputHelper.h"
 #include "eng/runtime.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "SpriteHelper.h"
+#include "CommonClasses/CorePlatform/SpriteHelper.h"
 
-#include "DebugLog.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
 #include "eng/texture.h"
 
 eng::Sprite* SpriteHelper::CreateSpriteWithTextureName(eng::Node* parent, int z,

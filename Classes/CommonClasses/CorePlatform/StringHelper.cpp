@@ -1,4 +1,4 @@
-#include "StringHelper.h"
+#include "CommonClasses/CorePlatform/StringHelper.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "TotalTimeCounter.h"
+#include "CommonClasses/CorePlatform/TotalTimeCounter.h"
 
 #include <sys/time.h>
 
@@ -21,7 +21,16 @@ float TotalTimeCounter::ScaleTime(float dt) {
     return _timeScale * NormalizeDeltaTime(dt);
 }
 
+namespace {
+const float* g_testNow = nullptr;
+}  // namespace
+
+void TotalTimeCounter::SetRealTimeForTests(const float* now) {
+    g_testNow = now;
+}
+
 float TotalTimeCounter::GetRealTime() {
+    if (g_testNow) return *g_testNow;
     timeval now{};
     if (gettimeofday(&now, nullptr) != 0) return 0.0f;
     // A float keeps about seven digits: the seconds are cut to three so that the

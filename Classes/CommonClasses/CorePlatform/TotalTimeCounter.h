@@ -1,7 +1,8 @@
 // TotalTimeCounter: the game's frame clock. GlobalUpdater feeds it the engine's frame
 // time once per frame, ahead of every screen; screens read it and clamp long frames
 // with NormalizeDeltaTime so that motion never jumps after a stall. GetRealTime reads
-// the wall clock for short intervals (how long a finger stayed down).
+// the wall clock for short intervals (how long a finger stayed down); it is the game's
+// one real-time clock, which tests replace with their own (a test never waits on time).
 // Class-wide values only, no instances. Depends on the C library's clock.
 #pragma once
 
@@ -24,6 +25,9 @@ public:
     // the clock cannot be read. It wraps every 1000 s, so only differences of nearby
     // readings mean anything.
     static float GetRealTime();
+    // For tests: GetRealTime answers the value at `now` (the test's own clock, which it
+    // sets as it likes); null puts the wall clock back.
+    static void SetRealTimeForTests(const float* now);
 
     static float GetDeltaTime() { return _deltaTime; }
     static float GetTotalTime() { return _totalTime; }

@@ -1,11 +1,11 @@
-#include "Button.h"
+#include "CommonClasses/Ferrox/Button.h"
 
 #include <algorithm>
 
-#include "CEffectManager.h"
-#include "DebugLog.h"
-#include "NodeEffectButtonScale.h"
-#include "SpriteHelper.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
+#include "CommonClasses/CorePlatform/SpriteHelper.h"
+#include "CommonClasses/Ferrox/effects/CEffectManager.h"
+#include "CommonClasses/Ferrox/effects/NodeEffectButtonScale.h"
 #include "eng/runtime.h"
 #include "eng/sprite.h"
 #include "eng/trace.h"
@@ -26,12 +26,12 @@ const eng::Color3 kDisabledLabelColor{128, 128, 128};
 
 // --- creation ---
 
-Button::Button() : m_id(++ms_lastButtonId) {
-    m_listener = new eng::TouchListener;  // the button keeps the creation reference
-    m_listener->began = [this](const eng::TouchList& touches) { OnTouchesBegan(touches); };
-    m_listener->moved = [this](const eng::TouchList& touches) { OnTouchesMoved(touches); };
-    m_listener->ended = [this](const eng::TouchList& touches) { OnTouchesEnded(touches); };
-    m_listener->cancelled = [this](const eng::TouchList& touches) { OnTouchesCancelled(touches); };
+Button::Button() : id_(++ms_lastButtonId) {
+    listener_ = new eng::TouchListener;  // the button keeps the creation reference
+    listener_->began = [this](const eng::TouchList& touches) { OnTouchesBegan(touches); };
+    listener_->moved = [this](const eng::TouchList& touches) { OnTouchesMoved(touches); };
+    listener_->ended = [this](const eng::TouchList& touches) { OnTouchesEnded(touches); };
+    listener_->cancelled = [this](const eng::TouchList& touches) { OnTouchesCancelled(touches); };
 }
 
 Button* Button::MakeButtonWithTextures(const std::string& normalTexture, const std::string& pressedTexture,
@@ -65,124 +65,124 @@ void Button::InitWithNodes(eng::Node* normalImage, eng::Node* pressedImage, IBtn
         // path of the button alike, with nothing to see and no area to hit.
         normalImage = eng::Node::Create();
     }
-    m_normalImage = normalImage;
-    AddChild(m_normalImage, 0);
-    m_normalImage->SetAnchor(eng::Vec2(0.5f, 0.5f));
+    normalImage_ = normalImage;
+    AddChild(normalImage_, 0);
+    normalImage_->SetAnchor(eng::Vec2(0.5f, 0.5f));
     if (pressedImage && pressedImage != normalImage) {
-        m_pressedImage = pressedImage;
-        AddChild(m_pressedImage, 0);
-        m_pressedImage->SetAnchor(eng::Vec2(0.5f, 0.5f));
-        m_pressedImage->SetVisible(false);
+        pressedImage_ = pressedImage;
+        AddChild(pressedImage_, 0);
+        pressedImage_->SetAnchor(eng::Vec2(0.5f, 0.5f));
+        pressedImage_->SetVisible(false);
     }
     if (delegate) {
-        m_delegate = delegate;
-        m_hasDelegate = true;
+        delegate_ = delegate;
+        hasDelegate_ = true;
     }
     registerWithTouchDispatcher();
 
-    eng::Size imageSize = m_normalImage->BoundingBox().size;
-    m_width = imageSize.width;
-    m_height = imageSize.height;
+    eng::Size imageSize = normalImage_->BoundingBox().size;
+    width_ = imageSize.width;
+    height_ = imageSize.height;
     // The images sit at the centre of the button and the button's anchor is its centre,
     // so the button's position is the images' centre and presses shrink around it.
-    SetContentSize(eng::Size(m_width + 2.0f, m_height + 2.0f));
+    SetContentSize(eng::Size(width_ + 2.0f, height_ + 2.0f));
     SetAnchor(eng::Vec2(0.5f, 0.5f));
-    eng::Vec2 centre((m_width + 2.0f) * 0.5f, (m_height + 2.0f) * 0.5f);
-    m_normalImage->SetPosition(centre);
-    if (m_pressedImage) m_pressedImage->SetPosition(centre);
+    eng::Vec2 centre((width_ + 2.0f) * 0.5f, (height_ + 2.0f) * 0.5f);
+    normalImage_->SetPosition(centre);
+    if (pressedImage_) pressedImage_->SetPosition(centre);
 
-    m_text = text;
+    text_ = text;
     UpdateLabels();
     ms_existingButtons.push_back(this);
-    m_state = BUTTON_STATE_RELEASED;
+    state_ = BUTTON_STATE_RELEASED;
 }
 
 Button::~Button() {
     CEffectManager::Inst()->RemoveEffectsWithParent(this, false);
-    m_currentScaleEffect = nullptr;
+    currentScaleEffect_ = nullptr;
     if (ms_activeButton == this) ms_activeButton = nullptr;
     auto at = std::find(ms_existingButtons.begin(), ms_existingButtons.end(), this);
     if (at != ms_existingButtons.end()) {
         *at = ms_existingButtons.back();
         ms_existingButtons.pop_back();
     }
-    eng::Runtime::Inst().Touches().Remove(m_listener);
-    m_listener->Release();
+    eng::Runtime::Inst().Touches().Remove(listener_);
+    listener_->Release();
 }
 
 // --- settings ---
 
 void Button::SetScale(float scale) {
     eng::Node::SetScale(scale, scale);
-    m_normalScale = scale;
+    normalScale_ = scale;
 }
 
 void Button::SetEasingType(MorvickGames::EasingCurveType type, float parameter) {
-    m_easingType = type;
-    m_easingParameter = parameter;
+    easingType_ = type;
+    easingParameter_ = parameter;
 }
 
 void Button::setEnabled(bool enabled, bool recolorLabels) {
-    m_enabled = enabled;
+    enabled_ = enabled;
     if (!recolorLabels) return;
     eng::Color3 color = enabled ? kEnabledLabelColor : kDisabledLabelColor;
-    if (m_normalLabel) m_normalLabel->SetColor(color);
-    if (m_pressedLabel) m_pressedLabel->SetColor(color);
+    if (normalLabel_) normalLabel_->SetColor(color);
+    if (pressedLabel_) pressedLabel_->SetColor(color);
 }
 
 void Button::setText(const std::string& text) {
-    m_text = text;
+    text_ = text;
     UpdateLabels();
 }
 
 void Button::setOpactity(unsigned char opacity) {
-    m_normalImage->SetOpacity(opacity);
-    if (m_pressedImage) m_pressedImage->SetOpacity(opacity);
+    normalImage_->SetOpacity(opacity);
+    if (pressedImage_) pressedImage_->SetOpacity(opacity);
 }
 
 void Button::UpdateLabels() {
-    if (m_text.empty()) {
-        for (eng::TextLabel** label : {&m_normalLabel, &m_pressedLabel}) {
+    if (text_.empty()) {
+        for (eng::TextLabel** label : {&normalLabel_, &pressedLabel_}) {
             if (*label) (*label)->RemoveFromParent();
             *label = nullptr;
         }
         return;
     }
-    eng::Vec2 centre = m_normalImage->Position();
+    eng::Vec2 centre = normalImage_->Position();
     auto make = [&](eng::Node* image) {
-        eng::TextLabel* label = eng::TextLabel::Create(m_text, kLabelFont, eng::TextAlign::Center);
+        eng::TextLabel* label = eng::TextLabel::Create(text_, kLabelFont, eng::TextAlign::Center);
         label->SetAnchor(eng::Vec2(0.5f, 0.5f));
         label->SetPosition(centre);
         label->SetVisible(image->Visible());
         AddChild(label, 1);
         return label;
     };
-    if (!m_normalLabel) m_normalLabel = make(m_normalImage);
-    if (m_pressedImage && !m_pressedLabel) m_pressedLabel = make(m_pressedImage);
-    m_normalLabel->SetText(m_text);
-    if (m_pressedLabel) m_pressedLabel->SetText(m_text);
+    if (!normalLabel_) normalLabel_ = make(normalImage_);
+    if (pressedImage_ && !pressedLabel_) pressedLabel_ = make(pressedImage_);
+    normalLabel_->SetText(text_);
+    if (pressedLabel_) pressedLabel_->SetText(text_);
 }
 
 // --- touch dispatch ---
 
 void Button::registerWithTouchDispatcher() {
     // The listener is checked too: an engine reset drops every listener at once.
-    if (m_registered && m_listener->Registered()) return;
-    m_registered = true;
-    eng::Runtime::Inst().Touches().Add(m_listener, this);
+    if (registered_ && listener_->Registered()) return;
+    registered_ = true;
+    eng::Runtime::Inst().Touches().Add(listener_, this);
     CEffectManager::Inst()->ResumeEffectsWithParent(this);
 }
 
 void Button::unregisterWithTouchDispatcher() {
-    if (!m_registered) return;
-    m_registered = false;
-    if (m_state != BUTTON_STATE_RELEASED) {
-        m_state = BUTTON_STATE_RELEASED;
+    if (!registered_) return;
+    registered_ = false;
+    if (state_ != BUTTON_STATE_RELEASED) {
+        state_ = BUTTON_STATE_RELEASED;
         ShowPressedImage(false);
-        eng::Node::SetScale(m_normalScale, m_normalScale);
+        eng::Node::SetScale(normalScale_, normalScale_);
         if (ms_activeButton == this) ms_activeButton = nullptr;
     }
-    eng::Runtime::Inst().Touches().Remove(m_listener);
+    eng::Runtime::Inst().Touches().Remove(listener_);
     CEffectManager::Inst()->PauseEffectsWithParent(this);
 }
 
@@ -209,7 +209,7 @@ void Button::checkButtonsForAutoRelease() {
         if (!button->Parent()) loose.push_back(button);
     }
     for (Button* button : loose) {
-        int32_t id = button->m_id;
+        int32_t id = button->id_;
         int tag = button->Tag();
         // A parentless button lives on its creation reference alone, still waiting for
         // the frame-end release: taking it back and releasing it destroys the button.
@@ -224,13 +224,13 @@ void Button::checkButtonsForAutoRelease() {
 // --- hit test ---
 
 bool Button::isWithinBounds(eng::Vec2 world) const {
-    if (!m_enabled || !Visible()) return false;
-    if (m_width <= 0.0f || m_height <= 0.0f) return false;  // no image, nothing to hit
+    if (!enabled_ || !Visible()) return false;
+    if (width_ <= 0.0f || height_ <= 0.0f) return false;  // no image, nothing to hit
     eng::Vec2 point = Parent() ? Parent()->ToLocal(world) : world;
-    if (m_hitByBoundingBox) return BoundingBox().Contains(point);
+    if (hitByBoundingBox_) return BoundingBox().Contains(point);
     // The normal-scale rectangle: a button shrunk by its press keeps its whole area.
-    float width = m_normalScale * m_width;
-    float height = m_normalScale * m_height;
+    float width = normalScale_ * width_;
+    float height = normalScale_ * height_;
     eng::Vec2 centre = Position();
     return eng::Rect(centre.x - width * 0.5f, centre.y - height * 0.5f, width, height).Contains(point);
 }
@@ -240,12 +240,12 @@ bool Button::isWithinBounds(eng::Vec2 world) const {
 void Button::OnTouchesBegan(const eng::TouchList& touches) {
     eng::Held<Button> keepAlive(this);  // a delegate may drop the last reference to it
     for (const eng::Touch* touch : touches) {
-        if (!m_registered) return;
+        if (!registered_) return;
         eng::Vec2 point = touch->Location();
-        if (!isWithinBounds(point) || ms_activeButton || m_state != BUTTON_STATE_RELEASED) continue;
-        m_grabbingTouchId = touch->Id();
+        if (!isWithinBounds(point) || ms_activeButton || state_ != BUTTON_STATE_RELEASED) continue;
+        grabbingTouchId_ = touch->Id();
         onGrabbed();
-        Tell(TouchEvent::kBegan, point);
+        Tell(eng::TouchPhase::Began, point);
     }
 }
 
@@ -260,16 +260,16 @@ void Button::OnTouchesEnded(const eng::TouchList& touches) {
 void Button::OnHeldTouches(const eng::TouchList& touches, bool ended) {
     eng::Held<Button> keepAlive(this);
     for (const eng::Touch* touch : touches) {
-        if (!m_registered) return;
-        if (m_state != BUTTON_STATE_GRABBED || touch->Id() != m_grabbingTouchId) continue;
+        if (!registered_) return;
+        if (state_ != BUTTON_STATE_GRABBED || touch->Id() != grabbingTouchId_) continue;
         eng::Vec2 point = touch->Location();
-        if (!m_ignoreBoundsWhileHeld && !isWithinBounds(point)) {
+        if (!ignoreBoundsWhileHeld_ && !isWithinBounds(point)) {
             onRelease();  // dragged or lifted off: no click, and nothing told
         } else if (ended) {
             onClicked();
-            Tell(TouchEvent::kEnded, point);
+            Tell(eng::TouchPhase::Ended, point);
         } else {
-            Tell(TouchEvent::kMoved, point);
+            Tell(eng::TouchPhase::Moved, point);
         }
     }
 }
@@ -278,36 +278,36 @@ void Button::OnTouchesCancelled(const eng::TouchList& touches) {
     // A finger the system took away springs the button back without a click; left
     // grabbed, it would keep every other button from being pressed.
     for (const eng::Touch* touch : touches) {
-        if (m_state == BUTTON_STATE_GRABBED && touch->Id() == m_grabbingTouchId) onRelease();
+        if (state_ == BUTTON_STATE_GRABBED && touch->Id() == grabbingTouchId_) onRelease();
     }
 }
 
-void Button::Tell(int32_t type, eng::Vec2 location) {
-    if (!m_hasDelegate) return;
+void Button::Tell(eng::TouchPhase phase, eng::Vec2 location) {
+    if (!hasDelegate_) return;
     TouchEvent event;
-    event.type = type;
+    event.type = TouchEvent::TypeOf(phase);
     event.location = location;
     event.location2 = location;
-    m_delegate->onTouch(this, event);
+    delegate_->onTouch(this, event);
 }
 
 // --- states ---
 
 void Button::ShowPressedImage(bool pressed) {
-    if (!m_pressedImage) return;  // without a pressed image the normal one stays
-    m_pressedImage->SetVisible(pressed);
-    m_normalImage->SetVisible(!pressed);
-    if (m_pressedLabel) m_pressedLabel->SetVisible(pressed);
-    if (m_normalLabel) m_normalLabel->SetVisible(!pressed);
+    if (!pressedImage_) return;  // without a pressed image the normal one stays
+    pressedImage_->SetVisible(pressed);
+    normalImage_->SetVisible(!pressed);
+    if (pressedLabel_) pressedLabel_->SetVisible(pressed);
+    if (normalLabel_) normalLabel_->SetVisible(!pressed);
 }
 
 void Button::setState(ButtonStateEnum state) {
     // The state is set first: the callbacks below may ask for it.
-    ButtonStateEnum old = m_state;
-    m_state = state;
-    float normal = m_normalScale;
-    float down = m_normalScale * m_downScale;
-    float pressedWidth = m_keepWidthWhenPressed ? normal : down;
+    ButtonStateEnum old = state_;
+    state_ = state;
+    float normal = normalScale_;
+    float down = normalScale_ * downScale_;
+    float pressedWidth = keepWidthWhenPressed_ ? normal : down;
     switch (state) {
         case BUTTON_STATE_GRABBED:
             ShowPressedImage(true);
@@ -331,7 +331,7 @@ void Button::setState(ButtonStateEnum state) {
             ShowPressedImage(false);
             Emit("released");
             AddScaleEffect(normal, normal, kClickEffectTag);
-            if (m_clickImmediately) {
+            if (clickImmediately_) {
                 onClickAction();
                 if (ms_activeButton == this) ms_activeButton = nullptr;
             }
@@ -343,38 +343,38 @@ void Button::onClickAction() {
     eng::Held<Button> keepAlive(this);
     Emit("clicked");
     // A copy: the callback may replace itself.
-    QFunction<void()> callback = m_clickCallback;
+    QFunction<void()> callback = clickCallback_;
     callback();
-    if (m_hasDelegate) m_delegate->onClickAction(this);
+    if (hasDelegate_) delegate_->onClickAction(this);
 }
 
 void Button::AddScaleEffect(float scaleX, float scaleY, int32_t tag) {
     CEffectManager* effects = CEffectManager::Inst();
-    if (m_currentScaleEffect) {
+    if (currentScaleEffect_) {
         // Looked up before it is touched: clearing all effects destroys it unannounced.
-        IGameEffect* current = m_currentScaleEffect;
+        IGameEffect* current = currentScaleEffect_;
         if (effects->Holds(current) && current->GetTarget() == this) effects->RemoveEffect(current, true);
-        m_currentScaleEffect = nullptr;
+        currentScaleEffect_ = nullptr;
     }
-    auto* effect = new NodeEffectButtonScale(this, scaleX, scaleY, m_effectDuration);
-    effect->SetEasingType(m_easingType, m_easingParameter);
+    auto* effect = new NodeEffectButtonScale(this, scaleX, scaleY, effectDuration_);
+    effect->SetEasingType(easingType_, easingParameter_);
     effect->SetTag(tag);
     effect->SetNotifier(this);
-    m_currentScaleEffect = effects->addGameEffect(this, effect);
+    currentScaleEffect_ = effects->addGameEffect(this, effect);
 }
 
 void Button::OnEffectStart(IGameEffect* effect) {}
 
 void Button::OnEffectFinish(IGameEffect* effect) {
-    if (effect == m_currentScaleEffect) m_currentScaleEffect = nullptr;
-    if (effect->GetTag() != kClickEffectTag || m_state != BUTTON_STATE_CLICKED) return;
+    if (effect == currentScaleEffect_) currentScaleEffect_ = nullptr;
+    if (effect->GetTag() != kClickEffectTag || state_ != BUTTON_STATE_CLICKED) return;
     eng::Held<Button> keepAlive(this);
     setState(BUTTON_STATE_RELEASED);
-    if (!m_clickImmediately) onClickAction();
+    if (!clickImmediately_) onClickAction();
 }
 
 void Button::Emit(const char* phase) const {
-    eng::Trace::Emit("button", {{"phase", phase}, {"tag", Tag()}, {"id", m_id}});
+    eng::Trace::Emit("button", {{"phase", phase}, {"tag", Tag()}, {"id", id_}});
 }
 
 }  // namespace ig_interface

@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "EasingCurves.h"
-#include "IGameEffect.h"
-#include "QFunction.h"
+#include "CommonClasses/Ferrox/EasingCurves.h"
+#include "CommonClasses/Ferrox/QFunction.h"
+#include "CommonClasses/Ferrox/effects/IGameEffect.h"
 #include "eng/geometry.h"
 #include "eng/label.h"
 #include "eng/node.h"
@@ -43,11 +43,19 @@ enum ButtonStateEnum : int32_t {
     BUTTON_STATE_CLICKED = 2,
 };
 
-// What a button tells its delegate about a touch on it.
+// What a button tells its delegate about a touch on it. Its type numbers the phases
+// as delegates have always read them; the phase itself is the engine's.
 struct TouchEvent {
     static constexpr int32_t kBegan = 1;
     static constexpr int32_t kEnded = 2;
     static constexpr int32_t kMoved = 3;
+    // kBegan, kMoved or kEnded for the engine's phase; 0 for a cancelled touch.
+    static constexpr int32_t TypeOf(eng::TouchPhase phase) {
+        return phase == eng::TouchPhase::Began   ? kBegan
+               : phase == eng::TouchPhase::Moved ? kMoved
+               : phase == eng::TouchPhase::Ended ? kEnded
+                                                 : 0;
+    }
 
     int32_t type = 0;
     eng::Vec2 location;   // world coordinates (origin bottom left, y up)
@@ -88,37 +96,37 @@ public:
     // scale of a button through this, not through eng::Node.
     using eng::Node::SetScale;
     void SetScale(float scale);
-    void SetButtonDownScale(float downScale) { m_downScale = downScale; }
+    void SetButtonDownScale(float downScale) { downScale_ = downScale; }
     // -1 selects the press curve; another type a curve of EasingCurves, with
     // `parameter` as its overshoot when not 0.
     void SetEasingType(MorvickGames::EasingCurveType type, float parameter);
-    void SetButtonEffectScaleDuration(float seconds) { m_effectDuration = seconds; }
+    void SetButtonEffectScaleDuration(float seconds) { effectDuration_ = seconds; }
     // A disabled button ignores touches; `recolorLabels` also greys its labels out.
     void setEnabled(bool enabled, bool recolorLabels);
     void setText(const std::string& text);
     void setOpactity(unsigned char opacity);
-    void SetHitByBoundingBox(bool on) { m_hitByBoundingBox = on; }
-    void SetClickImmediately(bool on) { m_clickImmediately = on; }
-    void SetKeepWidthWhenPressed(bool on) { m_keepWidthWhenPressed = on; }
-    void SetIgnoreBoundsWhileHeld(bool on) { m_ignoreBoundsWhileHeld = on; }
+    void SetHitByBoundingBox(bool on) { hitByBoundingBox_ = on; }
+    void SetClickImmediately(bool on) { clickImmediately_ = on; }
+    void SetKeepWidthWhenPressed(bool on) { keepWidthWhenPressed_ = on; }
+    void SetIgnoreBoundsWhileHeld(bool on) { ignoreBoundsWhileHeld_ = on; }
     // Called before the delegate on every click.
-    void SetClickCallback(QFunction<void()> callback) { m_clickCallback = callback; }
+    void SetClickCallback(QFunction<void()> callback) { clickCallback_ = callback; }
 
     // --- reading ---
-    int32_t GetId() const { return m_id; }
-    ButtonStateEnum GetState() const { return m_state; }
-    bool IsEnabled() const { return m_enabled; }
-    bool IsRegistered() const { return m_registered; }
-    bool IsClickImmediately() const { return m_clickImmediately; }
-    float GetNormalScale() const { return m_normalScale; }
-    float GetButtonDownScale() const { return m_downScale; }
-    float GetWidth() const { return m_width; }
-    float GetHeight() const { return m_height; }
-    const std::string& GetText() const { return m_text; }
-    eng::Node* GetNormalImage() const { return m_normalImage; }
-    eng::Node* GetPressedImage() const { return m_pressedImage; }
-    eng::TextLabel* GetNormalLabel() const { return m_normalLabel; }
-    IGameEffect* GetCurrentScaleEffect() const { return m_currentScaleEffect; }
+    int32_t GetId() const { return id_; }
+    ButtonStateEnum GetState() const { return state_; }
+    bool IsEnabled() const { return enabled_; }
+    bool IsRegistered() const { return registered_; }
+    bool IsClickImmediately() const { return clickImmediately_; }
+    float GetNormalScale() const { return normalScale_; }
+    float GetButtonDownScale() const { return downScale_; }
+    float GetWidth() const { return width_; }
+    float GetHeight() const { return height_; }
+    const std::string& GetText() const { return text_; }
+    eng::Node* GetNormalImage() const { return normalImage_; }
+    eng::Node* GetPressedImage() const { return pressedImage_; }
+    eng::TextLabel* GetNormalLabel() const { return normalLabel_; }
+    IGameEffect* GetCurrentScaleEffect() const { return currentScaleEffect_; }
 
     // --- touch dispatch ---
     // Registering resumes the button's paused animations. Unregistering puts a held or
@@ -167,37 +175,37 @@ private:
     void OnHeldTouches(const eng::TouchList& touches, bool ended);
     void OnTouchesCancelled(const eng::TouchList& touches);
     void ShowPressedImage(bool pressed);
-    void Tell(int32_t type, eng::Vec2 location);
+    void Tell(eng::TouchPhase phase, eng::Vec2 location);
     void UpdateLabels();
     void Emit(const char* phase) const;
 
-    eng::Node* m_normalImage = nullptr;
-    eng::Node* m_pressedImage = nullptr;
-    eng::TextLabel* m_normalLabel = nullptr;
-    eng::TextLabel* m_pressedLabel = nullptr;
-    int32_t m_id = 0;
-    IBtnDelegate* m_delegate = nullptr;
-    bool m_hasDelegate = false;
-    ButtonStateEnum m_state = BUTTON_STATE_RELEASED;
-    float m_width = 0.0f;
-    float m_height = 0.0f;
-    bool m_enabled = true;
-    std::string m_text;
-    float m_normalScale = 1.0f;
-    float m_downScale = 0.85f;
-    MorvickGames::EasingCurveType m_easingType = MorvickGames::EASING_PRESS_CURVE;
-    float m_easingParameter = 0.0f;
-    float m_effectDuration = 0.25f;
-    bool m_registered = false;
-    bool m_hitByBoundingBox = false;
-    bool m_clickImmediately = false;
-    bool m_keepWidthWhenPressed = false;
-    bool m_ignoreBoundsWhileHeld = false;
-    QFunction<void()> m_clickCallback;
-    IGameEffect* m_currentScaleEffect = nullptr;
-    eng::TouchListener* m_listener = nullptr;
+    eng::Node* normalImage_ = nullptr;
+    eng::Node* pressedImage_ = nullptr;
+    eng::TextLabel* normalLabel_ = nullptr;
+    eng::TextLabel* pressedLabel_ = nullptr;
+    int32_t id_ = 0;
+    IBtnDelegate* delegate_ = nullptr;
+    bool hasDelegate_ = false;
+    ButtonStateEnum state_ = BUTTON_STATE_RELEASED;
+    float width_ = 0.0f;
+    float height_ = 0.0f;
+    bool enabled_ = true;
+    std::string text_;
+    float normalScale_ = 1.0f;
+    float downScale_ = 0.85f;
+    MorvickGames::EasingCurveType easingType_ = MorvickGames::EASING_PRESS_CURVE;
+    float easingParameter_ = 0.0f;
+    float effectDuration_ = 0.25f;
+    bool registered_ = false;
+    bool hitByBoundingBox_ = false;
+    bool clickImmediately_ = false;
+    bool keepWidthWhenPressed_ = false;
+    bool ignoreBoundsWhileHeld_ = false;
+    QFunction<void()> clickCallback_;
+    IGameEffect* currentScaleEffect_ = nullptr;
+    eng::TouchListener* listener_ = nullptr;
     // The finger that grabbed the button: other fingers neither release nor click it.
-    int m_grabbingTouchId = 0;
+    int grabbingTouchId_ = 0;
 
     static int32_t ms_lastButtonId;
     static Button* ms_activeButton;

@@ -1,6 +1,6 @@
-#include "CCLabelHelper.h"
+#include "CommonClasses/Ferrox/CCLabelHelper.h"
 
-#include "DebugLog.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "CCTileScroller.h"
+#include "CommonClasses/Ferrox/CCTileScroller.h"
 
-#include "DebugLog.h"
-#include "InputHelper.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
+#include "CommonClasses/CorePlatform/InputHelper.h"
 
 CCTileScroller* CCTileScroller::Create(eng::Sprite* sprite, float speed) {
     auto* scroller = new CCTileScroller(speed);
@@ -22,7 +22,7 @@ bool CCTileScroller::Init(eng::Sprite* sprite) {
         MY_LOG_ERROR("CCTileScroller: the sprite to scroll already has a parent");
         return false;
     }
-    m_tiles.push_back(sprite);
+    tiles_.push_back(sprite);
     AddChild(sprite);
     return true;
 }
@@ -36,20 +36,20 @@ eng::Sprite* CCTileScroller::CloneSprite(eng::Sprite* sprite) {
 }
 
 void CCTileScroller::Update(float dt) {
-    if (m_tiles.empty()) return;
+    if (tiles_.empty()) return;
     const float windowWidth = InputHelper::GetUnscaledWindowSize().width;
 
-    const float step = dt * m_speed;
-    for (eng::Sprite* tile : m_tiles) tile->SetPositionX(tile->Position().x + step);
+    const float step = dt * speed_;
+    for (eng::Sprite* tile : tiles_) tile->SetPositionX(tile->Position().x + step);
 
-    eng::Sprite* last = m_tiles.back();
+    eng::Sprite* last = tiles_.back();
     if (last->BoundingBox().MaxX() <= windowWidth) {
-        eng::Sprite* tile = CloneSprite(m_tiles.front());
+        eng::Sprite* tile = CloneSprite(tiles_.front());
         // Chained to the last tile: for a tile wider than the window the last tile is
         // the first one here, and a narrower tile still closes the row, one tile per
         // update. The one-point overlap hides the seam.
         tile->SetPosition(last->Position());
-        m_tiles.push_back(tile);
+        tiles_.push_back(tile);
         AddChild(tile);
         eng::Rect box = tile->BoundingBox();
         tile->SetPositionX(box.MaxX() + box.size.width * 0.5f - 1.0f);
@@ -57,13 +57,13 @@ void CCTileScroller::Update(float dt) {
 
     // In place, keeping the order: an ordinary frame allocates nothing.
     std::size_t kept = 0;
-    for (eng::Sprite* tile : m_tiles) {
+    for (eng::Sprite* tile : tiles_) {
         eng::Rect box = tile->BoundingBox();
         if (box.MaxX() < 0.0f || box.MinX() > windowWidth) {
             RemoveChild(tile, true);
         } else {
-            m_tiles[kept++] = tile;
+            tiles_[kept++] = tile;
         }
     }
-    m_tiles.resize(kept);
+    tiles_.resize(kept);
 }

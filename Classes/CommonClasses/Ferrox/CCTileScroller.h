@@ -35,13 +35,13 @@ public:
     // Moves the row by dt x speed, adds at most one tile, drops the tiles outside.
     void Update(float dt) override;
 
-    float GetSpeed() const { return m_speed; }
-    void SetSpeed(float speed) { m_speed = speed; }
-    const std::vector<eng::Sprite*>& GetTiles() const { return m_tiles; }
+    float GetSpeed() const { return speed_; }
+    void SetSpeed(float speed) { speed_ = speed; }
+    const std::vector<eng::Sprite*>& GetTiles() const { return tiles_; }
 
 private:
-    explicit CCTileScroller(float speed) : m_speed(speed) {}
+    explicit CCTileScroller(float speed) : speed_(speed) {}
 
-    std::vector<eng::Sprite*> m_tiles;  // children, in the order they were added
-    float m_speed;
+    std::vector<eng::Sprite*> tiles_;  // children, in the order they were added
+    float speed_;
 };

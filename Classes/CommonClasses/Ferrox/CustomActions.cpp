@@ -1,4 +1,4 @@
-#include "CustomActions.h"
+#include "CommonClasses/Ferrox/CustomActions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,12 +18,12 @@ CCCallLambda* CCCallLambda::Create(float duration, QFunction<void()> callable) {
 CCCallLambda::CCCallLambda(float duration) : eng::TimedAction(duration) {}
 
 void CCCallLambda::Update(float t) {
-    if (m_called) return;
+    if (called_) return;
     if (std::fabs(t - 1.0f) > std::numeric_limits<float>::epsilon()) return;
     // Taken out first: the callable may stop this action or destroy its node.
-    QFunction<void()> callable = m_callable;
-    m_callable.Clear();
-    m_called = true;
+    QFunction<void()> callable = callable_;
+    callable_.Clear();
+    called_ = true;
     callable();
 }
 
@@ -34,11 +34,11 @@ CCCallLambdaInstant* CCCallLambdaInstant::Create(QFunction<void()> callable, boo
 }
 
 CCCallLambdaInstant::CCCallLambdaInstant(QFunction<void()> callable, bool clearAfterCall)
-    : eng::TimedAction(0.0f), m_callable(callable), m_clearAfterCall(clearAfterCall) {}
+    : eng::TimedAction(0.0f), callable_(callable), clearAfterCall_(clearAfterCall) {}
 
 void CCCallLambdaInstant::Update(float t) {
-    QFunction<void()> callable = m_callable;
-    if (m_clearAfterCall) m_callable.Clear();
+    QFunction<void()> callable = callable_;
+    if (clearAfterCall_) callable_.Clear();
     callable();
 }
 
@@ -49,24 +49,24 @@ CCCallLambdaUpdate* CCCallLambdaUpdate::Create(QFunction<bool()> condition, QFun
 }
 
 CCCallLambdaUpdate::CCCallLambdaUpdate(QFunction<bool()> condition, QFunction<void()> callable)
-    : m_condition(condition), m_callable(callable) {}
+    : condition_(condition), callable_(callable) {}
 
 void CCCallLambdaUpdate::Start(eng::Node* target) {
     eng::Action::Start(target);
-    m_started = false;
-    m_done = false;
+    started_ = false;
+    done_ = false;
 }
 
 void CCCallLambdaUpdate::Step(float dt) {
-    if (m_done) return;
-    if (!m_started) {
-        m_started = true;
+    if (done_) return;
+    if (!started_) {
+        started_ = true;
         return;
     }
-    if (!m_condition()) return;  // an empty condition answers false
-    QFunction<void()> callable = m_callable;
-    m_callable.Clear();
-    m_done = true;
+    if (!condition_()) return;  // an empty condition answers false
+    QFunction<void()> callable = callable_;
+    callable_.Clear();
+    done_ = true;
     callable();
 }
 
@@ -79,16 +79,16 @@ CCCallLambdaEasingUpdate* CCCallLambdaEasingUpdate::Create(float duration, QFunc
 
 CCCallLambdaEasingUpdate::CCCallLambdaEasingUpdate(float duration, QFunction<void(float)> function,
                                                    float from, float to)
-    : eng::TimedAction(duration), m_function(function), m_from(from), m_to(to) {}
+    : eng::TimedAction(duration), function_(function), from_(from), to_(to) {}
 
 void CCCallLambdaEasingUpdate::SetEasingType(EasingCurveType type, float parameter) {
-    m_easingType = type;
-    m_easingParameter = parameter;
+    easingType_ = type;
+    easingParameter_ = parameter;
 }
 
 void CCCallLambdaEasingUpdate::Update(float t) {
-    float eased = EasingCurves::EvalWithParameter(t, m_easingType, m_easingParameter);
-    m_function(m_from + (m_to - m_from) * eased);
+    float eased = EasingCurves::EvalWithParameter(t, easingType_, easingParameter_);
+    function_(from_ + (to_ - from_) * eased);
 }
 
 // --- CCMoveAlongCircleArcPath ---
@@ -101,31 +101,31 @@ CCMoveAlongCircleArcPath* CCMoveAlongCircleArcPath::Create(float duration, eng::
 CCMoveAlongCircleArcPath::CCMoveAlongCircleArcPath(float duration, eng::Vec2 centre, float radius,
                                                    float startAngle, float endAngle)
     : eng::TimedAction(duration),
-      m_centre(centre),
-      m_radius(radius),
-      m_startAngle(startAngle),
-      m_endAngle(endAngle) {}
+      centre_(centre),
+      radius_(radius),
+      startAngle_(startAngle),
+      endAngle_(endAngle) {}
 
 void CCMoveAlongCircleArcPath::Update(float t) {
     eng::Node* node = Target();
     if (!node) return;
-    float radians = (m_startAngle + (m_endAngle - m_startAngle) * t) * 0.017453292f;
-    node->SetPosition(m_centre + eng::Vec2(std::cos(radians), std::sin(radians)) * m_radius);
+    float radians = (startAngle_ + (endAngle_ - startAngle_) * t) * 0.017453292f;
+    node->SetPosition(centre_ + eng::Vec2(std::cos(radians), std::sin(radians)) * radius_);
 }
 
 // --- CCTimedActionOnNode ---
 
 CCTimedActionOnNode::CCTimedActionOnNode(float duration, eng::Node* otherNode)
-    : eng::TimedAction(duration), m_otherNode(otherNode) {}
+    : eng::TimedAction(duration), otherNode_(otherNode) {}
 
 void CCTimedActionOnNode::Start(eng::Node* target) {
     eng::TimedAction::Start(target);
-    m_subject = m_otherNode ? m_otherNode.get() : target;
+    subject_ = otherNode_ ? otherNode_.get() : target;
 }
 
 void CCTimedActionOnNode::Stop() {
-    m_subject = nullptr;
-    m_otherNode = eng::Held<eng::Node>();
+    subject_ = nullptr;
+    otherNode_ = eng::Held<eng::Node>();
     eng::TimedAction::Stop();
 }
 
@@ -136,17 +136,16 @@ CCOpacityTo* CCOpacityTo::create(float duration, uint8_t targetOpacity, eng::Nod
 }
 
 CCOpacityTo::CCOpacityTo(float duration, uint8_t targetOpacity, eng::Node* node)
-    : CCTimedActionOnNode(duration, node), m_target(targetOpacity) {}
+    : CCTimedActionOnNode(duration, node), target_(targetOpacity) {}
 
 void CCOpacityTo::Start(eng::Node* target) {
     CCTimedActionOnNode::Start(target);
-    if (Subject()) m_start = Subject()->Opacity();
+    if (Subject()) start_ = Subject()->Opacity();
 }
 
 void CCOpacityTo::Update(float t) {
     if (!Subject()) return;
-    float value =
-        static_cast<float>(m_start) + (static_cast<float>(m_target) - static_cast<float>(m_start)) * t;
+    float value = static_cast<float>(start_) + (static_cast<float>(target_) - static_cast<float>(start_)) * t;
     Subject()->SetOpacity(static_cast<uint8_t>(std::clamp(static_cast<int>(value), 0, 255)));
 }
 
@@ -157,23 +156,23 @@ CCTimeMultiplicate* CCTimeMultiplicate::Create(eng::Action* action, float factor
 }
 
 CCTimeMultiplicate::CCTimeMultiplicate(eng::Action* action, float factor)
-    : m_action(action), m_factor(factor) {}
+    : action_(action), factor_(factor) {}
 
 void CCTimeMultiplicate::Start(eng::Node* target) {
     eng::Action::Start(target);
-    if (m_action) m_action->Start(target);
+    if (action_) action_->Start(target);
 }
 
 void CCTimeMultiplicate::Step(float dt) {
-    if (m_action && !m_action->Done()) m_action->Step(dt * m_factor);
+    if (action_ && !action_->Done()) action_->Step(dt * factor_);
 }
 
 bool CCTimeMultiplicate::Done() const {
-    return !m_action || m_action->Done();
+    return !action_ || action_->Done();
 }
 
 void CCTimeMultiplicate::Stop() {
-    if (m_action && m_action->Target()) m_action->Stop();
+    if (action_ && action_->Target()) action_->Stop();
     eng::Action::Stop();
 }
 
@@ -184,11 +183,11 @@ MoveToWithEasing* MoveToWithEasing::create(float duration, eng::Vec2 end) {
 }
 
 MoveToWithEasing::MoveToWithEasing(float duration, eng::Vec2 end)
-    : CCTimedActionOnNode(duration, nullptr), m_end(end) {}
+    : CCTimedActionOnNode(duration, nullptr), end_(end) {}
 
 MoveToWithEasing* MoveToWithEasing::SetEasingType(EasingCurveType type, float parameter) {
-    m_easingType = type;
-    m_easingParameter = parameter;
+    easingType_ = type;
+    easingParameter_ = parameter;
     return this;
 }
 
@@ -199,13 +198,13 @@ MoveToWithEasing* MoveToWithEasing::WithNode(eng::Node* node) {
 
 void MoveToWithEasing::Start(eng::Node* target) {
     CCTimedActionOnNode::Start(target);
-    if (Subject()) m_start = Subject()->Position();
+    if (Subject()) start_ = Subject()->Position();
 }
 
 void MoveToWithEasing::Update(float t) {
     if (!Subject()) return;
-    float eased = EasingCurves::EvalWithParameter(std::min(t, 1.0f), m_easingType, m_easingParameter);
-    Subject()->SetPosition(m_start + (m_end - m_start) * eased);
+    float eased = EasingCurves::EvalWithParameter(std::min(t, 1.0f), easingType_, easingParameter_);
+    Subject()->SetPosition(start_ + (end_ - start_) * eased);
 }
 
 // --- CCAnimateWithCallback ---
@@ -216,6 +215,6 @@ CCAnimateWithCallback* CCAnimateWithCallback::Create(eng::Flipbook* flipbook) {
 
 void CCAnimateWithCallback::OnFrameShown(int index) {
     // A copy: the function may replace itself or end the action.
-    QFunction<void(int)> function = m_onFrameChanged;
+    QFunction<void(int)> function = onFrameChanged_;
     function(index);
 }

@@ -17,8 +17,8 @@
 
 #include <cstdint>
 
-#include "EasingCurves.h"
-#include "QFunction.h"
+#include "CommonClasses/Ferrox/EasingCurves.h"
+#include "CommonClasses/Ferrox/QFunction.h"
 #include "eng/action.h"
 #include "eng/flipbook.h"
 #include "eng/geometry.h"
@@ -31,13 +31,13 @@ public:
     static CCCallLambda* Create(float duration, QFunction<void()> callable);
     explicit CCCallLambda(float duration);
 
-    void SetCallable(QFunction<void()> callable) { m_callable = callable; }
-    bool WasCalled() const { return m_called; }
+    void SetCallable(QFunction<void()> callable) { callable_ = callable; }
+    bool WasCalled() const { return called_; }
     void Update(float t) override;
 
 private:
-    QFunction<void()> m_callable;
-    bool m_called = false;
+    QFunction<void()> callable_;
+    bool called_ = false;
 };
 
 // An instant action: calls the callable when run; with clear-after-call (the default)
@@ -50,8 +50,8 @@ public:
     void Update(float t) override;
 
 private:
-    QFunction<void()> m_callable;
-    bool m_clearAfterCall;
+    QFunction<void()> callable_;
+    bool clearAfterCall_;
 };
 
 // Open-ended: waits until the condition holds (an absent condition never does), then
@@ -63,13 +63,13 @@ public:
 
     void Start(eng::Node* target) override;
     void Step(float dt) override;
-    bool Done() const override { return m_done; }
+    bool Done() const override { return done_; }
 
 private:
-    QFunction<bool()> m_condition;
-    QFunction<void()> m_callable;
-    bool m_started = false;
-    bool m_done = false;
+    QFunction<bool()> condition_;
+    QFunction<void()> callable_;
+    bool started_ = false;
+    bool done_ = false;
 };
 
 // Calls the function with the value eased from `from` to `to` at each step.
@@ -84,11 +84,11 @@ public:
     void Update(float t) override;
 
 private:
-    QFunction<void(float)> m_function;
-    float m_from;
-    float m_to;
-    MorvickGames::EasingCurveType m_easingType = MorvickGames::EASING_LINEAR;
-    float m_easingParameter = 0.0f;
+    QFunction<void(float)> function_;
+    float from_;
+    float to_;
+    MorvickGames::EasingCurveType easingType_ = MorvickGames::EASING_LINEAR;
+    float easingParameter_ = 0.0f;
 };
 
 // Moves the node along an arc of a circle, angles in degrees, counter-clockwise from
@@ -103,10 +103,10 @@ public:
     void Update(float t) override;
 
 private:
-    eng::Vec2 m_centre;
-    float m_radius;
-    float m_startAngle;
-    float m_endAngle;
+    eng::Vec2 centre_;
+    float radius_;
+    float startAngle_;
+    float endAngle_;
 };
 
 // A timed action that changes another node than the one it runs on, when one is named,
@@ -118,13 +118,13 @@ public:
 
 protected:
     CCTimedActionOnNode(float duration, eng::Node* otherNode);
-    void SetOtherNode(eng::Node* node) { m_otherNode = eng::Held<eng::Node>(node); }
+    void SetOtherNode(eng::Node* node) { otherNode_ = eng::Held<eng::Node>(node); }
     // The node to change; null before the start and after the stop.
-    eng::Node* Subject() const { return m_subject; }
+    eng::Node* Subject() const { return subject_; }
 
 private:
-    eng::Held<eng::Node> m_otherNode;
-    eng::Node* m_subject = nullptr;
+    eng::Held<eng::Node> otherNode_;
+    eng::Node* subject_ = nullptr;
 };
 
 // Fades a node (the given one, or the node it runs on) from its opacity at the start to
@@ -138,8 +138,8 @@ public:
     void Update(float t) override;
 
 private:
-    uint8_t m_target;
-    uint8_t m_start = 255;
+    uint8_t target_;
+    uint8_t start_ = 255;
 };
 
 // Runs another action on the same node with its time multiplied by a factor (2 plays
@@ -149,16 +149,16 @@ public:
     static CCTimeMultiplicate* Create(eng::Action* action, float factor);
     CCTimeMultiplicate(eng::Action* action, float factor);
 
-    void SetTimeMultiplication(float factor) { m_factor = factor; }
-    float GetTimeMultiplication() const { return m_factor; }
+    void SetTimeMultiplication(float factor) { factor_ = factor; }
+    float GetTimeMultiplication() const { return factor_; }
     void Start(eng::Node* target) override;
     void Step(float dt) override;
     bool Done() const override;
     void Stop() override;
 
 private:
-    eng::Held<eng::Action> m_action;
-    float m_factor;
+    eng::Held<eng::Action> action_;
+    float factor_;
 };
 
 // Moves a node (the one it runs on, or the one named with WithNode) from where it is at
@@ -177,10 +177,10 @@ public:
     void Update(float t) override;
 
 private:
-    eng::Vec2 m_end;
-    eng::Vec2 m_start;
-    MorvickGames::EasingCurveType m_easingType = MorvickGames::EASING_LINEAR;
-    float m_easingParameter = 0.0f;
+    eng::Vec2 end_;
+    eng::Vec2 start_;
+    MorvickGames::EasingCurveType easingType_ = MorvickGames::EASING_LINEAR;
+    float easingParameter_ = 0.0f;
 };
 
 // Plays a flipbook on the sprite it runs on, as the engine's PlayFlipbook does, and
@@ -193,11 +193,11 @@ public:
     static CCAnimateWithCallback* Create(eng::Flipbook* flipbook);
     explicit CCAnimateWithCallback(eng::Flipbook* flipbook) : eng::PlayFlipbook(flipbook) {}
 
-    void SetOnFrameChanged(QFunction<void(int)> function) { m_onFrameChanged = function; }
+    void SetOnFrameChanged(QFunction<void(int)> function) { onFrameChanged_ = function; }
 
 protected:
     void OnFrameShown(int index) override;
 
 private:
-    QFunction<void(int)> m_onFrameChanged;
+    QFunction<void(int)> onFrameChanged_;
 };

@@ -1,8 +1,9 @@
-#include "EventLocator.h"
+#include "CommonClasses/Ferrox/EventLocator.h"
+
+#include "CommonClasses/CorePlatform/ProcessHome.h"
 
 EventLocator* EventLocator::Inst() {
-    static EventLocator instance;
-    return &instance;
+    return &ProcessHome::Current().Get<EventLocator>();
 }
 
 void EventLocator::UnregisterAllCallbacks(void* owner) {

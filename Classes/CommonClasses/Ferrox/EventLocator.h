@@ -18,8 +18,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "DebugLog.h"
-#include "ObserverEvent.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
+#include "CommonClasses/CorePlatform/ObserverEvent.h"
 
 // The key of event type T: the address of a static object that exists once per type.
 template <class T>
@@ -70,6 +70,7 @@ public:
     std::size_t EventCount() const { return events_.size(); }
 
 private:
+    friend class ProcessHome;  // makes the one instance
     EventLocator() = default;
 
     template <class Event, class Arg>

@@ -1,9 +1,9 @@
 // Text that holds Arabic letters is kept in reversed code-point order, so that the
 // engine's labels, which draw strictly left to right, show its first letter at the
-// right. No letter shaping is done. Depends on the C++ library only.
+// right. No letter shaping is done. Depends on the engine's UTF-8 reader (eng/utf8.h).
 //
-// UTF-8 is decoded strictly; malformed text raises one of the Utf8Error exceptions
-// below (the only exceptions the game raises).
+// UTF-8 is read strictly, as everywhere; here malformed text raises one of the
+// Utf8Error exceptions below (the only exceptions the game raises).
 #pragma once
 
 #include <stdexcept>

@@ -1,8 +1,8 @@
-#include "SlideScrollLayer.h"
+#include "CommonClasses/Ferrox/SlideScrollLayer.h"
 
 #include <cmath>
 
-#include "DebugLog.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
 
 namespace {
 
@@ -35,98 +35,98 @@ bool SlideScrollLayer::init(float stepWidth, int stepCount) {
         MY_LOG_ERROR("SlideScrollLayer: there must be at least one step (got %d)", stepCount);
         return false;
     }
-    m_stepWidth = stepWidth;
-    m_stepCount = stepCount;
+    stepWidth_ = stepWidth;
+    stepCount_ = stepCount;
     SetTouchEnabled(true);
 
-    m_currentStep = 0;
-    m_dragging = false;
-    m_scrollAnimRunning = false;
-    m_indicators = nullptr;
-    m_scrollAnimDuration = 0.3f;
-    m_swipeAnimDuration = 0.5f;
-    m_shortSwipeMoveDuration = 0.2f;
+    currentStep_ = 0;
+    dragging_ = false;
+    scrollAnimRunning_ = false;
+    indicators_ = nullptr;
+    scrollAnimDuration_ = 0.3f;
+    swipeAnimDuration_ = 0.5f;
+    shortSwipeMoveDuration_ = 0.2f;
     setShortSwipeMoveLengthRatio(0.05f);
-    m_longSwipeMoveDuration = 0.3f;
+    longSwipeMoveDuration_ = 0.3f;
     setLongSwipeMoveLengthRatio(0.1f);
-    m_currentScrollAction = nullptr;
-    m_swipeTime = 0.0f;
-    m_tapRatio = 0.03f;
-    m_tapDistance = m_tapRatio * m_stepWidth;
+    currentScrollAction_ = nullptr;
+    swipeTime_ = 0.0f;
+    tapRatio_ = 0.03f;
+    tapDistance_ = tapRatio_ * stepWidth_;
 
     ScheduleUpdate();
     return true;
 }
 
 void SlideScrollLayer::setShortSwipeMoveLengthRatio(float ratio) {
-    m_shortSwipeMoveLengthRatio = ratio;
-    m_shortSwipeMoveLength = ratio * m_stepWidth;
+    shortSwipeMoveLengthRatio_ = ratio;
+    shortSwipeMoveLength_ = ratio * stepWidth_;
 }
 
 void SlideScrollLayer::setLongSwipeMoveLengthRatio(float ratio) {
-    m_longSwipeMoveLengthRatio = ratio;
-    m_longSwipeMoveLength = ratio * m_stepWidth;
+    longSwipeMoveLengthRatio_ = ratio;
+    longSwipeMoveLength_ = ratio * stepWidth_;
 }
 
 void SlideScrollLayer::SetCurrentStepImmediately(int step) {
-    m_currentStep = step;
+    currentStep_ = step;
     SetPositionX(CurrentStepX());
 }
 
 void SlideScrollLayer::Update(float dt) {
-    if (m_dragging) m_swipeTime += dt;
+    if (dragging_) swipeTime_ += dt;
 }
 
 eng::Touch* SlideScrollLayer::FindTrackedTouch(const eng::TouchList& touches) const {
     for (eng::Touch* touch : touches) {
-        if (touch && touch->Id() == m_touchId) return touch;
+        if (touch && touch->Id() == touchId_) return touch;
     }
     return nullptr;
 }
 
 void SlideScrollLayer::StopScrollAnimation() {
-    if (m_scrollAnimRunning && m_currentScrollAction) StopAction(m_currentScrollAction.get());
-    m_currentScrollAction = nullptr;
-    m_scrollAnimRunning = false;
+    if (scrollAnimRunning_ && currentScrollAction_) StopAction(currentScrollAction_.get());
+    currentScrollAction_ = nullptr;
+    scrollAnimRunning_ = false;
 }
 
 void SlideScrollLayer::OnTouchesBegan(const eng::TouchList& touches) {
-    if (!Visible() || m_dragging || touches.empty() || !touches.front()) return;
+    if (!Visible() || dragging_ || touches.empty() || !touches.front()) return;
     StopScrollAnimation();
     eng::Touch* touch = touches.front();
-    m_touchId = touch->Id();
-    m_dragging = true;
-    m_swipeTime = 0.0f;
-    m_startTouchPosition = touch->Location();
-    m_lastTouchPosition = touch->Location();
+    touchId_ = touch->Id();
+    dragging_ = true;
+    swipeTime_ = 0.0f;
+    startTouchPosition_ = touch->Location();
+    lastTouchPosition_ = touch->Location();
 }
 
 void SlideScrollLayer::OnTouchesMoved(const eng::TouchList& touches) {
-    if (!Visible() || !m_dragging) return;
+    if (!Visible() || !dragging_) return;
     eng::Touch* touch = FindTrackedTouch(touches);
     if (!touch) return;
     // The layer follows the finger sideways only.
     eng::Vec2 position = touch->Location();
-    SetPositionX(Position().x - m_lastTouchPosition.x + position.x);
-    m_lastTouchPosition = position;
+    SetPositionX(Position().x - lastTouchPosition_.x + position.x);
+    lastTouchPosition_ = position;
 }
 
 void SlideScrollLayer::OnTouchesEnded(const eng::TouchList& touches) {
-    if (!Visible() || !m_dragging) return;
+    if (!Visible() || !dragging_) return;
     eng::Touch* touch = FindTrackedTouch(touches);
     if (!touch) return;
-    m_dragging = false;
-    m_lastTouchPosition = touch->Location();
+    dragging_ = false;
+    lastTouchPosition_ = touch->Location();
 
     // Positive when the finger moved left, towards the next page.
-    const float dx = m_startTouchPosition.x - m_lastTouchPosition.x;
+    const float dx = startTouchPosition_.x - lastTouchPosition_.x;
     const float distance = std::fabs(dx);
     const bool towardsNext = dx > 0.0f;
     const bool towardsPrev = dx < 0.0f;
-    const bool hasNext = m_currentStep < m_stepCount - 1;
-    const bool hasPrev = m_currentStep > 0;
+    const bool hasNext = currentStep_ < stepCount_ - 1;
+    const bool hasPrev = currentStep_ > 0;
 
-    if (distance < m_tapDistance) {
+    if (distance < tapDistance_) {
         SetPositionX(CurrentStepX());
         return;
     }
@@ -140,11 +140,11 @@ void SlideScrollLayer::OnTouchesEnded(const eng::TouchList& touches) {
             scrollToCurrent(Drag);
         }
     };
-    if (m_swipeTime < m_shortSwipeMoveDuration && distance > m_shortSwipeMoveLength) {
+    if (swipeTime_ < shortSwipeMoveDuration_ && distance > shortSwipeMoveLength_) {
         swipe(ShortSwipe);
         return;
     }
-    if (m_swipeTime < m_longSwipeMoveDuration && distance > m_longSwipeMoveLength) {
+    if (swipeTime_ < longSwipeMoveDuration_ && distance > longSwipeMoveLength_) {
         swipe(LongSwipe);
         return;
     }
@@ -152,9 +152,9 @@ void SlideScrollLayer::OnTouchesEnded(const eng::TouchList& touches) {
     // A slow drag moves on once the layer was pulled more than half a page.
     const float x = Position().x;
     const float current = CurrentStepX();
-    if (x < current - m_stepWidth * 0.5f && hasNext) {
+    if (x < current - stepWidth_ * 0.5f && hasNext) {
         scrollToNext(Drag);
-    } else if (x > current + m_stepWidth * 0.5f && hasPrev) {
+    } else if (x > current + stepWidth_ * 0.5f && hasPrev) {
         scrollToPrev(Drag);
     } else {
         scrollToCurrent(Drag);
@@ -162,30 +162,30 @@ void SlideScrollLayer::OnTouchesEnded(const eng::TouchList& touches) {
 }
 
 void SlideScrollLayer::OnTouchesCancelled(const eng::TouchList& touches) {
-    if (!m_dragging || !FindTrackedTouch(touches)) return;
+    if (!dragging_ || !FindTrackedTouch(touches)) return;
     // The finger is gone without a gesture: do not leave the layer between two pages.
-    m_dragging = false;
+    dragging_ = false;
     scrollToCurrent(Drag);
 }
 
 void SlideScrollLayer::scrollToNext(ScrollTypes type) {
-    if (m_currentStep < m_stepCount - 1) MoveToStep(+1, type);
+    if (currentStep_ < stepCount_ - 1) MoveToStep(+1, type);
 }
 
 void SlideScrollLayer::scrollToPrev(ScrollTypes type) {
-    if (m_currentStep > 0) MoveToStep(-1, type);
+    if (currentStep_ > 0) MoveToStep(-1, type);
 }
 
 void SlideScrollLayer::MoveToStep(int delta, ScrollTypes type) {
-    if (m_indicators) {
-        for (eng::Sprite* indicator : *m_indicators) {
+    if (indicators_) {
+        for (eng::Sprite* indicator : *indicators_) {
             if (indicator) indicator->RunAction(eng::FadeTo::Create(kIndicatorFadeDuration, 0));
         }
     }
-    m_currentStep += delta;
+    currentStep_ += delta;
     scrollToCurrent(type);
-    if (m_indicators && m_currentStep >= 0 && m_currentStep < static_cast<int>(m_indicators->size())) {
-        if (eng::Sprite* indicator = (*m_indicators)[static_cast<std::size_t>(m_currentStep)]) {
+    if (indicators_ && currentStep_ >= 0 && currentStep_ < static_cast<int>(indicators_->size())) {
+        if (eng::Sprite* indicator = (*indicators_)[static_cast<std::size_t>(currentStep_)]) {
             indicator->StopAllActions();
             indicator->RunAction(eng::FadeTo::Create(kIndicatorFadeDuration, 255));
         }
@@ -194,8 +194,8 @@ void SlideScrollLayer::MoveToStep(int delta, ScrollTypes type) {
 
 void SlideScrollLayer::scrollToCurrent(ScrollTypes type) {
     StopScrollAnimation();
-    m_scrollAnimRunning = true;
-    const float duration = type == Drag ? m_scrollAnimDuration : m_swipeAnimDuration;
+    scrollAnimRunning_ = true;
+    const float duration = type == Drag ? scrollAnimDuration_ : swipeAnimDuration_;
     eng::TimedAction* move = eng::MoveTo::Create(duration, eng::Vec2(CurrentStepX(), Position().y));
     eng::TimedAction* eased = nullptr;
     if (type == Drag) {
@@ -205,11 +205,11 @@ void SlideScrollLayer::scrollToCurrent(ScrollTypes type) {
     }
     eng::Sequence* sequence = eng::Sequence::Create(
         {eased, eng::CallNode::Create([this](eng::Node* sender) { scrollAnim_onComplete(sender); })});
-    m_currentScrollAction = sequence;
+    currentScrollAction_ = sequence;
     RunAction(sequence);
 }
 
 void SlideScrollLayer::scrollAnim_onComplete(eng::Node* sender) {
-    m_scrollAnimRunning = false;
-    m_currentScrollAction = nullptr;
+    scrollAnimRunning_ = false;
+    currentScrollAction_ = nullptr;
 }

@@ -43,27 +43,27 @@ public:
     // the defaults, enables touches and schedules the per-frame update.
     bool init(float stepWidth, int stepCount);
 
-    void setSwipeAnimDuration(float seconds) { m_swipeAnimDuration = seconds; }
-    void setScrollAnimDuration(float seconds) { m_scrollAnimDuration = seconds; }
-    void setShortSwipeMoveDuration(float seconds) { m_shortSwipeMoveDuration = seconds; }
-    void setLongSwipeMoveDuration(float seconds) { m_longSwipeMoveDuration = seconds; }
+    void setSwipeAnimDuration(float seconds) { swipeAnimDuration_ = seconds; }
+    void setScrollAnimDuration(float seconds) { scrollAnimDuration_ = seconds; }
+    void setShortSwipeMoveDuration(float seconds) { shortSwipeMoveDuration_ = seconds; }
+    void setLongSwipeMoveDuration(float seconds) { longSwipeMoveDuration_ = seconds; }
     // The lengths follow the ratios: ratio x step width.
     void setShortSwipeMoveLengthRatio(float ratio);
     void setLongSwipeMoveLengthRatio(float ratio);
     // One indicator per page, or null. The owner keeps the vector and the sprites alive.
-    void setIndicators(std::vector<eng::Sprite*>* indicators) { m_indicators = indicators; }
+    void setIndicators(std::vector<eng::Sprite*>* indicators) { indicators_ = indicators; }
 
-    int getCurrentStep() const { return m_currentStep; }
-    int getTouchId() const { return m_touchId; }
-    int getStepCount() const { return m_stepCount; }
-    float getStepWidth() const { return m_stepWidth; }
-    bool isDragging() const { return m_dragging; }
-    bool isScrollAnimationRunning() const { return m_scrollAnimRunning; }
+    int getCurrentStep() const { return currentStep_; }
+    int getTouchId() const { return touchId_; }
+    int getStepCount() const { return stepCount_; }
+    float getStepWidth() const { return stepWidth_; }
+    bool isDragging() const { return dragging_; }
+    bool isScrollAnimationRunning() const { return scrollAnimRunning_; }
 
     // Shows the page at once: no animation, no indicator change, no range check.
     void SetCurrentStepImmediately(int step);
     // The gesture in progress is ignored at its end (a button took the touch).
-    void CancelDragging() { m_dragging = false; }
+    void CancelDragging() { dragging_ = false; }
 
     // Next and previous do nothing at all at the last and first page.
     void scrollToNext(ScrollTypes type);
@@ -85,29 +85,29 @@ private:
     void StopScrollAnimation();
     // One page on (+1) or back (-1): every indicator fades out, the new page's back in.
     void MoveToStep(int delta, ScrollTypes type);
-    float CurrentStepX() const { return -static_cast<float>(m_currentStep) * m_stepWidth; }
+    float CurrentStepX() const { return -static_cast<float>(currentStep_) * stepWidth_; }
 
-    int m_currentStep = 0;
-    bool m_dragging = false;
-    bool m_scrollAnimRunning = false;
-    std::vector<eng::Sprite*>* m_indicators = nullptr;
-    int m_touchId = 0;
-    float m_stepWidth = 0.0f;
-    int m_stepCount = 1;
-    float m_scrollAnimDuration = 0.3f;
-    float m_swipeAnimDuration = 0.5f;
-    float m_shortSwipeMoveDuration = 0.2f;
-    float m_shortSwipeMoveLengthRatio = 0.05f;
-    float m_shortSwipeMoveLength = 0.0f;
-    float m_longSwipeMoveDuration = 0.3f;
-    float m_longSwipeMoveLengthRatio = 0.1f;
-    float m_longSwipeMoveLength = 0.0f;
-    eng::Vec2 m_lastTouchPosition;
-    eng::Vec2 m_startTouchPosition;
+    int currentStep_ = 0;
+    bool dragging_ = false;
+    bool scrollAnimRunning_ = false;
+    std::vector<eng::Sprite*>* indicators_ = nullptr;
+    int touchId_ = 0;
+    float stepWidth_ = 0.0f;
+    int stepCount_ = 1;
+    float scrollAnimDuration_ = 0.3f;
+    float swipeAnimDuration_ = 0.5f;
+    float shortSwipeMoveDuration_ = 0.2f;
+    float shortSwipeMoveLengthRatio_ = 0.05f;
+    float shortSwipeMoveLength_ = 0.0f;
+    float longSwipeMoveDuration_ = 0.3f;
+    float longSwipeMoveLengthRatio_ = 0.1f;
+    float longSwipeMoveLength_ = 0.0f;
+    eng::Vec2 lastTouchPosition_;
+    eng::Vec2 startTouchPosition_;
     // Held while it is the current move, so that stopping it later never touches an
     // action the engine has already let go of.
-    eng::Held<eng::Action> m_currentScrollAction;
-    float m_swipeTime = 0.0f;
-    float m_tapDistance = 0.0f;
-    float m_tapRatio = 0.03f;
+    eng::Held<eng::Action> currentScrollAction_;
+    float swipeTime_ = 0.0f;
+    float tapDistance_ = 0.0f;
+    float tapRatio_ = 0.03f;
 };

@@ -1,7 +1,7 @@
-#include "TouchableLayerBase.h"
+#include "CommonClasses/Ferrox/TouchableLayerBase.h"
 
-#include "Button.h"
-#include "CEffectManager.h"
+#include "CommonClasses/Ferrox/Button.h"
+#include "CommonClasses/Ferrox/effects/CEffectManager.h"
 #include "eng/runtime.h"
 #include "eng/texture.h"
 
@@ -14,7 +14,7 @@ void TouchableLayerBase::OnEnter() {
 
 void TouchableLayerBase::OnLeave() {
     SetTouchEnabled(false);
-    m_tracking = false;
+    tracking_ = false;
     RemoveAllChildren(true);
     ig_interface::Button::RegisterWithTouchDispatcherAllButtonsWithParent(false, nullptr, false);
     eng::Frames::Inst().RemoveUnused();
@@ -31,20 +31,20 @@ bool TouchableLayerBase::initLayer() {
 void TouchableLayerBase::Track(const eng::TouchList& touches, TouchType::Type phase) {
     if (touches.empty()) return;
     const eng::Touch* tracked = nullptr;
-    if (!m_tracking) {
+    if (!tracking_) {
         tracked = touches.front();
-        m_tracking = true;
-        m_touchId = tracked->Id();
+        tracking_ = true;
+        touchId_ = tracked->Id();
     } else {
         for (const eng::Touch* touch : touches) {
-            if (touch->Id() == m_touchId) tracked = touch;
+            if (touch->Id() == touchId_) tracked = touch;
         }
         if (!tracked) return;
     }
     eng::Vec2 location = tracked->LocationInView();
     // Forgotten before the report, so that a screen change made by OnTouch finds the
     // layer ready for the next finger.
-    if (phase == TouchType::Ended) m_tracking = false;
+    if (phase == TouchType::Ended) tracking_ = false;
     OnTouch(phase, location);
 }
 
@@ -62,6 +62,6 @@ void TouchableLayerBase::OnTouchesEnded(const eng::TouchList& touches) {
 
 void TouchableLayerBase::OnTouchesCancelled(const eng::TouchList& touches) {
     for (const eng::Touch* touch : touches) {
-        if (m_tracking && touch->Id() == m_touchId) m_tracking = false;
+        if (tracking_ && touch->Id() == touchId_) tracking_ = false;
     }
 }

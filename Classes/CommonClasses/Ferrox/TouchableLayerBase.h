@@ -12,9 +12,13 @@
 #include "eng/layer.h"
 #include "eng/touch.h"
 
+// The phase of a tracked touch is the engine's own phase type: 0 began, 1 moved, 2 ended.
 namespace TouchType {
-enum Type { Began = 0, Moved = 1, Ended = 2 };
-}
+using Type = eng::TouchPhase;
+inline constexpr Type Began = eng::TouchPhase::Began;
+inline constexpr Type Moved = eng::TouchPhase::Moved;
+inline constexpr Type Ended = eng::TouchPhase::Ended;
+}  // namespace TouchType
 
 class TouchableLayerBase : public eng::Layer {
 public:
@@ -39,12 +43,12 @@ public:
     // The tracked finger is forgotten without a report, so the next touch is heard.
     void OnTouchesCancelled(const eng::TouchList& touches) override;
 
-    bool IsTrackingTouch() const { return m_tracking; }
+    bool IsTrackingTouch() const { return tracking_; }
 
 private:
     void Track(const eng::TouchList& touches, TouchType::Type phase);
 
     // The finger by id: the engine deletes a touch object when its finger lifts.
-    bool m_tracking = false;
-    int m_touchId = 0;
+    bool tracking_ = false;
+    int touchId_ = 0;
 };

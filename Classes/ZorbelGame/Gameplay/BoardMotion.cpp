@@ -1,14 +1,12 @@
-#include "BoardMotion.h"
+#include "ZorbelGame/Gameplay/BoardMotion.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "BoxController.h"
-#include "BoxIsometric.h"
-#include "EasingCurves.h"
-#include "InputHelper.h"
-#include "MathIsometric.h"
-#include "TotalTimeCounter.h"
+#include "CommonClasses/CorePlatform/TotalTimeCounter.h"
+#include "CommonClasses/Ferrox/EasingCurves.h"
+#include "ZorbelGame/Gameplay/BoxIsometric.h"
+#include "ZorbelGame/Gameplay/MathIsometric.h"
 
 namespace {
 
@@ -43,12 +41,6 @@ eng::Vec2 ScreenStep(float dx, float dy) {
     return {(dx - dy) * kAcross, -(dx + dy) * kDown};
 }
 
-// Where the projection origin lies on the screen (y up).
-eng::Vec2 OriginOnScreen(const BoxController& board) {
-    const eng::Vec2 origin = board.GetProjectionOrigin();
-    return {origin.x, InputHelper::GetUnscaledWindowSize().height - origin.y};
-}
-
 }  // namespace
 
 void BoardMotion::SetAllowed(bool allowed) {
@@ -58,86 +50,69 @@ bool BoardMotion::Allowed() {
     return AllowedFlag();
 }
 
-float BoardMotion::LiftHeight(const BoxController& board) {
-    return std::min(kMaxLift, board.GetLayerHeight() * kLiftLayers);
+float BoardMotion::LiftHeight(float layerHeight) {
+    return std::min(kMaxLift, layerHeight * kLiftLayers);
 }
 
-float BoardMotion::ShakeAmplitude(const BoxController& board) {
-    return std::min(kMaxShake, board.GetCellSize() * kShakeCells);
+float BoardMotion::ShakeAmplitude(float cellSize) {
+    return std::min(kMaxShake, cellSize * kShakeCells);
 }
 
 void BoardMotion::Forget() {
-    lastRotation = -1;
-    turnTime = -1.0f;
-    waving = false;
-    active = false;
+    stepped_ = false;
+    turnTime_ = -1.0f;
+    turnFresh_ = false;
+    waving_ = false;
+    active_ = false;
 }
 
-void BoardMotion::Step(BoxController& board, float dt) {
+void BoardMotion::Step(const Board& board, float dt) {
     Advance(board, dt, Allowed());
 }
 
-void BoardMotion::Still(BoxController& board) {
+void BoardMotion::Still(const Board& board) {
     Advance(board, 0.0f, false);
 }
 
-void BoardMotion::Advance(BoxController& board, float dt, bool animate) {
+void BoardMotion::Advance(const Board& board, float dt, bool animate) {
     if (!animate) {
         FinishFlightsAndTurn(board);
-        waving = false;
+        waving_ = false;
     }
     dt = TotalTimeCounter::NormalizeDeltaTime(dt);
-
-    // The clocks of what is under way, before anything new starts: a flight or turn
-    // that starts in this frame is shown at its very beginning.
+    // The clocks of what is under way, before anything new starts: what the board told
+    // since the last frame is shown at its very beginning.
     if (animate) AdvanceClocks(board, dt);
-
-    // A turn since the last frame: every gem's home moved, and none of them flies.
-    const int rotation = board.GetRotateIndex();
-    bool turned = false;
-    if (lastRotation >= 0 && rotation != lastRotation && animate) {
-        StartTurn(board, (rotation - lastRotation + 4) % 4);
-        turned = true;
-    }
-    lastRotation = rotation;
-
-    const eng::Vec2 reference = OriginOnScreen(board);
-    for (BoxIsometric* gem : board.GetAllGems()) {
+    for (BoxIsometric* gem : *board.gems) {
         GemViewState& view = gem->View();
-        if (!gem->GetSprite()) continue;
-        const eng::Vec2 home = gem->GetSpriteHome() - reference;
-        const bool moved = view.cell != gem->GetGridPosition() || view.layer != gem->GetZLayer();
-        if (view.seen && moved && animate && !turned) StartFlight(board, *gem, view.home - home);
+        if (view.flightPending) StartFlight(board, *gem);
         view.seen = true;
-        view.cell = gem->GetGridPosition();
-        view.layer = gem->GetZLayer();
-        view.home = home;
-        // The drawing order as it is now (offsets never change it), for a turn to come.
-        view.z = gem->GetSprite()->Z();
     }
-
+    stepped_ = true;
     ApplyOffsets(board, animate);
 }
 
-void BoardMotion::AdvanceClocks(BoxController& board, float dt) {
-    if (IsTurning()) {
-        turnTime += dt;
-        if (turnTime >= kTurnSeconds) {
+void BoardMotion::AdvanceClocks(const Board& board, float dt) {
+    if (IsTurning() && turnFresh_) {
+        turnFresh_ = false;  // told since the last frame: it starts now
+    } else if (IsTurning()) {
+        turnTime_ += dt;
+        if (turnTime_ >= kTurnSeconds) {
             EndTurn(board);
-        } else if (!turnOrderSwapped && turnTime >= kTurnSeconds * 0.5f) {
+        } else if (!turnOrderSwapped_ && turnTime_ >= kTurnSeconds * 0.5f) {
             // Halfway through a turn the gems stand nearer their new places than their
             // old ones: from there on the new depth order is the right one.
-            board.UpdateBoxesZPositionAfterSorting();
-            turnOrderSwapped = true;
+            RestoreDepthOrder(board);
+            turnOrderSwapped_ = true;
         }
     }
-    if (waving) {
-        waveTime += dt;
-        if (waveTime >= waveDelay + kWaveSpreadSeconds + kWaveHopSeconds) waving = false;
+    if (waving_) {
+        waveTime_ += dt;
+        if (waveTime_ >= waveDelay_ + kWaveSpreadSeconds + kWaveHopSeconds) waving_ = false;
     }
-    const float lift = LiftHeight(board);
+    const float lift = LiftHeight(board.layerHeight);
     const float liftStep = lift * dt / kLiftSeconds;
-    for (BoxIsometric* gem : board.GetAllGems()) {
+    for (BoxIsometric* gem : *board.gems) {
         GemViewState& view = gem->View();
         if (view.flightTime >= 0.0f) {
             view.flightTime += dt;
@@ -147,25 +122,24 @@ void BoardMotion::AdvanceClocks(BoxController& board, float dt) {
             view.shakeTime += dt;
             if (view.shakeTime >= kShakeSeconds) view.shakeTime = -1.0f;
         }
-        const float target = gem == board.GetSelectedBox() ? lift : 0.0f;
+        const float target = gem == board.selected ? lift : 0.0f;
         if (view.lift < target) view.lift = std::min(target, view.lift + liftStep);
         if (view.lift > target) view.lift = std::max(target, view.lift - liftStep);
     }
 }
 
-void BoardMotion::ApplyOffsets(BoxController& board, bool animate) {
-    if (!active && !(animate && board.GetSelectedBox())) return;
-    bool stillActive = animate && (IsTurning() || waving);
-    const float arc = board.GetCellSize() * kFlightArcCells;
-    const float shake = ShakeAmplitude(board);
+void BoardMotion::ApplyOffsets(const Board& board, bool animate) {
+    if (!active_ && !(animate && board.selected)) return;
+    bool stillActive = animate && (IsTurning() || waving_);
+    const float arc = board.cellSize * kFlightArcCells;
+    const float shake = ShakeAmplitude(board.cellSize);
 
     // The wave runs across the screen: a gem's delay follows its place from the
     // board's left corner to its right one.
-    const int side = board.GetLevelInfo() ? board.GetLevelInfo()->sideSize : 1;
-    const float halfWidth = std::max(1.0f, board.GetCellSize() * static_cast<float>(side) * kAcross);
-    const float hop = board.GetLayerHeight() * kWaveHopLayers;
+    const float halfWidth = std::max(1.0f, board.cellSize * static_cast<float>(board.side) * kAcross);
+    const float hop = board.layerHeight * kWaveHopLayers;
 
-    for (BoxIsometric* gem : board.GetAllGems()) {
+    for (BoxIsometric* gem : *board.gems) {
         GemViewState& view = gem->View();
         eng::Vec2 offset;
         if (!animate) {
@@ -186,100 +160,121 @@ void BoardMotion::ApplyOffsets(BoxController& board, bool animate) {
                 offset.x += shake * std::sin(2.0f * kPi * kShakeSwings * t) * (1.0f - t);
                 stillActive = true;
             }
-            if (waving) {
-                const float across = std::clamp((view.home.x + halfWidth) / (2.0f * halfWidth), 0.0f, 1.0f);
-                const float t = (waveTime - waveDelay - across * kWaveSpreadSeconds) / kWaveHopSeconds;
+            if (waving_ && gem->GetSprite()) {
+                const float home = gem->GetSpriteHome().x - board.originOnScreen.x;
+                const float across = std::clamp((home + halfWidth) / (2.0f * halfWidth), 0.0f, 1.0f);
+                const float t = (waveTime_ - waveDelay_ - across * kWaveSpreadSeconds) / kWaveHopSeconds;
                 if (t > 0.0f && t < 1.0f) offset.y += hop * std::sin(kPi * t);
             }
         }
         if (!(offset == gem->GetSpriteOffset())) gem->SetSpriteOffset(offset);
         if (view.standIn) view.standIn->SetPosition(gem->GetSpriteHome() + offset);
     }
-    active = stillActive;
-    if (animate && board.GetSelectedBox()) active = true;
+    active_ = stillActive;
+    if (animate && board.selected) active_ = true;
 }
 
 eng::Vec2 BoardMotion::TurnOffsetOf(const eng::Rect& cellRect) const {
     if (!IsTurning()) return {};
     // The gem is shown where it stood before, carried round the board's centre by the
     // part of the turn that is still to come.
-    const float t = std::min(1.0f, turnTime / kTurnSeconds);
-    const float radians = turnDegrees * (1.0f - Ease(t, MorvickGames::EASING_SINE_IN_OUT)) * kPi / 180.0f;
-    const eng::Vec2 d = eng::Vec2(cellRect.MidX(), cellRect.MidY()) - turnCentre;
+    const float t = std::min(1.0f, turnTime_ / kTurnSeconds);
+    const float radians = turnDegrees_ * (1.0f - Ease(t, MorvickGames::EASING_SINE_IN_OUT)) * kPi / 180.0f;
+    const eng::Vec2 d = eng::Vec2(cellRect.MidX(), cellRect.MidY()) - turnCentre_;
     const float c = std::cos(radians), s = std::sin(radians);
     const eng::Vec2 turned(c * d.x - s * d.y, s * d.x + c * d.y);
     return ScreenStep(turned.x - d.x, turned.y - d.y);
 }
 
-void BoardMotion::StartFlight(BoxController& board, BoxIsometric& gem, eng::Vec2 from) {
+void BoardMotion::GemMoved(const Board& board, BoxIsometric& gem, eng::Vec2 from) {
+    GemViewState& view = gem.View();
+    // A gem no frame has shown yet, or a board held still, shows the move at once.
+    if (!Allowed() || !view.seen || !gem.GetSprite()) return;
+    if (view.flightTime >= 0.0f) LandFlight(gem);
+    // The flight starts with the next frame, which shows the gem as it is by then (its
+    // selection's tint gone).
+    view.flightPending = true;
+    view.flightFrom = from;
+    active_ = true;
+}
+
+void BoardMotion::StartFlight(const Board& board, BoxIsometric& gem) {
     eng::Sprite* sprite = gem.GetSprite();
     GemViewState& view = gem.View();
-    if (view.flightTime >= 0.0f) LandFlight(gem);
+    view.flightPending = false;
+    if (!sprite) return;
     view.flightTime = 0.0f;
-    view.flightFrom = from;
     eng::Sprite* standIn = eng::Sprite::Create(sprite->GetFrame());
     if (standIn) {
         standIn->SetScale(sprite->ScaleX(), sprite->ScaleY());
         standIn->SetColor(sprite->Color());
         standIn->SetPosition(sprite->Position());
-        board.AddChild(standIn, kFlightZ);
+        board.node->AddChild(standIn, kFlightZ);
         view.standIn = eng::Held<eng::Sprite>(standIn);
         sprite->SetVisible(false);
     }
-    active = true;
+    active_ = true;
 }
 
 void BoardMotion::LandFlight(BoxIsometric& gem) {
     GemViewState& view = gem.View();
     view.flightTime = -1.0f;
+    view.flightPending = false;
     if (view.standIn) view.standIn->RemoveFromParent(true);
     view.standIn = eng::Held<eng::Sprite>();
     if (gem.GetSprite()) gem.GetSprite()->SetVisible(true);
 }
 
-void BoardMotion::StartTurn(BoxController& board, int quarterTurns) {
-    for (BoxIsometric* gem : board.GetAllGems())
-        if (gem->View().flightTime >= 0.0f) LandFlight(*gem);
-    turnDegrees = quarterTurns == 3 ? -90.0f : 90.0f * static_cast<float>(quarterTurns);
-    turnTime = 0.0f;
-    turnOrderSwapped = false;
-
-    // The centre of the floor: the mean of the corners of the tile rectangles.
-    float minX = 0.0f, maxX = 0.0f, minY = 0.0f, maxY = 0.0f;
-    bool first = true;
-    const int side = board.GetLevelInfo() ? board.GetLevelInfo()->sideSize : 0;
-    for (int x = 0; x < side; ++x)
-        for (int y = 0; y < side; ++y) {
-            const BoxIsometric* tile = board.GetFloorTile({x, y});
-            if (!tile) continue;
-            const eng::Rect& r = tile->GetRect();
-            if (first) {
-                minX = r.MinX(), maxX = r.MaxX(), minY = r.MinY(), maxY = r.MaxY();
-                first = false;
-            }
-            minX = std::min(minX, r.MinX()), maxX = std::max(maxX, r.MaxX());
-            minY = std::min(minY, r.MinY()), maxY = std::max(maxY, r.MaxY());
-        }
-    turnCentre = {(minX + maxX) * 0.5f, (minY + maxY) * 0.5f};
-
-    // Until halfway the gems keep the drawing order they had before the turn.
-    for (BoxIsometric* gem : board.GetAllGems())
-        if (gem->View().seen && gem->GetSprite()) gem->UpdateSpriteZPosition(gem->View().z);
-    active = true;
+void BoardMotion::TurnComing(const Board& board) {
+    for (BoxIsometric* gem : *board.gems)
+        if (gem->GetSprite()) gem->View().turnStartZ = gem->GetSprite()->Z();
 }
 
-void BoardMotion::EndTurn(BoxController& board) {
-    turnTime = -1.0f;
-    board.UpdateBoxesZPositionAfterSorting();
+void BoardMotion::Turned(const Board& board, int quarterTurns, eng::Vec2 centre) {
+    quarterTurns = (quarterTurns % 4 + 4) % 4;
+    // A board no frame has shown since it was built shows its turn at once.
+    if (!Allowed() || !stepped_ || quarterTurns == 0) return;
+    for (BoxIsometric* gem : *board.gems)
+        if (gem->View().flightTime >= 0.0f || gem->View().flightPending) LandFlight(*gem);
+    turnDegrees_ = quarterTurns == 3 ? -90.0f : 90.0f * static_cast<float>(quarterTurns);
+    turnTime_ = 0.0f;
+    turnFresh_ = true;
+    turnOrderSwapped_ = false;
+    turnCentre_ = centre;
+    // Until halfway the gems keep the drawing order they had before the turn; the sort
+    // has given them the new side's, which they take from halfway on.
+    for (BoxIsometric* gem : *board.gems) {
+        GemViewState& view = gem->View();
+        eng::Sprite* sprite = gem->GetSprite();
+        if (!sprite) continue;
+        view.depthZ = sprite->Z();
+        if (view.seen) gem->UpdateSpriteZPosition(view.turnStartZ);
+    }
+    active_ = true;
 }
 
-void BoardMotion::FinishFlightsAndTurn(BoxController& board) {
+void BoardMotion::EndTurn(const Board& board) {
+    turnTime_ = -1.0f;
+    turnFresh_ = false;
+    RestoreDepthOrder(board);
+}
+
+void BoardMotion::RestoreDepthOrder(const Board& board) {
+    for (BoxIsometric* gem : *board.gems) {
+        eng::Sprite* sprite = gem->GetSprite();
+        if (sprite && sprite->Z() != gem->View().depthZ) gem->UpdateSpriteZPosition(gem->View().depthZ);
+    }
+}
+
+void BoardMotion::FinishFlightsAndTurn(const Board& board) {
     bool changed = false;
-    for (BoxIsometric* gem : board.GetAllGems())
+    for (BoxIsometric* gem : *board.gems) {
+        if (gem->View().flightPending) LandFlight(*gem);
         if (gem->View().flightTime >= 0.0f) {
             LandFlight(*gem);
             changed = true;
         }
+    }
     if (IsTurning()) {
         EndTurn(board);
         changed = true;
@@ -290,13 +285,13 @@ void BoardMotion::FinishFlightsAndTurn(BoxController& board) {
 void BoardMotion::Shake(BoxIsometric& gem) {
     if (!Allowed()) return;
     gem.View().shakeTime = 0.0f;
-    active = true;
+    active_ = true;
 }
 
 void BoardMotion::StartWave(float delay) {
     if (!Allowed()) return;
-    waving = true;
-    waveTime = 0.0f;
-    waveDelay = delay;
-    active = true;
+    waving_ = true;
+    waveTime_ = 0.0f;
+    waveDelay_ = delay;
+    active_ = true;
 }

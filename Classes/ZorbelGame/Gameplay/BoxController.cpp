@@ -1,20 +1,20 @@
-#include "BoxController.h"
+#include "ZorbelGame/Gameplay/BoxController.h"
 
 #include <algorithm>
 #include <iterator>
 #include <optional>
 
-#include "BoxSorter.h"
-#include "DebugLog.h"
-#include "EventLocator.h"
-#include "Events.h"
-#include "InputHelper.h"
-#include "LevelCheck.h"
-#include "MoveRules.h"
-#include "SoundManager.h"
-#include "SpriteHelper.h"
-#include "TextureHelper.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
+#include "CommonClasses/CorePlatform/InputHelper.h"
+#include "CommonClasses/CorePlatform/SpriteHelper.h"
+#include "CommonClasses/Ferrox/EventLocator.h"
+#include "CommonClasses/Ferrox/Events.h"
+#include "Utility/SoundManager.h"
+#include "Utility/TextureHelper.h"
+#include "ZorbelGame/Gameplay/BoxSorter.h"
+#include "ZorbelGame/Gameplay/MoveRules.h"
 #include "eng/trace.h"
+#include "puzzle/LevelCheck.h"
 
 namespace {
 
@@ -51,6 +51,20 @@ static_assert(std::size(kBoardMargins) == kLargestBoardSide - kSmallestBoardSide
               "one row of margins for each side the game draws");
 
 constexpr int kBoardImageZ = -1;
+
+// The smallest rectangle that holds every rectangle added; all zero before the first.
+struct Extent {
+    bool first = true;
+    float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
+    void Add(const eng::Rect& r) {
+        if (first) {
+            minX = r.MinX(), minY = r.MinY(), maxX = r.MaxX(), maxY = r.MaxY();
+            first = false;
+        }
+        minX = std::min(minX, r.MinX()), minY = std::min(minY, r.MinY());
+        maxX = std::max(maxX, r.MaxX()), maxY = std::max(maxY, r.MaxY());
+    }
+};
 
 GridCell CellOf(const BoxIsometric& box) {
     return {box.GetGridPosition().x, box.GetGridPosition().y, box.GetZLayer()};
@@ -105,6 +119,8 @@ void BoxController::SetCenterPoint(eng::Vec2 point, float size) {
 
 void BoxController::SetLevelInfo(const MemoryManagement::shared_ptr<LevelInfo>& level) {
     levelInfo = level;
+    // The old level's grid may go with the old record: no game goes on on it.
+    session.Begin(nullptr, 0);
 }
 
 LevelArray3D* BoxController::WorkingGrid() const {
@@ -119,10 +135,30 @@ int BoxController::SideSize() const {
     return levelInfo ? std::max(0, levelInfo->sideSize) : 0;
 }
 
+PlaySession& BoxController::Session() {
+    LevelArray3D* grid = WorkingGrid();
+    if (session.Grid() != grid || session.LayerLimit() != LayerLimit()) session.Begin(grid, LayerLimit());
+    return session;
+}
+
+BoardMotion::Board BoxController::MotionBoard() {
+    BoardMotion::Board board;
+    board.node = this;
+    board.gems = &allGems;
+    board.selected = selectedBox;
+    board.cellSize = cellSize;
+    board.layerHeight = layerHeight;
+    board.side = levelInfo ? levelInfo->sideSize : 1;
+    board.originOnScreen = {projectionOrigin.x,
+                            InputHelper::GetUnscaledWindowSize().height - projectionOrigin.y};
+    return board;
+}
+
 void BoxController::Reset() {
     RemoveBoxes();
-    moveHistory.clear();
     LevelArray3D* grid = WorkingGrid();
+    // A new game: no moves made yet.
+    session.Begin(grid, LayerLimit());
     if (!grid) {
         MY_LOG_ERROR(
             "BoxController::Reset: the board has no level or the level no working grid; the board "
@@ -179,7 +215,7 @@ void BoxController::Reset() {
 
     // Four quarter turns leave the rotation index as it is and lay the tiles out in
     // their final rectangles; they also project and sort everything.
-    RotateBoxField(4);
+    TurnTiles(4);
     CreateBoardImage();
 }
 
@@ -187,7 +223,8 @@ void BoxController::ResetWithSameRotation(bool keepRotation) {
     const int turns = rotateIndex;
     rotateIndex = 0;
     Reset();
-    if (keepRotation) RotateBoxField(turns);
+    // The rebuilt board shows its side at once: there is no turn to see.
+    if (keepRotation) TurnTiles(turns);
 }
 
 void BoxController::RemoveBoxes() {
@@ -259,6 +296,22 @@ void BoxController::CreateBoardImage() {
 // --- turning and projecting ---------------------------------------------------------
 
 void BoxController::RotateBoxField(int quarterTurns) {
+    const int before = rotateIndex;
+    if (motionEnabled) motion.TurnComing(MotionBoard());
+    TurnTiles(quarterTurns);
+    if (motionEnabled && rotateIndex != before)
+        motion.Turned(MotionBoard(), rotateIndex - before, FloorCentre());
+}
+
+eng::Vec2 BoxController::FloorCentre() const {
+    // The mean of the extreme corners of the tile rectangles.
+    Extent floor;
+    for (const auto& column : floorTiles)
+        for (const BoxIsometric* tile : column) floor.Add(tile->GetRect());
+    return {(floor.minX + floor.maxX) * 0.5f, (floor.minY + floor.maxY) * 0.5f};
+}
+
+void BoxController::TurnTiles(int quarterTurns) {
     // The smallest number of turns >= 0 that ends in the same place as a negative one.
     if (quarterTurns < 0) quarterTurns = (quarterTurns % 4 + 4) % 4;
     rotateIndex = (rotateIndex + quarterTurns) % 4;
@@ -385,7 +438,7 @@ void BoxController::UpdateColumn(const IntPoint& cell) {
         return;
     }
     // The edit acts on the board as it is, as a tap does: flights land and a turn ends.
-    if (motionEnabled) motion.FinishFlightsAndTurn(*this);
+    if (motionEnabled) motion.FinishFlightsAndTurn(MotionBoard());
     const float h = InputHelper::GetUnscaledWindowSize().height;
     const eng::Rect rect = GetRectByGridPosition(cell);
     bool changed = false;
@@ -440,7 +493,7 @@ void BoxController::SetMotionEnabled(bool enabled) {
     }
     UnscheduleUpdate();
     // A board stopped mid-motion shows its boxes where they are.
-    motion.Still(*this);
+    motion.Still(MotionBoard());
 }
 
 void BoxController::StartWinWave(float delay) {
@@ -448,25 +501,15 @@ void BoxController::StartWinWave(float delay) {
 }
 
 void BoxController::Update(float dt) {
-    if (motionEnabled) motion.Step(*this, dt);
+    if (motionEnabled) motion.Step(MotionBoard(), dt);
 }
 
 eng::Rect BoxController::GetScreenExtent() const {
-    bool first = true;
-    float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
-    auto add = [&](const BoxIsometric* box) {
-        const eng::Rect& r = box->GetScreenBounds();
-        if (first) {
-            minX = r.MinX(), minY = r.MinY(), maxX = r.MaxX(), maxY = r.MaxY();
-            first = false;
-        }
-        minX = std::min(minX, r.MinX()), minY = std::min(minY, r.MinY());
-        maxX = std::max(maxX, r.MaxX()), maxY = std::max(maxY, r.MaxY());
-    };
+    Extent shown;
     for (const auto& column : floorTiles)
-        for (const BoxIsometric* tile : column) add(tile);
-    for (const BoxIsometric* gem : allGems) add(gem);
-    return eng::Rect(minX, minY, maxX - minX, maxY - minY);
+        for (const BoxIsometric* tile : column) shown.Add(tile->GetScreenBounds());
+    for (const BoxIsometric* gem : allGems) shown.Add(gem->GetScreenBounds());
+    return eng::Rect(shown.minX, shown.minY, shown.maxX - shown.minX, shown.maxY - shown.minY);
 }
 
 // --- picking and the move rules -----------------------------------------------------
@@ -483,22 +526,22 @@ BoxIsometric* BoxController::GetBoxByTouchPointThroughProjection(eng::Vec2 point
 
 void BoxController::OnTouchBegin(eng::Vec2 point) {
     // The tap acts on the grid as it is; the view catches up at once.
-    if (motionEnabled) motion.FinishFlightsAndTurn(*this);
+    if (motionEnabled) motion.FinishFlightsAndTurn(MotionBoard());
     OnTouchEndGameplay(point);
 }
 
 void BoxController::OnTouchEnd(eng::Vec2 point) {}
 
 void BoxController::OnTouchEndGameplay(eng::Vec2 point) {
-    LevelArray3D* grid = WorkingGrid();
-    if (!grid) return;
+    PlaySession& game = Session();
+    if (!game.Grid()) return;
     BoxIsometric* hit = GetBoxByTouchPointThroughProjection(point);
     std::optional<GridCell> hitCell;
     std::optional<GridCell> selectedCell;
     if (hit) hitCell = CellOf(*hit);
     if (selectedBox) selectedCell = CellOf(*selectedBox);
 
-    const TapDecision decision = DecideTap(*grid, LayerLimit(), selectedCell, hitCell);
+    const TapDecision decision = game.DecideTap(selectedCell, hitCell);
     switch (decision.outcome) {
         case TapOutcome::Nothing:
             break;
@@ -522,20 +565,23 @@ void BoxController::OnTouchEndGameplay(eng::Vec2 point) {
             SoundManager::Inst()->PlaySoundEffect("denied");
             break;
         case TapOutcome::MakeMove:
-            MakeMove(selectedBox, {decision.landing.x, decision.landing.y}, decision.landing.layer);
+            MakeMove(selectedBox, {*selectedCell, decision.landing});
             break;
     }
 }
 
-bool BoxController::RelocateGem(BoxIsometric* gem, const GridCell& to) {
-    LevelArray3D* grid = WorkingGrid();
+bool BoxController::RelocateGem(BoxIsometric* gem, const Move& move, GridChange change) {
+    PlaySession& game = Session();
+    const GridCell& to = move.to;
     const IntPoint cell(to.x, to.y);
-    if (!gem || !grid || to.layer < 0 || to.layer >= static_cast<int>(layerBoxes.size()) ||
-        !GetFloorTile(cell)) {
+    const bool allowed = change == GridChange::Make ? game.IsLegal(move) : game.CanUndo();
+    if (!gem || !allowed || !(CellOf(*gem) == move.from) || to.layer < 0 ||
+        to.layer >= static_cast<int>(layerBoxes.size()) || !GetFloorTile(cell)) {
         MY_ASSERT(false, "RelocateGem: the rules allowed a move the board cannot show");
         return false;
     }
-    const GridCell from = CellOf(*gem);
+    const GridCell& from = move.from;
+    const eng::Vec2 shownBefore = gem->GetSpriteHome();
 
     gem->UpdateGridPositionAndZ(cell, to.layer);
     gem->UpdateProjection(InputHelper::GetUnscaledWindowSize().height, projectionOrigin,
@@ -547,14 +593,16 @@ bool BoxController::RelocateGem(BoxIsometric* gem, const GridCell& to) {
         layerBoxes[static_cast<size_t>(to.layer)].push_back(gem);
     }
 
-    const bool applied = ApplyMoveToGrid(*grid, LayerLimit(), from, to);
+    const bool applied =
+        change == GridChange::Make ? game.Apply(move) : game.Undo() == PlaySession::UndoOutcome::Undone;
     MY_ASSERT(applied, "RelocateGem: the grid refused a move the rules allowed");
 
     SortLayerAfterMove(gem, from.layer);
+    if (motionEnabled) motion.GemMoved(MotionBoard(), *gem, shownBefore - gem->GetSpriteHome());
     return true;
 }
 
-void BoxController::MakeMove(BoxIsometric* gem, const IntPoint& cell, int layer) {
+void BoxController::MakeMove(BoxIsometric* gem, const Move& move) {
     if (!gem) {
         MY_ASSERT(false, "MakeMove: no gem is selected");
         return;
@@ -563,17 +611,15 @@ void BoxController::MakeMove(BoxIsometric* gem, const IntPoint& cell, int layer)
     // move is finished.
     eng::Held<BoxController> keepAlive(this);
 
-    const GridCell from = CellOf(*gem);
     const int colour = gem->GetColorIndex();
-    if (!RelocateGem(gem, {cell.x, cell.y, layer})) return;
-    moveHistory.push_back({from, {cell.x, cell.y, layer}});
+    if (!RelocateGem(gem, move, GridChange::Make)) return;
 
-    eng::Trace::Emit("move", {{"from_x", from.x},
-                              {"from_y", from.y},
-                              {"from_layer", from.layer},
-                              {"to_x", cell.x},
-                              {"to_y", cell.y},
-                              {"to_layer", layer},
+    eng::Trace::Emit("move", {{"from_x", move.from.x},
+                              {"from_y", move.from.y},
+                              {"from_layer", move.from.layer},
+                              {"to_x", move.to.x},
+                              {"to_y", move.to.y},
+                              {"to_layer", move.to.layer},
                               {"colour", colour}});
     EventLocator::Inst()->Notify<Event_GameplayBlockMoved>();
     SoundManager::Inst()->PlayMoveBlock(colour);
@@ -581,30 +627,26 @@ void BoxController::MakeMove(BoxIsometric* gem, const IntPoint& cell, int layer)
 }
 
 bool BoxController::UndoLastMove() {
-    LevelArray3D* grid = WorkingGrid();
-    if (moveHistory.empty() || selectedBox || !grid) return false;
+    PlaySession& game = Session();
+    if (game.History().empty() || selectedBox || !game.Grid()) return false;
     // Like a tap, an undo acts on the grid as it is; the view catches up at once.
-    if (motionEnabled) motion.FinishFlightsAndTurn(*this);
-    const MadeMove last = moveHistory.back();
-    const int limit = LayerLimit();
+    if (motionEnabled) motion.FinishFlightsAndTurn(MotionBoard());
+    const Move last = game.History().back();
 
-    // Taking the move back must itself be a legal move: the gem picked up where the move
-    // put it, then the box under the cell it came from tapped.
+    // Taking the move back must itself be a legal move, and the gem the board shows where
+    // the move put it must be the gem the grid holds there.
     BoxIsometric* gem = GetGemAt(last.to);
-    const GridCell under{last.from.x, last.from.y, last.from.layer == 0 ? kFloorLayer : last.from.layer - 1};
-    const bool fits = gem && grid->Get(last.to.layer, last.to.x, last.to.y) == gem->GetColorIndex() &&
-                      DecideTap(*grid, limit, std::nullopt, last.to).outcome == TapOutcome::Select &&
-                      DecideTap(*grid, limit, last.to, under) == TapDecision{TapOutcome::MakeMove, last.from};
+    const bool fits = gem && game.Grid()->Get(last.to.layer, last.to.x, last.to.y) == gem->GetColorIndex() &&
+                      game.CanUndo();
     if (!fits) {
         MY_LOG_ERROR("BoxController::UndoLastMove: the board no longer holds the moves it made; %d forgotten",
-                     static_cast<int>(moveHistory.size()));
-        moveHistory.clear();
+                     static_cast<int>(game.History().size()));
+        game.Begin(game.Grid(), game.LayerLimit());
         return false;
     }
 
     const int colour = gem->GetColorIndex();
-    if (!RelocateGem(gem, last.from)) return false;
-    moveHistory.pop_back();
+    if (!RelocateGem(gem, Reversed(last), GridChange::TakeBack)) return false;
     eng::Trace::Emit("undo", {{"from_x", last.from.x},
                               {"from_y", last.from.y},
                               {"from_layer", last.from.layer},

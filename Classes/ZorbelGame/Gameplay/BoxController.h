@@ -2,42 +2,45 @@
 // the level's working grid, laid out in world units from the board size, projected
 // around the board's origin, with the board image under them. It turns in quarter
 // turns, finds the box under a touch and plays the move rules on it: each tap goes
-// to the engine-free rules (MoveRules.h) for one decision, which the board then
-// carries out on its boxes, its depth order, the grid, the event bus and the sounds.
+// to the engine-free rules (MoveRules.h) for one decision, and every move it makes is a
+// value (Move) that the board's play session (PlaySession) applies to the grid, while the
+// board carries it out on its boxes, its depth order, the event bus and the sounds.
 //
 // A board is a scene node; gem sprites (drawing orders from 1) and the board image
 // (drawing order -1) are its children. Projections use the height H of the game's
 // virtual window (InputHelper::GetUnscaledWindowSize), and the origin is kept in
 // window coordinates (y down from the top edge).
 //
-// The board keeps the moves made since it was last built, so that the player can take
-// them back one by one (UndoLastMove), back to the start.
+// The session keeps the moves made since the board was last built, so that the player
+// can take them back one by one (UndoLastMove), back to the start.
 // What is drawn follows the boxes through BoardMotion when a screen switches motion on
-// for the board: flights, turns, the lifted selection, the shake of a refusal and the
-// win wave change only sprites, never the boxes, the grid or the trace.
+// for the board: the board tells it of every move, undo, turn and rebuild; flights,
+// turns, the lifted selection, the shake of a refusal and the win wave change only
+// sprites, never the boxes, the grid or the trace.
 //
 // Trace lines for scripted runs: "select" and "deselect" (x, y, layer), "move"
 // (from_x, from_y, from_layer, to_x, to_y, to_layer, colour), "denied" (reason
 // "layer limit" or "covered", and the tapped box's x, y, layer), "undo" (from_x,
 // from_y, from_layer, to_x, to_y, to_layer: the move taken back, as it was made).
 //
-// Depends on BoardMotion, BoxIsometric, BoxSorter, MathIsometric, MoveRules, LevelCheck
-// (the sides drawn), LevelInfo, TextureHelper, SpriteHelper, SoundManager, InputHelper,
+// Depends on BoardMotion, BoxIsometric, BoxSorter, MathIsometric, MoveRules, PlaySession,
+// LevelCheck (the sides drawn), LevelInfo, TextureHelper, SpriteHelper, SoundManager, InputHelper,
 // EventLocator (Event_GameplayBlockMoved), the engine's Node, Sprite and Trace, and the
 // game's log.
 #pragma once
 
 #include <vector>
 
-#include "BoardMotion.h"
-#include "BoxIsometric.h"
-#include "IntPoint.h"
-#include "LevelInfo.h"
-#include "MoveRules.h"
-#include "SharedPtr.h"
+#include "CommonClasses/Ferrox/SharedPtr.h"
+#include "ZorbelGame/Gameplay/BoardMotion.h"
+#include "ZorbelGame/Gameplay/BoxIsometric.h"
+#include "ZorbelGame/Gameplay/IntPoint.h"
+#include "ZorbelGame/Gameplay/MoveRules.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
 #include "eng/geometry.h"
 #include "eng/node.h"
 #include "eng/sprite.h"
+#include "puzzle/PlaySession.h"
 
 class GLPrimitiveDraw;
 
@@ -108,15 +111,11 @@ public:
     // works on.
     bool IsWinSituation() const;
 
-    // A move as it was made: the cell the gem left and the cell it landed on.
-    struct MadeMove {
-        GridCell from;
-        GridCell to;
-        bool operator==(const MadeMove&) const = default;
-    };
     // The moves made since the board was last built (every Reset empties it), oldest
     // first, less those taken back.
-    const std::vector<MadeMove>& GetMoveHistory() const { return moveHistory; }
+    const std::vector<Move>& GetMoveHistory() const { return session.History(); }
+    // The game on this board: its live grid (the level's working grid) and history.
+    const PlaySession& GetSession() const { return session; }
     // Takes back the last move: its gem goes back where it came from, in the grid, its
     // box and the depth order, as the move had changed them, on a turned board as on an
     // unturned one; then the "undo" trace line and the gem's move sound. Taking a move
@@ -173,14 +172,29 @@ private:
     BoxController(GLPrimitiveDraw* drawer, bool gray);
 
     void OnTouchEndGameplay(eng::Vec2 point);
-    // The steps of a made move, in order: the box, the layer lists, the grid, the
-    // depth order (RelocateGem), the history, the event, the move sound, the selection.
-    void MakeMove(BoxIsometric* gem, const IntPoint& cell, int layer);
+    // The steps of a made move, in order: the box, the layer lists, the grid and the
+    // history (the session), the depth order (RelocateGem), the trace, the event, the move
+    // sound, the selection.
+    void MakeMove(BoxIsometric* gem, const Move& move);
+    // How the session takes the change of RelocateGem: as a move made, or as the last
+    // move taken back.
+    enum class GridChange { Make, TakeBack };
     // What a move and its undo change on the board, in this order: the gem's cell and
-    // its projection there, the layer lists, the grid, the depth order. No sound, no
-    // trace, no event. False (and the assertion), changing nothing, when the board has
+    // its projection there, the layer lists, the grid (through the session), the depth
+    // order; then the motion is told. No sound, no trace, no event. False (and the
+    // assertion), changing nothing, when the session refuses the change or the board has
     // no such layer or cell.
-    bool RelocateGem(BoxIsometric* gem, const GridCell& to);
+    bool RelocateGem(BoxIsometric* gem, const Move& move, GridChange change);
+    // The play session on the level's working grid as it is now: a grid replaced or
+    // resized since the session began starts a new game.
+    PlaySession& Session();
+    // What the motion reads of this board.
+    BoardMotion::Board MotionBoard();
+    // Turns the floor tiles, projects and sorts (RotateBoxField without telling the
+    // motion, for a rebuild).
+    void TurnTiles(int quarterTurns);
+    // The centre of the floor tiles' rectangles, in world units.
+    eng::Vec2 FloorCentre() const;
     // After `gem` moved from layer `fromLayer`: relinks it within its new layer, sorts
     // that layer again and renumbers the drawing orders.
     void SortLayerAfterMove(BoxIsometric* gem, int fromLayer);
@@ -211,7 +225,7 @@ private:
     eng::Held<eng::Sprite> boardSprite;
     GLPrimitiveDraw* polygonDrawer = nullptr;
     bool isGray = false;
-    std::vector<MadeMove> moveHistory;
+    PlaySession session;
     bool motionEnabled = false;
     BoardMotion motion;
 };

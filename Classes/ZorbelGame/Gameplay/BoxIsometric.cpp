@@ -1,10 +1,10 @@
-#include "BoxIsometric.h"
+#include "ZorbelGame/Gameplay/BoxIsometric.h"
 
 #include <cmath>
 
-#include "DebugLog.h"
-#include "SpriteHelper.h"
-#include "TextureHelper.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
+#include "CommonClasses/CorePlatform/SpriteHelper.h"
+#include "Utility/TextureHelper.h"
 
 namespace {
 

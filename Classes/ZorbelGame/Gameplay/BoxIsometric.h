@@ -18,9 +18,9 @@
 
 #include <vector>
 
-#include "GemViewState.h"
-#include "IntPoint.h"
-#include "MathIsometric.h"
+#include "ZorbelGame/Gameplay/GemViewState.h"
+#include "ZorbelGame/Gameplay/IntPoint.h"
+#include "ZorbelGame/Gameplay/MathIsometric.h"
 #include "eng/geometry.h"
 #include "eng/node.h"
 #include "eng/sprite.h"

@@ -1,7 +1,7 @@
-#include "BoxSorter.h"
+#include "ZorbelGame/Gameplay/BoxSorter.h"
 
-#include "BoxIsometric.h"
-#include "DebugLog.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
+#include "ZorbelGame/Gameplay/BoxIsometric.h"
 
 void BoxSorter::UpdateLinks(BoxIsometric* a, BoxIsometric* b) {
     if (!a->IsProjectionOverlap(*b)) return;

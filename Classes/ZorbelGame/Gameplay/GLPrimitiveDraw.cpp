@@ -1,6 +1,6 @@
-#include "GLPrimitiveDraw.h"
+#include "ZorbelGame/Gameplay/GLPrimitiveDraw.h"
 
-#include "DebugLog.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
 #include "eng/runtime.h"
 
 GLPrimitiveDraw::GLPrimitiveDraw() {

@@ -1,27 +1,25 @@
-// What the board's motion (BoardMotion) remembers of one gem between frames: where it
-// last saw the gem, and how far its flight, lift and shake have come. Plain data kept
-// inside the gem box, so it is gone with the box.
-// Depends on IntPoint and the engine's Sprite.
+// What the board's motion (BoardMotion) keeps of one gem between frames: whether a frame
+// has shown it yet, the drawing orders of a turn, and how far its flight, lift and shake
+// have come. Plain data kept inside the gem box, so it is gone with the box.
+// Depends on the engine's Sprite.
 #pragma once
 
-#include "IntPoint.h"
 #include "eng/geometry.h"
 #include "eng/sprite.h"
 
 struct GemViewState {
-    // Whether the motion has seen the gem once; a gem it has not seen appears in place.
+    // Whether a frame has shown the gem yet; a gem no frame has shown appears in place.
     bool seen = false;
-    IntPoint cell;
-    int layer = 0;
-    // The sprite's home relative to the board's projection origin on the screen, as
-    // last seen; the origin moves with the floating board, this does not.
-    eng::Vec2 home;
-    // The sprite's drawing order as last seen: the order of the view before a turn.
-    int z = 0;
+    // During a turn: the sprite's drawing order before the turn (shown until halfway) and
+    // the one the depth sort gave it for the new side (shown from halfway on).
+    int turnStartZ = 0;
+    int depthZ = 0;
 
     // Seconds into the flight, below 0 when the gem is not flying; the flight starts
-    // `flightFrom` away from where it lands.
+    // `flightFrom` away from where it lands. A move told since the last frame waits
+    // (pending) for the next one, which shows its flight at the very beginning.
     float flightTime = -1.0f;
+    bool flightPending = false;
     eng::Vec2 flightFrom;
     // While the gem flies its own sprite is hidden and this copy is drawn above every
     // gem, so that it passes in front of what it crosses.

@@ -1,12 +1,13 @@
-#include "IconsHolder.h"
+#include "ZorbelGame/Gameplay/IconsHolder.h"
+
+#include "CommonClasses/CorePlatform/ProcessHome.h"
 
 #include <string>
 
-#include "DebugLog.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
 
 IconsHolder* IconsHolder::Inst() {
-    static IconsHolder instance;
-    return &instance;
+    return &ProcessHome::Current().Get<IconsHolder>();
 }
 
 IconsHolder::~IconsHolder() {

@@ -44,6 +44,7 @@ public:
     IconsHolder& operator=(const IconsHolder&) = delete;
 
 private:
+    friend class ProcessHome;  // makes the one instance
     IconsHolder() = default;
 
     eng::Held<eng::Frame> frames[kCellCount];

@@ -1,4 +1,4 @@
-#include "MathIsometric.h"
+#include "ZorbelGame/Gameplay/MathIsometric.h"
 
 eng::Vec2 MathIsometric::GetProjection2D(float h, eng::Vec2 origin, const Point3& p, float scale) {
     const float sx = scale * p.x;

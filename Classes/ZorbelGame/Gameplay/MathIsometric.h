@@ -10,8 +10,8 @@
 // Depends on eng/geometry.h (Vec2) only.
 #pragma once
 
-#include "IntPoint.h"
-#include "Point3.h"
+#include "ZorbelGame/Gameplay/IntPoint.h"
+#include "ZorbelGame/Gameplay/Point3.h"
 #include "eng/geometry.h"
 
 class MathIsometric {

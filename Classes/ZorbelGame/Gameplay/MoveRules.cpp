@@ -1,4 +1,4 @@
-#include "MoveRules.h"
+#include "ZorbelGame/Gameplay/MoveRules.h"
 
 #include <algorithm>
 
@@ -42,15 +42,26 @@ TapDecision DecideTap(const LevelArray3D& grid, int maxLayerCount, const std::op
     return {TapOutcome::MakeMove, {hit->x, hit->y, above}};
 }
 
-bool ApplyMoveToGrid(LevelArray3D& grid, int maxLayerCount, const GridCell& from, const GridCell& landing) {
-    if (!IsExistsBoxWithGridPosition(grid, maxLayerCount, from.x, from.y, from.layer)) return false;
-    if (landing.layer < 0 || landing.layer >= maxLayerCount) return false;
-    if (!grid.Contains(landing.layer, landing.x, landing.y)) return false;
-    if (grid.Get(landing.layer, landing.x, landing.y) != 0) return false;
-    const int32_t colour = grid.Get(from.layer, from.x, from.y);
-    grid.Set(from.layer, from.x, from.y, 0);
-    grid.Set(landing.layer, landing.x, landing.y, colour);
+GridCell BoxBelow(const GridCell& cell) {
+    return {cell.x, cell.y, cell.layer == 0 ? kFloorLayer : cell.layer - 1};
+}
+
+bool IsLegalMove(const LevelArray3D& grid, int maxLayerCount, const Move& move) {
+    return DecideTap(grid, maxLayerCount, std::nullopt, move.from).outcome == TapOutcome::Select &&
+           DecideTap(grid, maxLayerCount, move.from, BoxBelow(move.to)) ==
+               TapDecision{TapOutcome::MakeMove, move.to};
+}
+
+bool ApplyMove(LevelArray3D& grid, int maxLayerCount, const Move& move) {
+    if (!IsLegalMove(grid, maxLayerCount, move)) return false;
+    const int32_t colour = grid.Get(move.from.layer, move.from.x, move.from.y);
+    grid.Set(move.from.layer, move.from.x, move.from.y, 0);
+    grid.Set(move.to.layer, move.to.x, move.to.y, colour);
     return true;
+}
+
+Move Reversed(const Move& move) {
+    return {move.to, move.from};
 }
 
 bool IsWinSituation(const LevelArray3D& startGrid, const LevelArray3D& targetGrid) {
@@ -63,18 +74,13 @@ GridCell TopBoxOfColumn(const LevelArray3D& grid, int maxLayerCount, int x, int 
     return {x, y, kFloorLayer};
 }
 
-TapDecision DecideMove(const LevelArray3D& grid, int maxLayerCount, const Move& move) {
-    const GridCell source = TopBoxOfColumn(grid, maxLayerCount, move.x1, move.y1);
-    if (source.layer == kFloorLayer) return {TapOutcome::Nothing, {}};
-    const GridCell target = TopBoxOfColumn(grid, maxLayerCount, move.x2, move.y2);
-    return DecideTap(grid, maxLayerCount, source, target);
-}
-
-bool ApplyMove(LevelArray3D& grid, int maxLayerCount, const Move& move) {
-    const TapDecision decision = DecideMove(grid, maxLayerCount, move);
-    if (decision.outcome != TapOutcome::MakeMove) return false;
-    const GridCell source = TopBoxOfColumn(grid, maxLayerCount, move.x1, move.y1);
-    return ApplyMoveToGrid(grid, maxLayerCount, source, decision.landing);
+std::optional<Move> ColumnMove(const LevelArray3D& grid, int maxLayerCount, int x1, int y1, int x2, int y2) {
+    const GridCell source = TopBoxOfColumn(grid, maxLayerCount, x1, y1);
+    if (source.layer == kFloorLayer) return std::nullopt;
+    const GridCell target = TopBoxOfColumn(grid, maxLayerCount, x2, y2);
+    const TapDecision decision = DecideTap(grid, maxLayerCount, source, target);
+    if (decision.outcome != TapOutcome::MakeMove) return std::nullopt;
+    return Move{source, decision.landing};
 }
 
 std::vector<Move> LegalMoves(const LevelArray3D& grid, int maxLayerCount) {
@@ -83,11 +89,9 @@ std::vector<Move> LegalMoves(const LevelArray3D& grid, int maxLayerCount) {
     for (int x1 = 0; x1 < side; ++x1)
         for (int y1 = 0; y1 < side; ++y1)
             for (int x2 = 0; x2 < side; ++x2)
-                for (int y2 = 0; y2 < side; ++y2) {
-                    const Move move{x1, y1, x2, y2};
-                    if (DecideMove(grid, maxLayerCount, move).outcome == TapOutcome::MakeMove)
-                        moves.push_back(move);
-                }
+                for (int y2 = 0; y2 < side; ++y2)
+                    if (const std::optional<Move> move = ColumnMove(grid, maxLayerCount, x1, y1, x2, y2))
+                        moves.push_back(*move);
     return moves;
 }
 

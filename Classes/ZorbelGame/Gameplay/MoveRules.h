@@ -1,12 +1,13 @@
 // The puzzle's move rules and win test, as plain functions over a level grid and the
-// level's layer limit M. The board controller turns each tap into DecideTap and, for a
-// move, calls ApplyMoveToGrid; the solver, the level tool and the tests use the column
-// view below (Move, ApplyMove, LegalMoves), which is built from the same tap rules.
+// level's layer limit M. A tap becomes one decision (DecideTap); a made move is a value
+// (Move) that ApplyMove, the one function that moves a gem in a grid, carries out. The
+// play session, the board, hints, the solver, the level tool and the tests all use that
+// one type; the column view below lists the moves of a grid as a player sees them.
 // Depends on LevelArray3D and IntPoint only: no engine, no Lua, no logging.
 #pragma once
 
-#include "IntPoint.h"
-#include "LevelArray3D.h"
+#include "ZorbelGame/Gameplay/IntPoint.h"
+#include "ZorbelGame/LuaLoader/LevelArray3D.h"
 
 #include <optional>
 #include <vector>
@@ -53,51 +54,63 @@ inline bool IsExistsBoxWithGridPosition(const LevelArray3D& grid, int maxLayerCo
 TapDecision DecideTap(const LevelArray3D& grid, int maxLayerCount, const std::optional<GridCell>& selected,
                       const std::optional<GridCell>& hit);
 
-// Moves the gem at `from` to `landing`: the old cell becomes 0, the landing cell the
-// gem's colour. Returns false and changes nothing when `from` holds no gem or `landing`
-// is not an empty cell of the grid below the layer limit.
-bool ApplyMoveToGrid(LevelArray3D& grid, int maxLayerCount, const GridCell& from, const GridCell& landing);
-
 // The level is won when the start grid equals the target grid, whichever grid a board
 // is working on.
 bool IsWinSituation(const LevelArray3D& startGrid, const LevelArray3D& targetGrid);
 
-// ---- Column view: moves as values ------------------------------------------------------
+// ---- Moves as values -------------------------------------------------------------------
 //
-// A move names two columns: take the top gem of column (x1, y1) and put it on top of
-// column (x2, y2). It stands for the two taps a player makes: select the top gem of the
-// first column, then tap the top box of the second (its highest gem, or its floor tile
-// when the column is empty). A move is legal exactly when DecideTap answers MakeMove for
-// those two taps. That makes a move legal when the first column holds a gem, the second
-// is a different column, and the second holds fewer than M gems.
+// A move takes the gem at `from` to the empty cell `to`. It stands for the two taps a
+// player makes: select the gem at `from`, then tap the box directly below `to` (the gem
+// under it, or the floor tile of its cell when `to` lies on layer 0). A move is legal
+// exactly when the tap rules answer Select to the first tap and MakeMove onto `to` to the
+// second, so a legal move never leaves a gem floating and never breaks the layer limit.
+struct Move {
+    GridCell from;
+    GridCell to;
+    bool operator==(const Move&) const = default;
+};
+
+// The box a player taps to put a gem on `cell`: the gem below it, or the floor tile when
+// `cell` lies on layer 0.
+GridCell BoxBelow(const GridCell& cell);
+
+// Whether the tap rules allow `move` on `grid` (see above).
+bool IsLegalMove(const LevelArray3D& grid, int maxLayerCount, const Move& move);
+
+// Makes `move`: the cell it leaves becomes 0 and the cell it lands on the gem's colour.
+// Returns false and leaves the grid unchanged when the move is not legal. Every move of
+// the game changes a grid through here.
+bool ApplyMove(LevelArray3D& grid, int maxLayerCount, const Move& move);
+
+// The move that takes `move` back: its gem from where it landed to where it came from.
+// Right after `move` it is legal again.
+Move Reversed(const Move& move);
+
+// ---- Column view ------------------------------------------------------------------------
+//
+// A player sees a grid as columns: taking the top gem of column (x1, y1) and putting it on
+// top of column (x2, y2) is the move of the two taps that select that top gem and then hit
+// the top box of the second column (its highest gem, or its floor tile when the column is
+// empty). Such a move is legal when the first column holds a gem, the second is a
+// different column, and the second holds fewer than M gems.
 //
 // For grids without floating gems (no gem above an empty cell) these column moves are
 // every move a player can make: in a column stacked from layer 0 without gaps only the
 // top gem has nothing on top, so only it can be selected, and only the top box has an
 // empty cell above it, so tapping any lower box is refused. Grids with floating gems
 // allow more tap moves than these, which is why the solver refuses them.
-struct Move {
-    int x1 = 0;
-    int y1 = 0;
-    int x2 = 0;
-    int y2 = 0;
-    bool operator==(const Move&) const = default;
-};
 
 // The top box of column (x, y): its highest gem below the layer limit, or the floor tile
 // when the column holds none.
 GridCell TopBoxOfColumn(const LevelArray3D& grid, int maxLayerCount, int x, int y);
 
-// The decision the tap rules give for the two taps of `move` (see above); Nothing when
-// the first column is empty or outside the grid.
-TapDecision DecideMove(const LevelArray3D& grid, int maxLayerCount, const Move& move);
+// The move of the top gem of column (x1, y1) onto column (x2, y2), or none when the tap
+// rules refuse it (the first column empty or outside the grid among others).
+std::optional<Move> ColumnMove(const LevelArray3D& grid, int maxLayerCount, int x1, int y1, int x2, int y2);
 
-// Makes `move` when the tap rules allow it. Returns false and leaves the grid unchanged
-// when they refuse it.
-bool ApplyMove(LevelArray3D& grid, int maxLayerCount, const Move& move);
-
-// Every legal move of the grid, sources in the order x then y, and for each source its
-// targets in the same order.
+// Every legal column move of the grid, sources in the order x then y, and for each source
+// its targets in the same order.
 std::vector<Move> LegalMoves(const LevelArray3D& grid, int maxLayerCount);
 
 // Finds a gem below the layer limit that stands above an empty cell; returns false when

@@ -1,11 +1,11 @@
-#include "LevelInfo.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
 
 #include <cmath>
 
-#include "DebugLog.h"
-#include "FileHelper.h"
-#include "LuaStateContext.h"
-#include "StringHelper.h"
+#include "CommonClasses/CoreFerrox/LuaStateContext.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
+#include "CommonClasses/CorePlatform/FileHelper.h"
+#include "CommonClasses/CorePlatform/StringHelper.h"
 #include "eng/files.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "LevelArray3D.h"
+#include "ZorbelGame/LuaLoader/LevelArray3D.h"
 
 class LuaStateContext;
 

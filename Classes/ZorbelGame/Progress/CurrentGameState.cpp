@@ -1,14 +1,15 @@
-#include "CurrentGameState.h"
+#include "ZorbelGame/Progress/CurrentGameState.h"
 
-#include "FileHelper.h"
-#include "LevelProgress.h"
-#include "LuaStateContext.h"
+#include "CommonClasses/CorePlatform/ProcessHome.h"
+
+#include "CommonClasses/CoreFerrox/LuaStateContext.h"
+#include "CommonClasses/CorePlatform/FileHelper.h"
+#include "ZorbelGame/Progress/LevelProgress.h"
 #include "eng/audio.h"
 #include "eng/files.h"
 
 CurrentGameState* CurrentGameState::Inst() {
-    static CurrentGameState instance;
-    return &instance;
+    return &ProcessHome::Current().Get<CurrentGameState>();
 }
 
 std::string CurrentGameState::GetStateFilePath() {

@@ -39,6 +39,7 @@ public:
     static std::string GetStateFilePath();
 
 private:
+    friend class ProcessHome;  // makes the one instance
     CurrentGameState() = default;
 
     bool musicOn_ = true;

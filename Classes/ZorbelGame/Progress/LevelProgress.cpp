@@ -1,17 +1,18 @@
-#include "LevelProgress.h"
+#include "ZorbelGame/Progress/LevelProgress.h"
+
+#include "CommonClasses/CorePlatform/ProcessHome.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 
-#include "DebugLog.h"
-#include "EventLocator.h"
-#include "Events.h"
-#include "LevelInfo.h"
-#include "Par.h"
-#include "SoundManager.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
+#include "CommonClasses/Ferrox/EventLocator.h"
+#include "CommonClasses/Ferrox/Events.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
 #include "eng/store.h"
 #include "eng/trace.h"
+#include "puzzle/Par.h"
 
 namespace {
 
@@ -25,14 +26,17 @@ bool CommitInt(const char* key, int value) {
 }  // namespace
 
 LevelProgress* LevelProgress::Inst() {
-    static LevelProgress instance;
-    return &instance;
+    return &ProcessHome::Current().Get<LevelProgress>();
 }
 
 LevelProgress::LevelProgress() {
-    // First of all, so that no reward can arrive unheard; it is never removed.
+    // First of all, so that no reward can arrive unheard.
     sk::Ads::shared()->addObserver(this);
     Reload();
+}
+
+LevelProgress::~LevelProgress() {
+    sk::Ads::shared()->removeObserver(this);
 }
 
 void LevelProgress::Reload() {
@@ -188,8 +192,12 @@ bool LevelProgress::SetTotalScore(int score) {
     return true;
 }
 
+void LevelProgress::SetRewardSound(QFunction<void()> play) {
+    rewardSound_ = play;
+}
+
 void LevelProgress::OnVideoReward(unsigned amount) {
-    SoundManager::Inst()->PlayBuySound();
+    rewardSound_();
     const unsigned most = static_cast<unsigned>(std::numeric_limits<int>::max());
     AddUnlockPoints(static_cast<int>(amount > most ? most : amount));
 }

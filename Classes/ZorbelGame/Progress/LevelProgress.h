@@ -16,17 +16,18 @@
 // Each change (a win with its score is one) writes one "progress" trace line with the
 // three values; a balance
 // change raises Event_UnlockPointsChanged once, after its commit.
-// It observes the ads bridge from its construction to the end of the process: a
-// rewarded video's amount becomes unlock points (the bridge delivers on the main
-// thread).
+// It observes the ads bridge for as long as it lives (from start-up to the end of the
+// process in the game): a rewarded video's amount becomes unlock points (the bridge
+// delivers on the main thread), after the reward sound that start-up hands it.
 // Depends on eng::Store, eng::Trace, LevelInfo (the level count), Par (kMaxStars), EventLocator,
-// SoundManager (the reward sound), sk::Ads and the game's log. Main thread only.
+// QFunction, sk::Ads and the game's log. Main thread only.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "Ads.h"
+#include "Bridges/Ads.h"
+#include "CommonClasses/Ferrox/QFunction.h"
 
 // A level's best: the fewest moves of a win and the most stars of a win, possibly from
 // two different wins. 0 for "none yet" in either.
@@ -95,6 +96,9 @@ public:
     // A rewarded video has paid `amount`: the reward sound, then the points. The ads
     // bridge's observer callback forwards here.
     void OnVideoReward(unsigned amount);
+    // What plays the reward sound (start-up hands the sound manager's buy sound); none
+    // plays nothing.
+    void SetRewardSound(QFunction<void()> play);
 
     // The ads bridge's reward notification; whichever network paid, the amount counts.
     void onVideoRewardReceived(sk::RewardedVideoNetworks network, unsigned int amount) override;
@@ -104,7 +108,9 @@ public:
     void Reload();
 
 private:
+    friend class ProcessHome;  // makes the one instance
     LevelProgress();
+    ~LevelProgress() override;
 
     void TraceValues() const;
     // A win of `levelIndex` opens the next level (CompleteLevel and RecordWin alike).
@@ -115,4 +121,5 @@ private:
     int unlockedLevelIndex_ = 0;
     int totalScore_ = 0;
     std::vector<LevelResult> best_;  // one per level
+    QFunction<void()> rewardSound_;
 };

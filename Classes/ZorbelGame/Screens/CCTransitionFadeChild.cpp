@@ -1,4 +1,4 @@
-#include "CCTransitionFadeChild.h"
+#include "ZorbelGame/Screens/CCTransitionFadeChild.h"
 
 #include "eng/action.h"
 #include "eng/runtime.h"
@@ -19,22 +19,22 @@ CCTransitionFadeChild* CCTransitionFadeChild::Create(float duration, SceneBase* 
 
 CCTransitionFadeChild::CCTransitionFadeChild(float duration, SceneBase* inScene,
                                              IScenesHideOutShowIn* observer)
-    : eng::Transition(duration, inScene), m_observer(observer) {}
+    : eng::Transition(duration, inScene), observer_(observer) {}
 
 void CCTransitionFadeChild::OnJoinScene() {
     eng::Transition::OnJoinScene();
-    if (m_started) return;
-    m_started = true;
+    if (started_) return;
+    started_ = true;
 
     if (InScene()) InScene()->SetVisible(false);
     eng::Runtime& runtime = eng::Runtime::Inst();
-    m_fadeLayer = eng::SolidLayer::Create(eng::Color4{0, 0, 0, m_startOpacity}, runtime.VisibleSize());
-    m_fadeLayer->SetPosition(runtime.VisibleOrigin());
-    AddChild(m_fadeLayer, kFadeLayerZOrder);
+    fadeLayer_ = eng::SolidLayer::Create(eng::Color4{0, 0, 0, startOpacity_}, runtime.VisibleSize());
+    fadeLayer_->SetPosition(runtime.VisibleOrigin());
+    AddChild(fadeLayer_, kFadeLayerZOrder);
 
     TracePhase("fade_in");
     const float half = Duration() * 0.5f;
-    m_fadeLayer->RunAction(eng::Sequence::Create({
+    fadeLayer_->RunAction(eng::Sequence::Create({
         eng::FadeTo::Create(half, 255),
         eng::CallNode::Create([this](eng::Node*) { HideOutShowIn(); }),
         eng::Delay::Create(kStepDelay),
@@ -48,29 +48,29 @@ void CCTransitionFadeChild::Redirect(SceneBase* inScene) {
     if (!inScene || !CanRedirect()) return;
     eng::Trace::Emit("transition", {{"phase", "redirect"}, {"name", inScene->Name()}});
     eng::Transition::Redirect(inScene);
-    inScene->SetVisible(m_swapped);
+    inScene->SetVisible(swapped_);
 }
 
 void CCTransitionFadeChild::HideOutShowIn() {
-    m_swapped = true;
+    swapped_ = true;
     TracePhase("black");
     if (InScene()) InScene()->SetVisible(true);
     if (OutScene()) OutScene()->SetVisible(false);
-    if (m_observer) m_observer->OnScenesHideOutShowIn(OutScene(), InScene());
+    if (observer_) observer_->OnScenesHideOutShowIn(OutScene(), InScene());
 }
 
 void CCTransitionFadeChild::PerformOnLeaveAndOnEnter() {
     // Set first: a change asked for from the new screen's OnEnter follows this fade.
-    m_stepsRun = true;
+    stepsRun_ = true;
     // Scenes that are not screens of the game (a plain engine scene) have no steps.
     if (auto* outgoing = dynamic_cast<SceneBase*>(OutScene())) outgoing->Leave();
     if (auto* incoming = dynamic_cast<SceneBase*>(InScene())) incoming->Enter();
 }
 
 void CCTransitionFadeChild::RunFadeOut() {
-    if (!m_fadeLayer) return;
+    if (!fadeLayer_) return;
     TracePhase("fade_out");
-    m_fadeLayer->RunAction(eng::Sequence::Create({
+    fadeLayer_->RunAction(eng::Sequence::Create({
         eng::FadeTo::Create(Duration() * 0.5f, 0),
         eng::CallNode::Create([this](eng::Node*) { FinishFade(); }),
     }));

@@ -22,8 +22,8 @@
 
 #include <cstdint>
 
-#include "IScenesHideOutShowIn.h"
-#include "SceneBase.h"
+#include "ZorbelGame/Screens/IScenesHideOutShowIn.h"
+#include "ZorbelGame/Screens/SceneBase.h"
 #include "eng/layer.h"
 #include "eng/transition.h"
 
@@ -44,29 +44,29 @@ public:
 
     // Whether the screens have not been told to leave and enter yet, so that the fade
     // can still go to another screen.
-    bool CanRedirect() const { return m_started && !m_stepsRun; }
+    bool CanRedirect() const { return started_ && !stepsRun_; }
     // Goes to `inScene` instead (retained; the screen it replaces is let go without
     // having been entered). Shown at once when the scenes have already swapped.
     void Redirect(SceneBase* inScene);
     // The black layer's opacity when the fade starts (0 unless set); it still reaches
     // full black half the duration later.
-    void SetStartOpacity(uint8_t opacity) { m_startOpacity = opacity; }
+    void SetStartOpacity(uint8_t opacity) { startOpacity_ = opacity; }
 
     void HideOutShowIn();
     void PerformOnLeaveAndOnEnter();
     void RunFadeOut();
 
     // The black layer, null until the timeline starts.
-    eng::SolidLayer* GetFadeLayer() const { return m_fadeLayer; }
+    eng::SolidLayer* GetFadeLayer() const { return fadeLayer_; }
 
 private:
     CCTransitionFadeChild(float duration, SceneBase* inScene, IScenesHideOutShowIn* observer);
     void FinishFade();
 
-    IScenesHideOutShowIn* m_observer;
-    eng::SolidLayer* m_fadeLayer = nullptr;  // a child of the transition
-    uint8_t m_startOpacity = 0;
-    bool m_started = false;
-    bool m_swapped = false;   // HideOutShowIn has run
-    bool m_stepsRun = false;  // PerformOnLeaveAndOnEnter has run
+    IScenesHideOutShowIn* observer_;
+    eng::SolidLayer* fadeLayer_ = nullptr;  // a child of the transition
+    uint8_t startOpacity_ = 0;
+    bool started_ = false;
+    bool swapped_ = false;   // HideOutShowIn has run
+    bool stepsRun_ = false;  // PerformOnLeaveAndOnEnter has run
 };

@@ -1,17 +1,17 @@
-#include "GameplayWinLayer.h"
+#include "ZorbelGame/Screens/GameplayWinLayer.h"
 
-#include "CustomActions.h"
-#include "EasingCurves.h"
-#include "IconsHolder.h"
-#include "InputHelper.h"
-#include "LevelInfo.h"
-#include "LevelProgress.h"
-#include "SceneManager.h"
-#include "ScreenParts.h"
-#include "SoundManager.h"
-#include "SpriteHelper.h"
-#include "StringHelper.h"
-#include "ZorbelSelectLevelLayer.h"
+#include "CommonClasses/CorePlatform/InputHelper.h"
+#include "CommonClasses/CorePlatform/SpriteHelper.h"
+#include "CommonClasses/CorePlatform/StringHelper.h"
+#include "CommonClasses/Ferrox/CustomActions.h"
+#include "CommonClasses/Ferrox/EasingCurves.h"
+#include "Utility/SoundManager.h"
+#include "ZorbelGame/Gameplay/IconsHolder.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
+#include "ZorbelGame/Progress/LevelProgress.h"
+#include "ZorbelGame/Screens/SceneManager.h"
+#include "ZorbelGame/Screens/ScreenParts.h"
+#include "ZorbelGame/Screens/ZorbelSelectLevelLayer.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ void GameplayWinLayer::Init() {
     }
 
     // After the last level there is no next one: back to level selection instead.
-    const bool hasNext = m_levelIndex + 1 < LevelInfo::GetLevelCount();
+    const bool hasNext = levelIndex_ + 1 < LevelInfo::GetLevelCount();
     ScreenParts::AddTextureButton(
         this, this, hasNext ? "textures/gui/638x128_next_lvl.png" : "textures/gui/back_menu.png",
         {w * 0.5f, h * 0.45f}, 0.75f, hasNext ? kNextLevelTag : kMenuTag);
@@ -62,13 +62,13 @@ void GameplayWinLayer::Init() {
         banner->SetPosition(w * 0.5f, h * 0.71f);
         banner->SetScale(0.75f);
     }
-    m_scoreLabel = ScreenParts::AddLabel(
+    scoreLabel_ = ScreenParts::AddLabel(
         this,
         StringHelper::format("LEVEL COMPLETE!\nTOTAL SCORE: %d", LevelProgress::Inst()->GetTotalScore()),
         {w * 0.5f, h * 0.7f}, 0.75f, eng::TextAlign::Center, 1);
 
-    m_starSprites =
-        ScreenParts::AddStars(this, m_stars, {w * 0.5f, h * kStarsY}, kStarsGap, kStarSize, kStarsZ);
+    starSprites_ =
+        ScreenParts::AddStars(this, stars_, {w * 0.5f, h * kStarsY}, kStarsGap, kStarSize, kStarsZ);
 }
 
 void GameplayWinLayer::PlayEntrance() {
@@ -80,19 +80,19 @@ void GameplayWinLayer::PlayEntrance() {
     SetPosition(window.width / 2, window.height / 2);
 
     // Opacity is a node's own: every node of the panel fades.
-    m_entranceOpacity.clear();
+    entranceOpacity_.clear();
     std::vector<eng::Node*> pending(Children().begin(), Children().end());
     while (!pending.empty()) {
         eng::Node* node = pending.back();
         pending.pop_back();
-        m_entranceOpacity.emplace_back(node, node->Opacity());
+        entranceOpacity_.emplace_back(node, node->Opacity());
         pending.insert(pending.end(), node->Children().begin(), node->Children().end());
     }
     auto show = [this](float t) {
         const float grown = MorvickGames::EasingCurves::eval(t, MorvickGames::EASING_BACK_OUT);
         SetScale(kEntranceScale + (1.0f - kEntranceScale) * grown);
-        for (auto& [node, opacity] : m_entranceOpacity) node->SetOpacity(static_cast<uint8_t>(opacity * t));
-        if (t >= 1.0f) m_entranceOpacity.clear();
+        for (auto& [node, opacity] : entranceOpacity_) node->SetOpacity(static_cast<uint8_t>(opacity * t));
+        if (t >= 1.0f) entranceOpacity_.clear();
     };
     show(0.0f);
     RunAction(CCCallLambdaEasingUpdate::Create(kEntranceSeconds, show, 0.0f, 1.0f));
@@ -106,7 +106,7 @@ void GameplayWinLayer::onClickAction(ig_interface::Button* button) {
     switch (button->Tag()) {
         case kNextLevelTag:
             RunAction(CCCallLambda::Create(0.01f, [this] {
-                if (m_nextLevelCallback) m_nextLevelCallback();
+                if (nextLevelCallback_) nextLevelCallback_();
             }));
             break;
         case kFacebookTag:

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "Button.h"
-#include "QFunction.h"
+#include "CommonClasses/Ferrox/Button.h"
+#include "CommonClasses/Ferrox/QFunction.h"
 #include "eng/label.h"
 #include "eng/node.h"
 #include "eng/sprite.h"
@@ -36,8 +36,8 @@ public:
 
     // The stars the win earned, 1 to 3, set before Init; 0 (a win that could not be
     // judged) shows none.
-    void SetStars(int stars) { m_stars = stars; }
-    int GetStars() const { return m_stars; }
+    void SetStars(int stars) { stars_ = stars; }
+    int GetStars() const { return stars_; }
     // Builds the labels, the banner, the stars and the buttons.
     void Init();
     // Fades the built panel in from nothing and scales it up from kEntranceScale, with
@@ -46,24 +46,24 @@ public:
     static constexpr float kEntranceSeconds = 0.35f;
     static constexpr float kEntranceScale = 0.8f;
     // Called 0.01 s after the next-level button is clicked.
-    void SetNextLevelCallback(QFunction<void()> callback) { m_nextLevelCallback = callback; }
+    void SetNextLevelCallback(QFunction<void()> callback) { nextLevelCallback_ = callback; }
 
-    int32_t GetLevelIndex() const { return m_levelIndex; }
-    eng::TextLabel* GetScoreLabel() const { return m_scoreLabel; }
+    int32_t GetLevelIndex() const { return levelIndex_; }
+    eng::TextLabel* GetScoreLabel() const { return scoreLabel_; }
     // The three stars from left to right, once built (none for an unjudged win).
-    const std::vector<eng::Sprite*>& GetStarSprites() const { return m_starSprites; }
+    const std::vector<eng::Sprite*>& GetStarSprites() const { return starSprites_; }
 
     void onTouch(ig_interface::Button* button, const ig_interface::TouchEvent& event) override;
     void onClickAction(ig_interface::Button* button) override;
 
 private:
-    explicit GameplayWinLayer(int32_t levelIndex) : m_levelIndex(levelIndex) {}
+    explicit GameplayWinLayer(int32_t levelIndex) : levelIndex_(levelIndex) {}
 
-    int32_t m_levelIndex;
-    QFunction<void()> m_nextLevelCallback;
-    eng::TextLabel* m_scoreLabel = nullptr;  // a child, once built
-    int m_stars = 0;
-    std::vector<eng::Sprite*> m_starSprites;  // children, once built
+    int32_t levelIndex_;
+    QFunction<void()> nextLevelCallback_;
+    eng::TextLabel* scoreLabel_ = nullptr;  // a child, once built
+    int stars_ = 0;
+    std::vector<eng::Sprite*> starSprites_;  // children, once built
     // Every node of the panel with the opacity it was built with, during the entrance.
-    std::vector<std::pair<eng::Node*, uint8_t>> m_entranceOpacity;
+    std::vector<std::pair<eng::Node*, uint8_t>> entranceOpacity_;
 };

@@ -1,10 +1,10 @@
-#include "GetUnlockPointsLayer.h"
+#include "ZorbelGame/Screens/GetUnlockPointsLayer.h"
 
-#include "Ads.h"
-#include "CustomActions.h"
-#include "InputHelper.h"
-#include "ScreenParts.h"
-#include "SoundManager.h"
+#include "Bridges/Ads.h"
+#include "CommonClasses/CorePlatform/InputHelper.h"
+#include "CommonClasses/Ferrox/CustomActions.h"
+#include "Utility/SoundManager.h"
+#include "ZorbelGame/Screens/ScreenParts.h"
 
 GetUnlockPointsLayer::~GetUnlockPointsLayer() {
     ig_interface::Button::RegisterWithTouchDispatcherAllButtonsWithParent(false, this, false);
@@ -35,7 +35,7 @@ void GetUnlockPointsLayer::onClickAction(ig_interface::Button* button) {
             break;
         case kBackTag:
             RunAction(CCCallLambda::Create(0.01f, [this] {
-                if (m_closeCallback) m_closeCallback();
+                if (closeCallback_) closeCallback_();
             }));
             break;
         default:

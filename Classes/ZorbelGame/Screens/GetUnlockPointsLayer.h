@@ -7,8 +7,8 @@
 // Depends on Button, ScreenParts, QFunction, CCCallLambda, SoundManager, sk::Ads.
 #pragma once
 
-#include "Button.h"
-#include "QFunction.h"
+#include "CommonClasses/Ferrox/Button.h"
+#include "CommonClasses/Ferrox/QFunction.h"
 #include "eng/node.h"
 
 class GetUnlockPointsLayer : public eng::Node, public ig_interface::IBtnDelegate {
@@ -23,11 +23,11 @@ public:
     // Builds the title and the two buttons.
     void Init();
     // Called 0.01 s after back is clicked; the opener removes the window in it.
-    void SetCloseCallback(QFunction<void()> callback) { m_closeCallback = callback; }
+    void SetCloseCallback(QFunction<void()> callback) { closeCallback_ = callback; }
 
     void onTouch(ig_interface::Button* button, const ig_interface::TouchEvent& event) override;
     void onClickAction(ig_interface::Button* button) override;
 
 private:
-    QFunction<void()> m_closeCallback;
+    QFunction<void()> closeCallback_;
 };

@@ -1,10 +1,10 @@
-#include "HintMarks.h"
+#include "ZorbelGame/Screens/HintMarks.h"
 
 #include <algorithm>
 
-#include "InputHelper.h"
-#include "MathIsometric.h"
-#include "SpriteHelper.h"
+#include "CommonClasses/CorePlatform/InputHelper.h"
+#include "CommonClasses/CorePlatform/SpriteHelper.h"
+#include "ZorbelGame/Gameplay/MathIsometric.h"
 
 namespace {
 
@@ -18,20 +18,14 @@ constexpr float kArrowTipShare = 0.1f;
 
 bool HintMarks::Show(BoxController* board, const Move& move) {
     Hide();
-    if (!board || !board->GetLevelInfo()) return false;
-    const LevelArray3D* grid = board->GetLevelInfo()->GetWorkingGrid();
-    const int layers = board->GetLevelInfo()->maxLayerCount;
-    if (!grid) return false;
-    const TapDecision decision = DecideMove(*grid, layers, move);
-    if (decision.outcome != TapOutcome::MakeMove) return false;
-    const GridCell from = TopBoxOfColumn(*grid, layers, move.x1, move.y1);
-    BoxIsometric* gem = board->GetGemAt(from);
+    if (!board || !board->GetSession().IsLegal(move)) return false;
+    BoxIsometric* gem = board->GetGemAt(move.from);
     if (!gem) return false;
 
     board_ = board;
     gem_ = gem;
-    from_ = from;
-    to_ = decision.landing;
+    from_ = move.from;
+    to_ = move.to;
     ghost_ = std::make_unique<BoxIsometric>(board, IntPoint(to_.x, to_.y), to_.layer, board->GetLayerHeight(),
                                             gem->GetColorIndex(), board->IsGray());
     arrow_ = eng::Held<eng::Sprite>(

@@ -5,15 +5,15 @@
 // names as the board shows them.
 // The screen hides the marks before the board changes or goes: they hold plain
 // pointers into it.
-// Depends on BoxController (and its BoardMotion), BoxIsometric, MoveRules (the move's
-// cells), SpriteHelper, InputHelper and the engine's Sprite.
+// Depends on BoxController (its play session and BoardMotion), BoxIsometric, MoveRules
+// (the move), SpriteHelper, InputHelper and the engine's Sprite.
 #pragma once
 
 #include <memory>
 
-#include "BoxController.h"
-#include "BoxIsometric.h"
-#include "MoveRules.h"
+#include "ZorbelGame/Gameplay/BoxController.h"
+#include "ZorbelGame/Gameplay/BoxIsometric.h"
+#include "ZorbelGame/Gameplay/MoveRules.h"
 #include "eng/sprite.h"
 
 class HintMarks {
@@ -28,9 +28,8 @@ public:
     HintMarks(const HintMarks&) = delete;
     HintMarks& operator=(const HintMarks&) = delete;
 
-    // Marks `move` on `board` (the top gem of the move's first column, the cell above
-    // the top of its second). False, showing nothing, when the board's grid does not
-    // allow the move.
+    // Marks `move` on `board` (the gem it takes and the cell it takes it to). False,
+    // showing nothing, when the board's game does not allow the move.
     bool Show(BoxController* board, const Move& move);
     void Hide();
     // Places the marks again where the board shows their cells now.

@@ -1,32 +1,33 @@
-#include "LevelEditorLayer.h"
+#include "ZorbelGame/Screens/LevelEditorLayer.h"
 
 #include <algorithm>
 #include <functional>
 
-#include "BackgroundSolver.h"
-#include "BoxCommon.h"
-#include "BoxController.h"
-#include "BoxIsometric.h"
-#include "CCLabelHelper.h"
-#include "CustomActions.h"
-#include "DebugLog.h"
-#include "EventLocator.h"
-#include "Events.h"
-#include "FileHelper.h"
-#include "GLPrimitiveDraw.h"
-#include "InputHelper.h"
-#include "LevelCheck.h"
-#include "MathHelper.h"
-#include "SaveLoadLevelUI.h"
-#include "SceneBaseWithToucheableLayers.h"
-#include "SceneManager.h"
-#include "Solver.h"
-#include "SpriteHelper.h"
-#include "StringHelper.h"
-#include "TextureHelper.h"
-#include "ZorbelGameplayLayer.h"
-#include "ZorbelSelectLevelLayer.h"
+#include "CommonClasses/CoreFerrox/UI/SaveLoadLevelUI.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
+#include "CommonClasses/CorePlatform/FileHelper.h"
+#include "CommonClasses/CorePlatform/InputHelper.h"
+#include "CommonClasses/CorePlatform/MathHelper.h"
+#include "CommonClasses/CorePlatform/SpriteHelper.h"
+#include "CommonClasses/CorePlatform/StringHelper.h"
+#include "CommonClasses/Ferrox/CCLabelHelper.h"
+#include "CommonClasses/Ferrox/CustomActions.h"
+#include "CommonClasses/Ferrox/EventLocator.h"
+#include "CommonClasses/Ferrox/Events.h"
+#include "Utility/TextureHelper.h"
+#include "ZorbelGame/Gameplay/BoxCommon.h"
+#include "ZorbelGame/Gameplay/BoxController.h"
+#include "ZorbelGame/Gameplay/BoxIsometric.h"
+#include "ZorbelGame/Gameplay/GLPrimitiveDraw.h"
+#include "ZorbelGame/Screens/SceneBaseWithToucheableLayers.h"
+#include "ZorbelGame/Screens/SceneManager.h"
+#include "ZorbelGame/Screens/ScreenParts.h"
+#include "ZorbelGame/Screens/ZorbelGameplayLayer.h"
+#include "ZorbelGame/Screens/ZorbelSelectLevelLayer.h"
 #include "eng/trace.h"
+#include "puzzle/BackgroundSolver.h"
+#include "puzzle/LevelCheck.h"
+#include "puzzle/Solver.h"
 
 namespace {
 
@@ -121,26 +122,27 @@ SceneBase* LevelEditorLayer::GetScene(const Session& session) {
     return SceneBaseWithToucheableLayers::GetSceneWithLayer(-1, new LevelEditorLayer(session));
 }
 
-LevelEditorLayer::LevelEditorLayer() : m_solver(std::make_unique<BackgroundSolver>()) {}
+LevelEditorLayer::LevelEditorLayer()
+    : solver_(std::make_unique<BackgroundSolver>(ScreenParts::SolverMainThread())) {}
 
 LevelEditorLayer::LevelEditorLayer(const Session& session) : LevelEditorLayer() {
-    m_session = session;
+    session_ = session;
 }
 
 LevelEditorLayer::~LevelEditorLayer() {
     EventLocator::Inst()->UnregisterAllCallbacks(this);
-    m_solver.reset();  // stops a search before the labels it would write to are gone
-    delete m_panel;
-    delete m_polygonDrawer;
+    solver_.reset();  // stops a search before the labels it would write to are gone
+    delete panel_;
+    delete polygonDrawer_;
 }
 
 LevelInfo* LevelEditorLayer::GetLevel() const {
-    return m_board ? m_board->GetLevelInfo().get() : nullptr;
+    return board_ ? board_->GetLevelInfo().get() : nullptr;
 }
 
 void LevelEditorLayer::SetMode(int mode) {
-    if (mode == m_mode) return;
-    m_mode = mode;
+    if (mode == mode_) return;
+    mode_ = mode;
     eng::Trace::Emit("editor_mode", {{"mode", ModeName(mode)}});
     RefreshGemHighlight();  // the marker shows in gem mode only
 }
@@ -153,7 +155,7 @@ eng::Rect LevelEditorLayer::GetBoardArea() const {
 }
 
 void LevelEditorLayer::WaitForSolver() {
-    m_solver->WaitIdle();
+    solver_->WaitIdle();
 }
 
 // --- building the screen ---
@@ -164,29 +166,29 @@ void LevelEditorLayer::OnEnter() {
     const float w = window.width;
     const float h = window.height;
 
-    m_polygonDrawer = new GLPrimitiveDraw;
-    m_board = BoxController::Create(m_polygonDrawer, false);
-    AddChild(m_board, 0);
-    m_board->Init();
+    polygonDrawer_ = new GLPrimitiveDraw;
+    board_ = BoxController::Create(polygonDrawer_, false);
+    AddChild(board_, 0);
+    board_->Init();
 
     CreateSaveLoadLevelUI();
 
-    m_shuffleToggleItem = CCLabelHelper::CreateMenuLabel("SHUFFLE MODE OFF", 0, {0.2f * w, 0.89f * h}, this,
-                                                         &LevelEditorLayer::ButShuffleModeOnClick);
+    shuffleToggleItem_ = CCLabelHelper::CreateMenuLabel("SHUFFLE MODE OFF", 0, {0.2f * w, 0.89f * h}, this,
+                                                        &LevelEditorLayer::ButShuffleModeOnClick);
     // SAVE and LOAD act in every mode; an open alert is answered NO first, so that the
     // panel never opens under it and a loaded file's shuffle is never dropped by it.
     eng::MenuLabel* save =
         CCLabelHelper::CreateMenuLabel("SAVE", 0, {0.95f * w, 0.95f * h}, [this](eng::MenuItem* s) {
             CloseAlert();
-            m_panel->ButSaveLevelClick(s);
+            panel_->ButSaveLevelClick(s);
         });
     eng::MenuLabel* load =
         CCLabelHelper::CreateMenuLabel("LOAD", 0, {0.85f * w, 0.95f * h}, [this](eng::MenuItem* s) {
             CloseAlert();
-            m_panel->ButLoadLevelClick(s);
+            panel_->ButLoadLevelClick(s);
         });
-    m_rotateItem = CCLabelHelper::CreateMenuLabel("ROTATE", 0, {0.55f * w, 0.95f * h}, this,
-                                                  &LevelEditorLayer::ButRotateClick);
+    rotateItem_ = CCLabelHelper::CreateMenuLabel("ROTATE", 0, {0.55f * w, 0.95f * h}, this,
+                                                 &LevelEditorLayer::ButRotateClick);
     eng::MenuLabel* play = CCLabelHelper::CreateMenuLabel("PLAY", 0, {0.42f * w, 0.95f * h}, this,
                                                           &LevelEditorLayer::ButPlayClick);
     eng::MenuLabel* back = CCLabelHelper::CreateMenuLabel("BACK", 0, {0.06f * w, 0.04f * h}, this,
@@ -196,35 +198,35 @@ void LevelEditorLayer::OnEnter() {
     eng::MenuLabel* clearShuffle = CCLabelHelper::CreateMenuLabel(
         "CLEAR SHUFFLE MODE", 0, {0.2f * w, 0.97f * h}, this, &LevelEditorLayer::ButShuffleModeClearClick);
 
-    m_mainMenu = eng::Menu::Create();
-    for (eng::MenuLabel* item : {m_shuffleToggleItem, save, load, m_rotateItem, back, play})
-        m_mainMenu->AddItem(item);
-    m_mainMenu->SetPosition(0.0f, 0.0f);
-    AddChild(m_mainMenu, kMenuZOrder);
+    mainMenu_ = eng::Menu::Create();
+    for (eng::MenuLabel* item : {shuffleToggleItem_, save, load, rotateItem_, back, play})
+        mainMenu_->AddItem(item);
+    mainMenu_->SetPosition(0.0f, 0.0f);
+    AddChild(mainMenu_, kMenuZOrder);
 
-    m_shuffleMenu = eng::Menu::Create();
-    m_shuffleMenu->AddItem(clearShuffle);
-    m_shuffleMenu->SetPosition(0.0f, 0.0f);
-    m_shuffleMenu->SetVisible(false);
-    AddChild(m_shuffleMenu, kMenuZOrder);
+    shuffleMenu_ = eng::Menu::Create();
+    shuffleMenu_->AddItem(clearShuffle);
+    shuffleMenu_->SetPosition(0.0f, 0.0f);
+    shuffleMenu_->SetVisible(false);
+    AddChild(shuffleMenu_, kMenuZOrder);
 
-    m_editMenu = eng::Menu::Create();
-    m_editMenu->AddItem(clearAll);
-    m_editMenu->SetPosition(0.0f, 0.0f);
-    AddChild(m_editMenu, kMenuZOrder);
+    editMenu_ = eng::Menu::Create();
+    editMenu_->AddItem(clearAll);
+    editMenu_->SetPosition(0.0f, 0.0f);
+    AddChild(editMenu_, kMenuZOrder);
 
-    m_layerCountLabel =
-        CCLabelHelper::CreateLabelRegulator(this, m_editMenu, {0.8f * w, 0.89f * h}, kRegulatorOffset,
+    layerCountLabel_ =
+        CCLabelHelper::CreateLabelRegulator(this, editMenu_, {0.8f * w, 0.89f * h}, kRegulatorOffset,
                                             &LevelEditorLayer::ButAddZLevelClick, kRegulatorScale);
-    m_sideSizeLabel =
-        CCLabelHelper::CreateLabelRegulator(this, m_editMenu, {0.8f * w, 0.85f * h}, kRegulatorOffset,
+    sideSizeLabel_ =
+        CCLabelHelper::CreateLabelRegulator(this, editMenu_, {0.8f * w, 0.85f * h}, kRegulatorOffset,
                                             &LevelEditorLayer::ButAddSideSizeClick, kRegulatorScale);
     CCLabelHelper::CreateLabel(this, "Layer", {0.96f * w, 0.81f * h});
-    m_selectedHeight = 1;
+    selectedHeight_ = 1;
 
     // A frame, not a filled square: a red square beside the swatches would read as one.
-    m_gemHighlight = eng::Node::Create();
-    m_gemHighlight->SetContentSize({kGemHighlightSize, kGemHighlightSize});
+    gemHighlight_ = eng::Node::Create();
+    gemHighlight_->SetContentSize({kGemHighlightSize, kGemHighlightSize});
     const eng::Color4 red{kHighlight.r, kHighlight.g, kHighlight.b, 255};
     const float far = kGemHighlightSize - kGemHighlightLine;
     for (const eng::Rect& bar : {eng::Rect(0, 0, kGemHighlightSize, kGemHighlightLine),
@@ -233,10 +235,10 @@ void LevelEditorLayer::OnEnter() {
                                  eng::Rect(far, 0, kGemHighlightLine, kGemHighlightSize)}) {
         eng::SolidLayer* line = eng::SolidLayer::Create(red, bar.size);
         line->SetPosition(bar.origin);
-        m_gemHighlight->AddChild(line);
+        gemHighlight_->AddChild(line);
     }
-    m_gemHighlight->SetVisible(false);
-    AddChild(m_gemHighlight, kGemHighlightZOrder);
+    gemHighlight_->SetVisible(false);
+    AddChild(gemHighlight_, kGemHighlightZOrder);
     for (int i = 1; i <= kColorCount; ++i) {
         const float y = 0.4f * h - (30.0f * i + 30.0f);
         eng::SolidLayer* swatch = eng::SolidLayer::Create(BoxCommon::Colors[i], {kSwatchSize, kSwatchSize});
@@ -254,21 +256,21 @@ void LevelEditorLayer::OnEnter() {
             if (imageHeight > 0.0f) gem->SetScale(kGemIconHeight / imageHeight);
             gem->SetPosition(kGemItemSize * 0.5f, kGemItemSize * 0.5f);
         }
-        m_editMenu->AddItem(gemItem);
-        m_gemItems.push_back(gemItem);
+        editMenu_->AddItem(gemItem);
+        gemItems_.push_back(gemItem);
         eng::MenuLabel* label = CCLabelHelper::CreateMenuLabel("[]", i, {0.95f * w, y + 5.0f}, this,
                                                                &LevelEditorLayer::ButSelectBlockColorClick);
-        m_editMenu->AddItem(label);
-        m_colorLabels.push_back(label);
+        editMenu_->AddItem(label);
+        colorLabels_.push_back(label);
     }
-    m_selectedColor = 1;
+    selectedColor_ = 1;
 
-    m_solverLabel = CCLabelHelper::CreateLabel(
+    solverLabel_ = CCLabelHelper::CreateLabel(
         this, "", {0.5f * (kSolverLineLeft + kSolverLineRight) * w, kSolverLineY * h});
 
-    if (m_session) {
-        TakeUpSession(*m_session);
-        m_session.reset();
+    if (session_) {
+        TakeUpSession(*session_);
+        session_.reset();
     } else {
         SetMode(kHeightMode);
         // The regulators with a change of 0 set the value labels and lay the board out.
@@ -285,7 +287,7 @@ void LevelEditorLayer::OnEnter() {
 
 void LevelEditorLayer::OnLeave() {
     // No answer may arrive for a screen whose labels are gone.
-    m_solver->Cancel();
+    solver_->Cancel();
     EventLocator::Inst()->UnregisterAllCallbacks(this);
     TouchableLayerBase::OnLeave();
 }
@@ -293,17 +295,17 @@ void LevelEditorLayer::OnLeave() {
 void LevelEditorLayer::TakeUpSession(const Session& session) {
     LevelInfo* level = GetLevel();
     *level = session.level;
-    m_selectedHeight = session.selectedHeight;
-    m_selectedColor = session.selectedColor;
-    m_shuffleNeedsConfirmation = session.shuffleNeedsConfirmation;
-    m_panel->SetCurrentName(session.proposedName);
+    selectedHeight_ = session.selectedHeight;
+    selectedColor_ = session.selectedColor;
+    shuffleNeedsConfirmation_ = session.shuffleNeedsConfirmation;
+    panel_->SetCurrentName(session.proposedName);
     SetMode(session.mode == kShuffleMode || session.mode == kColorMode || session.mode == kGemMode
                 ? session.mode
                 : kHeightMode);
     ShowModeControls();
     ShowLevelSizes();
     LayOutBoard();
-    m_board->RotateBoxField(session.rotation);
+    board_->RotateBoxField(session.rotation);
     UpdateRotateMenuItem();
     RefreshHighlights();
 }
@@ -311,20 +313,20 @@ void LevelEditorLayer::TakeUpSession(const Session& session) {
 LevelEditorLayer::Session LevelEditorLayer::GetSession() const {
     Session session;
     if (const LevelInfo* level = GetLevel()) session.level = *level;
-    session.mode = m_mode == kAlertMode ? kHeightMode : m_mode;
-    session.selectedHeight = m_selectedHeight;
-    session.selectedColor = m_selectedColor;
-    session.rotation = m_board ? m_board->GetRotateIndex() : 0;
-    session.shuffleNeedsConfirmation = m_shuffleNeedsConfirmation;
-    if (m_panel) session.proposedName = m_panel->GetCurrentName();
+    session.mode = mode_ == kAlertMode ? kHeightMode : mode_;
+    session.selectedHeight = selectedHeight_;
+    session.selectedColor = selectedColor_;
+    session.rotation = board_ ? board_->GetRotateIndex() : 0;
+    session.shuffleNeedsConfirmation = shuffleNeedsConfirmation_;
+    if (panel_) session.proposedName = panel_->GetCurrentName();
     return session;
 }
 
 void LevelEditorLayer::CreateSaveLoadLevelUI() {
-    m_panel = new SaveLoadLevelUI(this);
-    m_panel->Init();
-    m_panel->SetSaveHandler([this](const std::string& fileName) { return SaveLevel(fileName); });
-    m_panel->SetLoadHandler([this](const std::string& fileName) { return LoadLevel(fileName); });
+    panel_ = new SaveLoadLevelUI(this);
+    panel_->Init();
+    panel_->SetSaveHandler([this](const std::string& fileName) { return SaveLevel(fileName); });
+    panel_->SetLoadHandler([this](const std::string& fileName) { return LoadLevel(fileName); });
 }
 
 bool LevelEditorLayer::SaveLevel(const std::string& fileName) {
@@ -349,10 +351,10 @@ bool LevelEditorLayer::LoadLevel(const std::string& fileName) {
     // The list shows the writable folder, where the editor saves: read the file from
     // there, not from the game's own level folder.
     if (!level->LoadFromPath(FileHelper::GetWritablePath() + fileName, fileName, -1)) return false;
-    m_shuffleNeedsConfirmation = true;
+    shuffleNeedsConfirmation_ = true;
     // In shuffle mode a file without a start shows its target to shuffle, as entering
     // shuffle mode does.
-    if (m_mode == kShuffleMode && level->startGrid.IsEmpty()) level->startGrid = level->targetGrid;
+    if (mode_ == kShuffleMode && level->startGrid.IsEmpty()) level->startGrid = level->targetGrid;
     // The controls show the loaded sizes; the selected height stays within them (in
     // shuffle mode from the moment editing comes back).
     ShowLevelSizes();
@@ -365,8 +367,8 @@ bool LevelEditorLayer::LoadLevel(const std::string& fileName) {
 void LevelEditorLayer::ShowLevelSizes() {
     LevelInfo* level = GetLevel();
     if (!level) return;
-    m_layerCountLabel->SetText(StringHelper::format("MaxLayerCount = %d", level->maxLayerCount));
-    m_sideSizeLabel->SetText(StringHelper::format("SideSize = %d", level->sideSize));
+    layerCountLabel_->SetText(StringHelper::format("MaxLayerCount = %d", level->maxLayerCount));
+    sideSizeLabel_->SetText(StringHelper::format("SideSize = %d", level->sideSize));
     CreateZLayerLabels();
 }
 
@@ -376,14 +378,14 @@ void LevelEditorLayer::LayOutBoard() {
     const eng::Rect area = GetBoardArea();
     const eng::Vec2 centre(area.MidX(), area.MidY());
     const float probe = area.size.height;
-    m_board->SetCenterPoint(centre, probe);
-    m_board->ResetWithSameRotation(true);
-    const eng::Rect bounds = BoardBounds(*m_board);
+    board_->SetCenterPoint(centre, probe);
+    board_->ResetWithSameRotation(true);
+    const eng::Rect bounds = BoardBounds(*board_);
     if (bounds.size.width <= 0.0f || bounds.size.height <= 0.0f) return;
     const float scale = std::min(area.size.width / bounds.size.width, area.size.height / bounds.size.height);
     const eng::Vec2 offset(bounds.MidX() - centre.x, bounds.MidY() - centre.y);
-    m_board->SetCenterPoint(eng::Vec2(centre.x - offset.x * scale, centre.y - offset.y * scale),
-                            probe * scale);
+    board_->SetCenterPoint(eng::Vec2(centre.x - offset.x * scale, centre.y - offset.y * scale),
+                           probe * scale);
     ResetWithSameRotation(true);
 }
 
@@ -411,16 +413,16 @@ bool LevelEditorLayer::IsOnMenuItem(const eng::Vec2& point) const {
 }
 
 void LevelEditorLayer::TouchLevelEditor(const eng::Vec2& point) {
-    if (m_panel && m_panel->IsMenuVisible()) return;
-    if (m_mode == kShuffleMode) {
-        m_board->OnTouchBegin(point);
+    if (panel_ && panel_->IsMenuVisible()) return;
+    if (mode_ == kShuffleMode) {
+        board_->OnTouchBegin(point);
         return;
     }
     if (!IsEditMode()) return;
 
     LevelInfo* level = GetLevel();
     if (!level) return;
-    if (m_shuffleNeedsConfirmation) {
+    if (shuffleNeedsConfirmation_) {
         // A start grid without a gem holds no work, so it goes without asking.
         const bool shuffleHoldsWork = level->startGrid.LayerCount() > 0 && !level->startGrid.IsEmpty() &&
                                       !level->startGrid.IsEqualTo(level->targetGrid);
@@ -429,10 +431,10 @@ void LevelEditorLayer::TouchLevelEditor(const eng::Vec2& point) {
             return;
         }
         level->startGrid.Clear();
-        m_shuffleNeedsConfirmation = false;
+        shuffleNeedsConfirmation_ = false;
     }
 
-    BoxIsometric* box = m_board->GetBoxByTouchPointThroughProjection(point);
+    BoxIsometric* box = board_->GetBoxByTouchPointThroughProjection(point);
     if (!box) {
         UpdateSolverLine();  // the start grid may have gone
         return;
@@ -440,20 +442,20 @@ void LevelEditorLayer::TouchLevelEditor(const eng::Vec2& point) {
     const IntPoint cell = box->GetGridPosition();
     const bool onFloor = box->GetZLayer() == kFloorLayer;
     LevelArray3D& target = level->targetGrid;
-    if (m_mode == kHeightMode) {
-        const int colour = onFloor ? m_selectedColor : box->GetColorIndex();
+    if (mode_ == kHeightMode) {
+        const int colour = onFloor ? selectedColor_ : box->GetColorIndex();
         for (int i = 0; i < level->maxLayerCount; ++i)
-            target.Set(i, cell.x, cell.y, i < m_selectedHeight ? colour : 0);
-    } else if (m_mode == kColorMode) {
+            target.Set(i, cell.x, cell.y, i < selectedHeight_ ? colour : 0);
+    } else if (mode_ == kColorMode) {
         for (int i = 0; i < level->maxLayerCount; ++i) {
-            if (target.Get(i, cell.x, cell.y) != 0) target.Set(i, cell.x, cell.y, m_selectedColor);
+            if (target.Get(i, cell.x, cell.y) != 0) target.Set(i, cell.x, cell.y, selectedColor_);
         }
     } else {
         // Gem mode: the one gem touched, or a first gem on an empty cell.
-        target.Set(onFloor ? 0 : box->GetZLayer(), cell.x, cell.y, m_selectedColor);
+        target.Set(onFloor ? 0 : box->GetZLayer(), cell.x, cell.y, selectedColor_);
     }
     // Only this column changed: the board updates it alone.
-    m_board->UpdateColumn(cell);
+    board_->UpdateColumn(cell);
     UpdateSolverLine();
 }
 
@@ -464,13 +466,13 @@ void LevelEditorLayer::ButSelectBlockHeightClick(eng::MenuItem* sender) {
     if (sender) {
         SetMode(kHeightMode);
         ButSelectBlockColorClick(nullptr);
-        m_selectedHeight = sender->Tag();
+        selectedHeight_ = sender->Tag();
         RefreshGemHighlight();
     }
     LevelInfo* level = GetLevel();
-    m_selectedHeight = Math::Clamp(m_selectedHeight, 0, level ? level->maxLayerCount : 0);
-    for (eng::MenuLabel* label : m_heightLabels)
-        Highlight(label, m_mode == kHeightMode && label->Tag() == m_selectedHeight);
+    selectedHeight_ = Math::Clamp(selectedHeight_, 0, level ? level->maxLayerCount : 0);
+    for (eng::MenuLabel* label : heightLabels_)
+        Highlight(label, mode_ == kHeightMode && label->Tag() == selectedHeight_);
 }
 
 void LevelEditorLayer::ButSelectBlockColorClick(eng::MenuItem* sender) {
@@ -478,17 +480,17 @@ void LevelEditorLayer::ButSelectBlockColorClick(eng::MenuItem* sender) {
     if (sender) {
         SetMode(kColorMode);
         ButSelectBlockHeightClick(nullptr);
-        m_selectedColor = sender->Tag();
+        selectedColor_ = sender->Tag();
         RefreshGemHighlight();
     }
-    for (eng::MenuLabel* label : m_colorLabels)
-        Highlight(label, m_mode == kColorMode && label->Tag() == m_selectedColor);
+    for (eng::MenuLabel* label : colorLabels_)
+        Highlight(label, mode_ == kColorMode && label->Tag() == selectedColor_);
 }
 
 void LevelEditorLayer::ButSelectGemClick(eng::MenuItem* sender) {
     if (!IsEditMode() || !sender) return;
     SetMode(kGemMode);
-    m_selectedColor = sender->Tag();
+    selectedColor_ = sender->Tag();
     RefreshHighlights();
 }
 
@@ -501,12 +503,12 @@ void LevelEditorLayer::RefreshHighlights() {
 }
 
 void LevelEditorLayer::RefreshGemHighlight() {
-    if (!m_gemHighlight) return;
-    const bool on = m_mode == kGemMode && m_selectedColor >= 1 && m_selectedColor <= kColorCount;
-    m_gemHighlight->SetVisible(on);
+    if (!gemHighlight_) return;
+    const bool on = mode_ == kGemMode && selectedColor_ >= 1 && selectedColor_ <= kColorCount;
+    gemHighlight_->SetVisible(on);
     if (!on) return;
-    const eng::Vec2 at = m_gemItems[static_cast<std::size_t>(m_selectedColor - 1)]->Position();
-    m_gemHighlight->SetPosition(at.x - kGemHighlightSize * 0.5f, at.y - kGemHighlightSize * 0.5f);
+    const eng::Vec2 at = gemItems_[static_cast<std::size_t>(selectedColor_ - 1)]->Position();
+    gemHighlight_->SetPosition(at.x - kGemHighlightSize * 0.5f, at.y - kGemHighlightSize * 0.5f);
 }
 
 // --- regulators ---
@@ -525,7 +527,7 @@ void LevelEditorLayer::ButAddZLevelClick(eng::MenuItem* sender) {
     level->maxLayerCount = Math::Clamp(level->maxLayerCount + change, kMinLayerCount, kMaxLayerCount);
     ResizeStartGrid();
     ResetWithSameRotation(true);
-    m_layerCountLabel->SetText(StringHelper::format("MaxLayerCount = %d", level->maxLayerCount));
+    layerCountLabel_->SetText(StringHelper::format("MaxLayerCount = %d", level->maxLayerCount));
     CreateZLayerLabels();
     UpdateSolverLine();
 }
@@ -539,13 +541,13 @@ void LevelEditorLayer::ButAddSideSizeClick(eng::MenuItem* sender) {
     ResizeStartGrid();
     // Each side has its own board margins: the board is fitted again.
     LayOutBoard();
-    m_sideSizeLabel->SetText(StringHelper::format("SideSize = %d", level->sideSize));
+    sideSizeLabel_->SetText(StringHelper::format("SideSize = %d", level->sideSize));
     UpdateSolverLine();
 }
 
 void LevelEditorLayer::CreateZLayerLabels() {
-    for (eng::MenuLabel* label : m_heightLabels) label->RemoveFromParent(true);
-    m_heightLabels.clear();
+    for (eng::MenuLabel* label : heightLabels_) label->RemoveFromParent(true);
+    heightLabels_.clear();
     const eng::Size window = InputHelper::GetUnscaledWindowSize();
     LevelInfo* level = GetLevel();
     const int top = level ? level->maxLayerCount : 0;
@@ -553,8 +555,8 @@ void LevelEditorLayer::CreateZLayerLabels() {
         const eng::Vec2 position(0.97f * window.width, 0.81f * window.height - (25.0f * k + 25.0f));
         eng::MenuLabel* label = CCLabelHelper::CreateMenuLabel(
             StringHelper::format("[%d]", k), k, position, this, &LevelEditorLayer::ButSelectBlockHeightClick);
-        m_editMenu->AddItem(label);
-        m_heightLabels.push_back(label);
+        editMenu_->AddItem(label);
+        heightLabels_.push_back(label);
     }
     ButSelectBlockHeightClick(nullptr);
 }
@@ -572,25 +574,25 @@ void LevelEditorLayer::ButClearFieldClick(eng::MenuItem*) {
 }
 
 void LevelEditorLayer::ButRotateClick(eng::MenuItem*) {
-    m_board->RotateBoxField(1);
+    board_->RotateBoxField(1);
     UpdateRotateMenuItem();
 }
 
 void LevelEditorLayer::UpdateRotateMenuItem() {
-    if (m_rotateItem) m_rotateItem->SetText(StringHelper::format("ROTATE%d", m_board->GetRotateIndex()));
+    if (rotateItem_) rotateItem_->SetText(StringHelper::format("ROTATE%d", board_->GetRotateIndex()));
 }
 
 void LevelEditorLayer::ResetWithSameRotation(bool keepRotation) {
-    m_board->ResetWithSameRotation(keepRotation);
+    board_->ResetWithSameRotation(keepRotation);
     UpdateRotateMenuItem();
 }
 
 // --- shuffle mode ---
 
 void LevelEditorLayer::ButShuffleModeOnClick(eng::MenuItem*) {
-    if (m_mode == kShuffleMode) {
+    if (mode_ == kShuffleMode) {
         SetMode(kHeightMode);
-        m_shuffleNeedsConfirmation = true;
+        shuffleNeedsConfirmation_ = true;
     } else if (IsEditMode()) {
         SetMode(kShuffleMode);
     } else {
@@ -599,23 +601,23 @@ void LevelEditorLayer::ButShuffleModeOnClick(eng::MenuItem*) {
     RefreshHighlights();
     LevelInfo* level = GetLevel();
     // A start grid without a gem counts as none: the shuffle starts from the target.
-    if (level && m_mode == kShuffleMode && level->startGrid.IsEmpty()) level->startGrid = level->targetGrid;
+    if (level && mode_ == kShuffleMode && level->startGrid.IsEmpty()) level->startGrid = level->targetGrid;
     ShowModeControls();
     ResetWithSameRotation(true);
     UpdateSolverLine();
 }
 
 void LevelEditorLayer::ShowModeControls() {
-    const bool shuffle = m_mode == kShuffleMode;
-    m_shuffleToggleItem->SetText(shuffle ? "SHUFFLE MODE ON" : "SHUFFLE MODE OFF");
-    m_shuffleMenu->SetVisible(shuffle);
-    m_editMenu->SetVisible(!shuffle);
+    const bool shuffle = mode_ == kShuffleMode;
+    shuffleToggleItem_->SetText(shuffle ? "SHUFFLE MODE ON" : "SHUFFLE MODE OFF");
+    shuffleMenu_->SetVisible(shuffle);
+    editMenu_->SetVisible(!shuffle);
     if (LevelInfo* level = GetLevel())
         level->workingGrid = shuffle ? LevelInfo::WorkingGrid::Start : LevelInfo::WorkingGrid::Target;
 }
 
 void LevelEditorLayer::ButShuffleModeClearClick(eng::MenuItem*) {
-    if (m_mode != kShuffleMode) return;
+    if (mode_ != kShuffleMode) return;
     LevelInfo* level = GetLevel();
     if (!level) return;
     level->startGrid = level->targetGrid;
@@ -627,15 +629,15 @@ void LevelEditorLayer::ButShuffleModeClearClick(eng::MenuItem*) {
 
 void LevelEditorLayer::ShowAlert() {
     SetMode(kAlertMode);
-    m_alert = eng::Held<UIDebugAlert>(
+    alert_ = eng::Held<UIDebugAlert>(
         UIDebugAlert::ShowAlert(this, kAlertText, this, &LevelEditorLayer::OnAlertButtonClick));
 }
 
 void LevelEditorLayer::OnAlertButtonClick(bool yes) {
-    m_alert = eng::Held<UIDebugAlert>();
+    alert_ = eng::Held<UIDebugAlert>();
     if (yes) {
         if (LevelInfo* level = GetLevel()) level->startGrid.Clear();
-        m_shuffleNeedsConfirmation = false;
+        shuffleNeedsConfirmation_ = false;
     }
     SetMode(kHeightMode);
     RefreshHighlights();
@@ -643,8 +645,8 @@ void LevelEditorLayer::OnAlertButtonClick(bool yes) {
 }
 
 void LevelEditorLayer::CloseAlert() {
-    if (m_mode != kAlertMode || !m_alert) return;
-    eng::Held<UIDebugAlert> alert = m_alert;
+    if (mode_ != kAlertMode || !alert_) return;
+    eng::Held<UIDebugAlert> alert = alert_;
     alert->Answer(false);
 }
 
@@ -652,14 +654,14 @@ void LevelEditorLayer::CloseAlert() {
 
 void LevelEditorLayer::UpdateSolverLine() {
     const LevelInfo* level = GetLevel();
-    if (!level || !m_solverLabel) return;
-    if (m_checkedLevel && SameLevel(*m_checkedLevel, *level)) return;
-    m_checkedLevel = *level;
+    if (!level || !solverLabel_) return;
+    if (checkedLevel_ && SameLevel(*checkedLevel_, *level)) return;
+    checkedLevel_ = *level;
 
     const std::vector<std::string> problems =
         FindPlayProblems(level->startGrid, level->targetGrid, level->maxLayerCount, level->sideSize);
     if (!problems.empty()) {
-        m_solver->Cancel();
+        solver_->Cancel();
         eng::Trace::Emit("editor_solver", {{"result", "unsolvable"}, {"reason", problems.front()}});
         ShowSolverLine("NOT SOLVABLE: " + problems.front(), kNotSolvable);
         return;
@@ -669,8 +671,8 @@ void LevelEditorLayer::UpdateSolverLine() {
     SolveOptions options;
     options.maxStates = kSolverMaxStates;
     options.maxBytes = kSolverMaxBytes;
-    m_solver->Start(level->startGrid, level->targetGrid, level->maxLayerCount, level->sideSize, options,
-                    [this](const SolveResult& result) { OnSolverAnswer(result); });
+    solver_->Start(level->startGrid, level->targetGrid, level->maxLayerCount, level->sideSize, options,
+                   [this](const SolveResult& result) { OnSolverAnswer(result); });
 }
 
 void LevelEditorLayer::OnSolverAnswer(const SolveResult& result) {
@@ -701,23 +703,23 @@ void LevelEditorLayer::OnSolverAnswer(const SolveResult& result) {
 
 void LevelEditorLayer::ShowSolverLine(const std::string& text, const eng::Color3& colour) {
     const eng::Size window = InputHelper::GetUnscaledWindowSize();
-    m_solverLabel->SetText(text);
-    m_solverLabel->SetColor(colour);
+    solverLabel_->SetText(text);
+    solverLabel_->SetColor(colour);
     // A long reason is made smaller rather than run under BACK or the colour column.
-    m_solverLabel->SetScale(1.0f);
-    const float natural = m_solverLabel->ContentSize().width;
+    solverLabel_->SetScale(1.0f);
+    const float natural = solverLabel_->ContentSize().width;
     const float room = (kSolverLineRight - kSolverLineLeft) * window.width;
-    m_solverLabel->SetScale(natural * kSolverLineScale > room ? room / natural : kSolverLineScale);
+    solverLabel_->SetScale(natural * kSolverLineScale > room ? room / natural : kSolverLineScale);
 }
 
 // --- leaving ---
 
 void LevelEditorLayer::ButPlayClick(eng::MenuItem*) {
-    if (m_mode == kAlertMode) return;
+    if (mode_ == kAlertMode) return;
     const LevelInfo* level = GetLevel();
     if (!level) return;
     if (level->startGrid.IsEmpty()) {
-        m_panel->ShowMessage("NOTHING TO PLAY: PREPARE A SHUFFLE FIRST");
+        panel_->ShowMessage("NOTHING TO PLAY: PREPARE A SHUFFLE FIRST");
         return;
     }
     const Session session = GetSession();

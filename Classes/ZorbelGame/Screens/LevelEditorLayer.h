@@ -54,15 +54,15 @@
 #include <string>
 #include <vector>
 
-#include "LevelCheck.h"
-#include "LevelInfo.h"
-#include "SceneBase.h"
-#include "TouchableLayerBase.h"
-#include "UIDebugAlert.h"
+#include "CommonClasses/CoreFerrox/UI/UIDebugAlert.h"
+#include "CommonClasses/Ferrox/TouchableLayerBase.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
+#include "ZorbelGame/Screens/SceneBase.h"
 #include "eng/geometry.h"
 #include "eng/label.h"
 #include "eng/layer.h"
 #include "eng/menu.h"
+#include "puzzle/LevelCheck.h"
 
 class BackgroundSolver;
 class BoxController;
@@ -138,25 +138,25 @@ public:
     Session GetSession() const;
 
     // What the screen shows and holds, for tests.
-    BoxController* GetBoard() const { return m_board; }
+    BoxController* GetBoard() const { return board_; }
     LevelInfo* GetLevel() const;
-    SaveLoadLevelUI* GetPanel() const { return m_panel; }
-    int GetMode() const { return m_mode; }
-    int GetSelectedHeight() const { return m_selectedHeight; }
-    int GetSelectedColor() const { return m_selectedColor; }
-    bool GetShuffleNeedsConfirmation() const { return m_shuffleNeedsConfirmation; }
-    eng::Menu* GetMainMenu() const { return m_mainMenu; }
-    eng::Menu* GetEditMenu() const { return m_editMenu; }
-    eng::Menu* GetShuffleMenu() const { return m_shuffleMenu; }
-    eng::TextLabel* GetLayerCountLabel() const { return m_layerCountLabel; }
-    eng::TextLabel* GetSideSizeLabel() const { return m_sideSizeLabel; }
-    eng::TextLabel* GetSolverLabel() const { return m_solverLabel; }
-    const std::vector<eng::MenuLabel*>& GetHeightLabels() const { return m_heightLabels; }
-    const std::vector<eng::MenuLabel*>& GetColorLabels() const { return m_colorLabels; }
-    const std::vector<eng::MenuItem*>& GetGemItems() const { return m_gemItems; }
-    eng::Node* GetGemHighlight() const { return m_gemHighlight; }
-    eng::MenuLabel* GetRotateItem() const { return m_rotateItem; }
-    eng::MenuLabel* GetShuffleToggleItem() const { return m_shuffleToggleItem; }
+    SaveLoadLevelUI* GetPanel() const { return panel_; }
+    int GetMode() const { return mode_; }
+    int GetSelectedHeight() const { return selectedHeight_; }
+    int GetSelectedColor() const { return selectedColor_; }
+    bool GetShuffleNeedsConfirmation() const { return shuffleNeedsConfirmation_; }
+    eng::Menu* GetMainMenu() const { return mainMenu_; }
+    eng::Menu* GetEditMenu() const { return editMenu_; }
+    eng::Menu* GetShuffleMenu() const { return shuffleMenu_; }
+    eng::TextLabel* GetLayerCountLabel() const { return layerCountLabel_; }
+    eng::TextLabel* GetSideSizeLabel() const { return sideSizeLabel_; }
+    eng::TextLabel* GetSolverLabel() const { return solverLabel_; }
+    const std::vector<eng::MenuLabel*>& GetHeightLabels() const { return heightLabels_; }
+    const std::vector<eng::MenuLabel*>& GetColorLabels() const { return colorLabels_; }
+    const std::vector<eng::MenuItem*>& GetGemItems() const { return gemItems_; }
+    eng::Node* GetGemHighlight() const { return gemHighlight_; }
+    eng::MenuLabel* GetRotateItem() const { return rotateItem_; }
+    eng::MenuLabel* GetShuffleToggleItem() const { return shuffleToggleItem_; }
     // The part of the window the board is fitted into.
     eng::Rect GetBoardArea() const;
     // For tests and benchmarks: blocks until the solver's worker is idle; its answer
@@ -171,7 +171,7 @@ private:
     // Redraws both label lists' highlights and the gem marker for the current mode.
     void RefreshHighlights();
     void RefreshGemHighlight();
-    bool IsEditMode() const { return m_mode == kHeightMode || m_mode == kColorMode || m_mode == kGemMode; }
+    bool IsEditMode() const { return mode_ == kHeightMode || mode_ == kColorMode || mode_ == kGemMode; }
     // Whether a world point lies on an item of a visible menu of this screen (its own,
     // the panel's list, the alert's buttons).
     bool IsOnMenuItem(const eng::Vec2& point) const;
@@ -198,28 +198,28 @@ private:
     void OnSolverAnswer(const SolveResult& result);
     void ShowSolverLine(const std::string& text, const eng::Color3& colour);
 
-    BoxController* m_board = nullptr;
-    eng::TextLabel* m_layerCountLabel = nullptr;
-    eng::TextLabel* m_sideSizeLabel = nullptr;
-    eng::Menu* m_mainMenu = nullptr;
-    eng::Menu* m_editMenu = nullptr;
-    eng::Menu* m_shuffleMenu = nullptr;
-    std::vector<eng::MenuLabel*> m_heightLabels;
-    std::vector<eng::MenuLabel*> m_colorLabels;
-    std::vector<eng::MenuItem*> m_gemItems;
-    eng::Node* m_gemHighlight = nullptr;  // a red frame around the chosen gem
-    eng::MenuLabel* m_rotateItem = nullptr;
-    int m_selectedHeight = 0;
-    int m_selectedColor = 0;
-    eng::MenuLabel* m_shuffleToggleItem = nullptr;
-    eng::TextLabel* m_solverLabel = nullptr;
-    int m_mode = 0;
-    SaveLoadLevelUI* m_panel = nullptr;          // owned
-    GLPrimitiveDraw* m_polygonDrawer = nullptr;  // owned
-    bool m_shuffleNeedsConfirmation = false;
-    eng::Held<UIDebugAlert> m_alert;
-    std::unique_ptr<BackgroundSolver> m_solver;
+    BoxController* board_ = nullptr;
+    eng::TextLabel* layerCountLabel_ = nullptr;
+    eng::TextLabel* sideSizeLabel_ = nullptr;
+    eng::Menu* mainMenu_ = nullptr;
+    eng::Menu* editMenu_ = nullptr;
+    eng::Menu* shuffleMenu_ = nullptr;
+    std::vector<eng::MenuLabel*> heightLabels_;
+    std::vector<eng::MenuLabel*> colorLabels_;
+    std::vector<eng::MenuItem*> gemItems_;
+    eng::Node* gemHighlight_ = nullptr;  // a red frame around the chosen gem
+    eng::MenuLabel* rotateItem_ = nullptr;
+    int selectedHeight_ = 0;
+    int selectedColor_ = 0;
+    eng::MenuLabel* shuffleToggleItem_ = nullptr;
+    eng::TextLabel* solverLabel_ = nullptr;
+    int mode_ = 0;
+    SaveLoadLevelUI* panel_ = nullptr;          // owned
+    GLPrimitiveDraw* polygonDrawer_ = nullptr;  // owned
+    bool shuffleNeedsConfirmation_ = false;
+    eng::Held<UIDebugAlert> alert_;
+    std::unique_ptr<BackgroundSolver> solver_;
     // What the live line last looked at; empty before the first look.
-    std::optional<LevelInfo> m_checkedLevel;
-    std::optional<Session> m_session;  // taken up on entering
+    std::optional<LevelInfo> checkedLevel_;
+    std::optional<Session> session_;  // taken up on entering
 };

@@ -1,4 +1,4 @@
-#include "SceneBase.h"
+#include "ZorbelGame/Screens/SceneBase.h"
 
 #include "eng/trace.h"
 
@@ -10,17 +10,17 @@ SceneBase::~SceneBase() {
 }
 
 void SceneBase::Enter() {
-    if (m_entered) return;
+    if (entered_) return;
     if (ms_entered) ms_entered->Leave();
-    m_entered = true;
+    entered_ = true;
     ms_entered = this;
     eng::Trace::Emit("scene_enter", {{"name", Name()}});
     OnEnter();
 }
 
 void SceneBase::Leave() {
-    if (!m_entered) return;
-    m_entered = false;
+    if (!entered_) return;
+    entered_ = false;
     if (ms_entered == this) ms_entered = nullptr;
     eng::Trace::Emit("scene_leave", {{"name", Name()}});
     OnLeave();

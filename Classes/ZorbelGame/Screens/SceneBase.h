@@ -21,10 +21,10 @@
 class SceneBase : public eng::Scene {
 public:
     // Every screen of the game passes -1.
-    explicit SceneBase(int32_t sceneType) : m_sceneType(sceneType) {}
+    explicit SceneBase(int32_t sceneType) : sceneType_(sceneType) {}
     ~SceneBase() override;
 
-    int32_t GetSceneType() const { return m_sceneType; }
+    int32_t GetSceneType() const { return sceneType_; }
 
     virtual void OnLeave() {}
     virtual void OnEnter() {}
@@ -33,12 +33,12 @@ public:
     // Trace, then the step.
     void Enter();
     void Leave();
-    bool IsEntered() const { return m_entered; }
+    bool IsEntered() const { return entered_; }
     // The screen entered and not yet left, or null.
     static SceneBase* EnteredScreen() { return ms_entered; }
 
 private:
-    int32_t m_sceneType;
-    bool m_entered = false;
+    int32_t sceneType_;
+    bool entered_ = false;
     static SceneBase* ms_entered;
 };

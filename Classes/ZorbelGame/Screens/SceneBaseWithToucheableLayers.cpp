@@ -1,4 +1,4 @@
-#include "SceneBaseWithToucheableLayers.h"
+#include "ZorbelGame/Screens/SceneBaseWithToucheableLayers.h"
 
 #include <cxxabi.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <typeinfo>
 
-#include "DebugLog.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
 
 namespace {
 
@@ -38,26 +38,26 @@ SceneBaseWithToucheableLayers* SceneBaseWithToucheableLayers::GetSceneWithLayer(
     scene->AddChild(layer);
     layer->initLayer();
     layer->Release();  // the scene alone owns the layer now
-    scene->m_layers.push_back(layer);
+    scene->layers_.push_back(layer);
     return scene;
 }
 
 void SceneBaseWithToucheableLayers::OnEnter() {
-    for (TouchableLayerBase* layer : m_layers) {
+    for (TouchableLayerBase* layer : layers_) {
         if (!layer) break;
         layer->OnEnter();
     }
 }
 
 void SceneBaseWithToucheableLayers::OnLeave() {
-    for (TouchableLayerBase* layer : m_layers) {
+    for (TouchableLayerBase* layer : layers_) {
         if (!layer) break;
         layer->OnLeave();
     }
 }
 
 void SceneBaseWithToucheableLayers::OnSchedule() {
-    for (TouchableLayerBase* layer : m_layers) {
+    for (TouchableLayerBase* layer : layers_) {
         if (!layer) break;
         layer->OnSchedule();
     }

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "SceneBase.h"
-#include "TouchableLayerBase.h"
+#include "CommonClasses/Ferrox/TouchableLayerBase.h"
+#include "ZorbelGame/Screens/SceneBase.h"
 
 class SceneBaseWithToucheableLayers : public SceneBase {
 public:
@@ -28,8 +28,8 @@ public:
     void OnLeave() override;
     void OnSchedule() override;
 
-    const std::vector<TouchableLayerBase*>& GetLayers() const { return m_layers; }
+    const std::vector<TouchableLayerBase*>& GetLayers() const { return layers_; }
 
 private:
-    std::vector<TouchableLayerBase*> m_layers;
+    std::vector<TouchableLayerBase*> layers_;
 };

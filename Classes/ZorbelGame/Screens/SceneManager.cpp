@@ -1,15 +1,17 @@
-#include "SceneManager.h"
+#include "ZorbelGame/Screens/SceneManager.h"
 
-#include "CEffectManager.h"
-#include "CurrentGameState.h"
-#include "GlobalUpdater.h"
-#include "IconsHolder.h"
-#include "LevelProgress.h"
-#include "ZorbelMainMenuLayer.h"
+#include "CommonClasses/CorePlatform/ProcessHome.h"
+
+#include "CommonClasses/Ferrox/GlobalUpdater.h"
+#include "CommonClasses/Ferrox/effects/CEffectManager.h"
+#include "Utility/SoundManager.h"
+#include "ZorbelGame/Gameplay/IconsHolder.h"
+#include "ZorbelGame/Progress/CurrentGameState.h"
+#include "ZorbelGame/Progress/LevelProgress.h"
+#include "ZorbelGame/Screens/ZorbelMainMenuLayer.h"
 
 SceneManager* SceneManager::Inst() {
-    static SceneManager instance;
-    return &instance;
+    return &ProcessHome::Current().Get<SceneManager>();
 }
 
 // The order matters: the effect runner exists before the per-frame handler advances
@@ -18,18 +20,23 @@ SceneManager* SceneManager::Inst() {
 //   1. CEffectManager: the per-frame runner of the buttons' effects;
 //   2. GlobalUpdater::Inst(): the per-frame time keeping starts;
 //   3. IconsHolder::Inst()->Init(): the GUI icon frames;
-//   4. LevelProgress::Inst(): the progress keeper reads the store;
-//   5. CurrentGameState::Inst()->Init(): the settings;
-//   6. RunFirstScene(ZorbelMainMenuLayer::GetScene()): the main menu, without a fade.
+//   4. LevelProgress::Inst(): the progress keeper reads the store; a reward plays the
+//      sound manager's buy sound;
+//   5. CurrentGameState::Inst()->Init(): the settings.
+void SceneManager::StartServices() {
+    CEffectManager::Inst();
+    GlobalUpdater::Inst();
+    IconsHolder::Inst()->Init();
+    LevelProgress::Inst()->SetRewardSound([] { SoundManager::Inst()->PlayBuySound(); });
+    CurrentGameState::Inst()->Init();
+}
+
+// Then RunFirstScene(ZorbelMainMenuLayer::GetScene()): the main menu, without a fade.
 void SceneManager::RunAtFirst() {
     RunAtFirst(&ZorbelMainMenuLayer::GetScene);
 }
 
 void SceneManager::RunAtFirst(SceneBase* (*makeFirstScene)()) {
-    CEffectManager::Inst();
-    GlobalUpdater::Inst();
-    IconsHolder::Inst()->Init();
-    LevelProgress::Inst();
-    CurrentGameState::Inst()->Init();
+    StartServices();
     if (makeFirstScene) RunFirstScene(makeFirstScene());
 }

@@ -1,17 +1,22 @@
 // SceneManager: the game's scene manager (SceneManagerBase) as one process-wide
-// instance, and the last step of start-up, RunAtFirst, which brings up the per-frame
-// services and the first screen.
-// Depends on SceneManagerBase and, for start-up, CEffectManager, GlobalUpdater,
-// IconsHolder, LevelProgress, CurrentGameState and ZorbelMainMenuLayer.
+// instance, and the last step of start-up, RunAtFirst, which brings up the game's
+// long-lived services (StartServices) and the first screen.
+// Depends on SceneManagerBase, the process's home (ProcessHome) and, for start-up,
+// CEffectManager, GlobalUpdater, IconsHolder, LevelProgress, CurrentGameState,
+// SoundManager and ZorbelMainMenuLayer.
 #pragma once
 
-#include "SceneBase.h"
-#include "SceneManagerBase.h"
+#include "ZorbelGame/Screens/SceneBase.h"
+#include "ZorbelGame/Screens/SceneManagerBase.h"
 
 class SceneManager : public SceneManagerBase {
 public:
-    // Made on first use, destroyed at process exit.
+    // Kept by the process's home (ProcessHome).
     static SceneManager* Inst();
+
+    // The services start-up brings up, in this order (see the .cpp); they live in the
+    // process's home until it is taken down. Tests build their world with it too.
+    static void StartServices();
 
     // Once, from the launch hook; see the .cpp for the steps in order. The first
     // screen is the main menu.
@@ -21,5 +26,6 @@ public:
     void RunAtFirst(SceneBase* (*makeFirstScene)());
 
 private:
+    friend class ProcessHome;  // makes the one instance
     SceneManager() = default;
 };

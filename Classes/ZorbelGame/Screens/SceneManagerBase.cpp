@@ -1,7 +1,7 @@
-#include "SceneManagerBase.h"
+#include "ZorbelGame/Screens/SceneManagerBase.h"
 
-#include "CCTransitionFadeChild.h"
-#include "DebugLog.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
+#include "ZorbelGame/Screens/CCTransitionFadeChild.h"
 #include "eng/runtime.h"
 
 SceneManagerBase* SceneManagerBase::ms_instance = nullptr;
@@ -12,6 +12,8 @@ SceneManagerBase::SceneManagerBase() {
 }
 
 SceneManagerBase::~SceneManagerBase() {
+    // The stack's references go with the manager that held them.
+    Destroy();
     if (ms_instance == this) ms_instance = nullptr;
 }
 
@@ -34,9 +36,9 @@ void SceneManagerBase::ReplaceSceneInternal(SceneBase* scene, bool withTransitio
 }
 
 void SceneManagerBase::Destroy() {
-    while (!m_scenes.empty()) {
-        SceneBase* scene = m_scenes.back();
-        m_scenes.pop_back();
+    while (!scenes_.empty()) {
+        SceneBase* scene = scenes_.back();
+        scenes_.pop_back();
         scene->Release();
     }
 }
@@ -53,7 +55,7 @@ void SceneManagerBase::RunFirstScene(SceneBase* scene) {
         return;
     }
     eng::Runtime::Inst().RunWithScene(scene);
-    m_scenes.push_back(scene);
+    scenes_.push_back(scene);
     scene->Enter();
 }
 
@@ -65,9 +67,9 @@ void SceneManagerBase::ReplaceSceneWithNoTransition(SceneBase* next) {
     if (SceneBase* shown = SceneBase::EnteredScreen()) shown->Leave();
     if (old) old->Release();  // the engine keeps it until it has switched
     eng::Runtime::Inst().ReplaceScene(next);
-    m_enteringWithoutTransition = true;
+    enteringWithoutTransition_ = true;
     next->Enter();
-    m_enteringWithoutTransition = false;
+    enteringWithoutTransition_ = false;
     SwapTop(old, next);
 }
 
@@ -99,7 +101,7 @@ bool SceneManagerBase::MayReplace(const char* operation, SceneBase* next) {
         MY_LOG_ERROR("%s: no scene given", operation);
         return false;
     }
-    if (m_enteringWithoutTransition) {
+    if (enteringWithoutTransition_) {
         // The stack still ends with a scene whose reference is already gone.
         MY_LOG_ERROR("%s: refused during a screen's OnEnter; defer the change with a CCCallLambda",
                      operation);
@@ -111,6 +113,6 @@ bool SceneManagerBase::MayReplace(const char* operation, SceneBase* next) {
 
 void SceneManagerBase::SwapTop(SceneBase* old, SceneBase* next) {
     // Compared by address only: the stack no longer holds `old`, which may be gone.
-    if (!m_scenes.empty() && m_scenes.back() == old) m_scenes.pop_back();
-    m_scenes.push_back(next);
+    if (!scenes_.empty() && scenes_.back() == old) scenes_.pop_back();
+    scenes_.push_back(next);
 }

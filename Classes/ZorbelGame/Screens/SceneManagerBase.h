@@ -28,8 +28,8 @@
 
 #include <vector>
 
-#include "IScenesHideOutShowIn.h"
-#include "SceneBase.h"
+#include "ZorbelGame/Screens/IScenesHideOutShowIn.h"
+#include "ZorbelGame/Screens/SceneBase.h"
 
 class SceneManagerBase {
 public:
@@ -58,8 +58,8 @@ public:
     void ReplaceSceneWithNoTransition(SceneBase* next);
 
     // The last stack entry, or null.
-    SceneBase* GetCurrentScene() const { return m_scenes.empty() ? nullptr : m_scenes.back(); }
-    const std::vector<SceneBase*>& GetScenes() const { return m_scenes; }
+    SceneBase* GetCurrentScene() const { return scenes_.empty() ? nullptr : scenes_.back(); }
+    const std::vector<SceneBase*>& GetScenes() const { return scenes_; }
 
     // The manager of this process, or null before one is made.
     static SceneManagerBase* GetInstance() { return ms_instance; }
@@ -71,9 +71,9 @@ protected:
     // Pops `old` when it is still the last entry, then pushes `next`.
     void SwapTop(SceneBase* old, SceneBase* next);
 
-    std::vector<SceneBase*> m_scenes;
+    std::vector<SceneBase*> scenes_;
 
 private:
-    bool m_enteringWithoutTransition = false;
+    bool enteringWithoutTransition_ = false;
     static SceneManagerBase* ms_instance;
 };

@@ -1,14 +1,17 @@
-#include "ScreenParts.h"
+#include "ZorbelGame/Screens/ScreenParts.h"
 
-#include "GameMetadata.h"
-#include "Helper.h"
-#include "IconsHolder.h"
-#include "InputHelper.h"
-#include "Par.h"
-#include "SWProfile.h"
-#include "SpriteHelper.h"
-#include "StringHelper.h"
+#include <functional>
+#include <utility>
+
+#include "Bridges/GameMetadata.h"
+#include "Bridges/Helper.h"
+#include "Bridges/SWProfile.h"
+#include "CommonClasses/CorePlatform/InputHelper.h"
+#include "CommonClasses/CorePlatform/SpriteHelper.h"
+#include "CommonClasses/CorePlatform/StringHelper.h"
+#include "ZorbelGame/Gameplay/IconsHolder.h"
 #include "eng/runtime.h"
+#include "puzzle/Par.h"
 
 namespace ScreenParts {
 
@@ -131,6 +134,14 @@ void ShareByEmail() {
     info.subject = EmailSubject();
     info.body = EmailBody();
     helper->presentEmailComposer(info);
+}
+
+BackgroundSolver::MainThread SolverMainThread() {
+    BackgroundSolver::MainThread mainThread;
+    mainThread.post = [](std::function<void()> task) { eng::Runtime::Inst().Post(std::move(task)); };
+    mainThread.workBegins = [] { eng::Runtime::Inst().BeginBackgroundWork(); };
+    mainThread.workEnds = [] { eng::Runtime::Inst().EndBackgroundWork(); };
+    return mainThread;
 }
 
 }  // namespace ScreenParts

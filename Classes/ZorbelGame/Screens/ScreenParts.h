@@ -1,21 +1,22 @@
 // ScreenParts: the pieces several screens build the same way, so that they look and
 // behave alike: the slowly drifting background picture, a screen button made to the
 // usual recipe, a centred bitmap-font label, a row of stars, the engine's plain message
-// box, and the three ways of telling others about the game (Facebook, Twitter, e-mail)
-// with their texts.
+// box, the three ways of telling others about the game (Facebook, Twitter, e-mail)
+// with their texts, and the main thread as the background solver reaches it.
 // Depends on Button, CCTileScroller, IconsHolder, SpriteHelper, InputHelper,
-// StringHelper, Par (the number of stars), the bridges (sk::Helper, sk::SWProfile) and
-// the game configuration (gamemetadata).
+// StringHelper, Par (the number of stars), BackgroundSolver, the bridges (sk::Helper,
+// sk::SWProfile), the game configuration (gamemetadata) and the engine's runtime.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "Button.h"
-#include "CCTileScroller.h"
+#include "CommonClasses/Ferrox/Button.h"
+#include "CommonClasses/Ferrox/CCTileScroller.h"
 #include "eng/label.h"
 #include "eng/node.h"
 #include "eng/sprite.h"
+#include "puzzle/BackgroundSolver.h"
 
 namespace ScreenParts {
 
@@ -75,5 +76,9 @@ void ShareOnTwitter();
 // Without an e-mail account: the message box "Please setup your email account." /
 // "Error."; otherwise the host's composer with the subject and body above.
 void ShareByEmail();
+
+// The engine's task queue, which runs a solver's answer at the start of the next frame,
+// and its count of background work, which a scripted run waits for.
+BackgroundSolver::MainThread SolverMainThread();
 
 }  // namespace ScreenParts

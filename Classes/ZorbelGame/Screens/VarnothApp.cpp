@@ -1,21 +1,21 @@
-#include "VarnothApp.h"
+#include "ZorbelGame/Screens/VarnothApp.h"
 
-#include "CommonProperties.h"
-#include "DebugLog.h"
-#include "GameMetadata.h"
-#include "SceneManager.h"
-#include "ScreenParts.h"
-#include "ScreenViewHelper.h"
+#include "Bridges/GameMetadata.h"
+#include "CommonClasses/CorePlatform/CommonProperties.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
+#include "CommonClasses/CorePlatform/ScreenViewHelper.h"
+#include "ZorbelGame/Screens/SceneManager.h"
+#include "ZorbelGame/Screens/ScreenParts.h"
 #include "eng/files.h"
 #include "eng/runtime.h"
 #include "eng/store.h"
 
 bool VarnothApp::OnLaunch(SceneBase* (*makeFirstScene)()) {
-    if (m_launched) {
+    if (launched_) {
         MY_LOG_ERROR("VarnothApp: the launch hook runs once per process");
         return false;
     }
-    m_launched = true;
+    launched_ = true;
     gamemetadata::initSkServices();
     gamemetadata::initSkAds();
     eng::Files::Inst().AddSearchPath("assets");

@@ -19,7 +19,7 @@
 // ScreenParts, SceneManager and the game configuration (gamemetadata).
 #pragma once
 
-#include "SceneBase.h"
+#include "ZorbelGame/Screens/SceneBase.h"
 
 class VarnothApp {
 public:
@@ -50,8 +50,8 @@ public:
     void OnEnterBackground();
     void OnEnterForeground();
 
-    bool Launched() const { return m_launched; }
+    bool Launched() const { return launched_; }
 
 private:
-    bool m_launched = false;
+    bool launched_ = false;
 };

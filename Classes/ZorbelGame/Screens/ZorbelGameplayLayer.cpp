@@ -1,23 +1,23 @@
-#include "ZorbelGameplayLayer.h"
+#include "ZorbelGame/Screens/ZorbelGameplayLayer.h"
 
 #include <string>
 #include <vector>
 
-#include "CustomActions.h"
-#include "DebugLog.h"
-#include "EventLocator.h"
-#include "Events.h"
-#include "InputHelper.h"
-#include "LevelProgress.h"
-#include "MathHelper.h"
-#include "SWLevelUp.h"
-#include "SceneBaseWithToucheableLayers.h"
-#include "SceneManager.h"
-#include "ScreenParts.h"
-#include "SoundManager.h"
-#include "StringHelper.h"
-#include "TotalTimeCounter.h"
-#include "ZorbelSelectLevelLayer.h"
+#include "Bridges/SWLevelUp.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
+#include "CommonClasses/CorePlatform/InputHelper.h"
+#include "CommonClasses/CorePlatform/MathHelper.h"
+#include "CommonClasses/CorePlatform/StringHelper.h"
+#include "CommonClasses/CorePlatform/TotalTimeCounter.h"
+#include "CommonClasses/Ferrox/CustomActions.h"
+#include "CommonClasses/Ferrox/EventLocator.h"
+#include "CommonClasses/Ferrox/Events.h"
+#include "Utility/SoundManager.h"
+#include "ZorbelGame/Progress/LevelProgress.h"
+#include "ZorbelGame/Screens/SceneBaseWithToucheableLayers.h"
+#include "ZorbelGame/Screens/SceneManager.h"
+#include "ZorbelGame/Screens/ScreenParts.h"
+#include "ZorbelGame/Screens/ZorbelSelectLevelLayer.h"
 #include "eng/files.h"
 #include "eng/layer.h"
 #include "eng/trace.h"
@@ -66,12 +66,12 @@ MemoryManagement::shared_ptr<LevelInfo> ZorbelGameplayLayer::CopyWorkingOn(const
 
 ZorbelGameplayLayer::~ZorbelGameplayLayer() {
     EventLocator::Inst()->UnregisterAllCallbacks(this);
-    if (m_keyHandler) eng::Runtime::Inst().RemoveKeyHandler(m_keyHandler);
+    if (keyHandler_) eng::Runtime::Inst().RemoveKeyHandler(keyHandler_);
     // The searches answer on this screen: they stop before it goes.
-    m_hintSolver.reset();
-    m_parSolver.reset();
-    delete m_drawer;
-    m_level.reset();
+    hintSolver_.reset();
+    parSolver_.reset();
+    delete drawer_;
+    level_.reset();
 }
 
 float ZorbelGameplayLayer::PlayBoardSize() const {
@@ -92,23 +92,23 @@ void ZorbelGameplayLayer::OnEnter() {
     const float w = window.width;
     const float h = window.height;
 
-    delete m_drawer;
-    m_drawer = new GLPrimitiveDraw;
+    delete drawer_;
+    drawer_ = new GLPrimitiveDraw;
 
-    m_playBoard = BoxController::Create(m_drawer, false);
-    AddChild(m_playBoard, 0);
-    m_playBoard->Init();
-    m_playBoard->SetCenterPoint(PlayBoardCentre(0.0f), PlayBoardSize());
-    m_playBoard->SetMotionEnabled(true);
+    playBoard_ = BoxController::Create(drawer_, false);
+    AddChild(playBoard_, 0);
+    playBoard_->Init();
+    playBoard_->SetCenterPoint(PlayBoardCentre(0.0f), PlayBoardSize());
+    playBoard_->SetMotionEnabled(true);
 
-    m_targetBoard = BoxController::Create(m_drawer, false);
-    AddChild(m_targetBoard, 0);
-    m_targetBoard->Init();
-    m_targetBoard->SetCenterPoint({w * 0.19f, h * 0.19f}, h * kTargetBoardSize);
+    targetBoard_ = BoxController::Create(drawer_, false);
+    AddChild(targetBoard_, 0);
+    targetBoard_->Init();
+    targetBoard_->SetCenterPoint({w * 0.19f, h * 0.19f}, h * kTargetBoardSize);
     // It turns with the play board.
-    m_targetBoard->SetMotionEnabled(true);
+    targetBoard_->SetMotionEnabled(true);
 
-    m_background = ScreenParts::AddScrollingBackground(this);
+    background_ = ScreenParts::AddScrollingBackground(this);
 
     ScreenParts::AddTextureButton(this, this, "textures/gui/back_menu.png", {w * 0.06f, h * 0.88f},
                                   kButtonScale, kBackTag);
@@ -126,18 +126,18 @@ void ZorbelGameplayLayer::OnEnter() {
     ScreenParts::AddTextureButton(this, this, "textures/gui/hint.png", {w * kHintX, h * kCornerButtonsY},
                                   kButtonScale, kHintTag);
 
-    m_levelLabel =
+    levelLabel_ =
         ScreenParts::AddLabel(this, "", {w * kMovesLabelX + kLevelLabelOffset, h * kCounterY}, kCounterScale);
-    m_movesLabel = ScreenParts::AddLabel(this, "", {w * kMovesLabelX, h * kCounterY}, kCounterScale);
-    m_parLabel =
+    movesLabel_ = ScreenParts::AddLabel(this, "", {w * kMovesLabelX, h * kCounterY}, kCounterScale);
+    parLabel_ =
         ScreenParts::AddLabel(this, "", {w * kMovesLabelX + kParLabelOffset, h * kCounterY}, kCounterScale);
-    m_hintLabel =
+    hintLabel_ =
         ScreenParts::AddLabel(this, "", {w * kHintX, h * kCornerButtonsY + kHintWordAbove}, kHintWordScale);
-    m_hintLabel->SetVisible(false);
+    hintLabel_->SetVisible(false);
 
     EventLocator::Inst()->RegisterCallback<Event_GameplayBlockMoved>(this,
                                                                      &ZorbelGameplayLayer::OnBlockMoved);
-    m_keyHandler =
+    keyHandler_ =
         eng::Runtime::Inst().AddKeyHandler([this](const eng::KeyPress& press) { OnKeyPressed(press); });
     ScheduleUpdate();
     LoadLevel();
@@ -146,30 +146,30 @@ void ZorbelGameplayLayer::OnEnter() {
 void ZorbelGameplayLayer::OnLeave() {
     UnscheduleUpdate();
     EventLocator::Inst()->UnregisterAllCallbacks(this);
-    if (m_keyHandler) eng::Runtime::Inst().RemoveKeyHandler(m_keyHandler);
-    m_keyHandler = 0;
-    m_hintSolver.reset();
-    m_parSolver.reset();
+    if (keyHandler_) eng::Runtime::Inst().RemoveKeyHandler(keyHandler_);
+    keyHandler_ = 0;
+    hintSolver_.reset();
+    parSolver_.reset();
     // The marks live on the play board, which goes with the other children.
-    m_hintMarks.Hide();
+    hintMarks_.Hide();
     // The base step destroys every child.
-    m_playBoard = nullptr;
-    m_targetBoard = nullptr;
-    m_background = nullptr;
-    m_overlay = nullptr;
-    m_levelLabel = m_movesLabel = m_parLabel = m_hintLabel = nullptr;
-    m_targetPreview = nullptr;
-    m_targetVeil = nullptr;
-    m_targetHold = -1.0f;
+    playBoard_ = nullptr;
+    targetBoard_ = nullptr;
+    background_ = nullptr;
+    overlay_ = nullptr;
+    levelLabel_ = movesLabel_ = parLabel_ = hintLabel_ = nullptr;
+    targetPreview_ = nullptr;
+    targetVeil_ = nullptr;
+    targetHold_ = -1.0f;
     TouchableLayerBase::OnLeave();
 }
 
 void ZorbelGameplayLayer::LoadLevel() {
     ButResetClick();
-    if (m_playBoard && m_playBoard->GetSpriteField())
-        m_boardBasePosition = m_playBoard->GetSpriteField()->Position();
+    if (playBoard_ && playBoard_->GetSpriteField())
+        boardBasePosition_ = playBoard_->GetSpriteField()->Position();
     // Halfway between the two extremes: a freshly loaded board sits at its centre.
-    m_floatPhase = 0.5f;
+    floatPhase_ = 0.5f;
     FindPar();
     UpdateCounter();
 }
@@ -193,102 +193,101 @@ std::optional<int> ZorbelGameplayLayer::ShippedPar(const LevelInfo& level) {
 }
 
 void ZorbelGameplayLayer::FindPar() {
-    m_parSolver.reset();
-    m_par.reset();
-    if (!m_level) return;
-    m_par = ShippedPar(*m_level);
-    if (m_par) return;
+    parSolver_.reset();
+    par_.reset();
+    if (!level_) return;
+    par_ = ShippedPar(*level_);
+    if (par_) return;
     SolveOptions options;
     options.maxStates = kParStates;
     options.maxBytes = kParBytes;
-    m_parSolver = std::make_unique<BackgroundSolver>();
-    m_parSolver->Start(m_level->startGrid, m_level->targetGrid, m_level->maxLayerCount, m_level->sideSize,
-                       options, [this](const SolveResult& result) {
-                           if (result.status == SolveStatus::Solved) {
-                               m_par = static_cast<int>(result.moves.size());
-                           } else {
-                               MY_LOG_WARNING("The par of level %d stays unknown: the search answered %s",
-                                              m_level ? m_level->levelIndex + 1 : 0,
-                                              SolveStatusName(result.status));
-                           }
-                           UpdateCounter();
-                       });
+    parSolver_ = std::make_unique<BackgroundSolver>(ScreenParts::SolverMainThread());
+    parSolver_->Start(level_->startGrid, level_->targetGrid, level_->maxLayerCount, level_->sideSize, options,
+                      [this](const SolveResult& result) {
+                          if (result.status == SolveStatus::Solved) {
+                              par_ = static_cast<int>(result.moves.size());
+                          } else {
+                              MY_LOG_WARNING("The par of level %d stays unknown: the search answered %s",
+                                             level_ ? level_->levelIndex + 1 : 0,
+                                             SolveStatusName(result.status));
+                          }
+                          UpdateCounter();
+                      });
 }
 
 int ZorbelGameplayLayer::GetMoveCount() const {
-    return m_playBoard ? static_cast<int>(m_playBoard->GetMoveHistory().size()) : 0;
+    return playBoard_ ? static_cast<int>(playBoard_->GetMoveHistory().size()) : 0;
 }
 
 void ZorbelGameplayLayer::UpdateCounter() {
-    if (m_levelLabel && m_level)
-        m_levelLabel->SetText(StringHelper::format("LEVEL %d", m_level->levelIndex + 1));
-    if (m_movesLabel) m_movesLabel->SetText(StringHelper::format("MOVES %d", GetMoveCount()));
-    if (m_parLabel) {
+    if (levelLabel_ && level_) levelLabel_->SetText(StringHelper::format("LEVEL %d", level_->levelIndex + 1));
+    if (movesLabel_) movesLabel_->SetText(StringHelper::format("MOVES %d", GetMoveCount()));
+    if (parLabel_) {
         // Only the truth: nothing until the par is known.
-        m_parLabel->SetVisible(m_par.has_value());
-        m_parLabel->SetText(m_par ? StringHelper::format("PAR %d", *m_par) : std::string());
+        parLabel_->SetVisible(par_.has_value());
+        parLabel_->SetText(par_ ? StringHelper::format("PAR %d", *par_) : std::string());
     }
 }
 
 void ZorbelGameplayLayer::ButResetClick() {
-    if (!m_level || !m_playBoard || !m_targetBoard) return;
+    if (!level_ || !playBoard_ || !targetBoard_) return;
     DropHint();
-    if (InSequence()) sk::SWLevelUp::shared()->onLevelStarted(m_level->levelIndex);
-    MemoryManagement::shared_ptr<LevelInfo> play = CopyWorkingOn(*m_level, LevelInfo::WorkingGrid::Start);
-    m_playBoard->SetLevelInfo(play);
-    m_playBoard->ResetWithSameRotation(false);
-    m_targetBoard->SetLevelInfo(CopyWorkingOn(*play, LevelInfo::WorkingGrid::Target));
-    m_targetBoard->ResetWithSameRotation(false);
+    if (InSequence()) sk::SWLevelUp::shared()->onLevelStarted(level_->levelIndex);
+    MemoryManagement::shared_ptr<LevelInfo> play = CopyWorkingOn(*level_, LevelInfo::WorkingGrid::Start);
+    playBoard_->SetLevelInfo(play);
+    playBoard_->ResetWithSameRotation(false);
+    targetBoard_->SetLevelInfo(CopyWorkingOn(*play, LevelInfo::WorkingGrid::Target));
+    targetBoard_->ResetWithSameRotation(false);
     UpdateCounter();
 }
 
 void ZorbelGameplayLayer::ButRotateClick(int quarterTurns) {
     // Both boards always show the same side.
-    if (m_playBoard) m_playBoard->RotateBoxField(quarterTurns);
-    if (m_targetBoard) m_targetBoard->RotateBoxField(quarterTurns);
-    if (m_targetPreview) m_targetPreview->RotateBoxField(quarterTurns);
-    m_hintMarks.Follow();
+    if (playBoard_) playBoard_->RotateBoxField(quarterTurns);
+    if (targetBoard_) targetBoard_->RotateBoxField(quarterTurns);
+    if (targetPreview_) targetPreview_->RotateBoxField(quarterTurns);
+    hintMarks_.Follow();
 }
 
 void ZorbelGameplayLayer::ButUndoClick() {
-    if (IsWon() || !m_playBoard) return;
-    if (m_playBoard->ClearSelection()) return;
-    if (!m_playBoard->UndoLastMove()) return;
+    if (IsWon() || !playBoard_) return;
+    if (playBoard_->ClearSelection()) return;
+    if (!playBoard_->UndoLastMove()) return;
     DropHint();
     UpdateCounter();
 }
 
 void ZorbelGameplayLayer::ButHintClick() {
-    if (IsWon() || !m_playBoard || !m_playBoard->GetLevelInfo()) return;
-    if (m_hintSolver && m_hintSolver->Busy()) return;
-    const LevelInfo& level = *m_playBoard->GetLevelInfo();
+    if (IsWon() || !playBoard_ || !playBoard_->GetLevelInfo()) return;
+    if (hintSolver_ && hintSolver_->Busy()) return;
+    const LevelInfo& level = *playBoard_->GetLevelInfo();
     if (!level.GetWorkingGrid()) return;
     const LevelArray3D asked = *level.GetWorkingGrid();
     SolveOptions options;
-    options.maxStates = m_hintStates;
-    options.maxBytes = m_hintBytes;
-    if (!m_hintSolver) m_hintSolver = std::make_unique<BackgroundSolver>();
-    m_hintSolver->Start(asked, level.targetGrid, level.maxLayerCount, level.sideSize, options,
-                        [this, asked](const SolveResult& result) { OnHintFound(result, asked); });
+    options.maxStates = hintStates_;
+    options.maxBytes = hintBytes_;
+    if (!hintSolver_) hintSolver_ = std::make_unique<BackgroundSolver>(ScreenParts::SolverMainThread());
+    hintSolver_->Start(asked, level.targetGrid, level.maxLayerCount, level.sideSize, options,
+                       [this, asked](const SolveResult& result) { OnHintFound(result, asked); });
 }
 
 void ZorbelGameplayLayer::OnHintFound(const SolveResult& result, const LevelArray3D& askedGrid) {
     // An answer for a board the player has changed since is no answer.
-    if (IsWon() || !m_playBoard || !m_playBoard->GetLevelInfo()) return;
-    const LevelArray3D* grid = m_playBoard->GetLevelInfo()->GetWorkingGrid();
+    if (IsWon() || !playBoard_ || !playBoard_->GetLevelInfo()) return;
+    const LevelArray3D* grid = playBoard_->GetLevelInfo()->GetWorkingGrid();
     if (!grid || !grid->IsEqualTo(askedGrid)) return;
     switch (result.status) {
         case SolveStatus::Solved:
-            if (result.moves.empty() || !m_hintMarks.Show(m_playBoard, result.moves.front())) {
+            if (result.moves.empty() || !hintMarks_.Show(playBoard_, result.moves.front())) {
                 MY_LOG_ERROR("The hint's move does not fit the board; no hint is shown");
                 return;
             }
-            eng::Trace::Emit("hint", {{"from_x", result.moves.front().x1},
-                                      {"from_y", result.moves.front().y1},
-                                      {"to_x", result.moves.front().x2},
-                                      {"to_y", result.moves.front().y2}});
-            m_hintUsed = true;
-            m_hintMarksLeft = kHintSeconds;
+            eng::Trace::Emit("hint", {{"from_x", result.moves.front().from.x},
+                                      {"from_y", result.moves.front().from.y},
+                                      {"to_x", result.moves.front().to.x},
+                                      {"to_y", result.moves.front().to.y}});
+            hintUsed_ = true;
+            hintMarksLeft_ = kHintSeconds;
             SayOnHintButton("");
             break;
         case SolveStatus::Unknown:
@@ -308,16 +307,16 @@ void ZorbelGameplayLayer::OnHintFound(const SolveResult& result, const LevelArra
 }
 
 void ZorbelGameplayLayer::SayOnHintButton(const std::string& text) {
-    if (!m_hintLabel) return;
-    m_hintLabel->SetText(text);
-    m_hintLabel->SetVisible(!text.empty());
-    m_hintLabelLeft = text.empty() ? 0.0f : kHintSeconds;
+    if (!hintLabel_) return;
+    hintLabel_->SetText(text);
+    hintLabel_->SetVisible(!text.empty());
+    hintLabelLeft_ = text.empty() ? 0.0f : kHintSeconds;
 }
 
 void ZorbelGameplayLayer::DropHint() {
-    if (m_hintSolver) m_hintSolver->Cancel();
-    m_hintMarks.Hide();
-    m_hintMarksLeft = 0.0f;
+    if (hintSolver_) hintSolver_->Cancel();
+    hintMarks_.Hide();
+    hintMarksLeft_ = 0.0f;
     SayOnHintButton("");
 }
 
@@ -331,7 +330,7 @@ void ZorbelGameplayLayer::OnKeyPressed(const eng::KeyPress& press) {
 }
 
 void ZorbelGameplayLayer::ButBackClick() {
-    RunAction(CCCallLambda::Create(0.01f, [returnTo = m_returnTo] {
+    RunAction(CCCallLambda::Create(0.01f, [returnTo = returnTo_] {
         SceneManager::Inst()->ReplaceSceneWithDefaultTransition(
             returnTo ? returnTo() : ZorbelSelectLevelLayer::GetScene());
     }));
@@ -344,7 +343,7 @@ void ZorbelGameplayLayer::onTouch(ig_interface::Button*, const ig_interface::Tou
 void ZorbelGameplayLayer::onClickAction(ig_interface::Button* button) {
     switch (button->Tag()) {
         case kBackTag:
-            if (m_level && InSequence()) sk::SWLevelUp::shared()->onLevelEnded(m_level->levelIndex, true);
+            if (level_ && InSequence()) sk::SWLevelUp::shared()->onLevelEnded(level_->levelIndex, true);
             ButBackClick();
             break;
         case kRestartTag:
@@ -371,17 +370,17 @@ void ZorbelGameplayLayer::OnTouchesBegan(const eng::TouchList& touches) {
     TouchableLayerBase::OnTouchesBegan(touches);
     if (IsWon() || touches.empty()) return;
     const eng::Vec2 point = touches.front()->Location();
-    if (m_playBoard) m_playBoard->OnTouchBegin(point);
+    if (playBoard_) playBoard_->OnTouchBegin(point);
     // The touch also goes to the play board as it always did; resting on the target
     // board it will show the large target.
     // The touch may have won the level: a won board shows no large target over it.
-    if (!IsWon() && m_targetBoard && m_targetBoard->GetScreenExtent().Contains(point)) m_targetHold = 0.0f;
+    if (!IsWon() && targetBoard_ && targetBoard_->GetScreenExtent().Contains(point)) targetHold_ = 0.0f;
 }
 
 void ZorbelGameplayLayer::OnTouchesEnded(const eng::TouchList& touches) {
     TouchableLayerBase::OnTouchesEnded(touches);
     HideTargetPreview();
-    if (!m_overlay && m_playBoard && !touches.empty()) m_playBoard->OnTouchEnd(touches.front()->Location());
+    if (!overlay_ && playBoard_ && !touches.empty()) playBoard_->OnTouchEnd(touches.front()->Location());
 }
 
 void ZorbelGameplayLayer::OnTouchesCancelled(const eng::TouchList& touches) {
@@ -390,26 +389,26 @@ void ZorbelGameplayLayer::OnTouchesCancelled(const eng::TouchList& touches) {
 }
 
 void ZorbelGameplayLayer::ShowTargetPreview() {
-    if (m_targetPreview || !m_targetBoard || !m_playBoard) return;
+    if (targetPreview_ || !targetBoard_ || !playBoard_) return;
     const eng::Size window = InputHelper::GetUnscaledWindowSize();
     // A veil over the play board, so that the large target is not read as part of it.
-    m_targetVeil = eng::SolidLayer::Create(eng::Color4{12, 16, 34, 170}, window);
-    AddChild(m_targetVeil, kTargetPreviewZ);
-    m_targetPreview = BoxController::Create(m_drawer, false);
-    AddChild(m_targetPreview, kTargetPreviewZ);
-    m_targetPreview->SetCenterPoint(PlayBoardCentre(0.0f), PlayBoardSize());
+    targetVeil_ = eng::SolidLayer::Create(eng::Color4{12, 16, 34, 170}, window);
+    AddChild(targetVeil_, kTargetPreviewZ);
+    targetPreview_ = BoxController::Create(drawer_, false);
+    AddChild(targetPreview_, kTargetPreviewZ);
+    targetPreview_->SetCenterPoint(PlayBoardCentre(0.0f), PlayBoardSize());
     // The target board's own level: the preview only reads it.
-    m_targetPreview->SetLevelInfo(m_targetBoard->GetLevelInfo());
-    m_targetPreview->Reset();
-    m_targetPreview->RotateBoxField(m_playBoard->GetRotateIndex());
+    targetPreview_->SetLevelInfo(targetBoard_->GetLevelInfo());
+    targetPreview_->Reset();
+    targetPreview_->RotateBoxField(playBoard_->GetRotateIndex());
 }
 
 void ZorbelGameplayLayer::HideTargetPreview() {
-    m_targetHold = -1.0f;
-    if (m_targetPreview) m_targetPreview->RemoveFromParent(true);
-    if (m_targetVeil) m_targetVeil->RemoveFromParent(true);
-    m_targetPreview = nullptr;
-    m_targetVeil = nullptr;
+    targetHold_ = -1.0f;
+    if (targetPreview_) targetPreview_->RemoveFromParent(true);
+    if (targetVeil_) targetVeil_->RemoveFromParent(true);
+    targetPreview_ = nullptr;
+    targetVeil_ = nullptr;
 }
 
 float ZorbelGameplayLayer::FloatOffset(float phase) {
@@ -421,65 +420,64 @@ float ZorbelGameplayLayer::FloatOffset(float phase) {
 }
 
 void ZorbelGameplayLayer::Update(float dt) {
-    if (m_background) m_background->Update(dt);
-    m_floatPhase += TotalTimeCounter::NormalizeDeltaTime(dt) * kFloatPhasePerSecond;
-    if (!m_playBoard) return;
-    const float offset = FloatOffset(m_floatPhase);
-    if (eng::Sprite* field = m_playBoard->GetSpriteField())
-        field->SetPositionY(m_boardBasePosition.y + offset);
-    m_playBoard->SetCenterPoint(PlayBoardCentre(offset), m_playBoard->GetBoardSize());
-    m_playBoard->UpdateProjectionsOnly();
+    if (background_) background_->Update(dt);
+    floatPhase_ += TotalTimeCounter::NormalizeDeltaTime(dt) * kFloatPhasePerSecond;
+    if (!playBoard_) return;
+    const float offset = FloatOffset(floatPhase_);
+    if (eng::Sprite* field = playBoard_->GetSpriteField()) field->SetPositionY(boardBasePosition_.y + offset);
+    playBoard_->SetCenterPoint(PlayBoardCentre(offset), playBoard_->GetBoardSize());
+    playBoard_->UpdateProjectionsOnly();
 
-    if (m_hintMarks.Shown()) {
-        m_hintMarksLeft -= dt;
-        if (m_hintMarksLeft <= 0.0f) {
-            m_hintMarks.Hide();
+    if (hintMarks_.Shown()) {
+        hintMarksLeft_ -= dt;
+        if (hintMarksLeft_ <= 0.0f) {
+            hintMarks_.Hide();
         } else {
-            m_hintMarks.Follow();
+            hintMarks_.Follow();
         }
     }
-    if (m_hintLabelLeft > 0.0f) {
-        m_hintLabelLeft -= dt;
-        if (m_hintLabelLeft <= 0.0f) SayOnHintButton("");
+    if (hintLabelLeft_ > 0.0f) {
+        hintLabelLeft_ -= dt;
+        if (hintLabelLeft_ <= 0.0f) SayOnHintButton("");
     }
-    if (m_targetHold >= 0.0f && !m_targetPreview) {
-        m_targetHold += TotalTimeCounter::NormalizeDeltaTime(dt);
-        if (m_targetHold >= kTargetHoldSeconds) ShowTargetPreview();
+    if (targetHold_ >= 0.0f && !targetPreview_) {
+        targetHold_ += TotalTimeCounter::NormalizeDeltaTime(dt);
+        if (targetHold_ >= kTargetHoldSeconds) ShowTargetPreview();
     }
 }
 
 void ZorbelGameplayLayer::OnBlockMoved() {
-    if (IsWon() || !m_level || !m_playBoard) return;
+    if (IsWon() || !level_ || !playBoard_) return;
     // The hint was for the board before this move.
     DropHint();
     UpdateCounter();
-    if (!m_playBoard->IsWinSituation()) return;
-    const int index = m_level->levelIndex;
+    if (!playBoard_->IsWinSituation()) return;
+    const int index = level_->levelIndex;
     const int moves = GetMoveCount();
     // Without a known par the win cannot be judged: it earns no stars rather than
     // made-up ones.
-    const int stars = m_par ? StarsForWin(moves, *m_par, m_hintUsed) : 0;
+    const int stars = par_ ? StarsForWin(moves, *par_, hintUsed_) : 0;
     // The level, its score and its result in one commit: a kill between two would keep
     // one without the other. A level from outside the sequence has nothing to record.
     if (InSequence()) LevelProgress::Inst()->RecordWin(index, {moves, stars});
     eng::Trace::Emit("win",
-                     {{"level", index}, {"moves", moves}, {"par", m_par.value_or(0)}, {"stars", stars}});
+                     {{"level", index}, {"moves", moves}, {"par", par_.value_or(0)}, {"stars", stars}});
     SoundManager::Inst()->PlaySoundEffect("win");
 
     if (InSequence()) {
-        m_overlay = GameplayWinLayer::Create(index);
-        m_overlay->SetStars(stars);
-        AddChild(m_overlay);
+        overlay_ = GameplayWinLayer::Create(index);
+        overlay_->SetStars(stars);
+        AddChild(overlay_);
     } else {
-        m_wonOutOfSequence = true;
+        wonOutOfSequence_ = true;
     }
     HideTargetPreview();
-    m_playBoard->StartWinWave(kWinWaveDelay);
+    playBoard_->StartWinWave(kWinWaveDelay);
     // Inert at once, still on screen until the panel comes up.
     ig_interface::Button::RegisterWithTouchDispatcherAllButtonsWithParent(false, this, false);
     if (!InSequence()) {
         // No panel: back to where the level came from.
-        RunAction(CCCallLambda::Create(kOverlayDelay, [returnTo = m_returnTo] {
+        RunAction(CCCallLambda::Create(kOverlayDelay, [returnTo = returnTo_] {
             SceneManager::Inst()->ReplaceSceneWithDefaultTransition(returnTo());
         }));
         return;
@@ -491,20 +489,20 @@ void ZorbelGameplayLayer::ShowOverlay() {
     for (eng::Node* child : Children()) {
         if (dynamic_cast<ig_interface::Button*>(child)) child->SetVisible(false);
     }
-    if (m_playBoard) m_playBoard->SetVisible(false);
-    if (m_targetBoard) m_targetBoard->SetVisible(false);
-    if (!m_overlay) return;
-    m_overlay->Init();
-    m_overlay->PlayEntrance();
-    m_overlay->SetNextLevelCallback([this] { GoToNextLevel(); });
-    if (m_level) sk::SWLevelUp::shared()->onLevelEnded(m_level->levelIndex, true);
+    if (playBoard_) playBoard_->SetVisible(false);
+    if (targetBoard_) targetBoard_->SetVisible(false);
+    if (!overlay_) return;
+    overlay_->Init();
+    overlay_->PlayEntrance();
+    overlay_->SetNextLevelCallback([this] { GoToNextLevel(); });
+    if (level_) sk::SWLevelUp::shared()->onLevelEnded(level_->levelIndex, true);
     OnLevelEnded();
 }
 
 void ZorbelGameplayLayer::GoToNextLevel() {
     std::vector<std::string> names;
     LevelInfo::GetLevelNames(names);
-    const int next = m_level ? m_level->levelIndex + 1 : 0;
+    const int next = level_ ? level_->levelIndex + 1 : 0;
     if (next < static_cast<int>(names.size())) {
         MemoryManagement::shared_ptr<LevelInfo> level(new LevelInfo);
         level->LoadFrom(names[next], next);

@@ -44,22 +44,22 @@
 #include <memory>
 #include <optional>
 
-#include "BackgroundSolver.h"
-#include "BoxController.h"
-#include "Button.h"
-#include "CCTileScroller.h"
-#include "GLPrimitiveDraw.h"
-#include "GameplayWinLayer.h"
-#include "HintMarks.h"
-#include "LevelInfo.h"
-#include "Par.h"
-#include "QFunction.h"
-#include "SceneBase.h"
-#include "SharedPtr.h"
-#include "TouchableLayerBase.h"
+#include "CommonClasses/Ferrox/Button.h"
+#include "CommonClasses/Ferrox/CCTileScroller.h"
+#include "CommonClasses/Ferrox/QFunction.h"
+#include "CommonClasses/Ferrox/SharedPtr.h"
+#include "CommonClasses/Ferrox/TouchableLayerBase.h"
+#include "ZorbelGame/Gameplay/BoxController.h"
+#include "ZorbelGame/Gameplay/GLPrimitiveDraw.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
+#include "ZorbelGame/Screens/GameplayWinLayer.h"
+#include "ZorbelGame/Screens/HintMarks.h"
+#include "ZorbelGame/Screens/SceneBase.h"
 #include "eng/keys.h"
 #include "eng/label.h"
 #include "eng/runtime.h"
+#include "puzzle/BackgroundSolver.h"
+#include "puzzle/Par.h"
 
 class ZorbelGameplayLayer : public TouchableLayerBase, public ig_interface::IBtnDelegate {
 public:
@@ -140,33 +140,33 @@ public:
     void OnLevelEnded() {}
 
     // What the screen shows, for tests.
-    BoxController* GetPlayBoard() const { return m_playBoard; }
-    BoxController* GetTargetBoard() const { return m_targetBoard; }
-    GameplayWinLayer* GetOverlay() const { return m_overlay; }
+    BoxController* GetPlayBoard() const { return playBoard_; }
+    BoxController* GetTargetBoard() const { return targetBoard_; }
+    GameplayWinLayer* GetOverlay() const { return overlay_; }
     // The large target while a touch is held on the small one, else null.
-    BoxController* GetTargetPreview() const { return m_targetPreview; }
-    const MemoryManagement::shared_ptr<LevelInfo>& GetLevel() const { return m_level; }
-    float GetFloatPhase() const { return m_floatPhase; }
-    eng::Vec2 GetBoardBasePosition() const { return m_boardBasePosition; }
+    BoxController* GetTargetPreview() const { return targetPreview_; }
+    const MemoryManagement::shared_ptr<LevelInfo>& GetLevel() const { return level_; }
+    float GetFloatPhase() const { return floatPhase_; }
+    eng::Vec2 GetBoardBasePosition() const { return boardBasePosition_; }
     // The float offset for a phase: 0 at the phases 0.5, 2.5, ...; ±5 at whole numbers.
     static float FloatOffset(float phase);
 
     // The moves made (less those undone), the par once known, whether a hint was shown.
     int GetMoveCount() const;
-    std::optional<int> GetPar() const { return m_par; }
-    bool HintUsed() const { return m_hintUsed; }
-    eng::TextLabel* GetLevelLabel() const { return m_levelLabel; }
-    eng::TextLabel* GetMovesLabel() const { return m_movesLabel; }
-    eng::TextLabel* GetParLabel() const { return m_parLabel; }
-    eng::TextLabel* GetHintLabel() const { return m_hintLabel; }
-    const HintMarks& GetHintMarks() const { return m_hintMarks; }
+    std::optional<int> GetPar() const { return par_; }
+    bool HintUsed() const { return hintUsed_; }
+    eng::TextLabel* GetLevelLabel() const { return levelLabel_; }
+    eng::TextLabel* GetMovesLabel() const { return movesLabel_; }
+    eng::TextLabel* GetParLabel() const { return parLabel_; }
+    eng::TextLabel* GetHintLabel() const { return hintLabel_; }
+    const HintMarks& GetHintMarks() const { return hintMarks_; }
     // The searches, for tests that wait for them (null until one is started).
-    BackgroundSolver* GetHintSolver() const { return m_hintSolver.get(); }
-    BackgroundSolver* GetParSolver() const { return m_parSolver.get(); }
+    BackgroundSolver* GetHintSolver() const { return hintSolver_.get(); }
+    BackgroundSolver* GetParSolver() const { return parSolver_.get(); }
     // For tests: the hint's budget.
     void SetHintBudget(std::uint64_t states, std::size_t bytes) {
-        m_hintStates = states;
-        m_hintBytes = bytes;
+        hintStates_ = states;
+        hintBytes_ = bytes;
     }
     // The par of `level` in the table of the shipped levels, read anew each time (it is
     // small); none for a level it does not list, and none with one log line when the
@@ -175,11 +175,11 @@ public:
 
 private:
     ZorbelGameplayLayer(MemoryManagement::shared_ptr<LevelInfo> level, ReturnScene returnTo)
-        : m_level(level), m_returnTo(returnTo) {}
+        : level_(level), returnTo_(returnTo) {}
     // Whether the level is one of the game's sequence (no scene to return to).
-    bool InSequence() const { return m_returnTo.IsEmpty(); }
+    bool InSequence() const { return returnTo_.IsEmpty(); }
     // Won: the panel is on its way, or a level from outside the sequence is done.
-    bool IsWon() const { return m_overlay || m_wonOutOfSequence; }
+    bool IsWon() const { return overlay_ || wonOutOfSequence_; }
 
     // The play board's centre for a float offset; its size.
     eng::Vec2 PlayBoardCentre(float offset) const;
@@ -200,33 +200,33 @@ private:
     void ShowTargetPreview();
     void HideTargetPreview();
 
-    GLPrimitiveDraw* m_drawer = nullptr;   // owned
-    BoxController* m_playBoard = nullptr;  // children of the screen while it is entered
-    BoxController* m_targetBoard = nullptr;
-    CCTileScroller* m_background = nullptr;
-    eng::Vec2 m_boardBasePosition;
-    float m_floatPhase = 0.0f;
-    MemoryManagement::shared_ptr<LevelInfo> m_level;
-    GameplayWinLayer* m_overlay = nullptr;
+    GLPrimitiveDraw* drawer_ = nullptr;   // owned
+    BoxController* playBoard_ = nullptr;  // children of the screen while it is entered
+    BoxController* targetBoard_ = nullptr;
+    CCTileScroller* background_ = nullptr;
+    eng::Vec2 boardBasePosition_;
+    float floatPhase_ = 0.0f;
+    MemoryManagement::shared_ptr<LevelInfo> level_;
+    GameplayWinLayer* overlay_ = nullptr;
 
-    eng::TextLabel* m_levelLabel = nullptr;  // children of the screen while it is entered
-    eng::TextLabel* m_movesLabel = nullptr;
-    eng::TextLabel* m_parLabel = nullptr;
-    eng::TextLabel* m_hintLabel = nullptr;
-    std::optional<int> m_par;
-    bool m_hintUsed = false;
-    HintMarks m_hintMarks;
-    float m_hintMarksLeft = 0.0f;  // seconds the marks stay
-    float m_hintLabelLeft = 0.0f;  // seconds the hint button's word stays
-    std::uint64_t m_hintStates = kHintStates;
-    std::size_t m_hintBytes = kHintBytes;
-    std::unique_ptr<BackgroundSolver> m_hintSolver;
-    std::unique_ptr<BackgroundSolver> m_parSolver;
-    eng::Runtime::KeyHandlerId m_keyHandler = 0;
+    eng::TextLabel* levelLabel_ = nullptr;  // children of the screen while it is entered
+    eng::TextLabel* movesLabel_ = nullptr;
+    eng::TextLabel* parLabel_ = nullptr;
+    eng::TextLabel* hintLabel_ = nullptr;
+    std::optional<int> par_;
+    bool hintUsed_ = false;
+    HintMarks hintMarks_;
+    float hintMarksLeft_ = 0.0f;  // seconds the marks stay
+    float hintLabelLeft_ = 0.0f;  // seconds the hint button's word stays
+    std::uint64_t hintStates_ = kHintStates;
+    std::size_t hintBytes_ = kHintBytes;
+    std::unique_ptr<BackgroundSolver> hintSolver_;
+    std::unique_ptr<BackgroundSolver> parSolver_;
+    eng::Runtime::KeyHandlerId keyHandler_ = 0;
     // A touch resting on the target board: for how long so far, below 0 when none.
-    float m_targetHold = -1.0f;
-    BoxController* m_targetPreview = nullptr;  // a child while shown
-    eng::Node* m_targetVeil = nullptr;         // a child while shown
-    ReturnScene m_returnTo;
-    bool m_wonOutOfSequence = false;  // the win of a level from outside the sequence
+    float targetHold_ = -1.0f;
+    BoxController* targetPreview_ = nullptr;  // a child while shown
+    eng::Node* targetVeil_ = nullptr;         // a child while shown
+    ReturnScene returnTo_;
+    bool wonOutOfSequence_ = false;  // the win of a level from outside the sequence
 };

@@ -1,18 +1,18 @@
-#include "ZorbelMainMenuLayer.h"
+#include "ZorbelGame/Screens/ZorbelMainMenuLayer.h"
 
-#include "CurrentGameState.h"
-#include "CustomActions.h"
-#include "EventLocator.h"
-#include "GameMetadata.h"
-#include "Helper.h"
-#include "IconsHolder.h"
-#include "InputHelper.h"
-#include "SWProfile.h"
-#include "SceneBaseWithToucheableLayers.h"
-#include "SceneManager.h"
-#include "ScreenParts.h"
-#include "SoundManager.h"
-#include "ZorbelSelectLevelLayer.h"
+#include "Bridges/GameMetadata.h"
+#include "Bridges/Helper.h"
+#include "Bridges/SWProfile.h"
+#include "CommonClasses/CorePlatform/InputHelper.h"
+#include "CommonClasses/Ferrox/CustomActions.h"
+#include "CommonClasses/Ferrox/EventLocator.h"
+#include "Utility/SoundManager.h"
+#include "ZorbelGame/Gameplay/IconsHolder.h"
+#include "ZorbelGame/Progress/CurrentGameState.h"
+#include "ZorbelGame/Screens/SceneBaseWithToucheableLayers.h"
+#include "ZorbelGame/Screens/SceneManager.h"
+#include "ZorbelGame/Screens/ScreenParts.h"
+#include "ZorbelGame/Screens/ZorbelSelectLevelLayer.h"
 #include "eng/sprite.h"
 
 #include <iterator>
@@ -63,30 +63,30 @@ void ZorbelMainMenuLayer::OnEnter() {
 
     const float row = h * kIconRowY;
     const float icon = ScreenParts::kIconButtonScale;
-    m_soundButton =
+    soundButton_ =
         ScreenParts::AddIconButton(this, this, IconType::SoundOn, {w * 0.84f, row}, icon, kSoundTag);
-    m_musicButton =
+    musicButton_ =
         ScreenParts::AddIconButton(this, this, IconType::MusicOn, {w * 0.74f, row}, icon, kMusicTag);
     ScreenParts::AddIconButton(this, this, IconType::ShareFacebook, {w * 0.35f, row}, icon, kFacebookTag);
     ScreenParts::AddIconButton(this, this, IconType::ShareTwitter, {w * 0.45f, row}, icon, kTwitterTag);
     ScreenParts::AddIconButton(this, this, IconType::ShareEmail, {w * 0.55f, row}, icon, kEmailTag);
     UpdateSoundAndMusicFrames();
 
-    m_bgScroller = ScreenParts::AddScrollingBackground(this);
+    bgScroller_ = ScreenParts::AddScrollingBackground(this);
     ScheduleUpdate();
 }
 
 void ZorbelMainMenuLayer::OnLeave() {
     UnscheduleUpdate();
     EventLocator::Inst()->UnregisterAllCallbacks(this);
-    m_soundButton = nullptr;
-    m_musicButton = nullptr;
-    m_bgScroller = nullptr;
+    soundButton_ = nullptr;
+    musicButton_ = nullptr;
+    bgScroller_ = nullptr;
     TouchableLayerBase::OnLeave();
 }
 
 void ZorbelMainMenuLayer::Update(float dt) {
-    if (m_bgScroller) m_bgScroller->Update(dt);
+    if (bgScroller_) bgScroller_->Update(dt);
 }
 
 void ZorbelMainMenuLayer::onTouch(ig_interface::Button*, const ig_interface::TouchEvent& event) {
@@ -137,6 +137,6 @@ void ZorbelMainMenuLayer::onClickAction(ig_interface::Button* button) {
 
 void ZorbelMainMenuLayer::UpdateSoundAndMusicFrames() {
     CurrentGameState* state = CurrentGameState::Inst();
-    ShowIcon(m_soundButton, state->IsSoundOn() ? IconType::SoundOn : IconType::SoundOff);
-    ShowIcon(m_musicButton, state->IsMusicOn() ? IconType::MusicOn : IconType::MusicOff);
+    ShowIcon(soundButton_, state->IsSoundOn() ? IconType::SoundOn : IconType::SoundOff);
+    ShowIcon(musicButton_, state->IsMusicOn() ? IconType::MusicOn : IconType::MusicOff);
 }

@@ -8,10 +8,10 @@
 // (sk::Helper, sk::SWProfile) and the game configuration.
 #pragma once
 
-#include "Button.h"
-#include "CCTileScroller.h"
-#include "SceneBase.h"
-#include "TouchableLayerBase.h"
+#include "CommonClasses/Ferrox/Button.h"
+#include "CommonClasses/Ferrox/CCTileScroller.h"
+#include "CommonClasses/Ferrox/TouchableLayerBase.h"
+#include "ZorbelGame/Screens/SceneBase.h"
 
 class ZorbelMainMenuLayer : public TouchableLayerBase, public ig_interface::IBtnDelegate {
 public:
@@ -40,15 +40,15 @@ public:
     // Shows the sound and music buttons' icons for the current switches.
     void UpdateSoundAndMusicFrames();
 
-    ig_interface::Button* GetSoundButton() const { return m_soundButton; }
-    ig_interface::Button* GetMusicButton() const { return m_musicButton; }
-    CCTileScroller* GetBackground() const { return m_bgScroller; }
+    ig_interface::Button* GetSoundButton() const { return soundButton_; }
+    ig_interface::Button* GetMusicButton() const { return musicButton_; }
+    CCTileScroller* GetBackground() const { return bgScroller_; }
 
 private:
     ZorbelMainMenuLayer() = default;
 
     // Children of the layer; null until the screen is entered and after it is left.
-    ig_interface::Button* m_soundButton = nullptr;
-    ig_interface::Button* m_musicButton = nullptr;
-    CCTileScroller* m_bgScroller = nullptr;
+    ig_interface::Button* soundButton_ = nullptr;
+    ig_interface::Button* musicButton_ = nullptr;
+    CCTileScroller* bgScroller_ = nullptr;
 };

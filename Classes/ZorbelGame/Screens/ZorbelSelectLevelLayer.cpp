@@ -1,23 +1,23 @@
-#include "ZorbelSelectLevelLayer.h"
+#include "ZorbelGame/Screens/ZorbelSelectLevelLayer.h"
 
 #include <string>
 
-#include "CurrentGameState.h"
-#include "CustomActions.h"
-#include "EventLocator.h"
-#include "Events.h"
-#include "Helper.h"
-#include "InputHelper.h"
-#include "LevelProgress.h"
-#include "SceneBaseWithToucheableLayers.h"
-#include "SceneManager.h"
-#include "ScreenParts.h"
-#include "SoundManager.h"
-#include "SpriteHelper.h"
-#include "StringHelper.h"
-#include "TotalTimeCounter.h"
-#include "ZorbelGameplayLayer.h"
-#include "ZorbelMainMenuLayer.h"
+#include "Bridges/Helper.h"
+#include "CommonClasses/CorePlatform/InputHelper.h"
+#include "CommonClasses/CorePlatform/SpriteHelper.h"
+#include "CommonClasses/CorePlatform/StringHelper.h"
+#include "CommonClasses/CorePlatform/TotalTimeCounter.h"
+#include "CommonClasses/Ferrox/CustomActions.h"
+#include "CommonClasses/Ferrox/EventLocator.h"
+#include "CommonClasses/Ferrox/Events.h"
+#include "Utility/SoundManager.h"
+#include "ZorbelGame/Progress/CurrentGameState.h"
+#include "ZorbelGame/Progress/LevelProgress.h"
+#include "ZorbelGame/Screens/SceneBaseWithToucheableLayers.h"
+#include "ZorbelGame/Screens/SceneManager.h"
+#include "ZorbelGame/Screens/ScreenParts.h"
+#include "ZorbelGame/Screens/ZorbelGameplayLayer.h"
+#include "ZorbelGame/Screens/ZorbelMainMenuLayer.h"
 
 eng::Vec2 ZorbelSelectLevelLayer::ms_touchStartLocation;
 float ZorbelSelectLevelLayer::ms_touchStartTime = 0.0f;
@@ -34,20 +34,7 @@ constexpr float kResultStarsY = 74.0f;
 constexpr float kResultStarsGap = 27.0f;
 constexpr float kResultStarSize = 22.0f;
 
-std::function<float()>& Clock() {
-    static std::function<float()> clock;
-    return clock;
-}
-
-float Now() {
-    return Clock() ? Clock()() : TotalTimeCounter::GetRealTime();
-}
-
 }  // namespace
-
-void ZorbelSelectLevelLayer::SetClockForTests(std::function<float()> clock) {
-    Clock() = std::move(clock);
-}
 
 SceneBase* ZorbelSelectLevelLayer::GetScene() {
     return SceneBaseWithToucheableLayers::GetSceneWithLayer(-1, new ZorbelSelectLevelLayer);
@@ -58,14 +45,14 @@ ZorbelSelectLevelLayer* ZorbelSelectLevelLayer::Current() {
     if (!scene) return nullptr;
     for (TouchableLayerBase* layer : scene->GetLayers()) {
         auto* screen = dynamic_cast<ZorbelSelectLevelLayer*>(layer);
-        if (screen && screen->m_pages) return screen;
+        if (screen && screen->pages_) return screen;
     }
     return nullptr;
 }
 
 ZorbelSelectLevelLayer::~ZorbelSelectLevelLayer() {
     EventLocator::Inst()->UnregisterAllCallbacks(this);
-    delete m_drawer;
+    delete drawer_;
 }
 
 void ZorbelSelectLevelLayer::OnEnter() {
@@ -74,25 +61,25 @@ void ZorbelSelectLevelLayer::OnEnter() {
     const float w = window.width;
     const float h = window.height;
 
-    delete m_drawer;
-    m_drawer = new GLPrimitiveDraw;
+    delete drawer_;
+    drawer_ = new GLPrimitiveDraw;
 
-    m_pages = SlideScrollLayer::create(w, kPageCount);
-    AddChild(m_pages, 0);
+    pages_ = SlideScrollLayer::create(w, kPageCount);
+    AddChild(pages_, 0);
 
     std::vector<std::string> names;
     LevelInfo::GetLevelNames(names);
-    m_levels.clear();
+    levels_.clear();
     for (int i = 0; i < static_cast<int>(names.size()); ++i) {
         MemoryManagement::shared_ptr<LevelInfo> level(new LevelInfo);
         // A level that fails to load still gets its preview: it shows whatever the
         // record holds, and the load has already said why.
         level->LoadFrom(names[i], i);
         level->workingGrid = LevelInfo::WorkingGrid::Target;
-        m_levels.push_back(level);
+        levels_.push_back(level);
     }
 
-    m_bgScroller = ScreenParts::AddScrollingBackground(this);
+    bgScroller_ = ScreenParts::AddScrollingBackground(this);
 
     const float base = ScreenParts::kBaseButtonScale;
     ig_interface::Button* previous = ScreenParts::AddTextureButton(
@@ -102,22 +89,22 @@ void ZorbelSelectLevelLayer::OnEnter() {
     // A page turns as soon as the finger lifts.
     previous->SetClickImmediately(true);
     next->SetClickImmediately(true);
-    m_previousArrow = previous;
-    m_nextArrow = next;
+    previousArrow_ = previous;
+    nextArrow_ = next;
     ScreenParts::AddTextureButton(this, this, "textures/gui/back_menu.png", {w * 0.05f, h * 0.1f},
                                   base * 0.72f, kBackTag);
     AddWideButton("textures/gui/orange.png", "", {w * 0.32f, h * 0.1f}, kUnlockPointsTag,
-                  &m_unlockPointsLabel);
+                  &unlockPointsLabel_);
     AddWideButton("textures/gui/green.png", "UNLOCK NEXT LEVEL", {w * 0.77f, h * 0.1f}, kUnlockNextLevelTag,
                   nullptr);
 
-    m_pageMarks.clear();
-    m_markedPage = -1;
+    pageMarks_.clear();
+    markedPage_ = -1;
     const float firstMark = w * 0.5f - kPageMarkSpacing * (kPageCount - 1) * 0.5f;
     for (int page = 0; page < kPageCount; ++page) {
         eng::Sprite* mark = SpriteHelper::CreateSpriteWithTextureName(this, 1, "textures/gui/page_dot.png");
         if (mark) mark->SetPosition(firstMark + kPageMarkSpacing * page, h * kPageMarksY);
-        m_pageMarks.push_back(mark);
+        pageMarks_.push_back(mark);
     }
 
     OnUnlockPointsChanged();
@@ -147,39 +134,39 @@ void ZorbelSelectLevelLayer::OnLeave() {
     UnscheduleUpdate();
     EventLocator::Inst()->UnregisterAllCallbacks(this);
     // Every node below is a child that the base step destroys.
-    m_previews.clear();
-    m_resultStars.clear();
-    m_bgScroller = nullptr;
-    m_pages = nullptr;
-    m_unlockPointsLabel = nullptr;
-    m_unlockPointsWindow = nullptr;
-    m_pageMarks.clear();
-    m_previousArrow = nullptr;
-    m_nextArrow = nullptr;
+    previews_.clear();
+    resultStars_.clear();
+    bgScroller_ = nullptr;
+    pages_ = nullptr;
+    unlockPointsLabel_ = nullptr;
+    unlockPointsWindow_ = nullptr;
+    pageMarks_.clear();
+    previousArrow_ = nullptr;
+    nextArrow_ = nullptr;
     TouchableLayerBase::OnLeave();
 }
 
 void ZorbelSelectLevelLayer::Update(float dt) {
-    if (m_bgScroller) m_bgScroller->Update(dt);
+    if (bgScroller_) bgScroller_->Update(dt);
     ++ms_frameCounter;
     if (ms_frameCounter % kVisibilityRefreshFrames == 0) UpdateBoxControllersVisibility();
     // A swipe changes the page without a button: the marks follow every frame.
-    if (m_pages && m_pages->getCurrentStep() != m_markedPage) UpdatePageMarks();
+    if (pages_ && pages_->getCurrentStep() != markedPage_) UpdatePageMarks();
 }
 
 void ZorbelSelectLevelLayer::UpdatePageMarks() {
-    if (!m_pages) return;
-    const int page = m_pages->getCurrentStep();
-    m_markedPage = page;
-    for (int i = 0; i < static_cast<int>(m_pageMarks.size()); ++i) {
-        eng::Sprite* mark = m_pageMarks[i];
+    if (!pages_) return;
+    const int page = pages_->getCurrentStep();
+    markedPage_ = page;
+    for (int i = 0; i < static_cast<int>(pageMarks_.size()); ++i) {
+        eng::Sprite* mark = pageMarks_[i];
         if (!mark) continue;
         const bool current = i == page;
         mark->SetScale(current ? kCurrentMarkScale : kOtherMarkScale);
         mark->SetOpacity(current ? 255 : kOtherMarkOpacity);
     }
-    if (m_previousArrow) m_previousArrow->setOpactity(page <= 0 ? kDimArrowOpacity : 255);
-    if (m_nextArrow) m_nextArrow->setOpactity(page >= m_pages->getStepCount() - 1 ? kDimArrowOpacity : 255);
+    if (previousArrow_) previousArrow_->setOpactity(page <= 0 ? kDimArrowOpacity : 255);
+    if (nextArrow_) nextArrow_->setOpactity(page >= pages_->getStepCount() - 1 ? kDimArrowOpacity : 255);
 }
 
 void ZorbelSelectLevelLayer::ReloadPage() {
@@ -189,26 +176,26 @@ void ZorbelSelectLevelLayer::ReloadPage() {
     const float margin = w * 0.1f;
     const float gap = (w - 2.0f * margin) * 0.5f;
 
-    m_previews.clear();
-    m_resultStars.clear();
-    for (int i = 0; i < static_cast<int>(m_levels.size()); ++i) {
+    previews_.clear();
+    resultStars_.clear();
+    for (int i = 0; i < static_cast<int>(levels_.size()); ++i) {
         bool locked = CurrentGameState::Inst()->IsLevelLocked(i);
         eng::Node* node = eng::Node::Create();
-        m_pages->AddChild(node, 0, i);
+        pages_->AddChild(node, 0, i);
         node->SetPosition((i / kLevelsPerPage) * w + margin + gap * 0.5f + gap * (i % kLevelsPerPage),
                           h * 0.55f);
 
-        BoxController* preview = BoxController::Create(m_drawer, locked);
+        BoxController* preview = BoxController::Create(drawer_, locked);
         node->AddChild(preview);
         preview->Init();
-        preview->SetLevelInfo(m_levels[i]);
+        preview->SetLevelInfo(levels_[i]);
         preview->SetCenterPoint({0.0f, 0.0f}, kPreviewSize);
         preview->ResetWithSameRotation(true);
 
         ScreenParts::AddLabel(node, StringHelper::format("LEVEL %d", i + 1), {0.0f, 100.0f}, 0.7f);
-        m_resultStars.push_back(ScreenParts::AddStars(node, LevelProgress::Inst()->GetBestResult(i).stars,
-                                                      {0.0f, kResultStarsY}, kResultStarsGap, kResultStarSize,
-                                                      1));
+        resultStars_.push_back(ScreenParts::AddStars(node, LevelProgress::Inst()->GetBestResult(i).stars,
+                                                     {0.0f, kResultStarsY}, kResultStarsGap, kResultStarSize,
+                                                     1));
         eng::Sprite* lock = nullptr;
         if (locked) {
             lock = SpriteHelper::CreateSpriteWithTextureName(node, 0, "textures/gui/lock.png");
@@ -217,61 +204,61 @@ void ZorbelSelectLevelLayer::ReloadPage() {
                 lock->SetScale(0.6f);
             }
         }
-        m_previews.emplace_back(preview, lock);
+        previews_.emplace_back(preview, lock);
     }
 
     int shown = LevelProgress::Inst()->GetUnlockedLevelIndex();
     if (shown > LevelInfo::GetLevelCount() - 1) shown = LevelInfo::GetLevelCount() - 1;
-    m_pages->SetCurrentStepImmediately(shown / kLevelsPerPage);
+    pages_->SetCurrentStepImmediately(shown / kLevelsPerPage);
     UpdateBoxControllersVisibility();
     UpdatePageMarks();
 }
 
 std::vector<eng::Sprite*> ZorbelSelectLevelLayer::GetResultStars(int levelIndex) const {
-    if (levelIndex < 0 || levelIndex >= static_cast<int>(m_resultStars.size())) return {};
-    return m_resultStars[static_cast<size_t>(levelIndex)];
+    if (levelIndex < 0 || levelIndex >= static_cast<int>(resultStars_.size())) return {};
+    return resultStars_[static_cast<size_t>(levelIndex)];
 }
 
 void ZorbelSelectLevelLayer::UpdateBoxControllersVisibility() {
-    if (!m_pages) return;
-    const int page = m_pages->getCurrentStep();
-    for (int i = 0; i < static_cast<int>(m_previews.size()); ++i) {
+    if (!pages_) return;
+    const int page = pages_->getCurrentStep();
+    for (int i = 0; i < static_cast<int>(previews_.size()); ++i) {
         // The current page's two, the right one of the page before, the left one after.
         bool nearby = 2 * (page - 1) < i && i <= 2 * page + 2;
-        m_previews[i].first->SetVisible(nearby);
+        previews_[i].first->SetVisible(nearby);
     }
 }
 
 void ZorbelSelectLevelLayer::OnUnlockPointsChanged() {
-    if (m_unlockPointsLabel) {
-        m_unlockPointsLabel->SetText(
+    if (unlockPointsLabel_) {
+        unlockPointsLabel_->SetText(
             StringHelper::format("UNLOCK POINTS: %d", LevelProgress::Inst()->GetUnlockPoints()));
     }
 }
 
 void ZorbelSelectLevelLayer::OnTouchesBegan(const eng::TouchList& touches) {
     TouchableLayerBase::OnTouchesBegan(touches);
-    if (m_unlockPointsWindow || touches.empty()) return;
+    if (unlockPointsWindow_ || touches.empty()) return;
     ms_touchStartLocation = touches.front()->Location();
-    ms_touchStartTime = Now();
+    ms_touchStartTime = TotalTimeCounter::GetRealTime();
 }
 
 void ZorbelSelectLevelLayer::OnTouchesEnded(const eng::TouchList& touches) {
     TouchableLayerBase::OnTouchesEnded(touches);
-    if (m_unlockPointsWindow || touches.empty() || !m_pages) return;
+    if (unlockPointsWindow_ || touches.empty() || !pages_) return;
     eng::Vec2 end = touches.front()->Location();
     float dx = end.x - ms_touchStartLocation.x;
     float dy = end.y - ms_touchStartLocation.y;
     bool shortMove = dx * dx + dy * dy <= kTapDistance * kTapDistance;
     // The real-time clock counts seconds modulo 1000; a touch across its wrap would
     // otherwise have a negative duration and a long press would count as a tap.
-    float held = Now() - ms_touchStartTime;
+    float held = TotalTimeCounter::GetRealTime() - ms_touchStartTime;
     if (held < 0.0f) held += 1000.0f;
     bool quick = held < kTapSeconds;
     if (!shortMove || !quick) return;
 
-    eng::Vec2 onPages(end.x - m_pages->Position().x, end.y - m_pages->Position().y);
-    for (eng::Node* node : m_pages->Children()) {
+    eng::Vec2 onPages(end.x - pages_->Position().x, end.y - pages_->Position().y);
+    for (eng::Node* node : pages_->Children()) {
         eng::Vec2 centre = node->Position();
         eng::Rect area(centre.x - kPreviewHitWidth / 2, centre.y - kPreviewHitHeight / 2, kPreviewHitWidth,
                        kPreviewHitHeight);
@@ -285,7 +272,7 @@ void ZorbelSelectLevelLayer::OnTouchesEnded(const eng::TouchList& touches) {
 void ZorbelSelectLevelLayer::onTouch(ig_interface::Button*, const ig_interface::TouchEvent& event) {
     if (event.type == ig_interface::TouchEvent::kBegan) SoundManager::Inst()->PlayButtonClick();
     // Pressing a button never also drags a page.
-    if (m_pages) m_pages->CancelDragging();
+    if (pages_) pages_->CancelDragging();
 }
 
 void ZorbelSelectLevelLayer::onClickAction(ig_interface::Button* button) {
@@ -293,12 +280,12 @@ void ZorbelSelectLevelLayer::onClickAction(ig_interface::Button* button) {
     RunAction(CCCallLambda::Create(0.01f, [this, tag] {
         switch (tag) {
             case kPreviousPageTag:
-                m_pages->scrollToPrev(SlideScrollLayer::LongSwipe);
+                pages_->scrollToPrev(SlideScrollLayer::LongSwipe);
                 UpdateBoxControllersVisibility();
                 UpdatePageMarks();
                 break;
             case kNextPageTag:
-                m_pages->scrollToNext(SlideScrollLayer::LongSwipe);
+                pages_->scrollToNext(SlideScrollLayer::LongSwipe);
                 UpdateBoxControllersVisibility();
                 UpdatePageMarks();
                 break;
@@ -318,9 +305,9 @@ void ZorbelSelectLevelLayer::onClickAction(ig_interface::Button* button) {
 }
 
 void ZorbelSelectLevelLayer::RunGameplayScene(int levelIndex) {
-    if (levelIndex < 0 || levelIndex >= static_cast<int>(m_levels.size())) return;
+    if (levelIndex < 0 || levelIndex >= static_cast<int>(levels_.size())) return;
     SceneManager::Inst()->ReplaceSceneWithDefaultTransition(
-        ZorbelGameplayLayer::GetScene(m_levels[levelIndex]));
+        ZorbelGameplayLayer::GetScene(levels_[levelIndex]));
 }
 
 void ZorbelSelectLevelLayer::TryUnlockNextLevel() {
@@ -331,8 +318,8 @@ void ZorbelSelectLevelLayer::TryUnlockNextLevel() {
     }
     if (progress->SpendPointsForNextLevel()) {
         const int opened = progress->GetUnlockedLevelIndex();
-        if (opened >= 0 && opened < static_cast<int>(m_previews.size())) {
-            auto& [preview, lock] = m_previews[opened];
+        if (opened >= 0 && opened < static_cast<int>(previews_.size())) {
+            auto& [preview, lock] = previews_[opened];
             preview->SetGray(false);
             preview->Reset();
             if (lock) lock->RemoveFromParent(true);
@@ -359,7 +346,7 @@ void ZorbelSelectLevelLayer::TryUnlockNextLevel() {
 void ZorbelSelectLevelLayer::SetButtonsShown(bool shown) {
     ig_interface::Button::RegisterWithTouchDispatcherAllButtonsWithParent(shown, this, false);
     // The marks belong to the pages: hidden with them.
-    for (eng::Sprite* mark : m_pageMarks)
+    for (eng::Sprite* mark : pageMarks_)
         if (mark) mark->SetVisible(shown);
     for (eng::Node* child : Children()) {
         if (dynamic_cast<ig_interface::Button*>(child)) child->SetVisible(shown);
@@ -367,20 +354,20 @@ void ZorbelSelectLevelLayer::SetButtonsShown(bool shown) {
 }
 
 void ZorbelSelectLevelLayer::ShowGetUnlockPointsWindow() {
-    if (m_unlockPointsWindow || !m_pages) return;
-    m_pages->CancelDragging();
-    m_pages->SetVisible(false);
+    if (unlockPointsWindow_ || !pages_) return;
+    pages_->CancelDragging();
+    pages_->SetVisible(false);
     SetButtonsShown(false);
 
     auto* window = new GetUnlockPointsLayer;
     window->ReleaseAtFrameEnd();
     window->Init();
-    m_unlockPointsWindow = window;
+    unlockPointsWindow_ = window;
     AddChild(window, 30);
     window->SetCloseCallback([this] {
-        if (m_unlockPointsWindow) m_unlockPointsWindow->RemoveFromParent(true);
-        m_unlockPointsWindow = nullptr;
-        if (m_pages) m_pages->SetVisible(true);
+        if (unlockPointsWindow_) unlockPointsWindow_->RemoveFromParent(true);
+        unlockPointsWindow_ = nullptr;
+        if (pages_) pages_->SetVisible(true);
         SetButtonsShown(true);
     });
 }

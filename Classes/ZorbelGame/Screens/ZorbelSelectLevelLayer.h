@@ -22,20 +22,19 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <utility>
 #include <vector>
 
-#include "BoxController.h"
-#include "Button.h"
-#include "CCTileScroller.h"
-#include "GLPrimitiveDraw.h"
-#include "GetUnlockPointsLayer.h"
-#include "LevelInfo.h"
-#include "SceneBase.h"
-#include "SharedPtr.h"
-#include "SlideScrollLayer.h"
-#include "TouchableLayerBase.h"
+#include "CommonClasses/Ferrox/Button.h"
+#include "CommonClasses/Ferrox/CCTileScroller.h"
+#include "CommonClasses/Ferrox/SharedPtr.h"
+#include "CommonClasses/Ferrox/SlideScrollLayer.h"
+#include "CommonClasses/Ferrox/TouchableLayerBase.h"
+#include "ZorbelGame/Gameplay/BoxController.h"
+#include "ZorbelGame/Gameplay/GLPrimitiveDraw.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
+#include "ZorbelGame/Screens/GetUnlockPointsLayer.h"
+#include "ZorbelGame/Screens/SceneBase.h"
 #include "eng/label.h"
 #include "eng/sprite.h"
 
@@ -91,20 +90,16 @@ public:
     // Marks the current page and dims an arrow at either end.
     void UpdatePageMarks();
 
-    // The wall clock a tap's duration is measured with (TotalTimeCounter::GetRealTime
-    // unless replaced; an empty function puts it back). For tests.
-    static void SetClockForTests(std::function<float()> clock);
-
     // What the screen shows, for tests.
-    const std::vector<std::pair<BoxController*, eng::Sprite*>>& GetPreviews() const { return m_previews; }
-    const std::vector<MemoryManagement::shared_ptr<LevelInfo>>& GetLevels() const { return m_levels; }
+    const std::vector<std::pair<BoxController*, eng::Sprite*>>& GetPreviews() const { return previews_; }
+    const std::vector<MemoryManagement::shared_ptr<LevelInfo>>& GetLevels() const { return levels_; }
     // The stars under a level's caption, left to right; none for a level without a result.
     std::vector<eng::Sprite*> GetResultStars(int levelIndex) const;
-    SlideScrollLayer* GetPages() const { return m_pages; }
-    eng::TextLabel* GetUnlockPointsLabel() const { return m_unlockPointsLabel; }
-    GetUnlockPointsLayer* GetUnlockPointsWindow() const { return m_unlockPointsWindow; }
+    SlideScrollLayer* GetPages() const { return pages_; }
+    eng::TextLabel* GetUnlockPointsLabel() const { return unlockPointsLabel_; }
+    GetUnlockPointsLayer* GetUnlockPointsWindow() const { return unlockPointsWindow_; }
     // One per page, in page order (a missing picture leaves null).
-    const std::vector<eng::Sprite*>& GetPageMarks() const { return m_pageMarks; }
+    const std::vector<eng::Sprite*>& GetPageMarks() const { return pageMarks_; }
 
 private:
     ZorbelSelectLevelLayer() = default;
@@ -114,18 +109,18 @@ private:
                                         int tag, eng::TextLabel** label);
     void SetButtonsShown(bool shown);
 
-    std::vector<std::pair<BoxController*, eng::Sprite*>> m_previews;  // children of the level nodes
-    std::vector<std::vector<eng::Sprite*>> m_resultStars;             // children of the level nodes
-    std::vector<MemoryManagement::shared_ptr<LevelInfo>> m_levels;
-    GLPrimitiveDraw* m_drawer = nullptr;  // owned
-    CCTileScroller* m_bgScroller = nullptr;
-    SlideScrollLayer* m_pages = nullptr;
-    eng::TextLabel* m_unlockPointsLabel = nullptr;
-    GetUnlockPointsLayer* m_unlockPointsWindow = nullptr;
-    std::vector<eng::Sprite*> m_pageMarks;  // children of the layer
-    ig_interface::Button* m_previousArrow = nullptr;
-    ig_interface::Button* m_nextArrow = nullptr;
-    int m_markedPage = -1;  // the page the marks show
+    std::vector<std::pair<BoxController*, eng::Sprite*>> previews_;  // children of the level nodes
+    std::vector<std::vector<eng::Sprite*>> resultStars_;             // children of the level nodes
+    std::vector<MemoryManagement::shared_ptr<LevelInfo>> levels_;
+    GLPrimitiveDraw* drawer_ = nullptr;  // owned
+    CCTileScroller* bgScroller_ = nullptr;
+    SlideScrollLayer* pages_ = nullptr;
+    eng::TextLabel* unlockPointsLabel_ = nullptr;
+    GetUnlockPointsLayer* unlockPointsWindow_ = nullptr;
+    std::vector<eng::Sprite*> pageMarks_;  // children of the layer
+    ig_interface::Button* previousArrow_ = nullptr;
+    ig_interface::Button* nextArrow_ = nullptr;
+    int markedPage_ = -1;  // the page the marks show
 
     // Shared by every instance: where and when the last touch went down, and the frame
     // counter of the visibility refresh.

@@ -3,13 +3,14 @@
 // between runs in the key-value store ("engine.audio.music_volume",
 // "engine.audio.effects_volume", 1.0 by default).
 //
-// Audio is the front every module calls; it writes each request to the trace and hands
-// it to the back end's AudioDevice (the desktop mixer, or the headless recorder). With
+// Audio is the front every module calls; it writes each request to the trace (its file
+// named as the asset folder names it, Files::AssetName) and hands it, with the file's
+// full path, to the back end's AudioDevice (the desktop mixer, or the headless recorder). With
 // no device the requests are only traced. The store is read when a device is attached
 // or a volume is asked for, not for playing: the device already has the volumes. A
 // device attached while music is playing (asked for before there was a device, or
 // before the device could sound) is told to play it, so that it is heard.
-// Depends on trace.h, store.h.
+// Depends on trace.h, store.h, files.h.
 #pragma once
 
 #include <string>

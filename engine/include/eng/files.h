@@ -24,15 +24,24 @@ public:
     // name that exists is returned as is. When nothing matches, `name` comes back
     // unchanged so that callers' messages still name what was asked for.
     std::string FullPath(const std::string& name) const;
+    // `path` as the asset folder names it: without the search path (or the resource
+    // root) it lies under, the way FullPath found it; a path under none comes back as it
+    // is. Traces publish these, never where the machine keeps its files.
+    std::string AssetName(const std::string& path) const;
     bool Exists(const std::string& path) const;                     // a regular file
     bool ReadAll(const std::string& path, std::string& out) const;  // false: missing or unreadable
     std::string ReadAll(const std::string& path) const;             // empty on failure
 
-    // The writable folder: set explicitly, else $XDG_DATA_HOME/varnoth/, else
-    // ~/.local/share/varnoth/. Created when missing; always ends with '/'. The first
-    // use of a folder removes the temporary files that killed writers left in it.
+    // The writable folder: set explicitly, else $XDG_DATA_HOME/NAME/, else
+    // ~/.local/share/NAME/, where NAME is the program's data folder name (below).
+    // Created when missing; always ends with '/'. The first use of a folder removes the
+    // temporary files that killed writers left in it. An empty `dir` goes back to the
+    // default.
     std::string WritablePath();
     void SetWritablePath(const std::string& dir);
+    // The name of the program's data folder, which the program gives before the first
+    // WritablePath(); without one it is the name the process was started under.
+    void SetDataFolderName(const std::string& name) { dataFolderName_ = name; }
 
     // Names (not paths) of the regular files directly in `dir`, in listing order.
     // Returns false when the folder cannot be opened.
@@ -58,6 +67,7 @@ private:
     std::string resourceRoot_;
     std::vector<std::string> searchPaths_;
     std::string writablePath_;
+    std::string dataFolderName_;
     std::string tidiedPath_;  // the writable folder whose leftovers are already removed
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "eng/files.h"
 #include "eng/store.h"
 #include "eng/trace.h"
 
@@ -43,13 +44,14 @@ void Audio::PlayMusic(const std::string& path, bool loop) {
     musicPlaying_ = true;
     musicLoop_ = loop;
     musicPath_ = path;
-    Trace::Emit("music", {{"action", "play"}, {"path", path}, {"loop", loop}});
+    Trace::Emit("music", {{"action", "play"}, {"path", Files::Inst().AssetName(path)}, {"loop", loop}});
     if (device_) device_->PlayMusic(path, loop);
 }
 
 void Audio::StopMusic(bool release) {
     musicPlaying_ = false;
-    Trace::Emit("music", {{"action", "stop"}, {"path", musicPath_}, {"release", release}});
+    Trace::Emit("music",
+                {{"action", "stop"}, {"path", Files::Inst().AssetName(musicPath_)}, {"release", release}});
     if (release) musicPath_.clear();
     if (device_) device_->StopMusic(release);
 }
@@ -82,8 +84,12 @@ void Audio::SetEffectsVolume(float volume) {
 
 int Audio::PlayEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
     int id = nextEffect_++;
-    Trace::Emit("effect",
-                {{"path", path}, {"id", id}, {"loop", loop}, {"pitch", pitch}, {"pan", pan}, {"gain", gain}});
+    Trace::Emit("effect", {{"path", Files::Inst().AssetName(path)},
+                           {"id", id},
+                           {"loop", loop},
+                           {"pitch", pitch},
+                           {"pan", pan},
+                           {"gain", gain}});
     if (device_) device_->PlayEffect(id, path, loop, pitch, pan, gain);
     return id;
 }

@@ -111,6 +111,18 @@ std::string Files::FullPath(const std::string& name) const {
     return name;
 }
 
+std::string Files::AssetName(const std::string& path) const {
+    std::vector<std::string> bases;
+    for (const auto& dir : searchPaths_) bases.push_back(IsAbsolute(dir) ? dir : Join(resourceRoot_, dir));
+    bases.push_back(resourceRoot_);
+    for (const std::string& base : bases) {
+        const std::string prefix = WithSlash(base);
+        if (!base.empty() && path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0)
+            return path.substr(prefix.size());
+    }
+    return path;
+}
+
 bool Files::Exists(const std::string& path) const {
     struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -138,12 +150,13 @@ std::string Files::WritablePath() {
     if (writablePath_.empty()) {
         const char* xdg = std::getenv("XDG_DATA_HOME");
         const char* home = std::getenv("HOME");
+        const std::string name = dataFolderName_.empty() ? program_invocation_short_name : dataFolderName_;
         if (xdg && *xdg) {
-            writablePath_ = Join(xdg, "varnoth");
+            writablePath_ = Join(xdg, name);
         } else if (home && *home) {
-            writablePath_ = Join(home, ".local/share/varnoth");
+            writablePath_ = Join(home, ".local/share/" + name);
         } else {
-            writablePath_ = "./varnoth-data";
+            writablePath_ = "./" + name + "-data";
         }
         writablePath_ = WithSlash(writablePath_);
     }

@@ -10,7 +10,7 @@
 #include "eng/files.h"
 #include "eng/log.h"
 #include "eng/render.h"
-#include "utf8.h"
+#include "eng/utf8.h"
 
 namespace eng {
 namespace {

@@ -6,7 +6,7 @@
 #include "eng/render.h"
 #include "eng/runtime.h"
 #include "eng/trace.h"
-#include "utf8.h"
+#include "eng/utf8.h"
 
 namespace eng {
 

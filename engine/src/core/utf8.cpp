@@ -1,4 +1,4 @@
-#include "utf8.h"
+#include "eng/utf8.h"
 
 namespace eng::utf8 {
 namespace {
@@ -7,62 +7,80 @@ bool IsContinuation(unsigned char c) {
 }
 }  // namespace
 
-uint32_t Next(const std::string& text, std::size_t& at) {
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    unsigned char lead = byte(at);
-    int extra;
-    uint32_t code;
+Fault Decode(const std::string& text, std::size_t& at, uint32_t& code) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    std::size_t length;
+    uint32_t smallest;  // below this the form is overlong
     if (lead < 0x80) {
+        code = lead;
         ++at;
-        return lead;
+        return Fault::None;
     } else if ((lead & 0xE0) == 0xC0) {
-        extra = 1;
-        code = lead & 0x1F;
+        length = 2, code = lead & 0x1F, smallest = 0x80;
     } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2;
-        code = lead & 0x0F;
+        length = 3, code = lead & 0x0F, smallest = 0x800;
     } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3;
-        code = lead & 0x07;
+        length = 4, code = lead & 0x07, smallest = 0x10000;
     } else {
-        ++at;
-        return kReplacement;
+        length = 0, smallest = 0;
     }
-    if (at + static_cast<std::size_t>(extra) >= text.size()) {  // cut short
-        ++at;
-        return kReplacement;
-    }
-    for (int i = 1; i <= extra; ++i) {
-        unsigned char c = byte(at + static_cast<std::size_t>(i));
-        if (!IsContinuation(c)) {
-            ++at;
-            return kReplacement;
+    Fault fault = length == 0 ? Fault::BadSequence : Fault::None;
+    for (std::size_t i = 1; fault == Fault::None && i < length; ++i) {
+        if (at + i >= text.size()) {
+            fault = Fault::CutShort;
+        } else if (!IsContinuation(byte(at + i))) {
+            fault = Fault::BadSequence;
+        } else {
+            code = (code << 6) | (byte(at + i) & 0x3F);
         }
-        code = (code << 6) | (c & 0x3F);
     }
-    at += static_cast<std::size_t>(extra) + 1;
+    if (fault == Fault::None && code < smallest) fault = Fault::BadSequence;
+    if (fault == Fault::None && ((code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF))
+        fault = Fault::BadCodePoint;
+    if (fault != Fault::None) {
+        code = kReplacement;
+        ++at;
+        return fault;
+    }
+    at += length;
+    return Fault::None;
+}
+
+uint32_t Next(const std::string& text, std::size_t& at) {
+    uint32_t code = kReplacement;
+    Decode(text, at, code);
     return code;
+}
+
+void Append(uint32_t code, std::string& out) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
 }
 
 void PopBack(std::string& text) {
     if (text.empty()) return;
-    std::size_t end = text.size() - 1;
-    // Step back over continuation bytes to the lead byte, at most three of them.
-    std::size_t start = end;
-    int steps = 0;
-    while (start > 0 && IsContinuation(static_cast<unsigned char>(text[start])) && steps < 3) {
-        --start;
-        ++steps;
+    // Where the last character starts, as reading from the front finds it: a bad byte
+    // only ever spoils itself, so the characters before it read as they are.
+    std::size_t last = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        last = at;
+        Next(text, at);
     }
-    unsigned char lead = static_cast<unsigned char>(text[start]);
-    std::size_t expected = lead < 0x80             ? 1
-                           : (lead & 0xE0) == 0xC0 ? 2
-                           : (lead & 0xF0) == 0xE0 ? 3
-                           : (lead & 0xF8) == 0xF0 ? 4
-                                                   : 0;
-    // A whole character goes at once; a stray byte goes alone.
-    if (expected != end - start + 1) start = end;
-    text.erase(start);
+    text.erase(last);
 }
 
 }  // namespace eng::utf8

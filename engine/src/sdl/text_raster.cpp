@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "../core/utf8.h"
 #include "eng/files.h"
 #include "eng/log.h"
+#include "eng/utf8.h"
 
 namespace eng::sdl {
 

@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "../../support/log_capture.h"
-#include "Ads.h"
-#include "Helper.h"
-#include "HostEntryPoints.h"
-#include "HostSeam.h"
+#include "Bridges/Ads.h"
+#include "Bridges/Helper.h"
+#include "Bridges/HostEntryPoints.h"
+#include "Bridges/HostSeam.h"
 #include "eng/runtime.h"
+#include "world.h"
 
 namespace {
 
@@ -38,14 +39,14 @@ struct NotingObserver : sk::AdsObserver {
 class BridgesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Runtime::Inst().Reset();
+        testsupport::DropWorld();
         sk::SetHost(&host);
         for (auto& o : observers) o.heard = &heard;
     }
     void TearDown() override {
         for (auto& o : observers) sk::Ads::shared()->removeObserver(&o);
         sk::SetHost(nullptr);
-        eng::Runtime::Inst().Reset();
+        testsupport::DropWorld();
     }
     static void Frames(int count = 1) {
         for (int i = 0; i < count; ++i) eng::Runtime::Inst().RunFrame(kStep);

@@ -1,7 +1,7 @@
 // The game configuration's two start-up steps: what reaches the package and the host,
 // in which order; the one line that names missing secrets (never a value); and the
 // forms a secret must have.
-#include "GameMetadata.h"
+#include "Bridges/GameMetadata.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +9,16 @@
 #include <vector>
 
 #include "../../support/log_capture.h"
-#include "HostSeam.h"
-#include "SWCore.h"
-#include "SWHighway.h"
-#include "SWLevelUp.h"
-#include "SWProfile.h"
+#include "Bridges/HostSeam.h"
+#include "Bridges/SWCore.h"
+#include "Bridges/SWHighway.h"
+#include "Bridges/SWLevelUp.h"
+#include "Bridges/SWProfile.h"
 #include "bridges_support.h"
 #include "eng/runtime.h"
 #include "eng/trace.h"
 #include "fake_package.h"
+#include "world.h"
 
 namespace {
 
@@ -37,19 +38,16 @@ gamemetadata::ServiceSecrets KnownSecrets() {
 class GameMetadataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Runtime::Inst().Reset();
-        bridgestest::ReleaseServiceWrappers();
+        testsupport::DropWorld();
         sk::ServicesPackage::Install(&package);
         sk::SetHost(&host);
         eng::Trace::SetSink([this](const std::string& line) { trace.push_back(line); });
     }
     void TearDown() override {
-        eng::Trace::SetSink({});
-        bridgestest::ReleaseServiceWrappers();
+        testsupport::DropWorld();
         gamemetadata::SetServiceSecrets({});
         sk::SetHost(nullptr);
         sk::ServicesPackage::Install(nullptr);
-        eng::Runtime::Inst().Reset();
     }
     Lines UnconfiguredLines() const {
         Lines lines;

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "../../support/log_capture.h"
-#include "HostEntryPoints.h"
-#include "HostSeam.h"
+#include "Bridges/HostEntryPoints.h"
+#include "Bridges/HostSeam.h"
 
 #include <type_traits>
 

@@ -1,7 +1,7 @@
 // The host seam without a JVM: which argument lists fit which signatures, the UTF-8 to
 // modified UTF-8 conversion the JNI side relies on, the native host's table, and which
 // host the bridges reach.
-#include "HostSeam.h"
+#include "Bridges/HostSeam.h"
 
 #include <gtest/gtest.h>
 

@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "Ads.h"
-#include "Helper.h"
-#include "HostEntryPoints.h"
-#include "HostSeam.h"
+#include "Bridges/Ads.h"
+#include "Bridges/Helper.h"
+#include "Bridges/HostEntryPoints.h"
+#include "Bridges/HostSeam.h"
 #include "bridges_support.h"
 #include "jvm_fixture.h"
 

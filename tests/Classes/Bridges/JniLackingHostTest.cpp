@@ -8,10 +8,10 @@
 #include <functional>
 #include <string>
 
-#include "Ads.h"
-#include "Helper.h"
-#include "HostEntryPoints.h"
-#include "HostSeam.h"
+#include "Bridges/Ads.h"
+#include "Bridges/Helper.h"
+#include "Bridges/HostEntryPoints.h"
+#include "Bridges/HostSeam.h"
 #include "jvm_fixture.h"
 
 namespace {

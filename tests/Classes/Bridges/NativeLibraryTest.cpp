@@ -15,12 +15,13 @@
 #include <thread>
 #include <vector>
 
-#include "Ads.h"
-#include "Helper.h"
-#include "HostSeam.h"
+#include "Bridges/Ads.h"
+#include "Bridges/Helper.h"
+#include "Bridges/HostSeam.h"
 #include "eng/jni.h"
 #include "eng/runtime.h"
 #include "test_jvm.h"
+#include "world.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ protected:
         ASSERT_NE(env, nullptr);
         ASSERT_EQ(LoadLibrary(env), "")
             << "System.loadLibrary(\"varnoth\") from " << VARNOTH_NATIVE_LIBRARY_DIR;
-        eng::Runtime::Inst().Reset();
+        testsupport::DropWorld();
         sk::SetHost(nullptr);  // the JNI host: the Java classes
         ASSERT_EQ(CallStatic(env, kHelper, "setInlineAnswer", "(I)V", -1), "");
         ASSERT_EQ(CallStatic(env, kAds, "stopPaying", "()V"), "");
@@ -112,7 +113,7 @@ protected:
     }
     void TearDown() override {
         sk::Ads::shared()->removeObserver(&rewards);
-        eng::Runtime::Inst().Reset();
+        testsupport::DropWorld();
         const std::string output = testsupport::VmOutput();
         EXPECT_EQ(output.find("WARNING"), std::string::npos) << output;
         testsupport::ClearVmOutput();

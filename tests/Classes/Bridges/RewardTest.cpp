@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "../ZorbelGame/Progress/progress_fixture.h"
-#include "Ads.h"
-#include "HostEntryPoints.h"
+#include "Bridges/Ads.h"
+#include "Bridges/HostEntryPoints.h"
 #include "eng/runtime.h"
 
 namespace {
@@ -21,14 +21,10 @@ class RewardTest : public progresstest::ProgressTest {
 protected:
     void SetUp() override {
         ProgressTest::SetUp();
-        eng::Runtime::Inst().Reset();
         CurrentGameState::Inst()->SetIsSoundOn(true);
         ClearRecords();
     }
-    void TearDown() override {
-        eng::Runtime::Inst().Reset();
-        ProgressTest::TearDown();
-    }
+    void TearDown() override { ProgressTest::TearDown(); }
 
     // The host's report, from another thread, and the frame that delivers it.
     void Reward(uint32_t amount) {

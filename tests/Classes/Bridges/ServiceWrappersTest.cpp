@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "../../support/log_capture.h"
-#include "SWCore.h"
-#include "SWHighway.h"
-#include "SWLevelUp.h"
-#include "SWProfile.h"
+#include "Bridges/SWCore.h"
+#include "Bridges/SWHighway.h"
+#include "Bridges/SWLevelUp.h"
+#include "Bridges/SWProfile.h"
 #include "bridges_support.h"
 #include "eng/runtime.h"
 #include "fake_package.h"
+#include "world.h"
 
 namespace {
 
@@ -26,14 +27,12 @@ using sk::SocialActionType;
 class WrappersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Runtime::Inst().Reset();
-        bridgestest::ReleaseServiceWrappers();
+        testsupport::DropWorld();
         sk::ServicesPackage::Install(&package);
     }
     void TearDown() override {
-        bridgestest::ReleaseServiceWrappers();
+        testsupport::DropWorld();
         sk::ServicesPackage::Install(nullptr);
-        eng::Runtime::Inst().Reset();
     }
 
     // The wrappers' own lines (they carry their prefixes), in order.

@@ -1,16 +1,17 @@
 // Small pieces the bridge and host tests share: an ads observer that writes down each
-// reward with the thread it arrived on, and the release of the four service wrappers,
-// so that each test starts from fresh ones on its own package.
+// reward with the thread it arrived on, and the release of the four service wrappers
+// that a new run of the game would make afresh (a test's world, world.h, drops them
+// with everything else).
 #pragma once
 
 #include <thread>
 #include <vector>
 
-#include "Ads.h"
-#include "SWCore.h"
-#include "SWHighway.h"
-#include "SWLevelUp.h"
-#include "SWProfile.h"
+#include "Bridges/Ads.h"
+#include "Bridges/SWCore.h"
+#include "Bridges/SWHighway.h"
+#include "Bridges/SWLevelUp.h"
+#include "Bridges/SWProfile.h"
 
 namespace bridgestest {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ServicesPackage.h"
+#include "Bridges/ServicesPackage.h"
 
 namespace bridgestest {
 

@@ -14,6 +14,7 @@
 #include "../../support/test_jvm.h"
 #include "eng/jni.h"
 #include "eng/runtime.h"
+#include "world.h"
 
 namespace jvmtest {
 
@@ -36,10 +37,10 @@ protected:
         env = CurrentEnv();
         ASSERT_NE(env, nullptr);
         eng::Jni::SetVm(TestVm());
-        eng::Runtime::Inst().Reset();
+        testsupport::DropWorld();
     }
     void TearDown() override {
-        eng::Runtime::Inst().Reset();
+        testsupport::DropWorld();
         eng::Jni::SetVm(nullptr);
         EXPECT_FALSE(env->ExceptionCheck()) << "a Java exception was left pending";
         env->ExceptionClear();

@@ -1,7 +1,7 @@
 // The sound manager against the engine's audio with the headless recorder as its
 // device: which files are requested, in which order, with which settings, and what
 // the two switches hold back.
-#include "SoundManager.h"
+#include "Utility/SoundManager.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,13 @@
 
 #include "../../support/log_capture.h"
 #include "../../support/temp_dir.h"
-#include "CurrentGameState.h"
-#include "MathHelper.h"
+#include "CommonClasses/CorePlatform/MathHelper.h"
+#include "ZorbelGame/Progress/CurrentGameState.h"
 #include "eng/audio.h"
 #include "eng/files.h"
 #include "eng/headless.h"
 #include "eng/store.h"
+#include "world.h"
 
 namespace {
 
@@ -48,18 +49,15 @@ protected:
         for (const char* name : kSoundFiles) dir_.Write(std::string("assets/sound/") + name + ".ogg", "OggS");
         eng::Files::Inst().SetSearchPaths({dir_ / "assets"});
         eng::Files::Inst().SetWritablePath(dir_.path());
+        testsupport::DropWorld();
         ASSERT_TRUE(eng::Store::Inst().Open(dir_ / "store.db"));
-        eng::Audio::Inst().Reset();
         eng::Audio::Inst().SetDevice(&device_);
         CurrentGameState::Inst()->SetIsSoundOn(true);
         CurrentGameState::Inst()->SetIsMusicOn(true);
         device_.Clear();
     }
     void TearDown() override {
-        eng::Audio::Inst().StopMusic(true);
-        eng::Audio::Inst().SetDevice(nullptr);
-        eng::Audio::Inst().Reset();
-        eng::Store::Inst().Close();
+        testsupport::DropWorld();
         eng::Files::Inst().SetSearchPaths({});
     }
 

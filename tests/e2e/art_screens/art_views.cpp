@@ -5,23 +5,22 @@
 #include <fstream>
 #include <sstream>
 
-#include "BackgroundSolver.h"
-#include "CCTileScroller.h"
-#include "CEffectManager.h"
-#include "CurrentGameState.h"
-#include "FileHelper.h"
-#include "GameplayWinLayer.h"
-#include "GlobalUpdater.h"
-#include "IconsHolder.h"
-#include "InputHelper.h"
-#include "LevelProgress.h"
-#include "MathIsometric.h"
-#include "SWLevelUp.h"
-#include "SceneBaseWithToucheableLayers.h"
-#include "SceneManager.h"
-#include "ZorbelGameplayLayer.h"
-#include "ZorbelMainMenuLayer.h"
-#include "ZorbelSelectLevelLayer.h"
+#include "Bridges/SWLevelUp.h"
+#include "CommonClasses/CorePlatform/FileHelper.h"
+#include "CommonClasses/CorePlatform/InputHelper.h"
+#include "CommonClasses/Ferrox/CCTileScroller.h"
+#include "CommonClasses/Ferrox/GlobalUpdater.h"
+#include "CommonClasses/Ferrox/effects/CEffectManager.h"
+#include "ZorbelGame/Gameplay/IconsHolder.h"
+#include "ZorbelGame/Gameplay/MathIsometric.h"
+#include "ZorbelGame/Progress/CurrentGameState.h"
+#include "ZorbelGame/Progress/LevelProgress.h"
+#include "ZorbelGame/Screens/GameplayWinLayer.h"
+#include "ZorbelGame/Screens/SceneBaseWithToucheableLayers.h"
+#include "ZorbelGame/Screens/SceneManager.h"
+#include "ZorbelGame/Screens/ZorbelGameplayLayer.h"
+#include "ZorbelGame/Screens/ZorbelMainMenuLayer.h"
+#include "ZorbelGame/Screens/ZorbelSelectLevelLayer.h"
 #include "eng/files.h"
 #include "eng/label.h"
 #include "eng/log.h"
@@ -31,6 +30,8 @@
 #include "eng/store.h"
 #include "eng/texture.h"
 #include "gl_renderer.h"
+#include "puzzle/BackgroundSolver.h"
+#include "world.h"
 
 namespace artviews {
 
@@ -399,15 +400,7 @@ void BuildWin(Screen& screen, bool background) {
 Studio::Studio() = default;
 
 Studio::~Studio() {
-    SceneManager::Inst()->Destroy();
-    eng::Runtime::Inst().Reset();
-    eng::Object::ReleasePending();
-    ig_interface::Button::checkButtonsForAutoRelease();
-    IconsHolder::Inst()->ReleaseFrames();
-    eng::Frames::Inst().Clear();
-    eng::Textures::Inst().Clear();
-    eng::BitmapFont::ClearCache();
-    eng::Store::Inst().Close();
+    testsupport::DropWorld();
     backend_.Shutdown();
 }
 
@@ -415,17 +408,23 @@ bool Studio::Init(const std::string& assets, const std::string& dataDir) {
     // No window on anyone's screen and no sound: the views are for files.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     // The level files a view writes come before the game's own.
+    assets_ = assets;
+    dataDir_ = dataDir;
     levels_ = dataDir + "showcase";
     std::error_code made;
     std::filesystem::create_directories(levels_ + "/levels", made);
+    return OpenWorld();
+}
+
+bool Studio::OpenWorld() {
+    testsupport::DropWorld();
     eng::Files& files = eng::Files::Inst();
-    files.SetSearchPaths({levels_, assets});
-    files.SetWritablePath(dataDir);
+    files.SetSearchPaths({levels_, assets_});
+    files.SetWritablePath(dataDir_);
     FileHelper::SetWritablePath("");
-    if (!eng::Store::Inst().Open(dataDir + "store.db")) return false;  // it said why
-    if (!IconsHolder::Inst()->Init()) return false;
-    LevelProgress::Inst()->Reload();
-    CurrentGameState::Inst()->LoadFromPersistent();
+    if (!eng::Store::Inst().Open(dataDir_ + "store.db")) return false;  // it said why
+    SceneManager::StartServices();
+    if (!IconsHolder::Inst()->GetFrame(IconType::SoundOn)) return false;  // Init said why
     sk::SWLevelUp::shared()->init(LevelInfo::GetLevelCount());
     return true;
 }
@@ -448,20 +447,13 @@ bool Studio::OpenWindow(eng::Size frame) {
 Screen Studio::Build(const ViewSpec& spec, bool background) {
     Screen screen;
     eng::Runtime& runtime = eng::Runtime::Inst();
-    SceneManager::Inst()->Destroy();
-    runtime.Reset();
-    eng::Object::ReleasePending();
-    ig_interface::Button::checkButtonsForAutoRelease();
-    // Each render uploads every cached image again: keep only those of this view.
-    eng::Frames::Inst().RemoveUnused();
-    eng::Textures::Inst().RemoveUnused();
+    // Each view in a world of its own; its progress stays in the store for the next.
+    if (!OpenWorld()) return screen;
     if (!OpenWindow(spec.frame)) return screen;
     // The virtual screen is the frame itself: one unit a pixel.
     runtime.SetFrameSize(spec.frame);
     runtime.SetDesignResolution(spec.frame);
     InputHelper::SetUnscaledWindowSize(spec.frame);
-    GlobalUpdater::Inst()->Reinstall();
-    CEffectManager::Inst()->clearAllEffects(false);
     switch (spec.kind) {
         case ViewKind::Gameplay:
             BuildGameplay(screen, spec, background);

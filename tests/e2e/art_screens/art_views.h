@@ -33,10 +33,10 @@
 #include <string>
 #include <vector>
 
-#include "BoxController.h"
-#include "Button.h"
-#include "LevelInfo.h"
-#include "SharedPtr.h"
+#include "CommonClasses/Ferrox/Button.h"
+#include "CommonClasses/Ferrox/SharedPtr.h"
+#include "ZorbelGame/Gameplay/BoxController.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
 #include "eng/geometry.h"
 #include "eng/node.h"
 #include "eng/sdl_backend.h"
@@ -157,10 +157,15 @@ public:
 
 private:
     bool OpenWindow(eng::Size frame);
+    // A fresh world (world.h) on the studio's folders: the store opened again on its
+    // file, the game's services brought up as start-up does. False as Init.
+    bool OpenWorld();
 
     eng::SdlBackend backend_;
     eng::Size frame_;
     bool open_ = false;
+    std::string assets_;
+    std::string dataDir_;
     std::string levels_;  // the folder of the views' level files
 };
 

@@ -20,23 +20,24 @@
 #include <string>
 #include <vector>
 
-#include "BoardMotion.h"
-#include "CurrentGameState.h"
-#include "GameplayWinLayer.h"
-#include "GlobalUpdater.h"
-#include "InputHelper.h"
-#include "LevelInfo.h"
-#include "LevelProgress.h"
-#include "MoveRules.h"
-#include "SceneBaseWithToucheableLayers.h"
-#include "SceneManager.h"
-#include "ZorbelGameplayLayer.h"
+#include "CommonClasses/CorePlatform/InputHelper.h"
+#include "CommonClasses/Ferrox/GlobalUpdater.h"
+#include "ZorbelGame/Gameplay/BoardMotion.h"
+#include "ZorbelGame/Gameplay/MoveRules.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
+#include "ZorbelGame/Progress/CurrentGameState.h"
+#include "ZorbelGame/Progress/LevelProgress.h"
+#include "ZorbelGame/Screens/GameplayWinLayer.h"
+#include "ZorbelGame/Screens/SceneBaseWithToucheableLayers.h"
+#include "ZorbelGame/Screens/SceneManager.h"
+#include "ZorbelGame/Screens/ZorbelGameplayLayer.h"
 #include "art_views.h"
 #include "board_helpers.h"
 #include "eng/files.h"
 #include "eng/runtime.h"
 #include "eng/store.h"
 #include "temp_dir.h"
+#include "world.h"
 
 namespace {
 
@@ -82,18 +83,9 @@ protected:
         out = named && *named ? std::string(named) : dir / "shots";
         std::filesystem::create_directories(out);
         ASSERT_TRUE(studio.Init(MOTION_SCREENS_ASSETS, dir.path() + "/"));
-        eng::Store::Inst().Open(dir / "store.db");
-        LevelProgress::Inst()->Reload();
-        CurrentGameState::Inst()->LoadFromPersistent();
-        GlobalUpdater::Inst()->Reinstall();
         eng::Runtime::Inst().SetFrameInterval(1.0 / 60.0);
     }
-    void TearDown() override {
-        SceneManager::Inst()->Destroy();
-        eng::Runtime::Inst().Reset();
-        eng::Object::ReleasePending();
-        eng::Store::Inst().Close();
-    }
+    void TearDown() override { testsupport::DropWorld(); }
 
     // Opens the real gameplay screen on `level` in the studio's window.
     void Open(const MemoryManagement::shared_ptr<LevelInfo>& level) {

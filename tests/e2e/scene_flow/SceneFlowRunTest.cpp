@@ -104,7 +104,8 @@ TEST_F(SceneFlowRunTest, ATapOnTheButtonFadesToTheSecondScreenInOrder) {
         ASSERT_LT(at, end) << testsupport::TempDir::Read(dir_ / "trace.jsonl");
     }
 
-    EXPECT_EQ(lines[sound].Get("path"), dir_ / "assets/sound/gem_move/green_pink_cerulean/2.ogg");
+    // Named as the asset folder names it: the trace never shows where the machine keeps it.
+    EXPECT_EQ(lines[sound].Get("path"), "sound/gem_move/green_pink_cerulean/2.ogg");
     EXPECT_EQ(lines[sound].frame, lines[down].frame);  // the sound as the finger goes down
     EXPECT_EQ(lines[click].Get("tag"), "1");
     // The click arrives when the button's 0.25 s release animation ends: 15 frames of

@@ -14,13 +14,14 @@
 #include <filesystem>
 #include <string>
 
-#include "Button.h"
-#include "InputHelper.h"
-#include "SceneBaseWithToucheableLayers.h"
-#include "SceneManager.h"
-#include "ScreenViewHelper.h"
-#include "SoundManager.h"
-#include "TouchableLayerBase.h"
+#include "CommonClasses/CorePlatform/InputHelper.h"
+#include "CommonClasses/CorePlatform/ProcessHome.h"
+#include "CommonClasses/CorePlatform/ScreenViewHelper.h"
+#include "CommonClasses/Ferrox/Button.h"
+#include "CommonClasses/Ferrox/TouchableLayerBase.h"
+#include "Utility/SoundManager.h"
+#include "ZorbelGame/Screens/SceneBaseWithToucheableLayers.h"
+#include "ZorbelGame/Screens/SceneManager.h"
 #include "eng/files.h"
 #include "eng/headless.h"
 #include "eng/runtime.h"
@@ -138,6 +139,7 @@ int main(int argc, char** argv) {
 
     SceneManager::Inst()->Destroy();
     runtime.Reset();
+    ProcessHome::Current().TakeDown();
     eng::Trace::Close();
     return 0;
 }

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "Button.h"
-#include "LevelInfo.h"
-#include "SceneManager.h"
-#include "ZorbelGameplayLayer.h"
-#include "ZorbelMainMenuLayer.h"
-#include "ZorbelSelectLevelLayer.h"
+#include "CommonClasses/Ferrox/Button.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
+#include "ZorbelGame/Screens/SceneManager.h"
+#include "ZorbelGame/Screens/ZorbelGameplayLayer.h"
+#include "ZorbelGame/Screens/ZorbelMainMenuLayer.h"
+#include "ZorbelGame/Screens/ZorbelSelectLevelLayer.h"
 #include "eng/runtime.h"
 #include "eng/sdl_backend.h"
 #include "eng/sprite.h"

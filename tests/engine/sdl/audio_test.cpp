@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "audio.h"
+#include "assetgen/audio.h"
 #include "eng/audio.h"
 #include "eng/runtime.h"
 #include "eng/sdl_backend.h"

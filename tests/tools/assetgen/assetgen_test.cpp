@@ -4,12 +4,12 @@
 // fonts hold every character the game writes, sounds decode and the music loops
 // cleanly. Then the generator itself: the same bytes on every run, and a clear error
 // that leaves earlier files intact for damaged inputs and a full disk.
-#include "audio.h"
-#include "bmfont.h"
-#include "fonts.h"
-#include "gems.h"
-#include "output.h"
-#include "png_io.h"
+#include "assetgen/audio.h"
+#include "assetgen/bmfont.h"
+#include "assetgen/fonts.h"
+#include "assetgen/gems.h"
+#include "assetgen/output.h"
+#include "assetgen/png_io.h"
 
 #include "../../support/temp_dir.h"
 

@@ -11,10 +11,10 @@
 #include <sstream>
 
 #include "../../support/tool_run.h"
-#include "LevelInfo.h"
-#include "MoveRules.h"
-#include "Par.h"
-#include "Solver.h"
+#include "ZorbelGame/Gameplay/MoveRules.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
+#include "puzzle/Par.h"
+#include "puzzle/Solver.h"
 
 using testsupport::TempDir;
 

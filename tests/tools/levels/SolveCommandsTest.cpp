@@ -10,9 +10,9 @@
 
 #include "../../support/grid_columns.h"
 #include "../../support/tool_run.h"
-#include "LevelInfo.h"
-#include "MoveRules.h"
-#include "Par.h"
+#include "ZorbelGame/Gameplay/MoveRules.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
+#include "puzzle/Par.h"
 
 using testsupport::GridOfColumns;
 using testsupport::TempDir;
@@ -53,11 +53,11 @@ size_t LineCount(const std::string& text) {
     const std::vector<std::string> lines = Lines(out);
     LevelInfo level = Load(path);
     for (size_t i = 1; i < lines.size(); ++i) {
-        Move m;
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         std::istringstream in(lines[i]);
-        if (!(in >> m.x1 >> m.y1 >> m.x2 >> m.y2))
-            return ::testing::AssertionFailure() << "bad line " << lines[i];
-        if (!ApplyMove(level.startGrid, level.maxLayerCount, m))
+        if (!(in >> x1 >> y1 >> x2 >> y2)) return ::testing::AssertionFailure() << "bad line " << lines[i];
+        const std::optional<Move> m = ColumnMove(level.startGrid, level.maxLayerCount, x1, y1, x2, y2);
+        if (!m || !ApplyMove(level.startGrid, level.maxLayerCount, *m))
             return ::testing::AssertionFailure() << "illegal move " << lines[i];
     }
     if (!IsWinSituation(level.startGrid, level.targetGrid))

@@ -1,13 +1,13 @@
-#include "SaveLoadLevelUI.h"
+#include "CommonClasses/CoreFerrox/UI/SaveLoadLevelUI.h"
 
 #include <algorithm>
 
-#include "CCLabelHelper.h"
-#include "CustomActions.h"
-#include "DebugLog.h"
-#include "FileHelper.h"
-#include "InputHelper.h"
-#include "StringHelper.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
+#include "CommonClasses/CorePlatform/FileHelper.h"
+#include "CommonClasses/CorePlatform/InputHelper.h"
+#include "CommonClasses/CorePlatform/StringHelper.h"
+#include "CommonClasses/Ferrox/CCLabelHelper.h"
+#include "CommonClasses/Ferrox/CustomActions.h"
 #include "eng/trace.h"
 
 namespace {
@@ -43,127 +43,127 @@ std::string Printable(const std::string& name) {
 
 }  // namespace
 
-SaveLoadLevelUI::SaveLoadLevelUI(eng::Node* host) : m_host(host) {
+SaveLoadLevelUI::SaveLoadLevelUI(eng::Node* host) : host_(host) {
     SetFileExtension(".lvl");
 }
 
 SaveLoadLevelUI::~SaveLoadLevelUI() {
     // The field may outlive the panel as the host's child: it must not call back into it.
-    if (m_nameField) {
-        m_nameField->SetDelegate(nullptr);
-        m_nameField->DetachKeyboard();
+    if (nameField_) {
+        nameField_->SetDelegate(nullptr);
+        nameField_->DetachKeyboard();
     }
 }
 
 void SaveLoadLevelUI::Init() {
-    if (!m_host) {
+    if (!host_) {
         MY_LOG_ERROR("SaveLoadLevelUI: no host node to put the file menu and name field on");
         return;
     }
     const eng::Size window = InputHelper::GetUnscaledWindowSize();
     const eng::Vec2 centre(window.width * 0.5f, window.height * 0.5f);
 
-    m_fileMenu = eng::Held<eng::Menu>(eng::Menu::Create());
-    m_fileMenu->SetPosition(centre);
-    m_fileMenu->SetVisible(false);
-    m_host->AddChild(m_fileMenu.get(), kMenuZOrder);
-    m_listBackdrop = eng::Held<eng::SolidLayer>(eng::SolidLayer::Create(kBackdropColour, {0.0f, 0.0f}));
-    m_listBackdrop->SetVisible(false);
-    m_host->AddChild(m_listBackdrop.get(), kMenuZOrder - 1);
+    fileMenu_ = eng::Held<eng::Menu>(eng::Menu::Create());
+    fileMenu_->SetPosition(centre);
+    fileMenu_->SetVisible(false);
+    host_->AddChild(fileMenu_.get(), kMenuZOrder);
+    listBackdrop_ = eng::Held<eng::SolidLayer>(eng::SolidLayer::Create(kBackdropColour, {0.0f, 0.0f}));
+    listBackdrop_->SetVisible(false);
+    host_->AddChild(listBackdrop_.get(), kMenuZOrder - 1);
 
-    m_nameField = eng::Held<eng::TextInput>(eng::TextInput::Create(kPlaceholder, kFieldFont, kFieldFontSize));
-    m_nameField->SetPosition(centre);
-    m_nameField->SetVisible(false);
-    m_nameField->SetDelegate(this);
-    m_host->AddChild(m_nameField.get(), kFieldZOrder);
+    nameField_ = eng::Held<eng::TextInput>(eng::TextInput::Create(kPlaceholder, kFieldFont, kFieldFontSize));
+    nameField_->SetPosition(centre);
+    nameField_->SetVisible(false);
+    nameField_->SetDelegate(this);
+    host_->AddChild(nameField_.get(), kFieldZOrder);
     const eng::Size card(window.width * kFieldBackdropWidthShare, kFieldBackdropHeight);
-    m_fieldBackdrop = eng::Held<eng::SolidLayer>(eng::SolidLayer::Create(kBackdropColour, card));
-    m_fieldBackdrop->SetPosition(centre.x - card.width * 0.5f, centre.y - card.height * 0.5f);
-    m_fieldBackdrop->SetVisible(false);
-    m_host->AddChild(m_fieldBackdrop.get(), kFieldZOrder - 1);
+    fieldBackdrop_ = eng::Held<eng::SolidLayer>(eng::SolidLayer::Create(kBackdropColour, card));
+    fieldBackdrop_->SetPosition(centre.x - card.width * 0.5f, centre.y - card.height * 0.5f);
+    fieldBackdrop_->SetVisible(false);
+    host_->AddChild(fieldBackdrop_.get(), kFieldZOrder - 1);
 
-    m_message = eng::Held<eng::TextLabel>(CCLabelHelper::CreateLabel(nullptr, "", centre));
-    m_message->SetVisible(false);
-    m_host->AddChild(m_message.get(), kMessageZOrder);
-    m_messageBackdrop = eng::Held<eng::SolidLayer>(eng::SolidLayer::Create(kBackdropColour, {0.0f, 0.0f}));
-    m_messageBackdrop->SetVisible(false);
-    m_host->AddChild(m_messageBackdrop.get(), kMessageZOrder - 1);
+    message_ = eng::Held<eng::TextLabel>(CCLabelHelper::CreateLabel(nullptr, "", centre));
+    message_->SetVisible(false);
+    host_->AddChild(message_.get(), kMessageZOrder);
+    messageBackdrop_ = eng::Held<eng::SolidLayer>(eng::SolidLayer::Create(kBackdropColour, {0.0f, 0.0f}));
+    messageBackdrop_->SetVisible(false);
+    host_->AddChild(messageBackdrop_.get(), kMessageZOrder - 1);
 }
 
 // --- messages ---
 
 void SaveLoadLevelUI::ShowMessage(const std::string& text) {
-    if (!m_message) return;
+    if (!message_) return;
     eng::Trace::Emit("editor_message", {{"text", text}});
-    m_message->SetText(text);
-    m_message->SetVisible(true);
-    const eng::Rect box = m_message->BoundingBox();
-    m_messageBackdrop->SetContentSize(
+    message_->SetText(text);
+    message_->SetVisible(true);
+    const eng::Rect box = message_->BoundingBox();
+    messageBackdrop_->SetContentSize(
         {box.size.width + 2.0f * kMessageMargin, box.size.height + 2.0f * kMessageMargin});
-    m_messageBackdrop->SetPosition(box.MinX() - kMessageMargin, box.MinY() - kMessageMargin);
-    m_messageBackdrop->SetVisible(true);
+    messageBackdrop_->SetPosition(box.MinX() - kMessageMargin, box.MinY() - kMessageMargin);
+    messageBackdrop_->SetVisible(true);
     // A newer message gets its own two seconds.
-    m_message->StopActionByTag(kMessageActionTag);
+    message_->StopActionByTag(kMessageActionTag);
     eng::Action* hide = CCCallLambda::Create(kMessageSeconds, [this] { HideMessage(); });
     hide->SetTag(kMessageActionTag);
-    m_message->RunAction(hide);
+    message_->RunAction(hide);
 }
 
 void SaveLoadLevelUI::HideMessage() {
-    if (m_message) m_message->SetVisible(false);
-    if (m_messageBackdrop) m_messageBackdrop->SetVisible(false);
+    if (message_) message_->SetVisible(false);
+    if (messageBackdrop_) messageBackdrop_->SetVisible(false);
 }
 
 // --- saving ---
 
 void SaveLoadLevelUI::ButSaveLevelClick(eng::MenuItem*) {
-    if (!m_nameField) return;
+    if (!nameField_) return;
     // Naming takes over from an open list: the two would stand on top of each other,
     // and the list would outlive the open flag.
-    GetMenuLevelSelectedItem(m_fileMenu.get(), nullptr);
-    m_listing = false;
-    m_naming = true;
-    m_nameField->SetVisible(true);
-    m_fieldBackdrop->SetVisible(true);
+    GetMenuLevelSelectedItem(fileMenu_.get(), nullptr);
+    listing_ = false;
+    naming_ = true;
+    nameField_->SetVisible(true);
+    fieldBackdrop_->SetVisible(true);
     // The proposal is in place before editing starts, so the field opens showing it.
-    m_nameField->SetText(m_currentName);
-    m_nameField->AttachKeyboard();
+    nameField_->SetText(currentName_);
+    nameField_->AttachKeyboard();
 }
 
 void SaveLoadLevelUI::OnEditingEnded(eng::TextInput* field) {
-    m_naming = false;
+    naming_ = false;
     if (field) field->SetVisible(false);
-    if (m_fieldBackdrop) m_fieldBackdrop->SetVisible(false);
+    if (fieldBackdrop_) fieldBackdrop_->SetVisible(false);
     // Escape, or the field closed for the list: the designer changed their mind, and
     // no file may change.
     if (!field || !field->Confirmed()) return;
-    m_currentName = field->Text();
+    currentName_ = field->Text();
 
-    const std::string fileName = m_currentName + m_extension;
-    if (!IsSafeFileName(m_currentName)) {
+    const std::string fileName = currentName_ + extension_;
+    if (!IsSafeFileName(currentName_)) {
         // Nothing reaches the handler, so nothing is written anywhere.
         eng::Trace::Emit("level_save", {{"name", fileName}, {"ok", false}});
-        ReportFailure("Error saving file " + Printable(m_currentName),
-                      "NAME REFUSED: " + Printable(m_currentName));
+        ReportFailure("Error saving file " + Printable(currentName_),
+                      "NAME REFUSED: " + Printable(currentName_));
         return;
     }
-    const bool saved = m_saveHandler && m_saveHandler(fileName);
+    const bool saved = saveHandler_ && saveHandler_(fileName);
     eng::Trace::Emit("level_save", {{"name", fileName}, {"ok", saved}});
     if (!saved) {
-        ReportFailure("Error saving file " + Printable(m_currentName),
+        ReportFailure("Error saving file " + Printable(currentName_),
                       "COULD NOT SAVE " + Printable(fileName));
         return;
     }
-    MY_LOG_INFO("Success saving file %s", m_currentName.c_str());
+    MY_LOG_INFO("Success saving file %s", currentName_.c_str());
     ShowMessage("SAVED " + fileName);
 }
 
 void SaveLoadLevelUI::CancelNaming() {
-    if (!m_naming || !m_nameField) return;
-    if (m_nameField->Attached()) {
-        m_nameField->DetachKeyboard();  // ends editing unconfirmed: nothing is saved
+    if (!naming_ || !nameField_) return;
+    if (nameField_->Attached()) {
+        nameField_->DetachKeyboard();  // ends editing unconfirmed: nothing is saved
     } else {
-        OnEditingEnded(m_nameField.get());
+        OnEditingEnded(nameField_.get());
     }
 }
 
@@ -220,11 +220,11 @@ bool SaveLoadLevelUI::ComesBefore(const std::string& a, const std::string& b) {
 void SaveLoadLevelUI::ButLoadLevelClick(eng::MenuItem*) {
     // The list takes over from an open name field, which closes without saving.
     CancelNaming();
-    m_fileNames.clear();
-    m_page = 0;
-    FileHelper::GetAllLevelsFromUserPath(m_fileNames, "", m_extension);
-    std::sort(m_fileNames.begin(), m_fileNames.end(), &SaveLoadLevelUI::ComesBefore);
-    m_listing = true;
+    fileNames_.clear();
+    page_ = 0;
+    FileHelper::GetAllLevelsFromUserPath(fileNames_, "", extension_);
+    std::sort(fileNames_.begin(), fileNames_.end(), &SaveLoadLevelUI::ComesBefore);
+    listing_ = true;
     ButShowNextLevelsClicked(nullptr);
 }
 
@@ -234,69 +234,69 @@ void SaveLoadLevelUI::ButShowNextLevelsClicked(eng::MenuItem* sender) {
     if (sender && sender->Tag() == kNextTag) change = +1;
     // PREV and NEXT are only offered where a page lies that way; the clamp keeps a
     // stray call from showing a page that does not exist.
-    m_page = std::clamp(m_page + change, 0, LastPage());
-    if (!m_host) return;
+    page_ = std::clamp(page_ + change, 0, LastPage());
+    if (!host_) return;
     // The menu that was tapped is still handling the tap: rebuild it afterwards.
-    m_host->RunAction(CCCallLambda::Create(kRebuildDelay, [this] { BuildMenuLevels(); }));
+    host_->RunAction(CCCallLambda::Create(kRebuildDelay, [this] { BuildMenuLevels(); }));
 }
 
 int SaveLoadLevelUI::LastPage() const {
-    const int count = static_cast<int>(m_fileNames.size());
-    return count == 0 ? 0 : (count - 1) / m_entriesPerPage;
+    const int count = static_cast<int>(fileNames_.size());
+    return count == 0 ? 0 : (count - 1) / entriesPerPage_;
 }
 
 void SaveLoadLevelUI::BuildMenuLevels() {
-    if (!m_fileMenu) return;
-    m_fileMenu->RemoveAllChildren(true);
+    if (!fileMenu_) return;
+    fileMenu_->RemoveAllChildren(true);
     const eng::Vec2 origin(0.0f, 0.0f);
-    if (!m_fileNames.empty()) {
-        const int count = static_cast<int>(m_fileNames.size());
-        const int first = m_page * m_entriesPerPage;
-        const int end = std::min(first + m_entriesPerPage, count);
+    if (!fileNames_.empty()) {
+        const int count = static_cast<int>(fileNames_.size());
+        const int first = page_ * entriesPerPage_;
+        const int end = std::min(first + entriesPerPage_, count);
         for (int index = first; index < end; ++index) {
-            m_fileMenu->AddItem(CCLabelHelper::CreateMenuLabel(m_fileNames[index], kEntryTag, origin, this,
-                                                               &SaveLoadLevelUI::ButChooseLevelClicked));
+            fileMenu_->AddItem(CCLabelHelper::CreateMenuLabel(fileNames_[index], kEntryTag, origin, this,
+                                                              &SaveLoadLevelUI::ButChooseLevelClicked));
         }
-        if (m_page > 0) {
-            m_fileMenu->AddItem(CCLabelHelper::CreateMenuLabel("-----PREV-----", kPrevTag, origin, this,
-                                                               &SaveLoadLevelUI::ButShowNextLevelsClicked));
+        if (page_ > 0) {
+            fileMenu_->AddItem(CCLabelHelper::CreateMenuLabel("-----PREV-----", kPrevTag, origin, this,
+                                                              &SaveLoadLevelUI::ButShowNextLevelsClicked));
         }
-        if (first + m_entriesPerPage < count) {
-            m_fileMenu->AddItem(CCLabelHelper::CreateMenuLabel("-----NEXT-----", kNextTag, origin, this,
-                                                               &SaveLoadLevelUI::ButShowNextLevelsClicked));
+        if (first + entriesPerPage_ < count) {
+            fileMenu_->AddItem(CCLabelHelper::CreateMenuLabel("-----NEXT-----", kNextTag, origin, this,
+                                                              &SaveLoadLevelUI::ButShowNextLevelsClicked));
         }
     }
-    m_fileMenu->AddItem(CCLabelHelper::CreateMenuLabel("-----EXIT-----", kExitTag, origin, this,
-                                                       &SaveLoadLevelUI::ButChooseLevelClicked));
-    m_fileMenu->AlignItemsVertically();
-    m_fileMenu->SetVisible(true);
+    fileMenu_->AddItem(CCLabelHelper::CreateMenuLabel("-----EXIT-----", kExitTag, origin, this,
+                                                      &SaveLoadLevelUI::ButChooseLevelClicked));
+    fileMenu_->AlignItemsVertically();
+    fileMenu_->SetVisible(true);
     FitListBackdrop();
 }
 
 void SaveLoadLevelUI::FitListBackdrop() {
     float width = 0.0f, top = 0.0f, bottom = 0.0f;
-    for (const eng::Node* item : m_fileMenu->Children()) {
+    for (const eng::Node* item : fileMenu_->Children()) {
         const eng::Rect box = item->BoundingBox();
         width = std::max(width, box.size.width);
         top = std::max(top, box.MaxY());
         bottom = std::min(bottom, box.MinY());
     }
-    const eng::Vec2 origin = m_fileMenu->Position();
-    m_listBackdrop->SetContentSize({width + 2.0f * kListMargin, top - bottom + 2.0f * kListMargin});
-    m_listBackdrop->SetPosition(origin.x - width * 0.5f - kListMargin, origin.y + bottom - kListMargin);
-    m_listBackdrop->SetVisible(true);
+    const eng::Vec2 origin = fileMenu_->Position();
+    listBackdrop_->SetContentSize({width + 2.0f * kListMargin, top - bottom + 2.0f * kListMargin});
+    listBackdrop_->SetPosition(origin.x - width * 0.5f - kListMargin, origin.y + bottom - kListMargin);
+    listBackdrop_->SetVisible(true);
 }
 
 // --- loading ---
 
 void SaveLoadLevelUI::ButChooseLevelClicked(eng::MenuItem* sender) {
-    m_listing = false;
-    const std::string name = GetMenuLevelSelectedItem(m_fileMenu.get(), sender);
+    listing_ = false;
+    const std::string name = GetMenuLevelSelectedItem(fileMenu_.get(), sender);
     if (name.empty()) return;
 
     bool loaded = false;
     // The listing holds plain names; one that reaches elsewhere is not followed.
-    if (name.find_first_of("/\\") == std::string::npos && m_loadHandler) loaded = m_loadHandler(name);
+    if (name.find_first_of("/\\") == std::string::npos && loadHandler_) loaded = loadHandler_(name);
     eng::Trace::Emit("level_load", {{"name", name}, {"ok", loaded}});
     if (!loaded) {
         ReportFailure("Error loading file " + Printable(name), "COULD NOT LOAD " + Printable(name));
@@ -304,13 +304,13 @@ void SaveLoadLevelUI::ButChooseLevelClicked(eng::MenuItem* sender) {
     }
     MY_LOG_INFO("Success loading file %s", name.c_str());
     ShowMessage("LOADED " + Printable(name));
-    m_currentName = name;
-    StringHelper::Replace(m_currentName, m_extension, "");
+    currentName_ = name;
+    StringHelper::Replace(currentName_, extension_, "");
 }
 
 std::string SaveLoadLevelUI::GetMenuLevelSelectedItem(eng::Menu* menu, eng::MenuItem* item) {
     if (menu) menu->SetVisible(false);
-    if (menu == m_fileMenu.get() && m_listBackdrop) m_listBackdrop->SetVisible(false);
+    if (menu == fileMenu_.get() && listBackdrop_) listBackdrop_->SetVisible(false);
     if (!item || item->Tag() == kExitTag) return std::string();
     auto* label = dynamic_cast<eng::MenuLabel*>(item);
     return label ? label->Text() : std::string();

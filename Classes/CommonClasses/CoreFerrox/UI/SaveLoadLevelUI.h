@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "QFunction.h"
+#include "CommonClasses/Ferrox/QFunction.h"
 #include "eng/label.h"
 #include "eng/layer.h"
 #include "eng/menu.h"
@@ -56,17 +56,17 @@ public:
 
     // Builds the (hidden) file menu and name field on the host.
     void Init();
-    void SetFileExtension(const std::string& extension) { m_extension = extension; }
-    const std::string& GetFileExtension() const { return m_extension; }
+    void SetFileExtension(const std::string& extension) { extension_ = extension; }
+    const std::string& GetFileExtension() const { return extension_; }
 
     // Called with the file name including the extension; true when saved. Unset: fails.
-    void SetSaveHandler(FileHandler handler) { m_saveHandler = handler; }
+    void SetSaveHandler(FileHandler handler) { saveHandler_ = handler; }
     // Called with the name as listed; true when loaded. Unset: fails.
-    void SetLoadHandler(FileHandler handler) { m_loadHandler = handler; }
+    void SetLoadHandler(FileHandler handler) { loadHandler_ = handler; }
 
     // True while the name field or the file list is shown: the host leaves its own
     // board alone then.
-    bool IsMenuVisible() const { return m_naming || m_listing; }
+    bool IsMenuVisible() const { return naming_ || listing_; }
 
     // Shows `text` on the message card for two seconds (a newer message replaces it).
     void ShowMessage(const std::string& text);
@@ -98,20 +98,18 @@ public:
     static constexpr float kMessageSeconds = 2.0f;
 
     // What the panel shows and holds, for the host and for tests.
-    eng::Menu* GetFileMenu() const { return m_fileMenu.get(); }
-    eng::TextInput* GetNameField() const { return m_nameField.get(); }
-    eng::SolidLayer* GetListBackdrop() const { return m_listBackdrop.get(); }
-    eng::SolidLayer* GetFieldBackdrop() const { return m_fieldBackdrop.get(); }
+    eng::Menu* GetFileMenu() const { return fileMenu_.get(); }
+    eng::TextInput* GetNameField() const { return nameField_.get(); }
+    eng::SolidLayer* GetListBackdrop() const { return listBackdrop_.get(); }
+    eng::SolidLayer* GetFieldBackdrop() const { return fieldBackdrop_.get(); }
     // The message on show, or null when none is.
-    eng::TextLabel* GetMessage() const {
-        return m_message && m_message->Visible() ? m_message.get() : nullptr;
-    }
-    eng::SolidLayer* GetMessageBackdrop() const { return m_messageBackdrop.get(); }
-    const std::vector<std::string>& GetFileNames() const { return m_fileNames; }
-    int GetPage() const { return m_page; }
-    const std::string& GetCurrentName() const { return m_currentName; }
+    eng::TextLabel* GetMessage() const { return message_ && message_->Visible() ? message_.get() : nullptr; }
+    eng::SolidLayer* GetMessageBackdrop() const { return messageBackdrop_.get(); }
+    const std::vector<std::string>& GetFileNames() const { return fileNames_; }
+    int GetPage() const { return page_; }
+    const std::string& GetCurrentName() const { return currentName_; }
     // The name the next SAVE proposes (a host that takes over an earlier session).
-    void SetCurrentName(const std::string& name) { m_currentName = name; }
+    void SetCurrentName(const std::string& name) { currentName_ = name; }
 
 private:
     // The one failure path of saving and loading: an ERROR line, the assertion and the
@@ -124,22 +122,22 @@ private:
     // Sizes the list's card to the aligned items and shows it.
     void FitListBackdrop();
 
-    eng::Node* m_host;
+    eng::Node* host_;
     // Held as well as being the host's children: the host may drop its children (when
     // its screen is left) before it deletes the panel.
-    eng::Held<eng::Menu> m_fileMenu;
-    std::vector<std::string> m_fileNames;
-    int m_page = 0;
-    eng::Held<eng::TextInput> m_nameField;
-    std::string m_currentName;
-    int m_entriesPerPage = 10;
-    std::string m_extension;
-    bool m_naming = false;
-    bool m_listing = false;
-    eng::Held<eng::SolidLayer> m_listBackdrop;
-    eng::Held<eng::SolidLayer> m_fieldBackdrop;
-    eng::Held<eng::TextLabel> m_message;
-    eng::Held<eng::SolidLayer> m_messageBackdrop;
-    FileHandler m_saveHandler;
-    FileHandler m_loadHandler;
+    eng::Held<eng::Menu> fileMenu_;
+    std::vector<std::string> fileNames_;
+    int page_ = 0;
+    eng::Held<eng::TextInput> nameField_;
+    std::string currentName_;
+    int entriesPerPage_ = 10;
+    std::string extension_;
+    bool naming_ = false;
+    bool listing_ = false;
+    eng::Held<eng::SolidLayer> listBackdrop_;
+    eng::Held<eng::SolidLayer> fieldBackdrop_;
+    eng::Held<eng::TextLabel> message_;
+    eng::Held<eng::SolidLayer> messageBackdrop_;
+    FileHandler saveHandler_;
+    FileHandler loadHandler_;
 };

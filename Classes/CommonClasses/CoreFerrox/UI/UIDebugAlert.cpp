@@ -1,11 +1,11 @@
-#include "UIDebugAlert.h"
+#include "CommonClasses/CoreFerrox/UI/UIDebugAlert.h"
 
 #include <algorithm>
 
-#include "CCLabelHelper.h"
-#include "CustomActions.h"
-#include "DebugLog.h"
-#include "InputHelper.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
+#include "CommonClasses/CorePlatform/InputHelper.h"
+#include "CommonClasses/Ferrox/CCLabelHelper.h"
+#include "CommonClasses/Ferrox/CustomActions.h"
 #include "eng/layer.h"
 #include "eng/trace.h"
 
@@ -33,7 +33,7 @@ UIDebugAlert* UIDebugAlert::ShowAlert(eng::Node* host, const std::string& text,
     UIDebugAlert* alert = new UIDebugAlert;
     alert->ReleaseAtFrameEnd();
     host->AddChild(alert, kZOrder);
-    alert->m_answerCallback = answer;
+    alert->answerCallback_ = answer;
     alert->Build(text);
     eng::Trace::Emit("alert", {{"text", text}});
     return alert;
@@ -43,24 +43,24 @@ void UIDebugAlert::Build(const std::string& text) {
     const eng::Size window = InputHelper::GetUnscaledWindowSize();
     const eng::Vec2 centre(window.width * 0.5f, window.height * 0.5f);
 
-    m_text = CCLabelHelper::CreateLabel(this, text, centre + eng::Vec2(0.0f, kTextRaise));
+    text_ = CCLabelHelper::CreateLabel(this, text, centre + eng::Vec2(0.0f, kTextRaise));
 
-    const float textWidth = m_text->ContentSize().width * m_text->ScaleX();
+    const float textWidth = text_->ContentSize().width * text_->ScaleX();
     const float width = std::max(kBackdropMinWidth, textWidth + 2.0f * kBackdropMarginX);
     eng::SolidLayer* backdrop =
         eng::SolidLayer::Create(kBackdropColour, {width, kBackdropBelow + kBackdropAbove});
     backdrop->SetPosition(centre.x - width * 0.5f, centre.y - kBackdropBelow);
     AddChild(backdrop, 0);
 
-    m_menu = eng::Menu::Create();
-    m_menu->SetPosition(0.0f, 0.0f);
-    m_yes = CCLabelHelper::CreateMenuLabel("YES", kYesTag, centre - eng::Vec2(kButtonSpread, 0.0f), this,
-                                           &UIDebugAlert::OnAlertButtonClick);
-    m_no = CCLabelHelper::CreateMenuLabel("NO", kNoTag, centre + eng::Vec2(kButtonSpread, 0.0f), this,
+    menu_ = eng::Menu::Create();
+    menu_->SetPosition(0.0f, 0.0f);
+    yes_ = CCLabelHelper::CreateMenuLabel("YES", kYesTag, centre - eng::Vec2(kButtonSpread, 0.0f), this,
                                           &UIDebugAlert::OnAlertButtonClick);
-    m_menu->AddItem(m_yes);
-    m_menu->AddItem(m_no);
-    AddChild(m_menu, kZOrder);
+    no_ = CCLabelHelper::CreateMenuLabel("NO", kNoTag, centre + eng::Vec2(kButtonSpread, 0.0f), this,
+                                         &UIDebugAlert::OnAlertButtonClick);
+    menu_->AddItem(yes_);
+    menu_->AddItem(no_);
+    AddChild(menu_, kZOrder);
 }
 
 void UIDebugAlert::OnAlertButtonClick(eng::MenuItem* sender) {
@@ -72,13 +72,13 @@ void UIDebugAlert::OnAlertButtonClick(eng::MenuItem* sender) {
 
 void UIDebugAlert::Answer(bool yes) {
     // A second tap in the frames before the alert is gone must not answer again.
-    if (m_answered) return;
-    m_answered = true;
-    m_menu->SetEnabled(false);
+    if (answered_) return;
+    answered_ = true;
+    menu_->SetEnabled(false);
     eng::Trace::Emit("alert_answer", {{"yes", yes}});
     // Kept alive through the call: the answer may make the host drop its children.
     Retain();
-    m_answerCallback(yes);
+    answerCallback_(yes);
     RunAction(CCCallLambda::Create(kRemovalDelay, [this] { RemoveFromParent(true); }));
     Release();
 }

@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "QFunction.h"
+#include "CommonClasses/Ferrox/QFunction.h"
 #include "eng/menu.h"
 #include "eng/node.h"
 
@@ -44,20 +44,20 @@ public:
     void Answer(bool yes);
 
     // What the alert shows, for the host and for tests.
-    eng::Menu* GetMenu() const { return m_menu; }
-    eng::MenuLabel* GetYesItem() const { return m_yes; }
-    eng::MenuLabel* GetNoItem() const { return m_no; }
-    eng::TextLabel* GetTextLabel() const { return m_text; }
-    bool IsAnswered() const { return m_answered; }
+    eng::Menu* GetMenu() const { return menu_; }
+    eng::MenuLabel* GetYesItem() const { return yes_; }
+    eng::MenuLabel* GetNoItem() const { return no_; }
+    eng::TextLabel* GetTextLabel() const { return text_; }
+    bool IsAnswered() const { return answered_; }
 
 private:
     UIDebugAlert() = default;
     void Build(const std::string& text);
 
-    QFunction<void(bool)> m_answerCallback;
-    eng::Menu* m_menu = nullptr;
-    eng::MenuLabel* m_yes = nullptr;
-    eng::MenuLabel* m_no = nullptr;
-    eng::TextLabel* m_text = nullptr;
-    bool m_answered = false;
+    QFunction<void(bool)> answerCallback_;
+    eng::Menu* menu_ = nullptr;
+    eng::MenuLabel* yes_ = nullptr;
+    eng::MenuLabel* no_ = nullptr;
+    eng::TextLabel* text_ = nullptr;
+    bool answered_ = false;
 };

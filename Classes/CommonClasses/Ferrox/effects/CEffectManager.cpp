@@ -1,8 +1,10 @@
-#include "CEffectManager.h"
+#include "CommonClasses/Ferrox/effects/CEffectManager.h"
+
+#include "CommonClasses/CorePlatform/ProcessHome.h"
 
 #include <algorithm>
 
-#include "DebugLog.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
 
 namespace {
 
@@ -13,8 +15,7 @@ bool Contains(const std::vector<IGameEffect*>& list, const IGameEffect* effect) 
 }  // namespace
 
 CEffectManager* CEffectManager::Inst() {
-    static CEffectManager* instance = new CEffectManager;  // never destroyed, see the header
-    return instance;
+    return &ProcessHome::Current().Get<CEffectManager>();
 }
 
 CEffectManager::~CEffectManager() {
@@ -28,32 +29,32 @@ IGameEffect* CEffectManager::addGameEffect(eng::Node* node, IGameEffect* effect)
     }
     effect->SetTarget(node);
     effect->onStart();
-    m_newlyAdded.push_back(effect);
+    newlyAdded_.push_back(effect);
     return effect;
 }
 
 void CEffectManager::DestroyQueuedForRemoval() {
-    if (m_toRemove.empty()) return;
+    if (toRemove_.empty()) return;
     // Taken out first: a destructor must not find the list half walked.
     std::vector<IGameEffect*> doomed;
-    doomed.swap(m_toRemove);
+    doomed.swap(toRemove_);
     for (IGameEffect* effect : doomed) {
-        std::erase(m_active, effect);
+        std::erase(active_, effect);
         delete effect;
     }
 }
 
 void CEffectManager::update(float dt) {
-    m_updating = true;
+    updating_ = true;
     DestroyQueuedForRemoval();
-    m_active.insert(m_active.end(), m_newlyAdded.begin(), m_newlyAdded.end());
-    m_newlyAdded.clear();
+    active_.insert(active_.end(), newlyAdded_.begin(), newlyAdded_.end());
+    newlyAdded_.clear();
 
     // While this loop runs, effects are only added to the newly-added list and only
     // marked as removed, so the active list keeps its entries; the index is re-checked
     // against the size anyway.
-    for (std::size_t i = 0; i < m_active.size(); ++i) {
-        IGameEffect* effect = m_active[i];
+    for (std::size_t i = 0; i < active_.size(); ++i) {
+        IGameEffect* effect = active_[i];
         if (effect->IsRemoved()) continue;
         if (!effect->isComplete()) {
             if (!effect->IsPaused()) effect->onUpdate(dt);
@@ -70,24 +71,24 @@ void CEffectManager::update(float dt) {
             if (!effect->IsPaused()) effect->onUpdate(dt);
         } else {
             effect->SetRemoved(true);
-            m_toRemove.push_back(effect);
+            toRemove_.push_back(effect);
         }
     }
-    m_updating = false;
+    updating_ = false;
 }
 
 void CEffectManager::RemoveEffect(IGameEffect* effect, bool finish) {
     if (!effect) return;
-    auto added = std::find(m_newlyAdded.begin(), m_newlyAdded.end(), effect);
-    if (added != m_newlyAdded.end()) {
+    auto added = std::find(newlyAdded_.begin(), newlyAdded_.end(), effect);
+    if (added != newlyAdded_.end()) {
         // It has never run: nobody can be in the middle of using it.
-        m_newlyAdded.erase(added);
+        newlyAdded_.erase(added);
         delete effect;
         return;
     }
-    if (!Contains(m_active, effect) || effect->IsRemoved()) return;
+    if (!Contains(active_, effect) || effect->IsRemoved()) return;
     effect->OnBeforeDestroy();
-    m_toRemove.push_back(effect);
+    toRemove_.push_back(effect);
     effect->SetRemoved(true);
     if (finish) {
         effect->SetFinishing(true);
@@ -98,7 +99,7 @@ void CEffectManager::RemoveEffect(IGameEffect* effect, bool finish) {
 
 std::vector<IGameEffect*> CEffectManager::EffectsOf(const eng::Node* node) const {
     std::vector<IGameEffect*> found;
-    for (const auto* list : {&m_active, &m_newlyAdded}) {
+    for (const auto* list : {&active_, &newlyAdded_}) {
         for (IGameEffect* effect : *list) {
             if (effect->GetTarget() == node && !effect->IsRemoved()) found.push_back(effect);
         }
@@ -123,24 +124,24 @@ void CEffectManager::ResumeEffectsWithParent(eng::Node* node) {
 }
 
 bool CEffectManager::Holds(const IGameEffect* effect) const {
-    if (Contains(m_newlyAdded, effect)) return true;
-    auto at = std::find(m_active.begin(), m_active.end(), effect);
-    return at != m_active.end() && !(*at)->IsRemoved();
+    if (Contains(newlyAdded_, effect)) return true;
+    auto at = std::find(active_.begin(), active_.end(), effect);
+    return at != active_.end() && !(*at)->IsRemoved();
 }
 
 void CEffectManager::clearAllEffects(bool finish) {
     // Effects that never ran go at once, as RemoveEffect does with them.
     std::vector<IGameEffect*> fresh;
-    fresh.swap(m_newlyAdded);
+    fresh.swap(newlyAdded_);
     for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) delete *it;
 
     // The running ones are removed one by one, the last first, so that an owner that a
     // finishing callback destroys takes its other effects out before they are finished.
-    std::vector<IGameEffect*> running = m_active;
+    std::vector<IGameEffect*> running = active_;
     for (auto it = running.rbegin(); it != running.rend(); ++it) {
         if (Holds(*it)) RemoveEffect(*it, finish);
     }
     // While updating, the effect being advanced must outlive this call: the next update
     // destroys them.
-    if (!m_updating) DestroyQueuedForRemoval();
+    if (!updating_) DestroyQueuedForRemoval();
 }

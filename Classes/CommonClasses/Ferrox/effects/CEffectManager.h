@@ -10,13 +10,13 @@
 
 #include <vector>
 
-#include "IGameEffect.h"
+#include "CommonClasses/Ferrox/effects/IGameEffect.h"
 #include "eng/node.h"
 
 class CEffectManager {
 public:
-    // Created on first use and never destroyed, so that nodes destroyed late in the
-    // process can still remove their effects.
+    // The one runner, kept by the process's home (ProcessHome). A node destroyed after
+    // the home was taken down finds a fresh, empty runner.
     static CEffectManager* Inst();
 
     CEffectManager() = default;
@@ -50,16 +50,16 @@ public:
     // destroyed). Only compares the pointer, so it is safe on a destroyed effect.
     bool Holds(const IGameEffect* effect) const;
     // How many effects the runner holds, those waiting to be destroyed included.
-    std::size_t EffectCount() const { return m_active.size() + m_newlyAdded.size(); }
-    bool IsUpdating() const { return m_updating; }
+    std::size_t EffectCount() const { return active_.size() + newlyAdded_.size(); }
+    bool IsUpdating() const { return updating_; }
 
 private:
     void DestroyQueuedForRemoval();
     // The effects of `node` in both lists, in order.
     std::vector<IGameEffect*> EffectsOf(const eng::Node* node) const;
 
-    std::vector<IGameEffect*> m_active;
-    std::vector<IGameEffect*> m_newlyAdded;
-    std::vector<IGameEffect*> m_toRemove;
-    bool m_updating = false;
+    std::vector<IGameEffect*> active_;
+    std::vector<IGameEffect*> newlyAdded_;
+    std::vector<IGameEffect*> toRemove_;
+    bool updating_ = false;
 };

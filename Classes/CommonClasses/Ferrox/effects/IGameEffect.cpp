@@ -1,9 +1,9 @@
-#include "IGameEffect.h"
+#include "CommonClasses/Ferrox/effects/IGameEffect.h"
 
 void IGameEffect::RunOnFinishedIfLastLoop() {
-    if (m_loopCount != 0 || !m_onFinished) return;
+    if (loopCount_ != 0 || !onFinished_) return;
     // Cleared before the call: the callback may add or remove effects, this one too.
-    QFunction<void()> callback = m_onFinished;
-    m_onFinished.Clear();
+    QFunction<void()> callback = onFinished_;
+    onFinished_.Clear();
     callback();
 }

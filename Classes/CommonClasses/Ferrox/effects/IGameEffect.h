@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "QFunction.h"
+#include "CommonClasses/Ferrox/QFunction.h"
 #include "eng/node.h"
 
 class IGameEffect;
@@ -42,43 +42,43 @@ public:
     // A fresh copy with the same settings, not yet started.
     virtual IGameEffect* clone() const = 0;
 
-    eng::Node* GetTarget() const { return m_target; }
-    void SetTarget(eng::Node* target) { m_target = target; }
+    eng::Node* GetTarget() const { return target_; }
+    void SetTarget(eng::Node* target) { target_ = target; }
 
     // Runs once, when the effect finishes with no loop left.
-    void SetOnFinished(QFunction<void()> callback) { m_onFinished = callback; }
-    IGameEffectNotifier* GetNotifier() const { return m_notifier; }
-    void SetNotifier(IGameEffectNotifier* notifier) { m_notifier = notifier; }
+    void SetOnFinished(QFunction<void()> callback) { onFinished_ = callback; }
+    IGameEffectNotifier* GetNotifier() const { return notifier_; }
+    void SetNotifier(IGameEffectNotifier* notifier) { notifier_ = notifier; }
 
-    bool IsPaused() const { return m_paused; }
-    void SetPaused(bool paused) { m_paused = paused; }
+    bool IsPaused() const { return paused_; }
+    void SetPaused(bool paused) { paused_ = paused; }
     // 1 plays once; n plays n times; kLoopForever never ends by itself.
-    int32_t GetLoopCount() const { return m_loopCount; }
-    void SetLoopCount(int32_t loops) { m_loopCount = loops; }
-    bool IsFinishing() const { return m_finishing; }
-    void SetFinishing(bool finishing) { m_finishing = finishing; }
-    bool IsRemoved() const { return m_removed; }
-    void SetRemoved(bool removed) { m_removed = removed; }
-    int32_t GetTag() const { return m_tag; }
-    void SetTag(int32_t tag) { m_tag = tag; }
+    int32_t GetLoopCount() const { return loopCount_; }
+    void SetLoopCount(int32_t loops) { loopCount_ = loops; }
+    bool IsFinishing() const { return finishing_; }
+    void SetFinishing(bool finishing) { finishing_ = finishing; }
+    bool IsRemoved() const { return removed_; }
+    void SetRemoved(bool removed) { removed_ = removed; }
+    int32_t GetTag() const { return tag_; }
+    void SetTag(int32_t tag) { tag_ = tag; }
 
 protected:
     // Runs the on-finished callback when no loop is left, and only once.
     void RunOnFinishedIfLastLoop();
 
-    eng::Node* m_target = nullptr;
-    QFunction<void()> m_onFinished;
-    IGameEffectNotifier* m_notifier = nullptr;
-    bool m_paused = false;
-    int32_t m_loopCount = 1;
-    bool m_finishing = false;
-    bool m_removed = false;
-    int32_t m_tag = 0;
+    eng::Node* target_ = nullptr;
+    QFunction<void()> onFinished_;
+    IGameEffectNotifier* notifier_ = nullptr;
+    bool paused_ = false;
+    int32_t loopCount_ = 1;
+    bool finishing_ = false;
+    bool removed_ = false;
+    int32_t tag_ = 0;
 };
 
 // An effect on one node, given when the effect is made.
 class INodeEffect : public IGameEffect {
 public:
-    explicit INodeEffect(eng::Node* node) { m_target = node; }
-    eng::Node* GetNode() const { return m_target; }
+    explicit INodeEffect(eng::Node* node) { target_ = node; }
+    eng::Node* GetNode() const { return target_; }
 };

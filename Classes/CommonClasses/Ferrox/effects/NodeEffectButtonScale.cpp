@@ -1,4 +1,4 @@
-#include "NodeEffectButtonScale.h"
+#include "CommonClasses/Ferrox/effects/NodeEffectButtonScale.h"
 
 #include <algorithm>
 
@@ -11,69 +11,69 @@ float NodeEffectButtonScale::PressCurve(float u) {
 
 NodeEffectButtonScale::NodeEffectButtonScale(eng::Node* node, float targetScaleX, float targetScaleY,
                                              float duration)
-    : INodeEffect(node), m_targetX(targetScaleX), m_targetY(targetScaleY), m_duration(duration) {
+    : INodeEffect(node), targetX_(targetScaleX), targetY_(targetScaleY), duration_(duration) {
     if (node) {
-        m_startX = node->ScaleX();
-        m_startY = node->ScaleY();
+        startX_ = node->ScaleX();
+        startY_ = node->ScaleY();
     }
 }
 
 void NodeEffectButtonScale::SetEasingType(EasingCurveType type, float parameter) {
-    m_easingType = type;
-    m_easingParameter = parameter;
+    easingType_ = type;
+    easingParameter_ = parameter;
 }
 
 void NodeEffectButtonScale::onStart() {
-    m_remaining = m_duration;
-    m_progress = 0.0f;
-    if (m_notifier) m_notifier->OnEffectStart(this);
+    remaining_ = duration_;
+    progress_ = 0.0f;
+    if (notifier_) notifier_->OnEffectStart(this);
 }
 
 float NodeEffectButtonScale::Value(float from, float to) const {
-    if (m_easingType == MorvickGames::EASING_PRESS_CURVE) {
-        float t = m_duration > 0.0f ? std::clamp(m_remaining / m_duration, 0.0f, 1.0f) : 0.0f;
+    if (easingType_ == MorvickGames::EASING_PRESS_CURVE) {
+        float t = duration_ > 0.0f ? std::clamp(remaining_ / duration_, 0.0f, 1.0f) : 0.0f;
         return from + (to - from) * PressCurve(1.0f - t);
     }
-    return from + (to - from) * EasingCurves::EvalWithParameter(m_progress, m_easingType, m_easingParameter);
+    return from + (to - from) * EasingCurves::EvalWithParameter(progress_, easingType_, easingParameter_);
 }
 
 void NodeEffectButtonScale::onUpdate(float dt) {
-    m_remaining -= dt;
-    if (m_easingType != MorvickGames::EASING_PRESS_CURVE) {
-        float step = m_duration > 0.0f ? dt / m_duration : 1.0f;
-        m_progress = std::clamp(m_progress + step, 0.0f, 1.0f);
+    remaining_ -= dt;
+    if (easingType_ != MorvickGames::EASING_PRESS_CURVE) {
+        float step = duration_ > 0.0f ? dt / duration_ : 1.0f;
+        progress_ = std::clamp(progress_ + step, 0.0f, 1.0f);
     }
     eng::Node* node = GetNode();
     if (!node) return;
-    if (m_uniform) {
-        node->SetScale(Value(m_startX, m_targetX));
+    if (uniform_) {
+        node->SetScale(Value(startX_, targetX_));
     } else {
-        node->SetScale(Value(m_startX, m_targetX), Value(m_startY, m_targetY));
+        node->SetScale(Value(startX_, targetX_), Value(startY_, targetY_));
     }
 }
 
 void NodeEffectButtonScale::onFinish() {
     if (eng::Node* node = GetNode()) {
-        if (m_uniform) {
-            node->SetScale(m_targetX);
+        if (uniform_) {
+            node->SetScale(targetX_);
         } else {
-            node->SetScale(m_targetX, m_targetY);
+            node->SetScale(targetX_, targetY_);
         }
     }
     // The notifier may destroy the node: nothing below touches it.
-    if (m_notifier) m_notifier->OnEffectFinish(this);
+    if (notifier_) notifier_->OnEffectFinish(this);
     RunOnFinishedIfLastLoop();
 }
 
 IGameEffect* NodeEffectButtonScale::clone() const {
-    auto* copy = new NodeEffectButtonScale(GetNode(), m_targetX, m_targetY, m_duration);
-    copy->m_startX = m_startX;
-    copy->m_startY = m_startY;
-    copy->SetEasingType(m_easingType, m_easingParameter);
-    copy->SetUniform(m_uniform);
-    copy->SetNotifier(m_notifier);
-    copy->SetLoopCount(m_loopCount);
-    copy->SetTag(m_tag);
-    copy->m_onFinished = m_onFinished;
+    auto* copy = new NodeEffectButtonScale(GetNode(), targetX_, targetY_, duration_);
+    copy->startX_ = startX_;
+    copy->startY_ = startY_;
+    copy->SetEasingType(easingType_, easingParameter_);
+    copy->SetUniform(uniform_);
+    copy->SetNotifier(notifier_);
+    copy->SetLoopCount(loopCount_);
+    copy->SetTag(tag_);
+    copy->onFinished_ = onFinished_;
     return copy;
 }

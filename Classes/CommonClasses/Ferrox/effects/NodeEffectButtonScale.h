@@ -9,8 +9,8 @@
 // Depends on IGameEffect.h, Ferrox/EasingCurves.h, eng/node.h.
 #pragma once
 
-#include "EasingCurves.h"
-#include "IGameEffect.h"
+#include "CommonClasses/Ferrox/EasingCurves.h"
+#include "CommonClasses/Ferrox/effects/IGameEffect.h"
 #include "eng/node.h"
 
 class NodeEffectButtonScale : public INodeEffect {
@@ -25,32 +25,32 @@ public:
     // overshoot for the other curves.
     void SetEasingType(MorvickGames::EasingCurveType type, float parameter);
     // One scale for both axes (from and to taken from x).
-    void SetUniform(bool uniform) { m_uniform = uniform; }
+    void SetUniform(bool uniform) { uniform_ = uniform; }
 
     void onStart() override;
     void onUpdate(float dt) override;
-    bool isComplete() const override { return m_remaining < 0.0f; }
+    bool isComplete() const override { return remaining_ < 0.0f; }
     // Puts the target scale exactly, tells the notifier, and on the last loop runs the
     // on-finished callback.
     void onFinish() override;
     IGameEffect* clone() const override;
 
-    float GetRemaining() const { return m_remaining; }
-    float GetDuration() const { return m_duration; }
-    float GetProgress() const { return m_progress; }
+    float GetRemaining() const { return remaining_; }
+    float GetDuration() const { return duration_; }
+    float GetProgress() const { return progress_; }
 
 private:
     // The scale between `from` and `to` at the current time.
     float Value(float from, float to) const;
 
-    float m_remaining = 0.0f;
-    float m_startX = 1.0f;
-    float m_startY = 1.0f;
-    float m_targetX = 1.0f;
-    float m_targetY = 1.0f;
-    float m_duration = 0.0f;
-    MorvickGames::EasingCurveType m_easingType = MorvickGames::EASING_PRESS_CURVE;
-    float m_easingParameter = 0.0f;
-    float m_progress = 0.0f;
-    bool m_uniform = false;
+    float remaining_ = 0.0f;
+    float startX_ = 1.0f;
+    float startY_ = 1.0f;
+    float targetX_ = 1.0f;
+    float targetY_ = 1.0f;
+    float duration_ = 0.0f;
+    MorvickGames::EasingCurveType easingType_ = MorvickGames::EASING_PRESS_CURVE;
+    float easingParameter_ = 0.0f;
+    float progress_ = 0.0f;
+    bool uniform_ = false;
 };

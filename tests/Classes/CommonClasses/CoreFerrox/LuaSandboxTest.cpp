@@ -9,8 +9,8 @@
 #include "../../../support/level_text.h"
 #include "../../../support/log_capture.h"
 #include "../../../support/temp_dir.h"
-#include "LuaPlusHelper.h"
-#include "LuaStateContext.h"
+#include "CommonClasses/CoreFerrox/LuaPlusHelper.h"
+#include "CommonClasses/CoreFerrox/LuaStateContext.h"
 
 using testsupport::Level;
 using testsupport::LogCapture;

@@ -1,4 +1,4 @@
-#include "LuaStateContext.h"
+#include "CommonClasses/CoreFerrox/LuaStateContext.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "../../../support/asset_root.h"
 #include "../../../support/log_capture.h"
 #include "../../../support/temp_dir.h"
-#include "LuaPlusHelper.h"
+#include "CommonClasses/CoreFerrox/LuaPlusHelper.h"
 
 using testsupport::Level;
 using testsupport::LogCapture;

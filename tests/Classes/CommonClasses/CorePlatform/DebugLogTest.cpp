@@ -1,4 +1,4 @@
-#include "DebugLog.h"
+#include "CommonClasses/CorePlatform/DebugLog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "FileHelper.h"
+#include "CommonClasses/CorePlatform/FileHelper.h"
 
 #include <gtest/gtest.h>
 

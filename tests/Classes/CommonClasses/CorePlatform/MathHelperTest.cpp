@@ -1,7 +1,7 @@
 // Math::EasyInOut: the ease of the floating play board.
 #include <gtest/gtest.h>
 
-#include "MathHelper.h"
+#include "CommonClasses/CorePlatform/MathHelper.h"
 
 namespace {
 

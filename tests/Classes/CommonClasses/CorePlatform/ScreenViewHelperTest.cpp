@@ -1,19 +1,20 @@
 // Sizing the virtual screen from the device frame: the doubling of small frames, the
 // halving of very large ones, the 640-unit height, and what reaches the engine.
-#include "ScreenViewHelper.h"
+#include "CommonClasses/CorePlatform/ScreenViewHelper.h"
 
 #include <gtest/gtest.h>
 
-#include "CommonProperties.h"
-#include "InputHelper.h"
+#include "CommonClasses/CorePlatform/CommonProperties.h"
+#include "CommonClasses/CorePlatform/InputHelper.h"
 #include "eng/runtime.h"
+#include "world.h"
 
 namespace {
 
 class ScreenViewHelperTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Runtime::Inst().Reset();
+        testsupport::DropWorld();
         CommonProperties::SetNodeScale(1.0f);
         CommonProperties::SetIsSmallImages(false);
     }
@@ -22,7 +23,7 @@ protected:
         InputHelper::SetDesktopWindowSize(0, 0);
         CommonProperties::SetNodeScale(1.0f);
         CommonProperties::SetIsSmallImages(false);
-        eng::Runtime::Inst().Reset();
+        testsupport::DropWorld();
     }
 };
 

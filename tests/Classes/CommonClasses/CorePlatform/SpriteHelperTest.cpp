@@ -1,4 +1,4 @@
-#include "SpriteHelper.h"
+#include "CommonClasses/CorePlatform/SpriteHelper.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "StringHelper.h"
+#include "CommonClasses/CorePlatform/StringHelper.h"
 
 #include <gtest/gtest.h>
 
-#include "MathHelper.h"
+#include "CommonClasses/CorePlatform/MathHelper.h"
 
 namespace {
 

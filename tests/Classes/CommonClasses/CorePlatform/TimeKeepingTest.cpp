@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "CEffectManager.h"
-#include "EventLocator.h"
-#include "GlobalUpdater.h"
-#include "TotalTimeCounter.h"
+#include "CommonClasses/CorePlatform/TotalTimeCounter.h"
+#include "CommonClasses/Ferrox/EventLocator.h"
+#include "CommonClasses/Ferrox/GlobalUpdater.h"
+#include "CommonClasses/Ferrox/effects/CEffectManager.h"
 #include "eng/runtime.h"
+#include "world.h"
 
 namespace {
 
@@ -93,16 +94,11 @@ struct TickListener {
 class GlobalUpdaterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Runtime::Inst().Reset();
-        CEffectManager::Inst()->clearAllEffects(false);
-        GlobalUpdater::Inst()->Reinstall();
+        testsupport::DropWorld();
+        GlobalUpdater::Inst();
         listener.effectSteps = &effectSteps;
     }
-    void TearDown() override {
-        EventLocator::Inst()->UnregisterAllCallbacks(&listener);
-        CEffectManager::Inst()->clearAllEffects(false);
-        eng::Runtime::Inst().Reset();
-    }
+    void TearDown() override { testsupport::DropWorld(); }
 
     std::vector<float> effectSteps;
     TickListener listener;
@@ -141,13 +137,24 @@ TEST_F(GlobalUpdaterTest, CountsTheFrameThenAdvancesEffectsThenNotifiesTheFrameE
     EXPECT_EQ(listener.effectStepsAtTick, (std::vector<std::size_t>{1, 2}));
 }
 
-TEST_F(GlobalUpdaterTest, ReinstallingLeavesOneHandler) {
+// The handler comes with the one instance and goes when the process's home takes it
+// down; asked for again, it comes back once, never twice.
+TEST_F(GlobalUpdaterTest, ItsHandlerComesAndGoesWithItsOneInstance) {
     GlobalUpdater* updater = GlobalUpdater::Inst();
     EXPECT_EQ(updater, GlobalUpdater::Inst());
-    updater->Reinstall();
-    updater->Reinstall();
+    int32_t start = TotalTimeCounter::GetFrameNumber();
+    eng::Runtime::Inst().RunFrame(kStep);
+    EXPECT_EQ(TotalTimeCounter::GetFrameNumber(), start + 1);
 
-    const int32_t start = TotalTimeCounter::GetFrameNumber();
+    ProcessHome::Current().TakeDown();
+    EXPECT_EQ(ProcessHome::Current().Find<GlobalUpdater>(), nullptr);
+    start = TotalTimeCounter::GetFrameNumber();
+    eng::Runtime::Inst().RunFrame(kStep);
+    EXPECT_EQ(TotalTimeCounter::GetFrameNumber(), start) << "no handler left behind";
+
+    GlobalUpdater::Inst();
+    GlobalUpdater::Inst();
+    start = TotalTimeCounter::GetFrameNumber();
     eng::Runtime::Inst().RunFrame(kStep);
     EXPECT_EQ(TotalTimeCounter::GetFrameNumber(), start + 1);
 }

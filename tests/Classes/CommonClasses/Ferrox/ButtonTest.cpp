@@ -1,4 +1,4 @@
-#include "Button.h"
+#include "CommonClasses/Ferrox/Button.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "CEffectManager.h"
+#include "CommonClasses/Ferrox/effects/CEffectManager.h"
 #include "ferrox_fixture.h"
 
 using ig_interface::Button;

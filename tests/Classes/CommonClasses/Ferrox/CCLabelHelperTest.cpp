@@ -1,6 +1,6 @@
 // The editor's text elements: captions, menu labels and the value regulator, where
 // they go, how big they are, what their taps call, and which font they use.
-#include "CCLabelHelper.h"
+#include "CommonClasses/Ferrox/CCLabelHelper.h"
 
 #include <gtest/gtest.h>
 

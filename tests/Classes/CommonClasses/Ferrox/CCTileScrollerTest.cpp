@@ -1,12 +1,12 @@
 // The drifting background: how the row of tiles moves, grows and shrinks in an
 // 800-wide window, with the fixed clock of 1/60 s.
-#include "CCTileScroller.h"
+#include "CommonClasses/Ferrox/CCTileScroller.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "InputHelper.h"
+#include "CommonClasses/CorePlatform/InputHelper.h"
 #include "eng/sprite.h"
 #include "ferrox_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "CustomActions.h"
+#include "CommonClasses/Ferrox/CustomActions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "EasingCurves.h"
+#include "CommonClasses/Ferrox/EasingCurves.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "EventLocator.h"
+#include "CommonClasses/Ferrox/EventLocator.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "../../../support/log_capture.h"
-#include "Events.h"
+#include "CommonClasses/Ferrox/Events.h"
 
 using testsupport::Level;
 using testsupport::LogCapture;

@@ -1,4 +1,4 @@
-#include "QFunction.h"
+#include "CommonClasses/Ferrox/QFunction.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "RightToLeftText.h"
+#include "CommonClasses/Ferrox/RightToLeftText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "SharedPtr.h"
+#include "CommonClasses/Ferrox/SharedPtr.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The paged scroller with pages 800 wide: which gesture leads to which page, the easing
 // and duration of each move, the page indicators, a second finger, and the refusals.
 // Gestures start at x = 400 and last a whole number of frames of 1/60 s.
-#include "SlideScrollLayer.h"
+#include "CommonClasses/Ferrox/SlideScrollLayer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "TouchableLayerBase.h"
+#include "CommonClasses/Ferrox/TouchableLayerBase.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "Button.h"
-#include "CEffectManager.h"
-#include "NodeEffectButtonScale.h"
+#include "CommonClasses/Ferrox/Button.h"
+#include "CommonClasses/Ferrox/effects/CEffectManager.h"
+#include "CommonClasses/Ferrox/effects/NodeEffectButtonScale.h"
 #include "eng/sprite.h"
 #include "ferrox_fixture.h"
 

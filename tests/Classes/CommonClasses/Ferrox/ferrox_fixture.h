@@ -1,8 +1,8 @@
-// A clean engine for the framework's scene tests: the runtime, caches and effect runner
-// start empty, the design resolution equals a 960x640 frame, a running scene is ready,
-// images resolve in a temporary folder, and every log and trace line is captured.
-// Frames advance by the fixed step of 1/60 s; each frame starts with the game's own
-// per-frame handler (GlobalUpdater), which advances the effect runner.
+// A clean engine for the framework's scene tests: the world dropped before and after
+// (world.h), so the runtime, caches and effect runner start empty, the design resolution equals a 960x640
+// frame, a running scene is ready, images resolve in a temporary folder, and every log and trace line is
+// captured. Frames advance by the fixed step of 1/60 s; each frame starts with the game's own per-frame
+// handler (GlobalUpdater), which advances the effect runner.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,10 +14,11 @@
 #include "../../../support/log_capture.h"
 #include "../../../support/png_header.h"
 #include "../../../support/temp_dir.h"
-#include "Button.h"
-#include "CEffectManager.h"
-#include "EasingCurves.h"
-#include "GlobalUpdater.h"
+#include "../../../support/world.h"
+#include "CommonClasses/Ferrox/Button.h"
+#include "CommonClasses/Ferrox/EasingCurves.h"
+#include "CommonClasses/Ferrox/GlobalUpdater.h"
+#include "CommonClasses/Ferrox/effects/CEffectManager.h"
 #include "eng/files.h"
 #include "eng/label.h"
 #include "eng/node.h"
@@ -37,28 +38,21 @@ protected:
     void SetUp() override {
         savedPaths_ = eng::Files::Inst().SearchPaths();
         eng::Files::Inst().SetSearchPaths({images_.path()});
+        testsupport::DropWorld();
         eng::Runtime& runtime = eng::Runtime::Inst();
-        runtime.Reset();
         runtime.SetFrameSize({960, 640});
         runtime.SetDesignResolution({960, 640});
-        CEffectManager::Inst()->clearAllEffects(false);
-        GlobalUpdater::Inst()->Reinstall();  // the reset dropped its handler
+        GlobalUpdater::Inst();  // the per-frame handler, as start-up brings it up
         eng::Trace::SetSink([this](const std::string& line) { trace.push_back(line); });
         scene = eng::Scene::Create();
         runtime.RunWithScene(scene);
     }
 
     void TearDown() override {
-        eng::Runtime::Inst().Reset();
-        eng::Object::ReleasePending();
-        CEffectManager::Inst()->clearAllEffects(false);
+        testsupport::DropWorld();
         // Every button died with the scene: a survivor would leak into the next test.
         EXPECT_TRUE(ig_interface::Button::GetExistingButtons().empty());
         EXPECT_EQ(ig_interface::Button::GetActiveButton(), nullptr);
-        eng::Trace::SetSink(nullptr);
-        eng::BitmapFont::ClearCache();
-        eng::Frames::Inst().Clear();
-        eng::Textures::Inst().Clear();
         eng::Files::Inst().SetSearchPaths(savedPaths_);
     }
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "BoxController.h"
-#include "EventLocator.h"
-#include "Events.h"
+#include "CommonClasses/Ferrox/EventLocator.h"
+#include "CommonClasses/Ferrox/Events.h"
+#include "ZorbelGame/Gameplay/BoxController.h"
 #include "board_helpers.h"
 #include "eng/layer.h"
 #include "gameplay_fixture.h"

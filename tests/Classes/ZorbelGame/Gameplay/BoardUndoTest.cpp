@@ -13,10 +13,10 @@
 #include <tuple>
 #include <vector>
 
-#include "BoxController.h"
-#include "EventLocator.h"
-#include "Events.h"
-#include "MoveRules.h"
+#include "CommonClasses/Ferrox/EventLocator.h"
+#include "CommonClasses/Ferrox/Events.h"
+#include "ZorbelGame/Gameplay/BoxController.h"
+#include "ZorbelGame/Gameplay/MoveRules.h"
 #include "board_helpers.h"
 #include "gameplay_fixture.h"
 
@@ -150,8 +150,7 @@ TEST_F(BoardUndoTest, AnUndoPutsTheGemBackSaysSoAndRaisesNoEvent) {
     TapMove(*board.get(), 0, 0, 3, 0);  // 2 from (0,0,1) onto 4
     TapMove(*board.get(), 1, 3, 2, 2);  // 5 from (1,3,0) to the floor of (2,2)
     ASSERT_EQ(events, 2);
-    ASSERT_EQ(board->GetMoveHistory(),
-              (std::vector<BoxController::MadeMove>{{{0, 0, 1}, {3, 0, 1}}, {{1, 3, 0}, {2, 2, 0}}}));
+    ASSERT_EQ(board->GetMoveHistory(), (std::vector<Move>{{{0, 0, 1}, {3, 0, 1}}, {{1, 3, 0}, {2, 2, 0}}}));
     audio.Clear();
     trace.clear();
 
@@ -271,14 +270,14 @@ TEST_F(BoardUndoTest, ARandomPlayOfMovesUndosAndTurnsKeepsTheBoardAsIfBuiltAfres
                 std::shuffle(moves.begin(), moves.end(), random);
                 bool moved = false;
                 for (const Move& m : moves) {
-                    BoxIsometric* from = TopBox(*board.get(), model, play.layers, m.x1, m.y1);
-                    BoxIsometric* to = TopBox(*board.get(), model, play.layers, m.x2, m.y2);
+                    BoxIsometric* from = TopBox(*board.get(), model, play.layers, m.from.x, m.from.y);
+                    BoxIsometric* to = TopBox(*board.get(), model, play.layers, m.to.x, m.to.y);
                     if (!PointHitting(*board.get(), *from) || !PointHitting(*board.get(), *to)) continue;
-                    TapMove(*board.get(), m.x1, m.y1, m.x2, m.y2);
+                    TapMove(*board.get(), m.from.x, m.from.y, m.to.x, m.to.y);
                     before.push_back(model);
                     ASSERT_TRUE(ApplyMove(model, play.layers, m));
-                    what = "move " + std::to_string(m.x1) + "," + std::to_string(m.y1) + " to " +
-                           std::to_string(m.x2) + "," + std::to_string(m.y2);
+                    what = "move " + std::to_string(m.from.x) + "," + std::to_string(m.from.y) + " to " +
+                           std::to_string(m.to.x) + "," + std::to_string(m.to.y);
                     moved = true;
                     ++made;
                     break;

@@ -1,6 +1,6 @@
 // The board's layout, its quarter turns, its image and how it copes with levels it
 // cannot show in full. Touch play is in BoardSceneTest.
-#include "BoxController.h"
+#include "ZorbelGame/Gameplay/BoxController.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "InputHelper.h"
+#include "CommonClasses/CorePlatform/InputHelper.h"
 #include "board_helpers.h"
 #include "gameplay_fixture.h"
 

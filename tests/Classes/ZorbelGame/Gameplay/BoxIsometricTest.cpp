@@ -1,4 +1,4 @@
-#include "BoxIsometric.h"
+#include "ZorbelGame/Gameplay/BoxIsometric.h"
 
 #include <gtest/gtest.h>
 

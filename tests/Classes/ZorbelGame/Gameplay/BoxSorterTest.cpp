@@ -1,4 +1,4 @@
-#include "BoxSorter.h"
+#include "ZorbelGame/Gameplay/BoxSorter.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "BoxIsometric.h"
+#include "ZorbelGame/Gameplay/BoxIsometric.h"
 #include "board_helpers.h"
 #include "gameplay_fixture.h"
 

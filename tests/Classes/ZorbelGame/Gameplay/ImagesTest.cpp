@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "BoxCommon.h"
-#include "GLPrimitiveDraw.h"
-#include "IconsHolder.h"
-#include "TextureHelper.h"
+#include "Utility/TextureHelper.h"
+#include "ZorbelGame/Gameplay/BoxCommon.h"
+#include "ZorbelGame/Gameplay/GLPrimitiveDraw.h"
+#include "ZorbelGame/Gameplay/IconsHolder.h"
 #include "eng/backend.h"
 #include "gameplay_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "MathIsometric.h"
+#include "ZorbelGame/Gameplay/MathIsometric.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,11 @@
-#include "MoveRules.h"
+#include "ZorbelGame/Gameplay/MoveRules.h"
 
 #include <gtest/gtest.h>
 
 #include "../../../support/grid_columns.h"
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 #include <tuple>
@@ -30,6 +31,12 @@ GridCell Gem(int x, int y, int l) {
 }
 GridCell Floor(int x, int y) {
     return {x, y, kFloorLayer};
+}
+
+// The top gem of column (x1, y1) onto column (x2, y2), when the rules allow it.
+bool MoveColumns(LevelArray3D& grid, int x1, int y1, int x2, int y2) {
+    const std::optional<Move> move = ColumnMove(grid, kM, x1, y1, x2, y2);
+    return move && ApplyMove(grid, kM, *move);
 }
 
 const char* Name(TapOutcome o) {
@@ -159,7 +166,7 @@ struct TapPlayer {
                 selection.reset();
                 break;
             case TapOutcome::MakeMove:
-                EXPECT_TRUE(ApplyMoveToGrid(grid, maxLayers, *selection, d.landing));
+                EXPECT_TRUE(ApplyMove(grid, maxLayers, {*selection, d.landing}));
                 ++moves;
                 selection.reset();
                 break;
@@ -204,7 +211,7 @@ TEST(MoveRules, MovingTheLastGemOutOfAColumnEmptiesTheCell) {
     EXPECT_EQ(p.grid.Get(1, 2, 0), 0);
 }
 
-TEST(MoveRules, ApplyMoveToGridRefusesBadCellsAndChangesNothing) {
+TEST(MoveRules, ApplyMoveRefusesWhatTheTapsRefuseAndChangesNothing) {
     struct Case {
         const char* what;
         GridCell from, landing;
@@ -216,30 +223,50 @@ TEST(MoveRules, ApplyMoveToGridRefusesBadCellsAndChangesNothing) {
         {"onto the floor layer", Gem(1, 0, 0), Floor(1, 1)},
         {"outside the grid", Gem(1, 0, 0), Gem(3, 1, 0)},
         {"from outside the grid", Gem(-1, 0, 0), Gem(1, 1, 0)},
+        {"a gem with a gem on top", Gem(2, 0, 0), Gem(1, 1, 0)},
+        {"leaving the gem floating", Gem(1, 0, 0), Gem(1, 1, 1)},
+        {"within its own column", Gem(2, 0, 1), Gem(2, 0, 2)},
     };
     for (const Case& c : cases) {
         LevelArray3D grid = Fixture();
-        EXPECT_FALSE(ApplyMoveToGrid(grid, kM, c.from, c.landing)) << c.what;
+        EXPECT_FALSE(IsLegalMove(grid, kM, {c.from, c.landing})) << c.what;
+        EXPECT_FALSE(ApplyMove(grid, kM, {c.from, c.landing})) << c.what;
         EXPECT_TRUE(grid.IsEqualTo(Fixture())) << c.what;
+    }
+}
+
+TEST(MoveRules, AMoveIsTheTwoTapsAndItsReverseTakesItBack) {
+    LevelArray3D grid = Fixture();
+    // The 4 of (1,0) onto the 2 of (0,1), and onto the empty (2,2).
+    for (const Move move : {Move{Gem(1, 0, 0), Gem(0, 1, 1)}, Move{Gem(1, 0, 0), Gem(2, 2, 0)}}) {
+        EXPECT_EQ(BoxBelow(move.to), move.to.layer == 0 ? Floor(move.to.x, move.to.y) : Gem(0, 1, 0));
+        EXPECT_EQ(DecideTap(grid, kM, move.from, BoxBelow(move.to)),
+                  (TapDecision{TapOutcome::MakeMove, move.to}));
+        ASSERT_TRUE(ApplyMove(grid, kM, move));
+        EXPECT_EQ(grid.Get(move.to.layer, move.to.x, move.to.y), 4);
+        EXPECT_EQ(grid.Get(0, 1, 0), 0);
+        ASSERT_TRUE(IsLegalMove(grid, kM, Reversed(move)));
+        ASSERT_TRUE(ApplyMove(grid, kM, Reversed(move)));
+        EXPECT_TRUE(grid.IsEqualTo(Fixture()));
     }
 }
 
 TEST(MoveRules, WinTestComparesStartWithTarget) {
     const LevelArray3D target = Fixture();
     LevelArray3D start = target;
-    ASSERT_TRUE(ApplyMove(start, kM, {1, 0, 2, 2}));
+    ASSERT_TRUE(MoveColumns(start, 1, 0, 2, 2));
     EXPECT_FALSE(IsWinSituation(start, target));
     // Refused attempts leave it unsolved.
-    EXPECT_FALSE(ApplyMove(start, kM, {2, 2, 0, 0}));  // onto the full column
-    EXPECT_FALSE(ApplyMove(start, kM, {1, 0, 2, 2}));  // from the emptied column
+    EXPECT_FALSE(MoveColumns(start, 2, 2, 0, 0));  // onto the full column
+    EXPECT_FALSE(MoveColumns(start, 1, 0, 2, 2));  // from the emptied column
     EXPECT_FALSE(IsWinSituation(start, target));
-    ASSERT_TRUE(ApplyMove(start, kM, {2, 2, 1, 0}));
+    ASSERT_TRUE(MoveColumns(start, 2, 2, 1, 0));
     EXPECT_TRUE(IsWinSituation(start, target));
     // The 6 from on the 5 onto the 2: the bottom layer still equals the target's, the
     // layer above it does not, and that is no win.
-    ASSERT_TRUE(ApplyMove(start, kM, {2, 0, 0, 1}));
+    ASSERT_TRUE(MoveColumns(start, 2, 0, 0, 1));
     EXPECT_FALSE(IsWinSituation(start, target));
-    ASSERT_TRUE(ApplyMove(start, kM, {0, 1, 2, 0}));
+    ASSERT_TRUE(MoveColumns(start, 0, 1, 2, 0));
     EXPECT_TRUE(IsWinSituation(start, target));
     // Grids of other shapes never win, even when both are empty.
     LevelArray3D noLayers;
@@ -252,26 +279,32 @@ TEST(MoveRules, WinTestComparesStartWithTarget) {
 TEST(MoveRules, ColumnMovesAreRefusedExactlyWhenTheTapsAre) {
     struct Case {
         const char* what;
-        Move move;
+        int x1, y1, x2, y2;
         bool legal;
     } cases[] = {
-        {"top gem onto a free gem", {1, 0, 0, 1}, true},
-        {"top of a full column onto an empty cell", {0, 0, 2, 2}, true},
-        {"onto a full column", {1, 0, 0, 0}, false},
-        {"within its own column", {2, 0, 2, 0}, false},
-        {"from an empty column", {2, 2, 1, 0}, false},
-        {"from outside the grid", {3, 0, 1, 1}, false},
-        {"onto a column outside the grid", {1, 0, 0, 3}, false},
+        {"top gem onto a free gem", 1, 0, 0, 1, true},
+        {"top of a full column onto an empty cell", 0, 0, 2, 2, true},
+        {"onto a full column", 1, 0, 0, 0, false},
+        {"within its own column", 2, 0, 2, 0, false},
+        {"from an empty column", 2, 2, 1, 0, false},
+        {"from outside the grid", 3, 0, 1, 1, false},
+        {"onto a column outside the grid", 1, 0, 0, 3, false},
     };
     for (const Case& c : cases) {
         LevelArray3D grid = Fixture();
-        EXPECT_EQ(ApplyMove(grid, kM, c.move), c.legal) << c.what;
+        const std::optional<Move> move = ColumnMove(grid, kM, c.x1, c.y1, c.x2, c.y2);
+        EXPECT_EQ(move.has_value(), c.legal) << c.what;
+        EXPECT_EQ(MoveColumns(grid, c.x1, c.y1, c.x2, c.y2), c.legal) << c.what;
         if (!c.legal) {
             EXPECT_TRUE(grid.IsEqualTo(Fixture())) << c.what;
         }
     }
+    // The move names the cells: the top gem of the first column, the cell above the top
+    // of the second.
+    EXPECT_EQ(ColumnMove(Fixture(), kM, 0, 0, 2, 0), (Move{Gem(0, 0, 2), Gem(2, 0, 2)}));
+    EXPECT_EQ(ColumnMove(Fixture(), kM, 2, 0, 2, 2), (Move{Gem(2, 0, 1), Gem(2, 2, 0)}));
     LevelArray3D grid = Fixture();
-    ASSERT_TRUE(ApplyMove(grid, kM, {0, 0, 2, 0}));  // 3 lands on 5 6
+    ASSERT_TRUE(MoveColumns(grid, 0, 0, 2, 0));  // 3 lands on 5 6
     EXPECT_EQ(grid.Get(2, 0, 0), 0);
     EXPECT_EQ(grid.Get(2, 2, 0), 3);
 }
@@ -282,9 +315,10 @@ TEST(MoveRules, LegalMovesOfTheFixture) {
     // (0,0), which itself reaches all eight.
     EXPECT_EQ(moves.size(), 8u + 3 * 7u);
     for (const Move& m : moves) {
-        EXPECT_FALSE(m.x2 == 0 && m.y2 == 0) << "onto the full column";
-        EXPECT_FALSE(m.x1 == m.x2 && m.y1 == m.y2) << "within a column";
-        EXPECT_NE(TopBoxOfColumn(Fixture(), kM, m.x1, m.y1).layer, kFloorLayer) << "from an empty column";
+        EXPECT_FALSE(m.to.x == 0 && m.to.y == 0) << "onto the full column";
+        EXPECT_FALSE(m.from.x == m.to.x && m.from.y == m.to.y) << "within a column";
+        EXPECT_EQ(TopBoxOfColumn(Fixture(), kM, m.from.x, m.from.y), m.from) << "the top gem of its column";
+        EXPECT_TRUE(IsLegalMove(Fixture(), kM, m));
     }
     EXPECT_TRUE(LegalMoves(LevelArray3D{}, kM).empty());
 }
@@ -319,11 +353,7 @@ TEST(MoveRules, ColumnMovesAreAllTapMovesOfStackedGrids) {
             }
         }
         std::vector<std::tuple<GridCell, GridCell>> fromColumns;
-        for (const Move& m : LegalMoves(grid, layers)) {
-            const GridCell top = TopBoxOfColumn(grid, layers, m.x2, m.y2);
-            fromColumns.emplace_back(TopBoxOfColumn(grid, layers, m.x1, m.y1),
-                                     GridCell{m.x2, m.y2, top.layer + 1});
-        }
+        for (const Move& m : LegalMoves(grid, layers)) fromColumns.emplace_back(m.from, m.to);
         auto less = [](const auto& a, const auto& b) {
             auto key = [](const GridCell& c) { return std::tuple(c.x, c.y, c.layer); };
             return std::tuple(key(std::get<0>(a)), key(std::get<1>(a))) <

@@ -1,4 +1,4 @@
-#include "LevelArray3D.h"
+#include "ZorbelGame/LuaLoader/LevelArray3D.h"
 
 #include <gtest/gtest.h>
 

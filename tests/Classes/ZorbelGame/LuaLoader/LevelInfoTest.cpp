@@ -1,4 +1,4 @@
-#include "LevelInfo.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include "../../../support/level_text.h"
 #include "../../../support/log_capture.h"
 #include "../../../support/temp_dir.h"
-#include "FileHelper.h"
-#include "LuaStateContext.h"
+#include "CommonClasses/CoreFerrox/LuaStateContext.h"
+#include "CommonClasses/CorePlatform/FileHelper.h"
 
 using testsupport::Level;
 using testsupport::LogCapture;

@@ -1,6 +1,6 @@
 // The settings object: the music and sound switches as the audio's volumes, kept
 // across a restart of the store and the audio, and the settings state file.
-#include "CurrentGameState.h"
+#include "ZorbelGame/Progress/CurrentGameState.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "../../../support/log_capture.h"
 #include "../../../support/temp_dir.h"
-#include "FileHelper.h"
+#include "CommonClasses/CorePlatform/FileHelper.h"
 #include "progress_fixture.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include "../../../support/kill_child.h"
 #include "../../../support/log_capture.h"
 #include "../../../support/temp_dir.h"
-#include "LevelInfo.h"
-#include "LevelProgress.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
+#include "ZorbelGame/Progress/LevelProgress.h"
 #include "eng/files.h"
 #include "eng/store.h"
 

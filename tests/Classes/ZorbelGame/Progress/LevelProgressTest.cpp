@@ -1,7 +1,7 @@
 // Level progress on a real store file: opening levels by winning and with points,
 // the balance, the score, what survives a restart, a store that refuses commits, and
 // damaged values read back.
-#include "LevelProgress.h"
+#include "ZorbelGame/Progress/LevelProgress.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "../../../engine/raw_sqlite.h"
 #include "../../../support/log_capture.h"
 #include "../../../support/temp_dir.h"
-#include "LevelInfo.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
 #include "progress_fixture.h"
 
 namespace {

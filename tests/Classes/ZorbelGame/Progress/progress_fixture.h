@@ -1,6 +1,8 @@
-// A fresh progress store, writable folder and audio for each test: the engine's store
-// opened on a file in a temporary folder, LevelProgress re-read from it, the headless
-// recorder as the audio device, and the trace lines and Event_UnlockPointsChanged
+// A fresh progress store, writable folder and audio for each test: the world dropped
+// (world.h), the engine's store opened on a file in a temporary folder, the game's
+// services brought up on it as start-up does (LevelProgress reads it; the icon sheet is
+// a bare header, which is all the headless engine reads), the headless recorder as the
+// audio device, and the trace lines and Event_UnlockPointsChanged
 // notifications collected. Restart() does what a new run of the game does: closes
 // the store, opens it again and re-reads everything from it.
 #pragma once
@@ -10,12 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "../../../support/png_header.h"
 #include "../../../support/temp_dir.h"
-#include "CurrentGameState.h"
-#include "EventLocator.h"
-#include "Events.h"
-#include "FileHelper.h"
-#include "LevelProgress.h"
+#include "../../../support/world.h"
+#include "CommonClasses/CorePlatform/FileHelper.h"
+#include "CommonClasses/Ferrox/EventLocator.h"
+#include "CommonClasses/Ferrox/Events.h"
+#include "ZorbelGame/Progress/CurrentGameState.h"
+#include "ZorbelGame/Progress/LevelProgress.h"
+#include "ZorbelGame/Screens/SceneManager.h"
 #include "eng/audio.h"
 #include "eng/files.h"
 #include "eng/headless.h"
@@ -27,25 +32,21 @@ namespace progresstest {
 class ProgressTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        testsupport::DropWorld();
         eng::Files::Inst().SetWritablePath(dir_.path());
         eng::Files::Inst().SetSearchPaths({dir_ / "assets"});
         FileHelper::SetWritablePath("");
         ASSERT_TRUE(eng::Store::Inst().Open(StorePath()));
-        eng::Audio::Inst().Reset();
         eng::Audio::Inst().SetDevice(&audio_);
         audio_.Clear();
-        LevelProgress::Inst()->Reload();
-        CurrentGameState::Inst()->LoadFromPersistent();
+        dir_.Write("assets/textures/gui/icons128.png", testsupport::PngHeader(768, 512));
+        SceneManager::StartServices();
         EventLocator::Inst()->RegisterCallback<Event_UnlockPointsChanged>(this,
                                                                           &ProgressTest::OnPointsChanged);
         eng::Trace::SetSink([this](const std::string& line) { trace_.push_back(line); });
     }
     void TearDown() override {
-        eng::Trace::SetSink({});
-        EventLocator::Inst()->UnregisterAllCallbacks(this);
-        eng::Audio::Inst().SetDevice(nullptr);
-        eng::Audio::Inst().Reset();
-        eng::Store::Inst().Close();
+        testsupport::DropWorld();
         FileHelper::SetWritablePath("");
         eng::Files::Inst().SetSearchPaths({});
     }

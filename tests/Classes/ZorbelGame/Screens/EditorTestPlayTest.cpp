@@ -4,9 +4,9 @@
 // the proposed name as they were, and nothing of the player's progress changes.
 #include <gtest/gtest.h>
 
-#include "LevelEditorLayer.h"
-#include "LevelProgress.h"
-#include "SaveLoadLevelUI.h"
+#include "CommonClasses/CoreFerrox/UI/SaveLoadLevelUI.h"
+#include "ZorbelGame/Progress/LevelProgress.h"
+#include "ZorbelGame/Screens/LevelEditorLayer.h"
 #include "gameplay_helpers.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "MoveRules.h"
-#include "Solver.h"
-#include "ZorbelGameplayLayer.h"
+#include "ZorbelGame/Gameplay/MoveRules.h"
+#include "ZorbelGame/Screens/ZorbelGameplayLayer.h"
 #include "gameplay_helpers.h"
+#include "puzzle/Solver.h"
 
 namespace {
 
@@ -20,17 +20,20 @@ using screenstest::GameplayScreenTest;
 
 class HintTest : public GameplayScreenTest {
 protected:
-    // The move of the one "hint" line with a move, read back from the trace.
-    Move HintedMove() {
+    // The columns of the one "hint" line with a move, read back from the trace.
+    struct Columns {
+        int x1 = -1, y1 = -1, x2 = -1, y2 = -1;
+    };
+    Columns HintedColumns() {
         std::vector<std::string> lines = TraceOf("hint");
-        Move move{-1, -1, -1, -1};
+        Columns c;
         if (lines.size() != 1) {
             ADD_FAILURE() << lines.size() << " hint lines";
-            return move;
+            return c;
         }
         std::sscanf(lines[0].c_str() + lines[0].find("\"from_x\""),
-                    R"("from_x":%d,"from_y":%d,"to_x":%d,"to_y":%d)", &move.x1, &move.y1, &move.x2, &move.y2);
-        return move;
+                    R"("from_x":%d,"from_y":%d,"to_x":%d,"to_y":%d)", &c.x1, &c.y1, &c.x2, &c.y2);
+        return c;
     }
     static int Optimum(const LevelArray3D& grid, const LevelInfo& level) {
         const SolveResult r = SolveLevel(grid, level.targetGrid, level.maxLayerCount, level.sideSize);
@@ -64,25 +67,28 @@ TEST_F(HintTest, TheHintIsTheFirstMoveOfAShortestSolutionAndMakesNoMove) {
 
         PressKey(eng::Key::H);
         WaitForSearches();
-        const Move move = HintedMove();
+        const Columns c = HintedColumns();
+        const std::optional<Move> hinted = ColumnMove(before, level->maxLayerCount, c.x1, c.y1, c.x2, c.y2);
+        ASSERT_TRUE(hinted) << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2 << " is no legal move";
+        const Move move = *hinted;
         EXPECT_TRUE(Grid().IsEqualTo(before)) << "a hint makes no move";
         EXPECT_EQ(Game()->GetMoveCount(), 0);
         EXPECT_TRUE(TraceOf("move").empty());
         EXPECT_TRUE(Game()->HintUsed());
 
         LevelArray3D after = before;
-        ASSERT_TRUE(ApplyMove(after, level->maxLayerCount, move))
-            << move.x1 << "," << move.y1 << " to " << move.x2 << "," << move.y2 << " is no legal move";
+        ASSERT_TRUE(ApplyMove(after, level->maxLayerCount, move));
         EXPECT_EQ(Optimum(after, *level), optimum - 1)
             << "the hint leads one move closer along a shortest way";
 
         // The marks: the arrow on the gem to pick, its copy where the move puts it.
         const HintMarks& marks = Game()->GetHintMarks();
         ASSERT_TRUE(marks.Shown());
-        EXPECT_EQ(marks.From(), TopBoxOfColumn(before, level->maxLayerCount, move.x1, move.y1));
-        EXPECT_EQ(marks.To(), DecideMove(before, level->maxLayerCount, move).landing);
+        EXPECT_EQ(marks.From(), TopBoxOfColumn(before, level->maxLayerCount, c.x1, c.y1));
+        EXPECT_EQ(marks.From(), move.from);
+        EXPECT_EQ(marks.To(), move.to);
         ASSERT_NE(marks.Ghost(), nullptr);
-        EXPECT_EQ(marks.Ghost()->GetColorIndex(), before.Get(marks.From().layer, move.x1, move.y1));
+        EXPECT_EQ(marks.Ghost()->GetColorIndex(), before.Get(move.from.layer, c.x1, c.y1));
         ASSERT_NE(marks.Arrow(), nullptr);
         EXPECT_EQ(marks.Arrow()->Parent(), Play());
     }

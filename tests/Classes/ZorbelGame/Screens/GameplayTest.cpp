@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "CCTileScroller.h"
-#include "CurrentGameState.h"
-#include "GameplayWinLayer.h"
-#include "LevelProgress.h"
-#include "SWProfile.h"
-#include "TotalTimeCounter.h"
-#include "ZorbelGameplayLayer.h"
-#include "ZorbelSelectLevelLayer.h"
+#include "Bridges/SWProfile.h"
+#include "CommonClasses/CorePlatform/TotalTimeCounter.h"
+#include "CommonClasses/Ferrox/CCTileScroller.h"
+#include "ZorbelGame/Progress/CurrentGameState.h"
+#include "ZorbelGame/Progress/LevelProgress.h"
+#include "ZorbelGame/Screens/GameplayWinLayer.h"
+#include "ZorbelGame/Screens/ZorbelGameplayLayer.h"
+#include "ZorbelGame/Screens/ZorbelSelectLevelLayer.h"
 #include "gameplay_helpers.h"
 
 namespace {

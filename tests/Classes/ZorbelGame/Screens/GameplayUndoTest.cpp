@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "GameplayWinLayer.h"
-#include "LevelProgress.h"
-#include "ZorbelGameplayLayer.h"
+#include "ZorbelGame/Progress/LevelProgress.h"
+#include "ZorbelGame/Screens/GameplayWinLayer.h"
+#include "ZorbelGame/Screens/ZorbelGameplayLayer.h"
 #include "dense_board.h"
 #include "gameplay_helpers.h"
 

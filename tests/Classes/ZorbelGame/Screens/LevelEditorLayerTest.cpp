@@ -4,7 +4,7 @@
 // shuffle, saving and loading through the panel, and touches that must not edit.
 // Every touch goes through the engine's dispatch at a point computed from the board's
 // projected faces or from a button's rectangle.
-#include "LevelEditorLayer.h"
+#include "ZorbelGame/Screens/LevelEditorLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +14,18 @@
 #include <string>
 #include <vector>
 
-#include "BoxCommon.h"
-#include "BoxController.h"
-#include "BoxIsometric.h"
-#include "EventLocator.h"
-#include "Events.h"
-#include "FileHelper.h"
-#include "InputHelper.h"
-#include "LevelInfo.h"
-#include "SaveLoadLevelUI.h"
-#include "SceneBaseWithToucheableLayers.h"
-#include "SceneManager.h"
-#include "UIDebugAlert.h"
+#include "CommonClasses/CoreFerrox/UI/SaveLoadLevelUI.h"
+#include "CommonClasses/CoreFerrox/UI/UIDebugAlert.h"
+#include "CommonClasses/CorePlatform/FileHelper.h"
+#include "CommonClasses/CorePlatform/InputHelper.h"
+#include "CommonClasses/Ferrox/EventLocator.h"
+#include "CommonClasses/Ferrox/Events.h"
+#include "ZorbelGame/Gameplay/BoxCommon.h"
+#include "ZorbelGame/Gameplay/BoxController.h"
+#include "ZorbelGame/Gameplay/BoxIsometric.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
+#include "ZorbelGame/Screens/SceneBaseWithToucheableLayers.h"
+#include "ZorbelGame/Screens/SceneManager.h"
 #include "board_helpers.h"
 #include "dense_board.h"
 #include "editor_fixture.h"

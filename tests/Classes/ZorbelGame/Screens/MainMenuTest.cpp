@@ -6,11 +6,11 @@
 #include <ostream>
 #include <string>
 
-#include "CurrentGameState.h"
-#include "IconsHolder.h"
-#include "SWProfile.h"
-#include "ZorbelMainMenuLayer.h"
-#include "ZorbelSelectLevelLayer.h"
+#include "Bridges/SWProfile.h"
+#include "ZorbelGame/Gameplay/IconsHolder.h"
+#include "ZorbelGame/Progress/CurrentGameState.h"
+#include "ZorbelGame/Screens/ZorbelMainMenuLayer.h"
+#include "ZorbelGame/Screens/ZorbelSelectLevelLayer.h"
 #include "eng/sprite.h"
 #include "screens_fixture.h"
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "BoardMotion.h"
-#include "EventLocator.h"
-#include "Events.h"
-#include "HintMarks.h"
+#include "CommonClasses/Ferrox/EventLocator.h"
+#include "CommonClasses/Ferrox/Events.h"
+#include "ZorbelGame/Gameplay/BoardMotion.h"
+#include "ZorbelGame/Screens/HintMarks.h"
 #include "gameplay_helpers.h"
 
 namespace {
@@ -236,7 +236,7 @@ TEST_F(MotionTest, TheHintsMarksTurnWithTheBoard) {
 TEST_F(MotionTest, TheSelectedGemRisesKeepsItsTintAndSettlesWhenLetGo) {
     Open(Small());
     BoxIsometric* pink = GemAt(*Play(), 0, 0, 0);
-    const float lift = BoardMotion::LiftHeight(*Play());
+    const float lift = BoardMotion::LiftHeight(Play()->GetLayerHeight());
     EXPECT_GT(lift, 2.0f);
     EXPECT_LE(lift, 6.0f);
 
@@ -290,7 +290,7 @@ TEST_F(MotionTest, EveryRefusalShakesTheSelectedGem) {
             Frames(1);
         }
         EXPECT_GT(widest, 1.0f) << "visible with the sound off";
-        EXPECT_LE(widest, BoardMotion::ShakeAmplitude(*Play()));
+        EXPECT_LE(widest, BoardMotion::ShakeAmplitude(Play()->GetCellSize()));
         Frames(kLiftFrames);
         EXPECT_EQ(pink->GetSpriteOffset().x, 0.0f);
         ExpectAtRest(*Play());

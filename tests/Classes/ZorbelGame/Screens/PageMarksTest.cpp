@@ -3,7 +3,8 @@
 // still do nothing at either end.
 #include <gtest/gtest.h>
 
-#include "ZorbelSelectLevelLayer.h"
+#include "CommonClasses/CorePlatform/TotalTimeCounter.h"
+#include "ZorbelGame/Screens/ZorbelSelectLevelLayer.h"
 #include "screens_fixture.h"
 
 namespace {
@@ -14,7 +15,8 @@ class PageMarksTest : public ScreensTest {
 protected:
     void SetUp() override {
         ScreensTest::SetUp();
-        ZorbelSelectLevelLayer::SetClockForTests([] { return 100.0f; });
+        static const float kNow = 100.0f;
+        TotalTimeCounter::SetRealTimeForTests(&kNow);
     }
     ZorbelSelectLevelLayer* Select() { return Screen<ZorbelSelectLevelLayer>(); }
 

@@ -1,7 +1,7 @@
 // The scene flow on the headless engine with the fixed clock of 1/60 s: the first
 // scene, the change without transition, the fade through black and when in it each
 // screen is told to leave and to enter, and who owns which scene when.
-#include "SceneManager.h"
+#include "ZorbelGame/Screens/SceneManager.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "../../../support/log_capture.h"
-#include "CCTransitionFadeChild.h"
-#include "CEffectManager.h"
-#include "GlobalUpdater.h"
-#include "SceneBaseWithToucheableLayers.h"
-#include "TouchableLayerBase.h"
+#include "CommonClasses/Ferrox/GlobalUpdater.h"
+#include "CommonClasses/Ferrox/TouchableLayerBase.h"
+#include "CommonClasses/Ferrox/effects/CEffectManager.h"
+#include "ZorbelGame/Screens/CCTransitionFadeChild.h"
+#include "ZorbelGame/Screens/SceneBaseWithToucheableLayers.h"
 #include "eng/runtime.h"
 #include "eng/trace.h"
+#include "world.h"
 
 namespace {
 
@@ -89,22 +90,20 @@ private:
 
 class SceneManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        eng::Runtime& runtime = eng::Runtime::Inst();
-        runtime.Reset();
-        runtime.SetFrameSize({960, 640});
-        runtime.SetDesignResolution({960, 640});
-        CEffectManager::Inst()->clearAllEffects(false);
-        GlobalUpdater::Inst()->Reinstall();
-        eng::Trace::SetSink([this](const std::string& line) { trace.push_back(line); });
-    }
+    void SetUp() override { BuildWorld(); }
     void TearDown() override {
-        SceneManager::Inst()->Destroy();
-        eng::Runtime::Inst().Reset();
-        eng::Object::ReleasePending();
-        eng::Trace::SetSink(nullptr);
+        testsupport::DropWorld();
         // Every screen is gone: the stack and the engine let go of all of them.
         EXPECT_EQ(journal.alive, 0);
+    }
+    // A fresh world: a 960 x 640 frame, the per-frame handler, the trace recorded.
+    void BuildWorld() {
+        testsupport::DropWorld();
+        eng::Runtime& runtime = eng::Runtime::Inst();
+        runtime.SetFrameSize({960, 640});
+        runtime.SetDesignResolution({960, 640});
+        GlobalUpdater::Inst();
+        eng::Trace::SetSink([this](const std::string& line) { trace.push_back(line); });
     }
 
     // Runs `scene` first, lets a few frames pass and forgets what that wrote down.
@@ -395,9 +394,7 @@ TEST_F(SceneManagerTest, ASecondChangeDuringAFadeStrandsNoScreen) {
                 EXPECT_GE(opacities[i], i == before ? atSecond : opacities[i - 1]) << "frame " << i;
             }
         }
-        SceneManager::Inst()->Destroy();
-        eng::Runtime::Inst().Reset();
-        eng::Object::ReleasePending();
+        BuildWorld();
         EXPECT_EQ(journal.alive, 0);
         journal.steps.clear();
     }

@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "BoxController.h"
-#include "GetUnlockPointsLayer.h"
-#include "Helper.h"
-#include "LevelProgress.h"
-#include "ZorbelGameplayLayer.h"
-#include "ZorbelMainMenuLayer.h"
-#include "ZorbelSelectLevelLayer.h"
+#include "Bridges/Helper.h"
+#include "CommonClasses/CorePlatform/TotalTimeCounter.h"
+#include "ZorbelGame/Gameplay/BoxController.h"
+#include "ZorbelGame/Progress/LevelProgress.h"
+#include "ZorbelGame/Screens/GetUnlockPointsLayer.h"
+#include "ZorbelGame/Screens/ZorbelGameplayLayer.h"
+#include "ZorbelGame/Screens/ZorbelMainMenuLayer.h"
+#include "ZorbelGame/Screens/ZorbelSelectLevelLayer.h"
 #include "screens_fixture.h"
 
 namespace {
@@ -26,7 +27,7 @@ protected:
     void SetUp() override {
         ScreensTest::SetUp();
         // The wall clock of a tap stands still unless a test moves it.
-        ZorbelSelectLevelLayer::SetClockForTests([this] { return now; });
+        TotalTimeCounter::SetRealTimeForTests(&now);
     }
 
     ZorbelSelectLevelLayer* Select() { return Screen<ZorbelSelectLevelLayer>(); }

@@ -3,12 +3,12 @@
 // background changes nothing but the running of frames.
 #include <gtest/gtest.h>
 
-#include "CommonProperties.h"
-#include "LevelProgress.h"
-#include "ScreenParts.h"
-#include "VarnothApp.h"
-#include "ZorbelMainMenuLayer.h"
-#include "ZorbelSelectLevelLayer.h"
+#include "CommonClasses/CorePlatform/CommonProperties.h"
+#include "ZorbelGame/Progress/LevelProgress.h"
+#include "ZorbelGame/Screens/ScreenParts.h"
+#include "ZorbelGame/Screens/VarnothApp.h"
+#include "ZorbelGame/Screens/ZorbelMainMenuLayer.h"
+#include "ZorbelGame/Screens/ZorbelSelectLevelLayer.h"
 #include "eng/audio.h"
 #include "eng/store.h"
 #include "gameplay_helpers.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "LevelInfo.h"
-#include "SharedPtr.h"
-#include "ZorbelGameplayLayer.h"
+#include "CommonClasses/Ferrox/SharedPtr.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
+#include "ZorbelGame/Screens/ZorbelGameplayLayer.h"
 #include "board_helpers.h"
 #include "screens_fixture.h"
 

@@ -15,17 +15,18 @@
 #include "../../../support/game_world.h"
 #include "../../../support/log_capture.h"
 #include "../../../support/temp_dir.h"
-#include "Button.h"
-#include "EventLocator.h"
-#include "HostSeam.h"
-#include "IconsHolder.h"
-#include "InputHelper.h"
-#include "LevelProgress.h"
-#include "SWLevelUp.h"
-#include "SceneBaseWithToucheableLayers.h"
-#include "SceneManager.h"
-#include "ServicesPackage.h"
-#include "ZorbelSelectLevelLayer.h"
+#include "Bridges/HostSeam.h"
+#include "Bridges/SWLevelUp.h"
+#include "Bridges/ServicesPackage.h"
+#include "CommonClasses/CorePlatform/InputHelper.h"
+#include "CommonClasses/CorePlatform/TotalTimeCounter.h"
+#include "CommonClasses/Ferrox/Button.h"
+#include "CommonClasses/Ferrox/EventLocator.h"
+#include "ZorbelGame/Gameplay/IconsHolder.h"
+#include "ZorbelGame/Progress/LevelProgress.h"
+#include "ZorbelGame/Screens/SceneBaseWithToucheableLayers.h"
+#include "ZorbelGame/Screens/SceneManager.h"
+#include "ZorbelGame/Screens/ZorbelSelectLevelLayer.h"
 #include "eng/audio.h"
 #include "eng/headless.h"
 #include "eng/label.h"
@@ -116,11 +117,9 @@ protected:
     void TearDown() override {
         eng::Trace::SetSink({});
         testsupport::CloseGameWorld();
-        ZorbelSelectLevelLayer::SetClockForTests({});
+        TotalTimeCounter::SetRealTimeForTests(nullptr);
         sk::ServicesPackage::Install(nullptr);
         sk::SetHost(nullptr);
-        eng::Audio::Inst().SetDevice(nullptr);
-        eng::Audio::Inst().Reset();
     }
 
     // Writes the three progress values as an earlier run would have left them.

@@ -1,7 +1,7 @@
 // The editor's save/load panel on the headless engine: the name field and what it
 // saves, the paged file list and what it loads, the names it refuses, and the log
 // lines each outcome leaves.
-#include "SaveLoadLevelUI.h"
+#include "CommonClasses/CoreFerrox/UI/SaveLoadLevelUI.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "FileHelper.h"
-#include "LevelInfo.h"
+#include "CommonClasses/CorePlatform/FileHelper.h"
+#include "ZorbelGame/LuaLoader/LevelInfo.h"
 #include "editor_fixture.h"
 #include "eng/node.h"
 #include "eng/runtime.h"

@@ -1,6 +1,6 @@
 // The yes/no alert: where its text and buttons stand, that each button answers once
 // with its value, and that the alert leaves its host shortly after the answer.
-#include "UIDebugAlert.h"
+#include "CommonClasses/CoreFerrox/UI/UIDebugAlert.h"
 
 #include <gtest/gtest.h>
 

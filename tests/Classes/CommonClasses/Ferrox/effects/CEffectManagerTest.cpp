@@ -1,4 +1,4 @@
-#include "CEffectManager.h"
+#include "CommonClasses/Ferrox/effects/CEffectManager.h"
 
 #include <gtest/gtest.h>
 
@@ -19,36 +19,36 @@ constexpr float kStep = 1.0f / 60.0f;
 class ProbeEffect : public IGameEffect {
 public:
     ProbeEffect(std::string name, std::vector<std::string>* journal, int updatesToComplete = 1000)
-        : m_name(std::move(name)), m_journal(journal), m_length(updatesToComplete) {}
+        : name_(std::move(name)), journal_(journal), length_(updatesToComplete) {}
     ~ProbeEffect() override { Note("destroyed"); }
 
     void onStart() override {
-        m_done = 0;
+        done_ = 0;
         Note("start");
     }
     void onFinish() override {
         Note("finish");
-        if (m_notifier) m_notifier->OnEffectFinish(this);
+        if (notifier_) notifier_->OnEffectFinish(this);
         RunOnFinishedIfLastLoop();
     }
     void OnBeforeDestroy() override { Note("before_destroy"); }
     void onUpdate(float dt) override {
-        ++m_done;
+        ++done_;
         Note("update");
         if (onUpdateHook) onUpdateHook();
     }
-    bool isComplete() const override { return m_done >= m_length; }
-    IGameEffect* clone() const override { return new ProbeEffect(m_name + "'", m_journal, m_length); }
+    bool isComplete() const override { return done_ >= length_; }
+    IGameEffect* clone() const override { return new ProbeEffect(name_ + "'", journal_, length_); }
 
     std::function<void()> onUpdateHook;
 
 private:
-    void Note(const char* what) { m_journal->push_back(m_name + ":" + what); }
+    void Note(const char* what) { journal_->push_back(name_ + ":" + what); }
 
-    std::string m_name;
-    std::vector<std::string>* m_journal;
-    int m_length;
-    int m_done = 0;
+    std::string name_;
+    std::vector<std::string>* journal_;
+    int length_;
+    int done_ = 0;
 };
 
 class CEffectManagerTest : public ::testing::Test {

@@ -1,11 +1,11 @@
-#include "NodeEffectButtonScale.h"
+#include "CommonClasses/Ferrox/effects/NodeEffectButtonScale.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "CEffectManager.h"
-#include "EasingCurves.h"
+#include "CommonClasses/Ferrox/EasingCurves.h"
+#include "CommonClasses/Ferrox/effects/CEffectManager.h"
 #include "eng/node.h"
 
 namespace {

@@ -1,16 +1,20 @@
-// The background solver: answers arrive on the main thread with the next frame's tasks,
-// only the newest request is answered, and a cancelled or destroyed solver delivers
-// nothing. The worker is waited for with WaitIdle, never with a sleep.
-#include "BackgroundSolver.h"
+// The background solver: answers arrive on the main thread through the queue it is
+// handed (here the test's own, run by Frame as the engine runs its tasks), only the
+// newest request is answered, and a cancelled or destroyed solver delivers nothing. The
+// worker is waited for with WaitIdle, never with a sleep.
+#include "puzzle/BackgroundSolver.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "dense_board.h"
-#include "eng/runtime.h"
 #include "grid_columns.h"
 
 using testsupport::GridOfColumns;
@@ -23,11 +27,41 @@ struct Answer {
     std::thread::id thread;
 };
 
+// The main thread of the tests: tasks posted from any thread wait in a list until the
+// test runs them, and work under way is counted.
+class MainThreadQueue {
+public:
+    BackgroundSolver::MainThread Handle() {
+        BackgroundSolver::MainThread mainThread;
+        mainThread.post = [this](std::function<void()> task) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            tasks_.push_back(std::move(task));
+        };
+        mainThread.workBegins = [this] { ++work_; };
+        mainThread.workEnds = [this] { --work_; };
+        return mainThread;
+    }
+    // Runs the tasks posted so far, in order.
+    void RunTasks() {
+        std::vector<std::function<void()>> now;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            now.swap(tasks_);
+        }
+        for (auto& task : now) task();
+    }
+    int Work() const { return work_; }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::function<void()>> tasks_;
+    std::atomic<int> work_{0};
+};
+
 class BackgroundSolverTest : public ::testing::Test {
 protected:
-    void SetUp() override { eng::Runtime::Inst().Reset(); }
-    void TearDown() override { eng::Runtime::Inst().Reset(); }
-    static void Frame() { eng::Runtime::Inst().RunFrame(1.0f / 60.0f); }
+    void Frame() { queue_.RunTasks(); }
+    BackgroundSolver::MainThread MainThread() { return queue_.Handle(); }
 
     // Three moves: the two columns swap their top gems through the free cell.
     const LevelArray3D start_ = GridOfColumns(2, 4, {{0, 0, "12"}, {1, 0, "21"}});
@@ -40,13 +74,14 @@ protected:
             answers_.push_back({r.status, r.moves.size(), std::this_thread::get_id()});
         };
     }
+    MainThreadQueue queue_;
     std::vector<Answer> answers_;
 };
 
 using testsupport::DenseBoard;
 
 TEST_F(BackgroundSolverTest, TheAnswerArrivesOnTheMainThreadWithTheNextFrame) {
-    BackgroundSolver solver;
+    BackgroundSolver solver(MainThread());
     solver.Start(start_, target_, 2, 4, {}, Record());
     EXPECT_TRUE(solver.Busy());
     solver.WaitIdle();
@@ -62,7 +97,7 @@ TEST_F(BackgroundSolverTest, TheAnswerArrivesOnTheMainThreadWithTheNextFrame) {
 }
 
 TEST_F(BackgroundSolverTest, OnlyTheNewestRequestIsAnswered) {
-    BackgroundSolver solver;
+    BackgroundSolver solver(MainThread());
     LevelArray3D denseStart, denseTarget;
     DenseBoard(denseStart, denseTarget);
     solver.Start(denseStart, denseTarget, 10, 10, {}, Record());  // superseded at once
@@ -74,7 +109,7 @@ TEST_F(BackgroundSolverTest, OnlyTheNewestRequestIsAnswered) {
 }
 
 TEST_F(BackgroundSolverTest, ACancelledSearchDeliversNothing) {
-    BackgroundSolver solver;
+    BackgroundSolver solver(MainThread());
     LevelArray3D denseStart, denseTarget;
     DenseBoard(denseStart, denseTarget);
     solver.Start(denseStart, denseTarget, 10, 10, {}, Record());
@@ -94,7 +129,7 @@ TEST_F(BackgroundSolverTest, ACancelledSearchDeliversNothing) {
 }
 
 TEST_F(BackgroundSolverTest, AnAnswerPostedForADestroyedSolverIsDropped) {
-    auto solver = std::make_unique<BackgroundSolver>();
+    auto solver = std::make_unique<BackgroundSolver>(MainThread());
     solver->Start(start_, target_, 2, 4, {}, Record());
     solver->WaitIdle();  // the answer is posted ...
     solver.reset();      // ... and its solver gone before the frame runs it
@@ -106,7 +141,7 @@ TEST_F(BackgroundSolverTest, DestroyingItStopsARunningSearch) {
     LevelArray3D denseStart, denseTarget;
     DenseBoard(denseStart, denseTarget);
     {
-        BackgroundSolver solver;
+        BackgroundSolver solver(MainThread());
         solver.Start(denseStart, denseTarget, 10, 10, {}, Record());
         while (!solver.Searching()) std::this_thread::yield();
     }  // would wait for the whole search without the cancel
@@ -114,36 +149,35 @@ TEST_F(BackgroundSolverTest, DestroyingItStopsARunningSearch) {
     EXPECT_TRUE(answers_.empty());
 }
 
-// A scripted run waits for the answer through the engine's count of background work:
-// every request counts from Start until the worker is done with it, however it ends.
+// A scripted run waits for the answer through the count of background work: every
+// request counts from Start until the worker is done with it, however it ends.
 TEST_F(BackgroundSolverTest, EveryRequestCountsAsBackgroundWorkUntilTheWorkerIsDone) {
-    eng::Runtime& runtime = eng::Runtime::Inst();
     LevelArray3D denseStart, denseTarget;
     DenseBoard(denseStart, denseTarget);
     {
-        BackgroundSolver solver;
+        BackgroundSolver solver(MainThread());
         // Counted from Start on: looked at during a search that runs for seconds, since
         // a small one may be answered before the next line runs.
         solver.Start(denseStart, denseTarget, 10, 10, {}, Record());
-        EXPECT_EQ(runtime.BackgroundWorkCount(), 1);
+        EXPECT_EQ(queue_.Work(), 1);
         solver.Start(start_, target_, 2, 4, {}, Record());
         solver.WaitIdle();
-        EXPECT_EQ(runtime.BackgroundWorkCount(), 0) << "answered";
+        EXPECT_EQ(queue_.Work(), 0) << "answered";
 
         solver.Start(denseStart, denseTarget, 10, 10, {}, Record());
         solver.Start(otherColours_, target_, 2, 4, {}, Record());
         solver.WaitIdle();
-        EXPECT_EQ(runtime.BackgroundWorkCount(), 0) << "superseded";
+        EXPECT_EQ(queue_.Work(), 0) << "superseded";
 
         solver.Start(denseStart, denseTarget, 10, 10, {}, Record());
         while (!solver.Searching()) std::this_thread::yield();
         solver.Cancel();
         solver.WaitIdle();
-        EXPECT_EQ(runtime.BackgroundWorkCount(), 0) << "cancelled while searching";
+        EXPECT_EQ(queue_.Work(), 0) << "cancelled while searching";
 
         solver.Start(denseStart, denseTarget, 10, 10, {}, Record());
     }
-    EXPECT_EQ(runtime.BackgroundWorkCount(), 0) << "destroyed";
+    EXPECT_EQ(queue_.Work(), 0) << "destroyed";
 }
 
 }  // namespace

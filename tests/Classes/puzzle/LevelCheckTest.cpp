@@ -1,7 +1,7 @@
 // What keeps a level from being played, found without a search: each fault of a table of
 // small levels gives its line, a level with several faults gives all of them in order,
 // and levels the game can draw (solvable or not) give none.
-#include "LevelCheck.h"
+#include "puzzle/LevelCheck.h"
 
 #include <gtest/gtest.h>
 

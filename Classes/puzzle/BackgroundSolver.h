@@ -1,15 +1,17 @@
-// One solver search at a time on a worker thread, its answer handed to the main thread
-// through the engine's task queue, so that a frame never waits on a search (the game's
-// par and hints, the level editor's live answer).
+// One solver search at a time on a worker thread, its answer handed to the main thread,
+// so that a frame never waits on a search (the game's par and hints, the level editor's
+// live answer). How an answer reaches the main thread is handed in (MainThread): the
+// game hands the engine's task queue, which runs the answer at the start of a frame; a
+// test hands a list of its own.
 //
 // Start() copies the grids and returns at once. A later Start() or Cancel() supersedes
 // the search before it: that search is told to stop and its answer is never delivered.
-// The answer of the latest request is delivered exactly once, by a task that runs at the
-// start of a frame; it is dropped when the solver has been destroyed by then. The
-// destructor cancels and waits for the worker, which notices within a few milliseconds.
-// Every request counts as the engine's background work (eng::Runtime) from Start()
-// until the worker is done with it, so that a scripted run can wait for the answer.
-// Depends on the solver, LevelArray3D and eng::Runtime (Post). Start, Cancel and the
+// The answer of the latest request is delivered exactly once, by a task posted to the
+// main thread; it is dropped when the solver has been destroyed by the time the task
+// runs. The destructor cancels and waits for the worker, which notices within a few
+// milliseconds. Every request counts as work under way (MainThread's workBegins and
+// workEnds) from Start() until the worker is done with it, so that a scripted run can
+// wait for the answer. Depends on the solver and LevelArray3D only. Start, Cancel and the
 // destructor belong to the main thread.
 #pragma once
 
@@ -22,14 +24,24 @@
 #include <optional>
 #include <thread>
 
-#include "LevelArray3D.h"
-#include "Solver.h"
+#include "ZorbelGame/LuaLoader/LevelArray3D.h"
+#include "puzzle/Solver.h"
 
 class BackgroundSolver {
 public:
     using Done = std::function<void(const SolveResult&)>;
 
-    BackgroundSolver();
+    // The main thread, as the solver reaches it.
+    struct MainThread {
+        // Hands `task` to the main thread, which runs it later, never inside this call.
+        // Called on the worker thread.
+        std::function<void(std::function<void()> task)> post;
+        // Count work under way; called on either thread; either may be empty.
+        std::function<void()> workBegins;
+        std::function<void()> workEnds;
+    };
+
+    explicit BackgroundSolver(MainThread mainThread);
     ~BackgroundSolver();
     BackgroundSolver(const BackgroundSolver&) = delete;
     BackgroundSolver& operator=(const BackgroundSolver&) = delete;
@@ -65,7 +77,10 @@ private:
     };
 
     void Work();
+    void WorkBegins() const;
+    void WorkEnds() const;
 
+    const MainThread mainThread_;
     std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
     bool pending_ = false;
 

@@ -3,7 +3,8 @@
 // the frame in TotalTimeCounter, advances the running button effects (CEffectManager)
 // and notifies the bus's per-frame event, keyed by this type and carrying dt:
 //   EventLocator::Inst()->RegisterCallback<GlobalUpdater, float>(owner, &Owner::OnTick);
-// A process-wide engine object, created on first use and never destroyed.
+// A process-wide engine object kept by the process's home (ProcessHome): it registers its
+// handler when it is made and removes it when the home takes it down.
 // Depends on eng/runtime.h, eng/object.h, TotalTimeCounter, CEffectManager, EventLocator.
 #pragma once
 
@@ -20,14 +21,12 @@ public:
     // One frame's work; the engine calls it through the handler.
     void update(float dt);
 
-    // Registers the handler again: eng::Runtime::Reset drops every handler, so tests
-    // that reset the engine call this afterwards. Never leaves two handlers behind.
-    void Reinstall();
-
-    eng::Runtime::HandlerId GetHandlerId() const { return m_handler; }
+    eng::Runtime::HandlerId GetHandlerId() const { return handler_; }
 
 private:
-    GlobalUpdater() = default;
+    friend class ProcessHome;  // makes the one instance
+    GlobalUpdater();
+    ~GlobalUpdater() override;
 
-    eng::Runtime::HandlerId m_handler = 0;
+    eng::Runtime::HandlerId handler_ = 0;
 };

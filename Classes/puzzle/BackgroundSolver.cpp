@@ -1,17 +1,24 @@
-#include "BackgroundSolver.h"
+#include "puzzle/BackgroundSolver.h"
 
 #include <utility>
 
-#include "eng/runtime.h"
+BackgroundSolver::BackgroundSolver(MainThread mainThread)
+    : mainThread_(std::move(mainThread)), worker_([this] { Work(); }) {}
 
-BackgroundSolver::BackgroundSolver() : worker_([this] { Work(); }) {}
+void BackgroundSolver::WorkBegins() const {
+    if (mainThread_.workBegins) mainThread_.workBegins();
+}
+
+void BackgroundSolver::WorkEnds() const {
+    if (mainThread_.workEnds) mainThread_.workEnds();
+}
 
 BackgroundSolver::~BackgroundSolver() {
     shared_->alive = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         quit_ = true;
-        if (next_) eng::Runtime::Inst().EndBackgroundWork();  // never picked up
+        if (next_) WorkEnds();  // never picked up
         next_.reset();
         cancel_ = true;
     }
@@ -29,11 +36,10 @@ void BackgroundSolver::Start(const LevelArray3D& start, const LevelArray3D& targ
     request.side = side;
     request.options = options;
     request.done = std::move(done);
-    eng::Runtime& runtime = eng::Runtime::Inst();
-    runtime.BeginBackgroundWork();
+    WorkBegins();
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (next_) runtime.EndBackgroundWork();  // superseded before the worker took it
+        if (next_) WorkEnds();  // superseded before the worker took it
         next_ = std::move(request);
         cancel_ = true;  // the search that runs now, if any, is superseded
     }
@@ -45,7 +51,7 @@ void BackgroundSolver::Cancel() {
     shared_->latest.fetch_add(1);
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (next_) eng::Runtime::Inst().EndBackgroundWork();
+        if (next_) WorkEnds();
         next_.reset();
         cancel_ = true;
     }
@@ -80,18 +86,19 @@ void BackgroundSolver::Work() {
         // Only the newest request's answer reaches the main thread, and only while the
         // solver that asked still exists there.
         if (shared_->latest.load() == request.generation) {
-            eng::Runtime::Inst().Post([shared = shared_, this, generation = request.generation,
-                                       done = std::move(request.done), result = std::move(result)] {
-                if (!shared->alive || shared->latest.load() != generation) return;
-                pending_ = false;
-                if (done) done(result);
-            });
+            if (mainThread_.post)
+                mainThread_.post([shared = shared_, this, generation = request.generation,
+                                  done = std::move(request.done), result = std::move(result)] {
+                    if (!shared->alive || shared->latest.load() != generation) return;
+                    pending_ = false;
+                    if (done) done(result);
+                });
         }
         {
             std::lock_guard<std::mutex> lock(mutex_);
             working_ = false;
             // Its answer, if any, is posted; counted off before WaitIdle can return.
-            eng::Runtime::Inst().EndBackgroundWork();
+            WorkEnds();
         }
         idle_.notify_all();
     }

@@ -1,7 +1,7 @@
 // Par and stars: the stars a win earns, the par table file the build writes and the
 // game reads back (strictly: a table is used whole or not at all), and the fingerprint
 // the table is keyed by.
-#include "Par.h"
+#include "puzzle/Par.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "LevelArray3D.h"
+#include "ZorbelGame/LuaLoader/LevelArray3D.h"
 
 // The board sides the game has board images and margins for.
 inline constexpr int kSmallestBoardSide = 4;

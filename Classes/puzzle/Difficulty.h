@@ -29,10 +29,10 @@
 #include <optional>
 #include <vector>
 
-#include "LevelArray3D.h"
-#include "Par.h"
-#include "Players.h"
-#include "Solver.h"
+#include "ZorbelGame/LuaLoader/LevelArray3D.h"
+#include "puzzle/Par.h"
+#include "puzzle/Players.h"
+#include "puzzle/Solver.h"
 
 inline constexpr int kMovesPerPar = 20;
 

@@ -1,4 +1,4 @@
-#include "Solver.h"
+#include "puzzle/Solver.h"
 
 #include <algorithm>
 #include <array>
@@ -423,7 +423,8 @@ std::vector<Move> MovesAlongPath(const Level& level, const Groups& groups, const
                 found = std::all_of(changed.begin(), changed.end(),
                                     [&](size_t group) { return GroupMatches(groups, board, group, next); });
                 if (found) {
-                    moves.push_back({from / level.side, from % level.side, to / level.side, to % level.side});
+                    moves.push_back({{from / level.side, from % level.side, Height(oldSource) - 1},
+                                     {to / level.side, to % level.side, Height(oldTarget)}});
                     break;
                 }
                 source = oldSource;

@@ -16,8 +16,8 @@
 #include <random>
 #include <string>
 
-#include "Difficulty.h"
-#include "LevelArray3D.h"
+#include "ZorbelGame/LuaLoader/LevelArray3D.h"
+#include "puzzle/Difficulty.h"
 
 // Makes `moves` random legal moves on `grid`, never undoing the move just made unless
 // nothing else is legal. Returns false when the grid has no legal move at all.

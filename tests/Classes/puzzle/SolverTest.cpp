@@ -1,7 +1,7 @@
 // The solver against levels whose optimum is worked out by hand, against a plain
 // breadth-first search over the game's own move rules on many small boards, and on the
 // boards it must refuse.
-#include "Solver.h"
+#include "puzzle/Solver.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +40,9 @@ SolveResult Solve(const Level& level, SolveOptions options = {}) {
     for (size_t i = 0; i < moves.size(); ++i) {
         const Move& m = moves[i];
         if (!ApplyMove(grid, level.layers, m))
-            return ::testing::AssertionFailure() << "move " << i << " (" << m.x1 << " " << m.y1 << " " << m.x2
-                                                 << " " << m.y2 << ") is refused by the rules";
+            return ::testing::AssertionFailure()
+                   << "move " << i << " (" << m.from.x << " " << m.from.y << " " << m.from.layer << " to "
+                   << m.to.x << " " << m.to.y << " " << m.to.layer << ") is refused by the rules";
     }
     if (!IsWinSituation(grid, level.target))
         return ::testing::AssertionFailure() << "the target is not reached";

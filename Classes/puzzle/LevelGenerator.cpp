@@ -1,24 +1,23 @@
-#include "LevelGenerator.h"
+#include "puzzle/LevelGenerator.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "MoveRules.h"
-#include "Players.h"
+#include "ZorbelGame/Gameplay/MoveRules.h"
+#include "puzzle/Players.h"
 
 bool RandomWalk(LevelArray3D& grid, int maxLayerCount, std::uint64_t moves, std::mt19937& random) {
-    Move previous{-1, -1, -1, -1};
+    std::optional<Move> previous;
     for (std::uint64_t made = 0; made < moves; ++made) {
         const std::vector<Move> legal = LegalMoves(grid, maxLayerCount);
         if (legal.empty()) return false;
         // Undoing the last move only wastes it; keep it when it is the only move there is.
         std::vector<Move> forward;
         for (const Move& m : legal)
-            if (!(m.x1 == previous.x2 && m.y1 == previous.y2 && m.x2 == previous.x1 && m.y2 == previous.y1))
-                forward.push_back(m);
+            if (!previous || !(m == Reversed(*previous))) forward.push_back(m);
         const std::vector<Move>& choices = forward.empty() ? legal : forward;
         previous = choices[RandomBelow(random, static_cast<std::uint32_t>(choices.size()))];
-        ApplyMove(grid, maxLayerCount, previous);
+        ApplyMove(grid, maxLayerCount, *previous);
     }
     return true;
 }

@@ -1,9 +1,9 @@
-#include "LevelCheck.h"
+#include "puzzle/LevelCheck.h"
 
 #include <algorithm>
 #include <array>
 
-#include "Solver.h"
+#include "puzzle/Solver.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Par.h"
+#include "puzzle/Par.h"
 
 #include <algorithm>
 #include <sstream>

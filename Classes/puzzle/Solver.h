@@ -9,7 +9,7 @@
 // the colours of each column from the bottom up. Columns whose target contents are equal
 // are interchangeable too (the rules never look at where a column stands), so the search
 // keeps each group of such columns sorted and treats boards that differ only by an order
-// inside such a group as one. Printed moves name the real columns again.
+// inside such a group as one. The moves it answers name the real cells again.
 //
 // Why the answer is a shortest one. A* that expands boards in order of g + h, where g
 // is the number of moves made and h never exceeds the number of moves still needed,
@@ -51,7 +51,7 @@
 // level, however large or hostile, can make the search run for long or eat the machine.
 #pragma once
 
-#include "MoveRules.h"
+#include "ZorbelGame/Gameplay/MoveRules.h"
 
 #include <atomic>
 #include <cstddef>

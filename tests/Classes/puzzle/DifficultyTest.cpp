@@ -2,7 +2,7 @@
 // hand or exactly (one greedy play solves at par, one with a trap, one where random
 // play wanders), and the searches behind the trap and the optimal share against an
 // exhaustive search of every board of many small levels.
-#include "Difficulty.h"
+#include "puzzle/Difficulty.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ Level Wanders() {
 
 // ---- Exact figures of the random players ------------------------------------------------
 
-std::string StateKey(const ColumnBoard& board, const std::optional<ColumnMove>& last) {
+std::string StateKey(const ColumnBoard& board, const std::optional<ColumnStep>& last) {
     std::string key;
     for (std::uint64_t c : board.Columns()) key += std::to_string(c) + ",";
     if (last) key += std::to_string(last->from) + ">" + std::to_string(last->to);
@@ -71,7 +71,7 @@ std::string StateKey(const ColumnBoard& board, const std::optional<ColumnMove>& 
 std::vector<double> FinishChances(const ColumnBoard& start, Player player, int cap) {
     struct State {
         ColumnBoard board;
-        std::optional<ColumnMove> last;
+        std::optional<ColumnStep> last;
         double chance;
     };
     std::vector<double> finish(static_cast<size_t>(cap) + 1, 0.0);
@@ -86,7 +86,7 @@ std::vector<double> FinishChances(const ColumnBoard& start, Player player, int c
             }
             const auto choices = player == Player::RandomSensible ? SensibleChoices(s.board, s.last)
                                                                   : GreedyChoices(s.board, s.last);
-            for (const ColumnMove& m : choices) {
+            for (const ColumnStep& m : choices) {
                 ColumnBoard b = s.board;
                 b.Make(m);
                 auto [at, fresh] = next.try_emplace(StateKey(b, m), State{b, m, 0.0});
@@ -371,22 +371,22 @@ TEST(Difficulty, TrapsAndOptimalShareAgreeWithAnExhaustiveSearch) {
 
         // Optimal play as defined, with the exhaustive distances.
         ColumnBoard board = level.Board();
-        std::optional<ColumnMove> last;
+        std::optional<ColumnStep> last;
         int offered = 0, optimal = 0;
         for (int left = d.par - 1; left >= 0; --left) {
-            auto keeps = [&](const ColumnMove& m) {
+            auto keeps = [&](const ColumnStep& m) {
                 ColumnBoard next = board;
                 next.Make(m);
                 return all.Distance(ColumnsOf(next.Grid(), level.layers, level.side)) == left;
             };
-            std::optional<ColumnMove> step;
-            for (const ColumnMove& m : SensibleChoices(board, last)) {
+            std::optional<ColumnStep> step;
+            for (const ColumnStep& m : SensibleChoices(board, last)) {
                 ++offered;
                 if (!keeps(m)) continue;
                 ++optimal;
                 if (!step) step = m;
             }
-            for (const ColumnMove& m : LegalChoices(board))
+            for (const ColumnStep& m : LegalChoices(board))
                 if (!step && keeps(m)) step = m;
             ASSERT_TRUE(step.has_value());
             board.Make(*step);

@@ -1,4 +1,4 @@
-#include "Players.h"
+#include "puzzle/Players.h"
 
 #include <algorithm>
 #include <bit>
@@ -89,12 +89,12 @@ bool ColumnBoard::NeedsDigging(int c) const {
     return misplaced >= 2 || (misplaced == 1 && CorrectPrefix(c) < TargetHeight(c));
 }
 
-bool ColumnBoard::IsLegal(const ColumnMove& move) const {
+bool ColumnBoard::IsLegal(const ColumnStep& move) const {
     return move.from != move.to && move.from >= 0 && move.to >= 0 && move.from < Cells() &&
            move.to < Cells() && Height(move.from) > 0 && Height(move.to) < maxLayerCount_;
 }
 
-bool ColumnBoard::IsHome(const ColumnMove& move) const {
+bool ColumnBoard::IsHome(const ColumnStep& move) const {
     if (!IsLegal(move) || IsClean(move.from) || !IsClean(move.to)) return false;
     const int slot = Height(move.to);
     return slot < TargetHeight(move.to) &&
@@ -106,7 +106,7 @@ bool ColumnBoard::CanParkOn(int c) const {
     return !IsClean(c) || Height(c) >= TargetHeight(c);
 }
 
-void ColumnBoard::Make(const ColumnMove& move) {
+void ColumnBoard::Make(const ColumnStep& move) {
     const int colour = Top(move.from);
     const int from = Height(move.from) - 1;
     const int to = Height(move.to);
@@ -114,8 +114,9 @@ void ColumnBoard::Make(const ColumnMove& move) {
     columns_[static_cast<size_t>(move.to)] |= static_cast<std::uint64_t>(colour) << (3 * to);
 }
 
-Move ColumnBoard::ToMove(const ColumnMove& move) const {
-    return {move.from / side_, move.from % side_, move.to / side_, move.to % side_};
+Move ColumnBoard::ToMove(const ColumnStep& move) const {
+    return {{move.from / side_, move.from % side_, Height(move.from) - 1},
+            {move.to / side_, move.to % side_, Height(move.to)}};
 }
 
 LevelArray3D ColumnBoard::Grid() const {
@@ -147,88 +148,88 @@ std::vector<std::vector<int>> Groups(const ColumnBoard& board) {
 // One move per pair of groups for which `wanted` holds, the source the group's first
 // cell and the landing the first other cell of its group, in board order.
 template <typename Wanted>
-std::vector<ColumnMove> Choices(const ColumnBoard& board, const std::vector<std::vector<int>>& groups,
+std::vector<ColumnStep> Choices(const ColumnBoard& board, const std::vector<std::vector<int>>& groups,
                                 Wanted wanted) {
-    std::vector<ColumnMove> choices;
+    std::vector<ColumnStep> choices;
     for (const auto& source : groups) {
         const int from = source[0];
         if (board.Height(from) == 0) continue;
         for (const auto& landing : groups) {
             const int to = landing[0] != from ? landing[0] : (landing.size() > 1 ? landing[1] : -1);
             if (to < 0) continue;
-            const ColumnMove move{from, to};
+            const ColumnStep move{from, to};
             if (board.IsLegal(move) && wanted(move)) choices.push_back(move);
         }
     }
-    std::sort(choices.begin(), choices.end(), [](const ColumnMove& a, const ColumnMove& b) {
+    std::sort(choices.begin(), choices.end(), [](const ColumnStep& a, const ColumnStep& b) {
         return a.from != b.from ? a.from < b.from : a.to < b.to;
     });
     return choices;
 }
 
 // Taking back the last move, or making a move interchangeable with that.
-bool Reverses(const ColumnBoard& board, const ColumnMove& move, const std::optional<ColumnMove>& last) {
+bool Reverses(const ColumnBoard& board, const ColumnStep& move, const std::optional<ColumnStep>& last) {
     return last && board.ColumnKey(move.from) == board.ColumnKey(last->to) &&
            board.ColumnKey(move.to) == board.ColumnKey(last->from);
 }
 
-bool Sensible(const ColumnBoard& board, const ColumnMove& move) {
+bool Sensible(const ColumnBoard& board, const ColumnStep& move) {
     if (board.IsClean(move.from)) return false;
     return board.IsHome(move) || (board.NeedsDigging(move.from) && board.CanParkOn(move.to));
 }
 
-std::vector<ColumnMove> SensibleFrom(const ColumnBoard& board, const std::vector<std::vector<int>>& groups,
-                                     const std::optional<ColumnMove>& last) {
-    std::vector<ColumnMove> sensible = Choices(
-        board, groups, [&](const ColumnMove& m) { return !Reverses(board, m, last) && Sensible(board, m); });
+std::vector<ColumnStep> SensibleFrom(const ColumnBoard& board, const std::vector<std::vector<int>>& groups,
+                                     const std::optional<ColumnStep>& last) {
+    std::vector<ColumnStep> sensible = Choices(
+        board, groups, [&](const ColumnStep& m) { return !Reverses(board, m, last) && Sensible(board, m); });
     if (!sensible.empty()) return sensible;
-    sensible = Choices(board, groups, [&](const ColumnMove& m) { return !Reverses(board, m, last); });
+    sensible = Choices(board, groups, [&](const ColumnStep& m) { return !Reverses(board, m, last); });
     if (!sensible.empty()) return sensible;
-    return Choices(board, groups, [](const ColumnMove&) { return true; });
+    return Choices(board, groups, [](const ColumnStep&) { return true; });
 }
 
 }  // namespace
 
-std::vector<ColumnMove> LegalChoices(const ColumnBoard& board) {
-    return Choices(board, Groups(board), [](const ColumnMove&) { return true; });
+std::vector<ColumnStep> LegalChoices(const ColumnBoard& board) {
+    return Choices(board, Groups(board), [](const ColumnStep&) { return true; });
 }
 
-std::vector<ColumnMove> HomeChoices(const ColumnBoard& board) {
-    return Choices(board, Groups(board), [&](const ColumnMove& m) { return board.IsHome(m); });
+std::vector<ColumnStep> HomeChoices(const ColumnBoard& board) {
+    return Choices(board, Groups(board), [&](const ColumnStep& m) { return board.IsHome(m); });
 }
 
-std::vector<ColumnMove> SensibleChoices(const ColumnBoard& board, const std::optional<ColumnMove>& last) {
+std::vector<ColumnStep> SensibleChoices(const ColumnBoard& board, const std::optional<ColumnStep>& last) {
     return SensibleFrom(board, Groups(board), last);
 }
 
-std::vector<ColumnMove> GreedyChoices(const ColumnBoard& board, const std::optional<ColumnMove>& last) {
+std::vector<ColumnStep> GreedyChoices(const ColumnBoard& board, const std::optional<ColumnStep>& last) {
     const auto groups = Groups(board);
-    std::vector<ColumnMove> home =
-        Choices(board, groups, [&](const ColumnMove& m) { return board.IsHome(m); });
+    std::vector<ColumnStep> home =
+        Choices(board, groups, [&](const ColumnStep& m) { return board.IsHome(m); });
     if (!home.empty()) return home;
-    std::vector<ColumnMove> digs = Choices(board, groups, [&](const ColumnMove& m) {
+    std::vector<ColumnStep> digs = Choices(board, groups, [&](const ColumnStep& m) {
         return !Reverses(board, m, last) && !board.IsClean(m.from) && board.NeedsDigging(m.from) &&
                board.CanParkOn(m.to);
     });
     if (digs.empty()) return SensibleFrom(board, groups, last);
-    auto rank = [&](const ColumnMove& m) {
+    auto rank = [&](const ColumnStep& m) {
         return std::pair{board.Misplaced(m.from), board.Misplaced(m.to)};
     };
     const auto best = rank(*std::min_element(
         digs.begin(), digs.end(), [&](const auto& a, const auto& b) { return rank(a) < rank(b); }));
-    std::erase_if(digs, [&](const ColumnMove& m) { return rank(m) != best; });
+    std::erase_if(digs, [&](const ColumnStep& m) { return rank(m) != best; });
     return digs;
 }
 
 PlayedGame PlayLevel(ColumnBoard board, Player player, int maxMoves, std::mt19937& random) {
     PlayedGame game;
-    std::optional<ColumnMove> last;
+    std::optional<ColumnStep> last;
     while (!board.IsSolved()) {
         if (game.moves >= maxMoves) return game;
-        const std::vector<ColumnMove> choices =
+        const std::vector<ColumnStep> choices =
             player == Player::RandomSensible ? SensibleChoices(board, last) : GreedyChoices(board, last);
         if (choices.empty()) return game;  // no legal move at all
-        const ColumnMove move =
+        const ColumnStep move =
             player == Player::Greedy
                 ? choices[0]
                 : choices[RandomBelow(random, static_cast<std::uint32_t>(choices.size()))];

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "LevelArray3D.h"
+#include "ZorbelGame/LuaLoader/LevelArray3D.h"
 
 // FNV-1a (64 bits) of the layer count, the side, and every value of the start grid and
 // then of the target grid within those sizes (cells the grids lack count as 0).

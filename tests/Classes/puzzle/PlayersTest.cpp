@@ -1,6 +1,6 @@
 // The players who do not plan: what each word of their definition says of a column,
 // the choices each player has on small boards worked out by hand, and their games.
-#include "Players.h"
+#include "puzzle/Players.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +19,9 @@ ColumnBoard Board(int layers, int side, const std::vector<GridColumn>& now,
     return ColumnBoard(GridOfColumns(layers, side, now), GridOfColumns(layers, side, goal), layers, side);
 }
 
-std::string Text(const std::vector<ColumnMove>& moves) {
+std::string Text(const std::vector<ColumnStep>& moves) {
     std::string text;
-    for (const ColumnMove& m : moves) text += std::to_string(m.from) + ">" + std::to_string(m.to) + " ";
+    for (const ColumnStep& m : moves) text += std::to_string(m.from) + ">" + std::to_string(m.to) + " ";
     return text;
 }
 
@@ -86,7 +86,7 @@ TEST(Players, ChoicesOnAMixedBoard) {
 TEST(Players, TheReverseOfTheLastMoveIsNotSensible) {
     ColumnBoard board = Mixed();
     board.Make({5, 2});  // the 1 from 5 onto the lone 2
-    const std::string after = Text(SensibleChoices(board, ColumnMove{5, 2}));
+    const std::string after = Text(SensibleChoices(board, ColumnStep{5, 2}));
     EXPECT_EQ(after.find("2>5 "), std::string::npos) << after;
     EXPECT_NE(after.find("2>3 "), std::string::npos) << after;  // still dug out, to elsewhere
     EXPECT_NE(Text(SensibleChoices(board, std::nullopt)).find("2>5 "), std::string::npos);

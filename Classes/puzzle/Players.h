@@ -52,17 +52,17 @@
 #include <random>
 #include <vector>
 
-#include "LevelArray3D.h"
-#include "MoveRules.h"
+#include "ZorbelGame/Gameplay/MoveRules.h"
+#include "ZorbelGame/LuaLoader/LevelArray3D.h"
 
 // The tallest column the players handle: a column's gems and its target pack into 64 bits.
 inline constexpr int kPlayersMaxLayers = 10;
 
 // A move between two columns, each named by its cell index x * side + y.
-struct ColumnMove {
+struct ColumnStep {
     int from = 0;
     int to = 0;
-    bool operator==(const ColumnMove&) const = default;
+    bool operator==(const ColumnStep&) const = default;
 };
 
 // The board as its columns, with the target beside each: one 64-bit value a column,
@@ -89,14 +89,15 @@ public:
     bool IsClean(int c) const { return Misplaced(c) == 0; }
     bool NeedsDigging(int c) const;
     // The move is legal and puts a misplaced gem into a matching open slot.
-    bool IsHome(const ColumnMove& move) const;
+    bool IsHome(const ColumnStep& move) const;
     // The landing column has room and no slot still to be filled.
     bool CanParkOn(int c) const;
-    bool IsLegal(const ColumnMove& move) const;
+    bool IsLegal(const ColumnStep& move) const;
 
     // Makes a legal move.
-    void Make(const ColumnMove& move);
-    Move ToMove(const ColumnMove& move) const;
+    void Make(const ColumnStep& move);
+    // The legal `move` as the cells it takes a gem from and to.
+    Move ToMove(const ColumnStep& move) const;
     std::uint64_t ColumnKey(int c) const { return columns_[static_cast<size_t>(c)]; }
     const std::vector<std::uint64_t>& Columns() const { return columns_; }
     // The current grid and the target grid, as the level file and the solver hold them.
@@ -110,21 +111,21 @@ private:
 };
 
 // Every legal move, one per distinct choice, in board order.
-std::vector<ColumnMove> LegalChoices(const ColumnBoard& board);
+std::vector<ColumnStep> LegalChoices(const ColumnBoard& board);
 // The moves that put a gem home, one per distinct choice, in board order.
-std::vector<ColumnMove> HomeChoices(const ColumnBoard& board);
+std::vector<ColumnStep> HomeChoices(const ColumnBoard& board);
 // The sensible moves (above), one per distinct choice, in board order; `last` is the
 // move just made, if any.
-std::vector<ColumnMove> SensibleChoices(const ColumnBoard& board, const std::optional<ColumnMove>& last);
+std::vector<ColumnStep> SensibleChoices(const ColumnBoard& board, const std::optional<ColumnStep>& last);
 // The greedy player's equally good choices, in board order.
-std::vector<ColumnMove> GreedyChoices(const ColumnBoard& board, const std::optional<ColumnMove>& last);
+std::vector<ColumnStep> GreedyChoices(const ColumnBoard& board, const std::optional<ColumnStep>& last);
 
 enum class Player { Greedy, RandomTieGreedy, RandomSensible };
 
 struct PlayedGame {
     bool finished = false;  // the target was reached within the moves allowed
     int moves = 0;          // moves made (all of them when not finished)
-    std::vector<ColumnMove> made;
+    std::vector<ColumnStep> made;
 };
 
 // Plays from `board` until the target is reached or `maxMoves` moves are made. The

@@ -1,4 +1,4 @@
-#include "Difficulty.h"
+#include "puzzle/Difficulty.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,8 +29,8 @@ int LowerBound(const ColumnBoard& board) {
     return SolverLowerBound(board.Grid(), board.TargetGrid(), board.MaxLayerCount(), board.Side());
 }
 
-ColumnMove ColumnMoveOf(const Move& m, int side) {
-    return {m.x1 * side + m.y1, m.x2 * side + m.y2};
+ColumnStep ColumnStepOf(const Move& m, int side) {
+    return {m.from.x * side + m.from.y, m.to.x * side + m.to.y};
 }
 
 // A board up to interchangeable columns: the sorted values of its columns, those with
@@ -62,13 +62,13 @@ public:
     std::optional<int> Distance(const ColumnBoard& board) {
         std::string key = CanonicalKey(board);
         if (const auto known = distance_.find(key); known != distance_.end()) return known->second;
-        const std::optional<std::vector<ColumnMove>> solution = Solution(board);
+        const std::optional<std::vector<ColumnStep>> solution = Solution(board);
         if (!solution) return std::nullopt;
         return static_cast<int>(solution->size());
     }
 
     // A shortest solution from `board`, in its own cells, always from the solver.
-    std::optional<std::vector<ColumnMove>> Solution(const ColumnBoard& board) {
+    std::optional<std::vector<ColumnStep>> Solution(const ColumnBoard& board) {
         if (expanded_ >= maxBoards_) {
             outOfBudget_ = true;
             return std::nullopt;
@@ -81,8 +81,8 @@ public:
             return std::nullopt;
         }
         Learn(board, r.moves);
-        std::vector<ColumnMove> moves;
-        for (const Move& m : r.moves) moves.push_back(ColumnMoveOf(m, board.Side()));
+        std::vector<ColumnStep> moves;
+        for (const Move& m : r.moves) moves.push_back(ColumnStepOf(m, board.Side()));
         return moves;
     }
 
@@ -91,7 +91,7 @@ public:
         int left = static_cast<int>(solution.size());
         distance_.try_emplace(CanonicalKey(board), left);
         for (const Move& m : solution) {
-            board.Make(ColumnMoveOf(m, board.Side()));
+            board.Make(ColumnStepOf(m, board.Side()));
             distance_.try_emplace(CanonicalKey(board), --left);
         }
     }
@@ -120,10 +120,10 @@ private:
 
 // The moves of home-first play: a move home when one is on offer, else `others`.
 template <typename Others>
-std::vector<ColumnMove> HomeFirstMoves(const ColumnBoard& board, Others others) {
-    std::vector<ColumnMove> moves = HomeChoices(board);
+std::vector<ColumnStep> HomeFirstMoves(const ColumnBoard& board, Others others) {
+    std::vector<ColumnStep> moves = HomeChoices(board);
     if (!moves.empty()) return moves;
-    for (const ColumnMove& move : LegalChoices(board))
+    for (const ColumnStep& move : LegalChoices(board))
         if (others(move)) moves.push_back(move);
     return moves;
 }
@@ -162,11 +162,11 @@ std::optional<bool> FindHomeFirstQuickly(const ColumnBoard& start, int par, std:
             emptyCells += board.ColumnKey(c) == 0 ? 1 : 0;
         }
         const bool onEmptyCells = emptyCells >= gems;
-        const auto moves = HomeFirstMoves(board, [&](const ColumnMove& m) {
+        const auto moves = HomeFirstMoves(board, [&](const ColumnStep& m) {
             return !board.IsClean(m.from) &&
                    (onEmptyCells ? board.ColumnKey(m.to) == 0 : board.CanParkOn(m.to));
         });
-        for (const ColumnMove& move : moves) {
+        for (const ColumnStep& move : moves) {
             ColumnBoard next = board;
             next.Make(move);
             std::string nextKey = CanonicalKey(next);
@@ -191,7 +191,7 @@ std::optional<bool> FindHomeFirstQuickly(const ColumnBoard& start, int par, std:
 // now, and nothing comes to or leaves B before, then taking it there first and leaving
 // the rest as it was is a solution of the same length (what was put on that gem in
 // the meantime lands one lower on A, which only leaves more room).
-bool MakeHomeFirst(ColumnBoard board, std::vector<ColumnMove> path) {
+bool MakeHomeFirst(ColumnBoard board, std::vector<ColumnStep> path) {
     for (size_t i = 0; i < path.size(); ++i) {
         if (!board.IsHome(path[i]) && !HomeChoices(board).empty()) {
             bool moved = false;
@@ -201,11 +201,11 @@ bool MakeHomeFirst(ColumnBoard board, std::vector<ColumnMove> path) {
                     // Find where the gem on top of A leaves it; B must be left alone till then.
                     int heightA = board.Height(a);
                     for (size_t j = i; j < path.size(); ++j) {
-                        const ColumnMove& m = path[j];
+                        const ColumnStep& m = path[j];
                         if (m.from == a && heightA == board.Height(a)) {
                             if (m.to == b) {
                                 path.erase(path.begin() + static_cast<std::ptrdiff_t>(j));
-                                path.insert(path.begin() + static_cast<std::ptrdiff_t>(i), ColumnMove{a, b});
+                                path.insert(path.begin() + static_cast<std::ptrdiff_t>(i), ColumnStep{a, b});
                                 moved = true;
                             }
                             break;
@@ -240,18 +240,18 @@ public:
 
 private:
     // `known`: a shortest solution from `board`, when one is at hand.
-    bool Walk(const ColumnBoard& board, int left, std::vector<ColumnMove> known) {
+    bool Walk(const ColumnBoard& board, int left, std::vector<ColumnStep> known) {
         if (board.IsSolved()) return true;
         if (known.empty()) {
-            std::optional<std::vector<ColumnMove>> solution = distances_.Solution(board);
+            std::optional<std::vector<ColumnStep>> solution = distances_.Solution(board);
             if (!solution) return false;
             known = std::move(*solution);
         }
         if (MakeHomeFirst(board, known)) return true;
-        std::vector<ColumnMove> moves = HomeFirstMoves(board, [](const ColumnMove&) { return true; });
+        std::vector<ColumnStep> moves = HomeFirstMoves(board, [](const ColumnStep&) { return true; });
         // The known solution's own next move first, when home-first play allows it: the
         // rest of that solution comes with it.
-        const auto first = std::find_if(moves.begin(), moves.end(), [&](const ColumnMove& m) {
+        const auto first = std::find_if(moves.begin(), moves.end(), [&](const ColumnStep& m) {
             ColumnBoard a = board, b = board;
             a.Make(m);
             b.Make(known[0]);
@@ -267,7 +267,7 @@ private:
             next.Make(moves[i]);
             const std::string key = CanonicalKey(next);
             if (dead_.count(key) != 0) continue;
-            std::vector<ColumnMove> rest;
+            std::vector<ColumnStep> rest;
             if (i == 0 && followKnown) {
                 rest.assign(known.begin() + 1, known.end());
             } else {
@@ -303,10 +303,10 @@ TrapVerdict FindTrapWith(const ColumnBoard& board, int par, std::uint64_t maxBoa
 double OptimalShare(ColumnBoard board, int par, DistanceCache& distances) {
     int offered = 0;
     int optimal = 0;
-    std::optional<ColumnMove> last;
+    std::optional<ColumnStep> last;
     for (int left = par - 1; left >= 0; --left) {
-        std::optional<ColumnMove> step;
-        for (const ColumnMove& move : SensibleChoices(board, last)) {
+        std::optional<ColumnStep> step;
+        for (const ColumnStep& move : SensibleChoices(board, last)) {
             ColumnBoard next = board;
             next.Make(move);
             ++offered;
@@ -316,7 +316,7 @@ double OptimalShare(ColumnBoard board, int par, DistanceCache& distances) {
             ++optimal;
             if (!step) step = move;
         }
-        for (const ColumnMove& move : LegalChoices(board)) {
+        for (const ColumnStep& move : LegalChoices(board)) {
             if (step) break;
             ColumnBoard next = board;
             next.Make(move);

@@ -1,0 +1,24 @@
+#include "CommonClasses/Ferrox/GlobalUpdater.h"
+
+#include "CommonClasses/CorePlatform/ProcessHome.h"
+#include "CommonClasses/CorePlatform/TotalTimeCounter.h"
+#include "CommonClasses/Ferrox/EventLocator.h"
+#include "CommonClasses/Ferrox/effects/CEffectManager.h"
+
+GlobalUpdater* GlobalUpdater::Inst() {
+    return &ProcessHome::Current().Get<GlobalUpdater>();
+}
+
+GlobalUpdater::GlobalUpdater() {
+    handler_ = eng::Runtime::Inst().AddFrameHandler(kPriority, [this](float dt) { update(dt); });
+}
+
+GlobalUpdater::~GlobalUpdater() {
+    eng::Runtime::Inst().RemoveFrameHandler(handler_);
+}
+
+void GlobalUpdater::update(float dt) {
+    TotalTimeCounter::Update(dt);
+    CEffectManager::Inst()->update(dt);
+    EventLocator::Inst()->Notify<GlobalUpdater, float>(dt);
+}
