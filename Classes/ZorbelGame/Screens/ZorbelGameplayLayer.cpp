@@ -21,6 +21,7 @@
 #include "eng/files.h"
 #include "eng/layer.h"
 #include "eng/trace.h"
+#include "puzzle/Difficulty.h"
 
 namespace {
 
@@ -51,10 +52,11 @@ SceneBase* ZorbelGameplayLayer::GetScene(const MemoryManagement::shared_ptr<Leve
 }
 
 SceneBase* ZorbelGameplayLayer::GetScene(const MemoryManagement::shared_ptr<LevelInfo>& level,
-                                         ReturnScene returnTo) {
+                                         ReturnScene returnTo, WinCallback onWin) {
     MemoryManagement::shared_ptr<LevelInfo> copy;
     if (level) copy = CopyWorkingOn(*level, LevelInfo::WorkingGrid::Start);
-    return SceneBaseWithToucheableLayers::GetSceneWithLayer(-1, new ZorbelGameplayLayer(copy, returnTo));
+    return SceneBaseWithToucheableLayers::GetSceneWithLayer(-1,
+                                                            new ZorbelGameplayLayer(copy, returnTo, onWin));
 }
 
 MemoryManagement::shared_ptr<LevelInfo> ZorbelGameplayLayer::CopyWorkingOn(const LevelInfo& level,
@@ -175,6 +177,11 @@ void ZorbelGameplayLayer::LoadLevel() {
 }
 
 std::optional<int> ZorbelGameplayLayer::ShippedPar(const LevelInfo& level) {
+    const std::optional<ParEntry> entry = ShippedEntry(level);
+    return entry ? std::optional<int>(entry->par) : std::nullopt;
+}
+
+std::optional<ParEntry> ZorbelGameplayLayer::ShippedEntry(const LevelInfo& level) {
     std::string text;
     if (!eng::Files::Inst().ReadAll(eng::Files::Inst().FullPath(kParTablePath), text)) {
         MY_LOG_WARNING("No par table at %s; the par of level %d is searched instead", kParTablePath,
@@ -188,31 +195,73 @@ std::optional<int> ZorbelGameplayLayer::ShippedPar(const LevelInfo& level) {
                      kParTablePath, error.c_str(), level.levelIndex + 1);
         return std::nullopt;
     }
-    return table.Find(
+    const ParEntry* entry = table.FindEntry(
         LevelFingerprint(level.startGrid, level.targetGrid, level.maxLayerCount, level.sideSize));
+    return entry ? std::optional<ParEntry>(*entry) : std::nullopt;
 }
 
 void ZorbelGameplayLayer::FindPar() {
     parSolver_.reset();
     par_.reset();
+    starLimits_.reset();
     if (!level_) return;
-    par_ = ShippedPar(*level_);
-    if (par_) return;
+    const std::optional<ParEntry> entry = ShippedEntry(*level_);
+    if (entry) {
+        par_ = entry->par;
+        if (entry->twoStars) {
+            starLimits_ = StarLimits{entry->par, *entry->twoStars};
+            return;
+        }
+    }
+    // The par when the table does not give it, then the median greedy game, off the
+    // main thread: the work's answer, read by the delivery.
+    struct Answer {
+        std::optional<SolveResult> search;
+        std::optional<int> par;
+        std::optional<int> medianGreedy;
+    };
+    auto answer = std::make_shared<Answer>();
     SolveOptions options;
     options.maxStates = kParStates;
     options.maxBytes = kParBytes;
     parSolver_ = std::make_unique<BackgroundSolver>(ScreenParts::SolverMainThread());
-    parSolver_->Start(level_->startGrid, level_->targetGrid, level_->maxLayerCount, level_->sideSize, options,
-                      [this](const SolveResult& result) {
-                          if (result.status == SolveStatus::Solved) {
-                              par_ = static_cast<int>(result.moves.size());
-                          } else {
-                              MY_LOG_WARNING("The par of level %d stays unknown: the search answered %s",
-                                             level_ ? level_->levelIndex + 1 : 0,
-                                             SolveStatusName(result.status));
-                          }
-                          UpdateCounter();
-                      });
+    parSolver_->StartWork(
+        [answer, level = *level_, known = par_, options](const std::atomic<bool>& cancel) mutable {
+            answer->par = known;
+            if (!known) {
+                options.cancel = &cancel;
+                answer->search = SolveLevel(level.startGrid, level.targetGrid, level.maxLayerCount,
+                                            level.sideSize, options);
+                if (answer->search->status != SolveStatus::Solved) return;
+                answer->par = static_cast<int>(answer->search->moves.size());
+            }
+            if (cancel) return;
+            const ColumnBoard board(level.startGrid, level.targetGrid, level.maxLayerCount, level.sideSize);
+            answer->medianGreedy = MedianGreedy(board, *answer->par);
+        },
+        [this, answer] {
+            if (answer->search && answer->search->status != SolveStatus::Solved) {
+                MY_LOG_WARNING("The par of level %d stays unknown: the search answered %s",
+                               level_ ? level_->levelIndex + 1 : 0, SolveStatusName(answer->search->status));
+            }
+            if (answer->par) {
+                par_ = answer->par;
+                starLimits_ = StarLimitsFor(*answer->par, answer->medianGreedy);
+            }
+            UpdateCounter();
+        });
+}
+
+StarLimits ZorbelGameplayLayer::StarLimitsNow(int par) {
+    if (!starLimits_) {
+        std::optional<int> median;
+        if (level_)
+            median = MedianGreedy(
+                ColumnBoard(level_->startGrid, level_->targetGrid, level_->maxLayerCount, level_->sideSize),
+                par);
+        starLimits_ = StarLimitsFor(par, median);
+    }
+    return *starLimits_;
 }
 
 int ZorbelGameplayLayer::GetMoveCount() const {
@@ -456,10 +505,15 @@ void ZorbelGameplayLayer::OnBlockMoved() {
     const int moves = GetMoveCount();
     // Without a known par the win cannot be judged: it earns no stars rather than
     // made-up ones.
-    const int stars = par_ ? StarsForWin(moves, *par_, hintUsed_) : 0;
+    const int stars = par_ ? StarsForWin(moves, StarLimitsNow(*par_), hintUsed_) : 0;
     // The level, its score and its result in one commit: a kill between two would keep
-    // one without the other. A level from outside the sequence has nothing to record.
-    if (InSequence()) LevelProgress::Inst()->RecordWin(index, {moves, stars});
+    // one without the other. A level from outside the sequence keeps what its caller
+    // keeps, if anything.
+    if (InSequence()) {
+        LevelProgress::Inst()->RecordWin(index, {moves, stars});
+    } else if (!onWin_.IsEmpty()) {
+        onWin_(moves, stars);
+    }
     eng::Trace::Emit("win",
                      {{"level", index}, {"moves", moves}, {"par", par_.value_or(0)}, {"stars", stars}});
     SoundManager::Inst()->PlaySoundEffect("win");

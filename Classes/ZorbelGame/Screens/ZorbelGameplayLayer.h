@@ -5,16 +5,18 @@
 // the top: the level's number, the moves made (less those undone) and the level's par,
 // the length of a shortest solution. The move that completes the target records the
 // progress with the moves and the stars they earn, plays "win" and, 1.5 s later, hides
-// the boards and buttons behind the level-complete panel (GameplayWinLayer).
+// the boards and buttons behind the level-complete panel (GameplayWinLayer). Stars go
+// by the level's star limits (Par.h): three at par, two up to its median greedy game.
 //
 // Undo (also Ctrl+Z and BackSpace) first lets go of a selected gem; otherwise it takes
 // back the last move, back to the start; a restart forgets the moves. The hint (also
 // H) searches a shortest solution from the board as it is, off the main thread within
 // a budget of boards, and marks its first move on the board for two seconds; no move is
 // made. A win after a hint earns one star at most, for as long as the screen is open.
-// Par comes from the table the build made (levels/par.txt); a level it does not know
-// has its par searched in the background when it opens, and shows it once known.
-// No frame ever waits on a search.
+// Par and the two-star limit come from the table the build made (levels/par.txt); a
+// level it does not know has its par searched in the background when it opens, and
+// shows it once known, and the limit is worked out there after it (so too for a table
+// written before it kept the limit). No frame ever waits on a search.
 //
 // States: playing (board touches, the buttons and keys), won (nothing responds; the
 // boards stay for 1.5 s), overlay (only the panel's buttons).
@@ -28,7 +30,9 @@
 // A level played from outside the game's sequence of levels (the level editor's
 // test-play, a level file given on the command line) comes with the scene to return
 // to: back goes there, and so does the win, 1.5 s after it, instead of the panel. Such
-// a play records no progress and reports no level start or end to the statistics.
+// a play records no progress and reports no level start or end to the statistics; what
+// its win keeps, if anything (the daily level's best), is the caller's, told by the
+// scene's win callback with the moves and stars.
 // Trace: "win" with the level index, the moves, the par (0 while not known) and the
 // stars (0 when they could not be judged); "hint" with the move's two columns (from_x,
 // from_y, to_x, to_y), or with "result" "budget" (the search gave up), "none" (the
@@ -103,11 +107,15 @@ public:
 
     // Makes the scene a level played from outside the sequence returns to.
     using ReturnScene = QFunction<SceneBase*()>;
+    // Told of the win of a level from outside the sequence: its moves and stars.
+    using WinCallback = QFunction<void(int moves, int stars)>;
 
     // A screen for a deep copy of `level` that plays from its start grid.
     static SceneBase* GetScene(const MemoryManagement::shared_ptr<LevelInfo>& level);
-    // The same for a level from outside the sequence, which goes back to `returnTo`.
-    static SceneBase* GetScene(const MemoryManagement::shared_ptr<LevelInfo>& level, ReturnScene returnTo);
+    // The same for a level from outside the sequence, which goes back to `returnTo`
+    // (and tells `onWin`, if any, of its win).
+    static SceneBase* GetScene(const MemoryManagement::shared_ptr<LevelInfo>& level, ReturnScene returnTo,
+                               WinCallback onWin = WinCallback());
     ~ZorbelGameplayLayer() override;
 
     void OnEnter() override;
@@ -154,6 +162,8 @@ public:
     // The moves made (less those undone), the par once known, whether a hint was shown.
     int GetMoveCount() const;
     std::optional<int> GetPar() const { return par_; }
+    // What each star asks of a win, once the par and the median greedy game are known.
+    std::optional<StarLimits> GetStarLimits() const { return starLimits_; }
     bool HintUsed() const { return hintUsed_; }
     eng::TextLabel* GetLevelLabel() const { return levelLabel_; }
     eng::TextLabel* GetMovesLabel() const { return movesLabel_; }
@@ -168,14 +178,17 @@ public:
         hintStates_ = states;
         hintBytes_ = bytes;
     }
-    // The par of `level` in the table of the shipped levels, read anew each time (it is
-    // small); none for a level it does not list, and none with one log line when the
-    // file is missing or damaged, so that the par is searched instead.
+    // The entry of `level` in the table of the shipped levels, read anew each time (it
+    // is small): its par and, in a table that keeps it, its two-star limit; none for a
+    // level it does not list, and none with one log line when the file is missing or
+    // damaged, so that the par is searched instead.
+    static std::optional<ParEntry> ShippedEntry(const LevelInfo& level);
     static std::optional<int> ShippedPar(const LevelInfo& level);
 
 private:
-    ZorbelGameplayLayer(MemoryManagement::shared_ptr<LevelInfo> level, ReturnScene returnTo)
-        : level_(level), returnTo_(returnTo) {}
+    ZorbelGameplayLayer(MemoryManagement::shared_ptr<LevelInfo> level, ReturnScene returnTo,
+                        WinCallback onWin)
+        : level_(level), returnTo_(returnTo), onWin_(onWin) {}
     // Whether the level is one of the game's sequence (no scene to return to).
     bool InSequence() const { return returnTo_.IsEmpty(); }
     // Won: the panel is on its way, or a level from outside the sequence is done.
@@ -190,8 +203,11 @@ private:
     void ShowOverlay();
     // The labels along the top, from the board and the par.
     void UpdateCounter();
-    // The par from the table, or its search.
+    // The par and the star limits from the table, or their search.
     void FindPar();
+    // The star limits of the level of par `par`, worked out now (a win that came before
+    // the background's answer).
+    StarLimits StarLimitsNow(int par);
     void OnHintFound(const SolveResult& result, const LevelArray3D& askedGrid);
     // The hint button's word for a while; empty hides it.
     void SayOnHintButton(const std::string& text);
@@ -214,6 +230,7 @@ private:
     eng::TextLabel* parLabel_ = nullptr;
     eng::TextLabel* hintLabel_ = nullptr;
     std::optional<int> par_;
+    std::optional<StarLimits> starLimits_;
     bool hintUsed_ = false;
     HintMarks hintMarks_;
     float hintMarksLeft_ = 0.0f;  // seconds the marks stay
@@ -228,5 +245,6 @@ private:
     BoxController* targetPreview_ = nullptr;  // a child while shown
     eng::Node* targetVeil_ = nullptr;         // a child while shown
     ReturnScene returnTo_;
+    WinCallback onWin_;
     bool wonOutOfSequence_ = false;  // the win of a level from outside the sequence
 };
