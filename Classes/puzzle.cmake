@@ -6,6 +6,7 @@
 # start grids that aims at them (LevelGenerator). The board, the game's par and hints, the
 # level editor, the level tool, the tests and the benchmarks share it.
 add_library(varnoth_puzzle puzzle/PlaySession.cpp puzzle/Solver.cpp puzzle/BackgroundSolver.cpp
-  puzzle/LevelCheck.cpp puzzle/Par.cpp puzzle/Players.cpp puzzle/Difficulty.cpp puzzle/LevelGenerator.cpp)
+  puzzle/LevelCheck.cpp puzzle/Par.cpp puzzle/Players.cpp puzzle/Difficulty.cpp puzzle/LevelGenerator.cpp
+  puzzle/DailyLevel.cpp)
 target_include_directories(varnoth_puzzle PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(varnoth_puzzle PUBLIC varnoth_rules Threads::Threads PRIVATE varnoth_flags)
