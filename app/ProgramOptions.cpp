@@ -38,7 +38,7 @@ bool IsFolder(const std::filesystem::path& path) {
 const char* ProgramUsage() {
     return "usage: varnoth [--editor | --level FILE] [--size WxH] [--data-dir DIR] [--assets DIR] "
            "[--headless] "
-           "[--no-motion] "
+           "[--no-motion] [--date YYYY-MM-DD] "
            "[--script FILE] [--trace FILE] [--frames N] [--help] [--version]";
 }
 
@@ -58,6 +58,7 @@ std::string ProgramHelp() {
         "installed)\n"
         "  --headless       no window and no sound; frames advance by 1/60 s as fast as they run\n"
         "  --no-motion      the boards jump to each new state instead of moving there\n"
+        "  --date YYYY-MM-DD  the day taken as today: the daily level and its best are that day's\n"
         "  --script FILE    input to replay, one command a line: frames N, tap X Y, down/move/up X Y,\n"
         "                   text STRING, key NAME, screenshot FILE, wait, quit\n"
         "  --trace FILE     one JSON line for each thing that happens (screens, sounds, moves, dialogs)\n"
@@ -100,7 +101,7 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o
             continue;
         }
         bool takesValue = arg == "--size" || arg == "--data-dir" || arg == "--assets" || arg == "--script" ||
-                          arg == "--trace" || arg == "--frames" || arg == "--level";
+                          arg == "--trace" || arg == "--frames" || arg == "--level" || arg == "--date";
         if (!takesValue) {
             error = "unknown argument " + arg;
             return false;
@@ -128,6 +129,12 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o
             options.script = value;
         } else if (arg == "--level") {
             options.levelFile = value;
+        } else if (arg == "--date") {
+            options.date = ParseDate(value);
+            if (!options.date) {
+                error = "--date takes a day as YYYY-MM-DD (such as 2025-03-07), not " + value;
+                return false;
+            }
         } else {
             options.trace = value;
         }

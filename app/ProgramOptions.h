@@ -1,23 +1,27 @@
 // The desktop program's command line and where it finds its assets:
 //
 //   varnoth [--editor | --level FILE] [--size WxH] [--data-dir DIR] [--assets DIR]
-//           [--headless] [--no-motion] [--script FILE] [--trace FILE] [--frames N]
-//           [--help] [--version]
+//           [--headless] [--no-motion] [--date YYYY-MM-DD] [--script FILE] [--trace FILE]
+//           [--frames N] [--help] [--version]
 //
 // Parsing checks only the form of the arguments; whether files can be read is the
 // program's business. Every refusal is one line that names the argument.
-// Depends on the C++ library only.
+// Depends on the C++ library and the daily level's calendar only.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "puzzle/DailyLevel.h"
 
 struct ProgramOptions {
     bool editor = false;
     std::string levelFile;  // --level: play this level file first
     bool headless = false;
-    bool noMotion = false;  // boards jump to each new state instead of moving there
-    int width = 1136;       // the device frame in pixels
+    bool noMotion = false;             // boards jump to each new state instead of moving there
+    std::optional<CalendarDate> date;  // the day taken as today; none: the machine's calendar
+    int width = 1136;                  // the device frame in pixels
     int height = 640;
     std::string dataDir;  // empty: $XDG_DATA_HOME/varnoth/
     std::string assets;   // empty: found next to the executable

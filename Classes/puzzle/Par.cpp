@@ -71,6 +71,8 @@ bool ReadFingerprint(const std::string& word, std::uint64_t& fingerprint) {
     return true;
 }
 
+}  // namespace
+
 std::string FingerprintText(std::uint64_t fingerprint) {
     static const char* kDigits = "0123456789abcdef";
     std::string text(kFingerprintDigits, '0');
@@ -80,8 +82,6 @@ std::string FingerprintText(std::uint64_t fingerprint) {
     }
     return text;
 }
-
-}  // namespace
 
 std::uint64_t LevelFingerprint(const LevelArray3D& start, const LevelArray3D& target, int maxLayerCount,
                                int side) {

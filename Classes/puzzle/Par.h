@@ -32,6 +32,8 @@
 // then of the target grid within those sizes (cells the grids lack count as 0).
 std::uint64_t LevelFingerprint(const LevelArray3D& start, const LevelArray3D& target, int maxLayerCount,
                                int side);
+// The fingerprint as the table writes it: 16 lower-case hex digits.
+std::string FingerprintText(std::uint64_t fingerprint);
 
 inline constexpr int kMaxPar = 9999;
 inline constexpr int kMaxParLines = 1000;

@@ -25,6 +25,13 @@ bool CommitInt(const char* key, int value) {
 
 }  // namespace
 
+LevelResult BetterResult(const LevelResult& best, const LevelResult& result) {
+    LevelResult better = best;
+    if (result.moves > 0 && (better.moves == 0 || result.moves < better.moves)) better.moves = result.moves;
+    if (result.stars > better.stars) better.stars = std::min(result.stars, kMaxStars);
+    return better;
+}
+
 LevelProgress* LevelProgress::Inst() {
     return &ProcessHome::Current().Get<LevelProgress>();
 }
@@ -80,6 +87,48 @@ std::string LevelProgress::BestStarsKey(int levelIndex) {
     return "progress.best_stars.level" + std::to_string(levelIndex + 1);
 }
 
+std::string LevelProgress::DailyBestMovesKey(const CalendarDate& date) {
+    return "daily.best_moves." + DateText(date);
+}
+
+std::string LevelProgress::DailyBestStarsKey(const CalendarDate& date) {
+    return "daily.best_stars." + DateText(date);
+}
+
+LevelProgress::LevelResult LevelProgress::GetDailyBest(const CalendarDate& date) const {
+    if (!IsValidDate(date)) return {};
+    eng::Store& store = eng::Store::Inst();
+    LevelResult best{store.GetInt(DailyBestMovesKey(date), 0), store.GetInt(DailyBestStarsKey(date), 0)};
+    if (best.moves < 0) {
+        MY_LOG_WARNING("Stored best moves %d of the daily level of %s is below 0; it has no best yet",
+                       best.moves, DateText(date).c_str());
+        best.moves = 0;
+    }
+    if (best.stars < 0 || best.stars > kMaxStars) {
+        MY_LOG_WARNING("Stored best stars %d of the daily level of %s is outside 0..%d; it has none yet",
+                       best.stars, DateText(date).c_str(), kMaxStars);
+        best.stars = 0;
+    }
+    return best;
+}
+
+bool LevelProgress::RecordDailyWin(const CalendarDate& date, LevelResult result) {
+    if (!IsValidDate(date)) return false;
+    const LevelResult old = GetDailyBest(date);
+    const LevelResult best = BetterResult(old, result);
+    eng::Store::Batch batch(eng::Store::Inst());
+    if (best.moves != old.moves) batch.SetInt(DailyBestMovesKey(date), best.moves);
+    if (best.stars != old.stars) batch.SetInt(DailyBestStarsKey(date), best.stars);
+    if (best != old && !batch.Commit()) {
+        MY_LOG_ERROR(
+            "The win of the daily level of %s is not kept: the progress store did not take the change",
+            DateText(date).c_str());
+        return false;
+    }
+    eng::Trace::Emit("daily_best", {{"date", DateText(date)}, {"moves", best.moves}, {"stars", best.stars}});
+    return true;
+}
+
 LevelProgress::LevelResult LevelProgress::GetBestResult(int levelIndex) const {
     if (levelIndex < 0 || levelIndex >= static_cast<int>(best_.size())) return {};
     return best_[static_cast<size_t>(levelIndex)];
@@ -122,8 +171,7 @@ bool LevelProgress::RecordWin(int levelIndex, LevelResult result) {
     const LevelResult old = GetBestResult(levelIndex);
     LevelResult best = old;
     if (known) {
-        if (result.moves > 0 && (best.moves == 0 || result.moves < best.moves)) best.moves = result.moves;
-        if (result.stars > best.stars) best.stars = std::min(result.stars, kMaxStars);
+        best = BetterResult(old, result);
         if (best.moves != old.moves) batch.SetInt(BestMovesKey(levelIndex), best.moves);
         if (best.stars != old.stars) batch.SetInt(BestStarsKey(levelIndex), best.stars);
     }

@@ -7,7 +7,8 @@
 //
 // Beside them, for each level won, the best the player has done there: the fewest
 // moves of any win and the most stars of any win. A store written before these were
-// kept simply has no result for any level yet.
+// kept simply has no result for any level yet. The daily level's best is kept the same
+// way, per date, under keys of its own; a win of it changes nothing else.
 //
 // Values read back from a damaged or edited store are brought into range with a
 // warning rather than trusted: a level index below 0 or above the level count would
@@ -28,6 +29,7 @@
 
 #include "Bridges/Ads.h"
 #include "CommonClasses/Ferrox/QFunction.h"
+#include "puzzle/DailyLevel.h"
 
 // A level's best: the fewest moves of a win and the most stars of a win, possibly from
 // two different wins. 0 for "none yet" in either.
@@ -36,6 +38,10 @@ struct LevelResult {
     int stars = 0;
     bool operator==(const LevelResult&) const = default;
 };
+
+// `best` with the win `result` taken in: fewer moves or more stars (up to kMaxStars)
+// replace the old; a worse result, or 0 of a kind, never does.
+LevelResult BetterResult(const LevelResult& best, const LevelResult& result);
 
 class LevelProgress : public sk::AdsObserver {
 public:
@@ -51,6 +57,10 @@ public:
     // "progress.best_moves.level1", "progress.best_stars.level1".
     static std::string BestMovesKey(int levelIndex);
     static std::string BestStarsKey(int levelIndex);
+    // The daily level's best of a day, after the date: "daily.best_moves.2025-03-07",
+    // "daily.best_stars.2025-03-07".
+    static std::string DailyBestMovesKey(const CalendarDate& date);
+    static std::string DailyBestStarsKey(const CalendarDate& date);
 
     using LevelResult = ::LevelResult;
 
@@ -76,6 +86,13 @@ public:
     bool RecordWin(int levelIndex, LevelResult result = {});
     // The best result of a level; none for an index outside the levels.
     LevelResult GetBestResult(int levelIndex) const;
+
+    // A win of the daily level of `date`: the day's best with `result` taken in, in one
+    // commit, and one "daily_best" trace line with the date and the best. False for a
+    // date that is not valid, or when the commit failed; nothing has changed then.
+    bool RecordDailyWin(const CalendarDate& date, LevelResult result);
+    // The day's best, read from the store (a value out of range is none, with a warning).
+    LevelResult GetDailyBest(const CalendarDate& date) const;
 
     // Opens the next level for PointsToUnlockLevel points, in one commit. False when
     // the last level is already open, the balance is too small, or the commit failed;

@@ -52,11 +52,11 @@ SceneBase* ZorbelGameplayLayer::GetScene(const MemoryManagement::shared_ptr<Leve
 }
 
 SceneBase* ZorbelGameplayLayer::GetScene(const MemoryManagement::shared_ptr<LevelInfo>& level,
-                                         ReturnScene returnTo, WinCallback onWin) {
+                                         ReturnScene returnTo, WinCallback onWin, const std::string& title) {
     MemoryManagement::shared_ptr<LevelInfo> copy;
     if (level) copy = CopyWorkingOn(*level, LevelInfo::WorkingGrid::Start);
-    return SceneBaseWithToucheableLayers::GetSceneWithLayer(-1,
-                                                            new ZorbelGameplayLayer(copy, returnTo, onWin));
+    return SceneBaseWithToucheableLayers::GetSceneWithLayer(
+        -1, new ZorbelGameplayLayer(copy, returnTo, onWin, title));
 }
 
 MemoryManagement::shared_ptr<LevelInfo> ZorbelGameplayLayer::CopyWorkingOn(const LevelInfo& level,
@@ -269,7 +269,9 @@ int ZorbelGameplayLayer::GetMoveCount() const {
 }
 
 void ZorbelGameplayLayer::UpdateCounter() {
-    if (levelLabel_ && level_) levelLabel_->SetText(StringHelper::format("LEVEL %d", level_->levelIndex + 1));
+    if (levelLabel_ && level_)
+        levelLabel_->SetText(title_.empty() ? StringHelper::format("LEVEL %d", level_->levelIndex + 1)
+                                            : title_);
     if (movesLabel_) movesLabel_->SetText(StringHelper::format("MOVES %d", GetMoveCount()));
     if (parLabel_) {
         // Only the truth: nothing until the par is known.

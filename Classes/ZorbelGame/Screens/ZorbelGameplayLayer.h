@@ -47,6 +47,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "CommonClasses/Ferrox/Button.h"
 #include "CommonClasses/Ferrox/CCTileScroller.h"
@@ -113,9 +114,10 @@ public:
     // A screen for a deep copy of `level` that plays from its start grid.
     static SceneBase* GetScene(const MemoryManagement::shared_ptr<LevelInfo>& level);
     // The same for a level from outside the sequence, which goes back to `returnTo`
-    // (and tells `onWin`, if any, of its win).
+    // (and tells `onWin`, if any, of its win); `title`, if given, stands where the
+    // level's number would.
     static SceneBase* GetScene(const MemoryManagement::shared_ptr<LevelInfo>& level, ReturnScene returnTo,
-                               WinCallback onWin = WinCallback());
+                               WinCallback onWin = WinCallback(), const std::string& title = std::string());
     ~ZorbelGameplayLayer() override;
 
     void OnEnter() override;
@@ -187,8 +189,8 @@ public:
 
 private:
     ZorbelGameplayLayer(MemoryManagement::shared_ptr<LevelInfo> level, ReturnScene returnTo,
-                        WinCallback onWin)
-        : level_(level), returnTo_(returnTo), onWin_(onWin) {}
+                        WinCallback onWin, const std::string& title)
+        : level_(level), returnTo_(returnTo), onWin_(onWin), title_(title) {}
     // Whether the level is one of the game's sequence (no scene to return to).
     bool InSequence() const { return returnTo_.IsEmpty(); }
     // Won: the panel is on its way, or a level from outside the sequence is done.
@@ -246,5 +248,6 @@ private:
     eng::Node* targetVeil_ = nullptr;         // a child while shown
     ReturnScene returnTo_;
     WinCallback onWin_;
+    std::string title_;              // empty: "LEVEL N"
     bool wonOutOfSequence_ = false;  // the win of a level from outside the sequence
 };

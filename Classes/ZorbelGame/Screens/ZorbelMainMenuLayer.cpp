@@ -4,14 +4,18 @@
 #include "Bridges/Helper.h"
 #include "Bridges/SWProfile.h"
 #include "CommonClasses/CorePlatform/InputHelper.h"
+#include "CommonClasses/CorePlatform/StringHelper.h"
 #include "CommonClasses/Ferrox/CustomActions.h"
 #include "CommonClasses/Ferrox/EventLocator.h"
 #include "Utility/SoundManager.h"
 #include "ZorbelGame/Gameplay/IconsHolder.h"
 #include "ZorbelGame/Progress/CurrentGameState.h"
+#include "ZorbelGame/Progress/LevelProgress.h"
+#include "ZorbelGame/Screens/DailyChallenge.h"
 #include "ZorbelGame/Screens/SceneBaseWithToucheableLayers.h"
 #include "ZorbelGame/Screens/SceneManager.h"
 #include "ZorbelGame/Screens/ScreenParts.h"
+#include "ZorbelGame/Screens/ZorbelGameplayLayer.h"
 #include "ZorbelGame/Screens/ZorbelSelectLevelLayer.h"
 #include "eng/sprite.h"
 
@@ -31,6 +35,8 @@ const LargeButton kLargeButtons[] = {
 };
 constexpr float kStackStep = 0.15f;
 constexpr float kIconRowY = 0.1f;
+// Between the stack and the icon row, in the free band there.
+constexpr float kDailyY = 0.255f;
 
 void ShowIcon(ig_interface::Button* button, IconType::Type cell) {
     if (!button) return;
@@ -61,6 +67,10 @@ void ZorbelMainMenuLayer::OnEnter() {
                                       ScreenParts::kBaseButtonScale, kLargeButtons[i].tag);
     }
 
+    dailyButton_ = ScreenParts::AddWideButton(this, this, "textures/gui/orange.png", kDailyText,
+                                              {w * 0.5f, h * kDailyY}, kDailyTag, &dailyLabel_);
+    UpdateDailyCaption();
+
     const float row = h * kIconRowY;
     const float icon = ScreenParts::kIconButtonScale;
     soundButton_ =
@@ -79,9 +89,13 @@ void ZorbelMainMenuLayer::OnEnter() {
 void ZorbelMainMenuLayer::OnLeave() {
     UnscheduleUpdate();
     EventLocator::Inst()->UnregisterAllCallbacks(this);
+    DailyChallenge::Inst()->ForgetListener();
     soundButton_ = nullptr;
     musicButton_ = nullptr;
     bgScroller_ = nullptr;
+    dailyButton_ = nullptr;
+    dailyLabel_ = nullptr;
+    dailyWanted_ = false;
     TouchableLayerBase::OnLeave();
 }
 
@@ -101,6 +115,9 @@ void ZorbelMainMenuLayer::onClickAction(ig_interface::Button* button) {
             RunAction(CCCallLambda::Create(0.01f, [] {
                 SceneManager::Inst()->ReplaceSceneWithDefaultTransition(ZorbelSelectLevelLayer::GetScene());
             }));
+            break;
+        case kDailyTag:
+            ButDailyClick();
             break;
         case kMoreGamesTag:
             sk::Helper::shared()->openUrl(gamemetadata::kMoreGamesLink);
@@ -133,6 +150,49 @@ void ZorbelMainMenuLayer::onClickAction(ig_interface::Button* button) {
         default:
             break;
     }
+}
+
+void ZorbelMainMenuLayer::UpdateDailyCaption() {
+    if (!dailyLabel_) return;
+    if (dailyWanted_) {
+        dailyLabel_->SetText(kDailyMakingText);
+        return;
+    }
+    const LevelResult best = LevelProgress::Inst()->GetDailyBest(DailyChallenge::Inst()->Today());
+    dailyLabel_->SetText(best.moves > 0 ? StringHelper::format("%s - BEST %d", kDailyText, best.moves)
+                                        : kDailyText);
+}
+
+void ZorbelMainMenuLayer::ButDailyClick() {
+    DailyChallenge* daily = DailyChallenge::Inst();
+    if (daily->Level()) {
+        OpenDaily();
+        return;
+    }
+    if (dailyWanted_) return;
+    dailyWanted_ = true;
+    UpdateDailyCaption();
+    daily->Prepare([this] {
+        dailyWanted_ = false;
+        UpdateDailyCaption();
+        if (DailyChallenge::Inst()->Level()) OpenDaily();
+    });
+}
+
+void ZorbelMainMenuLayer::OpenDaily() {
+    // Not from inside the click: the button is still finishing its own step.
+    RunAction(CCCallLambda::Create(0.01f, [] {
+        DailyChallenge* daily = DailyChallenge::Inst();
+        const DailyLevel* level = daily->Level();
+        if (!level) return;
+        const CalendarDate date = level->date;
+        SceneManager::Inst()->ReplaceSceneWithDefaultTransition(ZorbelGameplayLayer::GetScene(
+            daily->LevelRecord(), ZorbelGameplayLayer::ReturnScene(&ZorbelMainMenuLayer::GetScene),
+            ZorbelGameplayLayer::WinCallback([date](int moves, int stars) {
+                LevelProgress::Inst()->RecordDailyWin(date, {moves, stars});
+            }),
+            kDailyText));
+    }));
 }
 
 void ZorbelMainMenuLayer::UpdateSoundAndMusicFrames() {

@@ -1,17 +1,24 @@
 // ZorbelMainMenuLayer: the first screen and the one level selection goes back to.
-// Three large buttons stacked in the middle (play, more games, rate), a row of icon
+// Three large buttons stacked in the middle (play, more games, rate), the daily level's
+// button below them (DAILY, with today's best once there is one), a row of icon
 // buttons along the bottom (share on Facebook, on Twitter, by e-mail; music and sound
 // on/off) and the drifting background. Entering starts the background music; the
 // music and sound buttons flip the switches of CurrentGameState and show their state.
+// DAILY opens today's level (DailyChallenge) on the gameplay screen, outside the
+// sequence of levels: back and the win return here, and the win keeps the day's best.
+// The level is made when DAILY is first pressed; the button says so meanwhile and the
+// level opens once made.
 // Depends on TouchableLayerBase, Button, CCTileScroller, ScreenParts, IconsHolder,
-// CurrentGameState, SoundManager, SceneManager, ZorbelSelectLevelLayer, the bridges
-// (sk::Helper, sk::SWProfile) and the game configuration.
+// CurrentGameState, LevelProgress, DailyChallenge, SoundManager, SceneManager,
+// ZorbelSelectLevelLayer, ZorbelGameplayLayer, the bridges (sk::Helper, sk::SWProfile)
+// and the game configuration.
 #pragma once
 
 #include "CommonClasses/Ferrox/Button.h"
 #include "CommonClasses/Ferrox/CCTileScroller.h"
 #include "CommonClasses/Ferrox/TouchableLayerBase.h"
 #include "ZorbelGame/Screens/SceneBase.h"
+#include "eng/label.h"
 
 class ZorbelMainMenuLayer : public TouchableLayerBase, public ig_interface::IBtnDelegate {
 public:
@@ -19,6 +26,7 @@ public:
         kPlayTag = 1,
         kMoreGamesTag = 2,
         kRateTag = 3,
+        kDailyTag = 4,
         kFacebookTag = 13,
         kTwitterTag = 14,
         kEmailTag = 15,
@@ -39,16 +47,29 @@ public:
 
     // Shows the sound and music buttons' icons for the current switches.
     void UpdateSoundAndMusicFrames();
+    // Opens today's level, or asks for it to be made and opens it once it is.
+    void ButDailyClick();
+    // What the daily button says.
+    static constexpr const char* kDailyText = "DAILY";
+    static constexpr const char* kDailyMakingText = "MAKING TODAY'S LEVEL";
 
     ig_interface::Button* GetSoundButton() const { return soundButton_; }
     ig_interface::Button* GetMusicButton() const { return musicButton_; }
     CCTileScroller* GetBackground() const { return bgScroller_; }
+    ig_interface::Button* GetDailyButton() const { return dailyButton_; }
+    eng::TextLabel* GetDailyLabel() const { return dailyLabel_; }
 
 private:
     ZorbelMainMenuLayer() = default;
+    // The daily button's caption: DAILY and today's best, if any.
+    void UpdateDailyCaption();
+    void OpenDaily();
 
     // Children of the layer; null until the screen is entered and after it is left.
     ig_interface::Button* soundButton_ = nullptr;
     ig_interface::Button* musicButton_ = nullptr;
     CCTileScroller* bgScroller_ = nullptr;
+    ig_interface::Button* dailyButton_ = nullptr;
+    eng::TextLabel* dailyLabel_ = nullptr;
+    bool dailyWanted_ = false;  // pressed before the level was made
 };
