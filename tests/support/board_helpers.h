@@ -73,6 +73,28 @@ inline BoxIsometric* GemAt(const BoxController& board, int x, int y, int layer) 
 inline eng::Vec2 TopCentre(const BoxIsometric& box) {
     return MathIsometric::GetMeanPoint(box.GetTopFace(), 4);
 }
+
+// A point of `box`'s top face that a touch would hit `box` at on `board`: its centre,
+// or where a gem in front hides that, another point of the face (a floor tile behind a
+// tall column shows only a corner). The centre when no point of it is in sight.
+inline eng::Vec2 VisibleTopPoint(const BoxController& board, const BoxIsometric& box) {
+    const eng::Vec2 centre = TopCentre(box);
+    if (board.GetBoxByTouchPointThroughProjection(centre) == &box) return centre;
+    const eng::Vec2* face = box.GetTopFace();
+    constexpr int kSteps = 8;
+    for (int i = 1; i < kSteps; ++i)
+        for (int j = 1; j < kSteps; ++j) {
+            const float u = static_cast<float>(i) / kSteps, v = static_cast<float>(j) / kSteps;
+            // Bilinear across the quad's four corners.
+            const eng::Vec2 a{face[0].x + (face[1].x - face[0].x) * u,
+                              face[0].y + (face[1].y - face[0].y) * u};
+            const eng::Vec2 b{face[3].x + (face[2].x - face[3].x) * u,
+                              face[3].y + (face[2].y - face[3].y) * u};
+            const eng::Vec2 point{a.x + (b.x - a.x) * v, a.y + (b.y - a.y) * v};
+            if (board.GetBoxByTouchPointThroughProjection(point) == &box) return point;
+        }
+    return centre;
+}
 inline eng::Vec2 FaceMaxXCentre(const BoxIsometric& box) {
     return MathIsometric::GetMeanPoint(box.GetFaceMaxX(), 4);
 }

@@ -111,6 +111,9 @@ void ZorbelMainMenuLayer::onClickAction(ig_interface::Button* button) {
     CurrentGameState* state = CurrentGameState::Inst();
     switch (button->Tag()) {
         case kPlayTag:
+            // The player goes elsewhere: a daily level made meanwhile waits for later.
+            DailyChallenge::Inst()->ForgetListener();
+            dailyWanted_ = false;
             // Not from inside the click: the button is still finishing its own step.
             RunAction(CCCallLambda::Create(0.01f, [] {
                 SceneManager::Inst()->ReplaceSceneWithDefaultTransition(ZorbelSelectLevelLayer::GetScene());

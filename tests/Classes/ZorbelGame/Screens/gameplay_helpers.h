@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CommonClasses/Ferrox/SharedPtr.h"
+#include "ZorbelGame/Gameplay/MoveRules.h"
 #include "ZorbelGame/LuaLoader/LevelInfo.h"
 #include "ZorbelGame/Screens/ZorbelGameplayLayer.h"
 #include "board_helpers.h"
@@ -52,7 +53,7 @@ protected:
         ASSERT_NE(Play(), nullptr);
         BoxIsometric* gem = gameplaytest::GemAt(*Play(), x, y, layer);
         ASSERT_NE(gem, nullptr) << "no gem at " << x << "," << y << " layer " << layer;
-        Tap(gameplaytest::TopCentre(*gem));
+        Tap(gameplaytest::VisibleTopPoint(*Play(), *gem));
     }
     // A tap whose touch begins and ends with no frame run: what it does is done before
     // any answer of a search can arrive (answers come with a frame's tasks).
@@ -74,7 +75,16 @@ protected:
         ASSERT_NE(Play(), nullptr);
         BoxIsometric* tile = Play()->GetFloorTile({x, y});
         ASSERT_NE(tile, nullptr);
-        Tap(gameplaytest::TopCentre(*tile));
+        Tap(gameplaytest::VisibleTopPoint(*Play(), *tile));
+    }
+    // Makes `move` (of a grid without floating gems) by its two taps: the gem it takes,
+    // then the top box of the column it lands on.
+    void TapMove(const Move& move) {
+        TapGem(move.from.x, move.from.y, move.from.layer);
+        if (move.to.layer == 0)
+            TapFloor(move.to.x, move.to.y);
+        else
+            TapGem(move.to.x, move.to.y, move.to.layer - 1);
     }
 
     void WinOneMoveLevel() {

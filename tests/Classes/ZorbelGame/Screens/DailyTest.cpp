@@ -1,0 +1,150 @@
+// The daily level from the main menu: DAILY makes today's level off the main thread and
+// opens it once made, outside the sequence of levels, with its par from the solver; a
+// win keeps the day's best, which the button shows, and changes nothing of the sequence;
+// back and the win return to the menu; another day is another level.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ZorbelGame/Progress/LevelProgress.h"
+#include "ZorbelGame/Screens/DailyChallenge.h"
+#include "ZorbelGame/Screens/ZorbelGameplayLayer.h"
+#include "ZorbelGame/Screens/ZorbelMainMenuLayer.h"
+#include "gameplay_helpers.h"
+#include "puzzle/DailyLevel.h"
+#include "puzzle/Par.h"
+
+namespace {
+
+using screenstest::GameplayScreenTest;
+
+constexpr CalendarDate kDay{2025, 3, 7};
+
+class DailyTest : public GameplayScreenTest {
+protected:
+    ZorbelMainMenuLayer* Menu() { return Screen<ZorbelMainMenuLayer>(); }
+    std::string Caption() {
+        return Menu() && Menu()->GetDailyLabel() ? Menu()->GetDailyLabel()->Text() : "<no menu>";
+    }
+    // DAILY pressed, the level made and the gameplay screen on.
+    void OpenDailyFromTheMenu() {
+        Start(ZorbelMainMenuLayer::GetScene());
+        Press(Menu(), ZorbelMainMenuLayer::kDailyTag);
+        ASSERT_NE(DailyChallenge::Inst()->Worker(), nullptr);
+        DailyChallenge::Inst()->Worker()->WaitIdle();
+        Frames(screenstest::kSceneChangeFrames);
+        ASSERT_NE(Game(), nullptr) << "the daily level did not open";
+    }
+    // Plays the solver's shortest solution by taps.
+    void PlayAShortestSolution() {
+        const LevelInfo& level = *Game()->GetLevel();
+        const SolveResult solved =
+            SolveLevel(level.startGrid, level.targetGrid, level.maxLayerCount, level.sideSize);
+        ASSERT_EQ(solved.status, SolveStatus::Solved);
+        for (const Move& move : solved.moves) TapMove(move);
+    }
+};
+
+TEST_F(DailyTest, DailyMakesTodaysLevelAndOpensItWithTheSolversPar) {
+    ASSERT_TRUE(DailyChallenge::Inst()->SetToday(kDay));
+    Start(ZorbelMainMenuLayer::GetScene());
+    EXPECT_EQ(Caption(), "DAILY");
+    EXPECT_EQ(DailyChallenge::Inst()->Worker(), nullptr) << "nothing is made before DAILY is pressed";
+    Press(Menu(), ZorbelMainMenuLayer::kDailyTag);
+    EXPECT_EQ(Caption(), ZorbelMainMenuLayer::kDailyMakingText);
+    DailyChallenge::Inst()->Worker()->WaitIdle();
+    Frames(screenstest::kSceneChangeFrames);
+    ASSERT_NE(Game(), nullptr);
+
+    const auto expected = MakeDailyLevel(kDay);
+    ASSERT_TRUE(expected);
+    const LevelInfo& level = *Game()->GetLevel();
+    EXPECT_TRUE(level.startGrid.IsEqualTo(expected->start));
+    EXPECT_TRUE(level.targetGrid.IsEqualTo(expected->target));
+    EXPECT_EQ(level.fileName, "daily-2025-03-07.lvl");
+    EXPECT_EQ(Game()->GetLevelLabel()->Text(), "DAILY");
+    ASSERT_EQ(TraceOf("daily").size(), 1u);
+    EXPECT_NE(
+        TraceOf("daily")[0].find("\"date\":\"2025-03-07\",\"par\":" + std::to_string(expected->par) +
+                                 ",\"two\":" + std::to_string(expected->stars.two) + ",\"fingerprint\":\"" +
+                                 FingerprintText(LevelFingerprint(expected->start, expected->target,
+                                                                  expected->maxLayerCount, expected->side)) +
+                                 "\""),
+        std::string::npos)
+        << TraceOf("daily")[0];
+    // The screen's own search gives the same par: the level is no guess.
+    WaitForSearches();
+    EXPECT_EQ(Game()->GetPar(), expected->par);
+    EXPECT_EQ(Game()->GetStarLimits(), expected->stars);
+}
+
+TEST_F(DailyTest, AWinKeepsTheDaysBestShownOnTheButtonAndLeavesTheSequenceAlone) {
+    ASSERT_TRUE(DailyChallenge::Inst()->SetToday(kDay));
+    SeedProgress(1, 2, 200);
+    OpenDailyFromTheMenu();
+    WaitForSearches();
+    const int par = *Game()->GetPar();
+    trace.clear();
+    PlayAShortestSolution();
+    ASSERT_EQ(TraceOf("win").size(), 1u);
+    EXPECT_NE(TraceOf("win")[0].find("\"moves\":" + std::to_string(par) + ",\"par\":" + std::to_string(par) +
+                                     ",\"stars\":3"),
+              std::string::npos)
+        << TraceOf("win")[0];
+    EXPECT_EQ(LevelProgress::Inst()->GetDailyBest(kDay), (LevelResult{par, 3}));
+    EXPECT_EQ(TraceOf("daily_best").size(), 1u);
+    EXPECT_TRUE(TraceOf("progress").empty());
+    EXPECT_EQ(LevelProgress::Inst()->GetUnlockedLevelIndex(), 2);
+    EXPECT_EQ(LevelProgress::Inst()->GetTotalScore(), 200);
+    EXPECT_EQ(Game()->GetOverlay(), nullptr) << "no level-complete panel: the menu comes back";
+
+    Frames(kOverlayFrames + screenstest::kSceneChangeFrames);
+    ASSERT_NE(Menu(), nullptr) << "the win returns to the menu";
+    EXPECT_EQ(Caption(), "DAILY - BEST " + std::to_string(par));
+    // Kept in the store: a later run reads it back.
+    LevelProgress::Inst()->Reload();
+    EXPECT_EQ(eng::Store::Inst().GetInt(LevelProgress::DailyBestMovesKey(kDay), 0), par);
+
+    // The level is kept while the process runs: DAILY opens it again at once.
+    Press(Menu(), ZorbelMainMenuLayer::kDailyTag);
+    Frames(screenstest::kSceneChangeFrames);
+    ASSERT_NE(Game(), nullptr);
+    EXPECT_EQ(TraceOf("daily").size(), 0u) << "made once";
+    Press(Game(), ZorbelGameplayLayer::kBackTag);
+    Frames(screenstest::kSceneChangeFrames);
+    EXPECT_NE(Menu(), nullptr) << "back returns to the menu";
+}
+
+TEST_F(DailyTest, TheNextDayIsAnotherLevelWithABestOfItsOwn) {
+    ASSERT_TRUE(DailyChallenge::Inst()->SetToday(kDay));
+    ASSERT_TRUE(LevelProgress::Inst()->RecordDailyWin(kDay, {30, 2}));
+    OpenDailyFromTheMenu();
+    const LevelArray3D first = Game()->GetLevel()->startGrid;
+
+    ASSERT_TRUE(DailyChallenge::Inst()->SetToday(NextDay(kDay)));
+    Start(ZorbelMainMenuLayer::GetScene());
+    EXPECT_EQ(Caption(), "DAILY") << "no best yet on the new day";
+    EXPECT_EQ(DailyChallenge::Inst()->Level(), nullptr) << "yesterday's level is not today's";
+    Press(Menu(), ZorbelMainMenuLayer::kDailyTag);
+    DailyChallenge::Inst()->Worker()->WaitIdle();
+    Frames(screenstest::kSceneChangeFrames);
+    ASSERT_NE(Game(), nullptr);
+    EXPECT_FALSE(Game()->GetLevel()->startGrid.IsEqualTo(first));
+    EXPECT_EQ(Game()->GetLevel()->fileName, "daily-2025-03-08.lvl");
+    EXPECT_EQ(LevelProgress::Inst()->GetDailyBest(kDay), (LevelResult{30, 2}));
+}
+
+TEST_F(DailyTest, LeavingTheMenuWhileTheLevelIsMadeOpensNothing) {
+    ASSERT_TRUE(DailyChallenge::Inst()->SetToday(kDay));
+    Start(ZorbelMainMenuLayer::GetScene());
+    Press(Menu(), ZorbelMainMenuLayer::kDailyTag);
+    Press(Menu(), ZorbelMainMenuLayer::kPlayTag);
+    DailyChallenge::Inst()->Worker()->WaitIdle();
+    Frames(screenstest::kSceneChangeFrames);
+    EXPECT_NE(Screen<ZorbelSelectLevelLayer>(), nullptr) << "the player went on to level selection";
+    EXPECT_NE(DailyChallenge::Inst()->Level(), nullptr) << "and the level is made for later";
+    EXPECT_TRUE(TraceOf("scene").back().find("ZorbelSelectLevelLayer") != std::string::npos)
+        << TraceOf("scene").back();
+}
+
+}  // namespace
