@@ -13,6 +13,8 @@
 
 #include "app/ProgramOptions.h"
 #include "png_pixels.h"
+#include "puzzle/DailyLevel.h"
+#include "puzzle/Par.h"
 #include "temp_dir.h"
 #include "tool_run.h"
 
@@ -47,8 +49,13 @@ TEST(ProgramOptions, ReadsEveryOption) {
     EXPECT_EQ(level.levelFile, "my level.lvl");
     EXPECT_FALSE(level.editor);
 
+    ProgramOptions dated;
+    ASSERT_TRUE(ParseProgramOptions({"--date", "2024-02-29"}, dated, error)) << error;
+    EXPECT_EQ(dated.date, (CalendarDate{2024, 2, 29}));
+
     ProgramOptions defaults;
     ASSERT_TRUE(ParseProgramOptions({}, defaults, error));
+    EXPECT_FALSE(defaults.date.has_value());
     EXPECT_EQ(defaults.levelFile, "");
     EXPECT_EQ(defaults.width, 1136);
     EXPECT_EQ(defaults.height, 640);
@@ -77,6 +84,9 @@ TEST(ProgramOptions, RefusesWhatIsNotAnOption) {
         {{"--script", ""}, "--script needs a value"},
         {{"--headless", "--trace"}, "--trace needs a value"},
         {{"--level"}, "--level needs a value"},
+        {{"--date"}, "--date needs a value"},
+        {{"--date", "2025-02-30"}, "--date takes a day as YYYY-MM-DD"},
+        {{"--date", "7 March"}, "--date takes a day as YYYY-MM-DD"},
         {{"--editor", "--level", "a.lvl"}, "--editor and --level each choose the first screen"},
         {{"--level", "a.lvl", "--editor"}, "--editor and --level each choose the first screen"},
     };
@@ -475,6 +485,36 @@ TEST_F(VarnothProgramTest, AReadOnlyDataFolderShowsItsProgressAndSaysOnceThatNot
     for (const Line& line : Of("services"))
         level3 = level3 || line.Has("\"level_started\",\"level\":\"GlobalWorld_level3\"");
     EXPECT_TRUE(level3) << "level 3 is open, as the store holds";
+}
+
+TEST_F(VarnothProgramTest, TheDailyLevelIsTheSameInEveryRunOfADayAndAnotherTheNextDay) {
+    // The "daily" line of a run: the day, par, two-star limit and fingerprint.
+    auto daily = [this](const std::string& date) {
+        std::filesystem::remove_all(dir / "data");
+        ToolRun run = Play(std::string(VARNOTH_SCRIPTS) + "/daily_level.txt", {"--date", date});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(ScreensEntered(), (std::vector<std::string>{"ZorbelMainMenuLayer", "ZorbelGameplayLayer"}));
+        const std::vector<Line> lines = Of("daily");
+        EXPECT_EQ(lines.size(), 1u);
+        if (lines.empty()) return std::string();
+        const std::string& text = lines[0].text;
+        return text.substr(text.find("\"date\""));
+    };
+    const std::string first = daily("2025-03-07");
+    EXPECT_EQ(daily("2025-03-07"), first);
+    const std::string next = daily("2025-03-08");
+    EXPECT_NE(next.substr(next.find("\"fingerprint\"")), first.substr(first.find("\"fingerprint\"")));
+
+    // What the game made is the day's level, and its par the solver's.
+    const auto level = MakeDailyLevel({2025, 3, 7});
+    ASSERT_TRUE(level);
+    const SolveResult solved = SolveLevel(level->start, level->target, level->maxLayerCount, level->side);
+    ASSERT_EQ(solved.status, SolveStatus::Solved);
+    EXPECT_EQ(first, "\"date\":\"2025-03-07\",\"par\":" + std::to_string(solved.moves.size()) +
+                         ",\"two\":" + std::to_string(level->stars.two) + ",\"fingerprint\":\"" +
+                         FingerprintText(LevelFingerprint(level->start, level->target, level->maxLayerCount,
+                                                          level->side)) +
+                         "\"}");
 }
 
 TEST_F(VarnothProgramTest, ASlipTakenBackAndAWinAtParEarnThreeStarsThatTheNextRunShows) {
