@@ -41,7 +41,8 @@ extern const char* const kMeasuresHelp =
 
 namespace {
 
-const char* const kStatsUsage = "stats FILE... [--max-states N] [--seed S] [--runs N] [--trap-states N]";
+const char* const kStatsUsage =
+    "stats FILE... [--quick] [--max-states N] [--seed S] [--runs N] [--trap-states N]";
 
 // "12.5%", or "-" for a share that could not be measured.
 std::string Percent(double share) {
@@ -66,7 +67,8 @@ int RunStats(const CommandArgs& args) {
     if (std::find(args.begin(), args.end(), "--help") != args.end()) {
         std::printf("usage: varnoth-levels %s\n\n%s", kStatsUsage, kMeasuresHelp);
         std::printf(
-            "\n  --trap-states N   the boards the searches behind opt and trap may look at (default\n"
+            "\n  --quick           leave out opt and trap, the two measures that search (\"-\")\n"
+            "  --trap-states N   the boards the searches behind opt and trap may look at (default\n"
             "                    5000000); past them they print unknown\n"
             "\nExit status: 0 all measured, 1 a refused file or no solution, 2 bad arguments, 3 a\n"
             "search ran out of its budget.\n");
@@ -76,8 +78,10 @@ int RunStats(const CommandArgs& args) {
     std::uint64_t seed = options.seed;
     std::uint64_t runs = static_cast<std::uint64_t>(options.runs);
     std::vector<std::string> files;
+    bool quick = false;
     const std::string problem = ParseArguments(args,
-                                               {{"--max-states", &options.solve.maxStates, 1, 4'000'000'000u},
+                                               {{"--quick", nullptr, 0, 0, &quick},
+                                                {"--max-states", &options.solve.maxStates, 1, 4'000'000'000u},
                                                 {"--seed", &seed, 0, 0xffffffffu},
                                                 {"--runs", &runs, 1, 100'000},
                                                 {"--trap-states", &options.trapStates, 1, 100'000'000}},
@@ -85,6 +89,8 @@ int RunStats(const CommandArgs& args) {
     if (!problem.empty()) return BadArguments("stats: " + problem);
     if (files.empty()) return BadArguments("stats: no FILE given");
     options.seed = static_cast<std::uint32_t>(seed);
+    options.optimalShare = !quick;
+    options.trap = !quick;
     options.runs = static_cast<int>(runs);
 
     size_t width = 4;

@@ -12,6 +12,7 @@
 #include "ZorbelGame/Screens/ZorbelGameplayLayer.h"
 #include "dense_board.h"
 #include "gameplay_helpers.h"
+#include "puzzle/Solver.h"
 
 namespace {
 
@@ -145,8 +146,13 @@ TEST_F(PlayingTest, AShippedLevelShowsItsParFromTheBuildsTableAtOnce) {
     EXPECT_EQ(Text(Game()->GetParLabel()), "PAR 3");
     EXPECT_TRUE(Game()->GetParLabel()->Visible());
     EXPECT_EQ(Game()->GetParSolver(), nullptr) << "no search for a level the table knows";
-    Open(Shipped(19));
-    EXPECT_EQ(Game()->GetPar(), 40);
+    const auto last = Shipped(19);
+    Open(last);
+    const SolveResult solved =
+        SolveLevel(last->startGrid, last->targetGrid, last->maxLayerCount, last->sideSize);
+    ASSERT_EQ(solved.status, SolveStatus::Solved);
+    EXPECT_EQ(Game()->GetPar(), static_cast<int>(solved.moves.size()));
+    EXPECT_EQ(Game()->GetParSolver(), nullptr);
     EXPECT_EQ(Text(Game()->GetLevelLabel()), "LEVEL 20");
 }
 

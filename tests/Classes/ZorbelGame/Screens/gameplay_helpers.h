@@ -78,14 +78,28 @@ protected:
         Tap(gameplaytest::VisibleTopPoint(*Play(), *tile));
     }
     // Makes `move` (of a grid without floating gems) by its two taps: the gem it takes,
-    // then the top box of the column it lands on.
+    // then the top box of the column it lands on; the boards turn a quarter first while
+    // taller columns hide either box, as a player would turn them.
     void TapMove(const Move& move) {
+        auto box = [this](int x, int y, int layer) {
+            return layer < 0 ? Play()->GetFloorTile({x, y}) : gameplaytest::GemAt(*Play(), x, y, layer);
+        };
+        for (int turns = 0; turns < 4; ++turns) {
+            BoxIsometric* from = box(move.from.x, move.from.y, move.from.layer);
+            BoxIsometric* to = box(move.to.x, move.to.y, move.to.layer - 1);
+            if (!from || !to) break;
+            if (gameplaytest::VisiblePoint(*Play(), *from) && gameplaytest::VisiblePoint(*Play(), *to)) break;
+            Game()->ButRotateClick(1);
+            Frames(kTurnFrames);
+        }
         TapGem(move.from.x, move.from.y, move.from.layer);
         if (move.to.layer == 0)
             TapFloor(move.to.x, move.to.y);
         else
             TapGem(move.to.x, move.to.y, move.to.layer - 1);
     }
+    // Long enough for a quarter turn of the boards to end.
+    static constexpr int kTurnFrames = 40;
 
     void WinOneMoveLevel() {
         TapGem(0, 0, 0);
