@@ -37,20 +37,8 @@ std::optional<int> MedianOf(const LevelInfo& level, int par) {
 
 class StarsTest : public GameplayScreenTest {
 protected:
-    // The built asset tree with the par table replaced by `table`: everything else links to it.
-    void UseParTable(const std::string& table) {
-        const fs::path built = fs::path(VARNOTH_BINARY_DIR) / "assets";
-        for (const auto& entry : fs::directory_iterator(built))
-            if (entry.path().filename() != "levels")
-                fs::create_symlink(entry.path(), fs::path(assets_.path()) / entry.path().filename());
-        fs::create_directories(fs::path(assets_.path()) / "levels");
-        for (const auto& entry : fs::directory_iterator(built / "levels"))
-            if (entry.path().extension() == ".lvl")
-                fs::create_symlink(entry.path(),
-                                   fs::path(assets_.path()) / "levels" / entry.path().filename());
-        assets_.Write("levels/par.txt", table);
-        eng::Files::Inst().SetSearchPaths({assets_.path()});
-    }
+    // The built asset tree with the par table replaced by `table`.
+    void UseParTable(const std::string& table) { UseAssetsWithParTable(assets_, table.c_str()); }
     void TearDown() override {
         eng::Files::Inst().SetSearchPaths({"assets"});
         GameplayScreenTest::TearDown();
@@ -78,12 +66,7 @@ protected:
         const PlayedGame game = PlayLevel(board, Player::Greedy, 100, unused);
         ASSERT_TRUE(game.finished);
         for (const ColumnStep& step : game.made) {
-            const int side = level.sideSize;
-            TapGem(step.from / side, step.from % side, board.Height(step.from) - 1);
-            if (board.Height(step.to) == 0)
-                TapFloor(step.to / side, step.to % side);
-            else
-                TapGem(step.to / side, step.to % side, board.Height(step.to) - 1);
+            TapMove(board.ToMove(step));
             board.Make(step);
         }
     }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "ZorbelGame/Screens/ZorbelGameplayLayer.h"
 #include "board_helpers.h"
 #include "screens_fixture.h"
+#include "temp_dir.h"
 
 namespace screenstest {
 
@@ -98,6 +100,23 @@ protected:
         else
             TapGem(move.to.x, move.to.y, move.to.layer - 1);
     }
+    // Makes `assets` the built asset tree with the par table `table` in it (none when
+    // null): everything else links to the build's, and the engine looks there.
+    static void UseAssetsWithParTable(testsupport::TempDir& assets, const char* table) {
+        namespace fs = std::filesystem;
+        const fs::path built = fs::path(VARNOTH_BINARY_DIR) / "assets";
+        for (const auto& entry : fs::directory_iterator(built))
+            if (entry.path().filename() != "levels")
+                fs::create_symlink(entry.path(), fs::path(assets.path()) / entry.path().filename());
+        fs::create_directories(fs::path(assets.path()) / "levels");
+        for (const auto& entry : fs::directory_iterator(built / "levels"))
+            if (entry.path().extension() == ".lvl")
+                fs::create_symlink(entry.path(),
+                                   fs::path(assets.path()) / "levels" / entry.path().filename());
+        if (table) assets.Write("levels/par.txt", table);
+        eng::Files::Inst().SetSearchPaths({assets.path()});
+    }
+
     // Long enough for a quarter turn of the boards to end.
     static constexpr int kTurnFrames = 40;
 
