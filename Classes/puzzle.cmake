@@ -2,10 +2,17 @@
 # alone (puzzle/): one game with its history and undo (PlaySession), shortest solutions
 # (Solver) and a worker thread for them (BackgroundSolver), par and stars (Par), what keeps
 # a level from being played before any search (LevelCheck); players who do not plan
-# (Players), the difficulty measures taken with them (Difficulty) and the generator of
-# start grids that aims at them (LevelGenerator). The board, the game's par and hints, the
-# level editor, the level tool, the tests and the benchmarks share it.
-add_library(varnoth_puzzle puzzle/PlaySession.cpp puzzle/Solver.cpp puzzle/BackgroundSolver.cpp
+# (Players), the difficulty measures taken with them (Difficulty), the generator of start
+# grids that aims at them (LevelGenerator) and the daily level (DailyLevel). The board, the
+# game's par and hints, the level editor, the level tool, the tests and the benchmarks
+# share it.
+# A page has one thread: the web build's solver searches on it (web/).
+if(EMSCRIPTEN)
+  set(solver_worker ${PROJECT_SOURCE_DIR}/web/BackgroundSolverInline.cpp)
+else()
+  set(solver_worker puzzle/BackgroundSolver.cpp)
+endif()
+add_library(varnoth_puzzle puzzle/PlaySession.cpp puzzle/Solver.cpp ${solver_worker}
   puzzle/LevelCheck.cpp puzzle/Par.cpp puzzle/Players.cpp puzzle/Difficulty.cpp puzzle/LevelGenerator.cpp
   puzzle/DailyLevel.cpp)
 target_include_directories(varnoth_puzzle PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

@@ -51,7 +51,17 @@ public:
     // (its cancel flag is the solver's own and is replaced); `done` runs on the main
     // thread with the answer.
     void Start(const LevelArray3D& start, const LevelArray3D& target, int maxLayerCount, int side,
-               SolveOptions options, Done done);
+               SolveOptions options, Done done) {
+        auto result = std::make_shared<SolveResult>();
+        StartWork(
+            [result, start, target, maxLayerCount, side, options](const std::atomic<bool>& cancel) mutable {
+                options.cancel = &cancel;
+                *result = SolveLevel(start, target, maxLayerCount, side, options);
+            },
+            [result, done = std::move(done)] {
+                if (done) done(*result);
+            });
+    }
     // Runs `work` on the worker (it should return soon once `cancel` is set), then
     // `delivered` on the main thread: what work leaves for it is its own to share, since
     // the delivery happens after the work in every thread's eyes.

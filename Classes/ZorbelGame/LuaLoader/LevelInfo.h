@@ -41,20 +41,31 @@ public:
     // Appends level1.lvl .. level20.lvl; does not clear `names` first.
     static void GetLevelNames(std::vector<std::string>& names);
 
+    // What a load found, for a caller that must say it: why the file was refused (one
+    // line, empty when it loaded) and what was read otherwise than written (rows cut or
+    // padded, fractions dropped), one line each.
+    struct LoadReport {
+        std::string error;
+        std::vector<std::string> warnings;
+    };
+
     // Loads "levels/" + fileName, found through the engine's search paths.
-    bool LoadFrom(const std::string& fileName, int levelIndex);
+    bool LoadFrom(const std::string& fileName, int levelIndex, LoadReport* report = nullptr);
     // Loads the file at `fullPath` (any path); fileName and levelIndex go into the record.
     // Refuses (false, record unchanged, one ERROR line starting "Error loading file "
-    // and the name): a file that does not load; MaxLayerCount or SideSize below 0 or
-    // above the caps; a row that is not a table, holds something other than a number
-    // or has more entries than a data-file array may; a value outside 0..7. Rows
-    // longer or shorter than SideSize are cut or padded with zeros, with one warning
-    // for the file; a missing or empty row is SideSize zeros. A size or cell that is
-    // not a whole number loses its fraction (NaN becomes 0), with a warning. The
-    // working-grid choice is kept.
-    bool LoadFromPath(const std::string& fullPath, const std::string& fileName, int levelIndex);
+    // and the name, then the reason): a file that does not load (Lua's message, or the
+    // sandbox's reason); MaxLayerCount or SideSize that is not a number (a string, NaN,
+    // an infinity), below 0 or above the caps; a row that is not a table, holds
+    // something other than a number or has more entries than a data-file array may; a
+    // value outside 0..7. Rows longer or shorter than SideSize are cut or padded with
+    // zeros, with one warning for the file; a missing or empty row is SideSize zeros.
+    // A size or cell that is not a whole number loses its fraction (NaN cells become 0),
+    // with a warning. Warnings are logged too. The working-grid choice is kept.
+    bool LoadFromPath(const std::string& fullPath, const std::string& fileName, int levelIndex,
+                      LoadReport* report = nullptr);
     // The same for the text of a level file, as if read from a file called fileName.
-    bool LoadFromText(const std::string& text, const std::string& fileName, int levelIndex);
+    bool LoadFromText(const std::string& text, const std::string& fileName, int levelIndex,
+                      LoadReport* report = nullptr);
 
     // Writes ToText() to the writable folder + fileName (crash-safe); true on success.
     bool SaveTo(const std::string& fileName) const;
@@ -77,5 +88,6 @@ public:
 
 private:
     // Reads the sizes and both grids from a loaded file and installs them, or refuses.
-    bool Install(const LuaStateContext& context, const std::string& fileName, int levelIndex);
+    bool Install(const LuaStateContext& context, const std::string& fileName, int levelIndex,
+                 LoadReport* report);
 };
