@@ -214,3 +214,17 @@ int StarsForWin(int moves, const StarLimits& limits, bool hintUsed) {
 int StarsForWin(int moves, int par, bool hintUsed) {
     return StarsForWin(moves, StarLimitsFor(par, std::nullopt), hintUsed);
 }
+
+std::optional<int> MostMovesForStars(int stars, const StarLimits& limits) {
+    if (limits.three < 0 || limits.two < limits.three || stars < 1 || stars > kMaxStars) return std::nullopt;
+    // Stars never grow with more moves, so the answer is the last count before they
+    // drop below `stars`, looked for up to far past any limit.
+    const int farthest = limits.two * 4 + 64;
+    if (StarsForWin(farthest, limits, false) >= stars) return std::nullopt;  // any win
+    std::optional<int> most;
+    for (int moves = 0; moves <= farthest; ++moves) {
+        if (StarsForWin(moves, limits, false) < stars) break;
+        most = moves;
+    }
+    return most;
+}

@@ -90,3 +90,8 @@ int StarsForWin(int moves, const StarLimits& limits, bool hintUsed);
 // The same with the limits of a level whose median greedy result is not known.
 int StarsForWin(int moves, int par, bool hintUsed);
 inline constexpr int kMaxStars = 3;
+// What a win needs for `stars` under `limits`, read from StarsForWin itself: the most
+// moves that still earn that many stars without a hint, or none when any number of
+// moves does (one star: any win) or no number does. For the level-complete panel, which
+// says what each star needs.
+std::optional<int> MostMovesForStars(int stars, const StarLimits& limits);

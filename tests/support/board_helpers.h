@@ -54,6 +54,21 @@ inline MemoryManagement::shared_ptr<LevelInfo> ShippedLevel(int index) {
     return level;
 }
 
+// Level `index` (0-based) as it first shipped, before levels 3 to 20 were remade to a
+// curve of difficulty (tests/tools/levels/reference_levels), for tests whose moves and
+// views were chosen on those boards: level 20's tall middle columns, level 3's moves.
+// For test binaries, which know the source tree (benchmarks share this header).
+#ifdef VARNOTH_SOURCE_DIR
+inline MemoryManagement::shared_ptr<LevelInfo> FirstShippedLevel(int index) {
+    const std::string name = "level" + std::to_string(index + 1) + ".lvl";
+    MemoryManagement::shared_ptr<LevelInfo> level(new LevelInfo);
+    EXPECT_TRUE(level->LoadFromPath(
+        std::string(VARNOTH_SOURCE_DIR) + "/tests/tools/levels/reference_levels/" + name, name, index))
+        << name;
+    return level;
+}
+#endif
+
 inline eng::Held<BoxController> MakeBoard(const MemoryManagement::shared_ptr<LevelInfo>& level,
                                           eng::Vec2 centre, float size, bool gray = false) {
     eng::Held<BoxController> board(BoxController::Create(nullptr, gray));

@@ -13,8 +13,11 @@
 //
 // Beside them, for each level won, the best the player has done there: the fewest
 // moves of any win and the most stars of any win. A store written before these were
-// kept simply has no result for any level yet. The daily level's best is kept the same
-// way, per date, under keys of its own; a win of it changes nothing else.
+// kept simply has no result for any level yet. And for each level, whether a hint was
+// shown since its last win: the next win earns one star at most, however the player
+// left the level and came back in between (that win clears it). The daily level's best
+// is kept the same way, per date, under keys of its own; a win of it changes nothing
+// else.
 //
 // Values read back from a damaged or edited store are brought into range with a
 // warning rather than trusted: a level index below 0 or above the level count would
@@ -49,6 +52,9 @@ struct LevelResult {
 // `best` with the win `result` taken in: fewer moves or more stars (up to kMaxStars)
 // replace the old; a worse result, or 0 of a kind, never does.
 LevelResult BetterResult(const LevelResult& best, const LevelResult& result);
+// Whether the win `result` beats an earlier best `before` (the panel's "NEW BEST!"):
+// there was a win before, and this one takes fewer moves or earns more stars.
+bool IsNewBest(const LevelResult& before, const LevelResult& result);
 
 class LevelProgress : public sk::AdsObserver {
 public:
@@ -64,6 +70,8 @@ public:
     // "progress.best_moves.level1", "progress.best_stars.level1".
     static std::string BestMovesKey(int levelIndex);
     static std::string BestStarsKey(int levelIndex);
+    // "progress.hint_used.level1": 1 from a hint until the level's next win.
+    static std::string HintUsedKey(int levelIndex);
     // The daily level's best of a day, after the date: "daily.best_moves.2025-03-07",
     // "daily.best_stars.2025-03-07".
     static std::string DailyBestMovesKey(const CalendarDate& date);
@@ -94,6 +102,11 @@ public:
     bool RecordWin(int levelIndex, LevelResult result = {});
     // The best result of a level; none for an index outside the levels.
     LevelResult GetBestResult(int levelIndex) const;
+    // A hint was shown on the level: kept (one commit) until its next win, which
+    // RecordWin judges with it and which clears it. False when the store refused it;
+    // the game then caps the win in this visit alone.
+    bool MarkHintUsed(int levelIndex);
+    bool HintUsed(int levelIndex) const;
 
     // A win of the daily level of `date`: the day's best with `result` taken in, in one
     // commit, and one "daily_best" trace line with the date and the best. False for a
@@ -158,5 +171,6 @@ private:
     int unlockedLevelIndex_ = 0;
     int totalScore_ = 0;
     std::vector<LevelResult> best_;  // one per level
+    std::vector<bool> hintUsed_;     // one per level
     QFunction<void()> rewardSound_;
 };

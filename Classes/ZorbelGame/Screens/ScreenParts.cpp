@@ -9,7 +9,10 @@
 #include "CommonClasses/CorePlatform/InputHelper.h"
 #include "CommonClasses/CorePlatform/SpriteHelper.h"
 #include "CommonClasses/CorePlatform/StringHelper.h"
+#include "Utility/TextureHelper.h"
+#include "ZorbelGame/Gameplay/BoardMotion.h"
 #include "ZorbelGame/Gameplay/IconsHolder.h"
+#include "ZorbelGame/Progress/CurrentGameState.h"
 #include "eng/runtime.h"
 #include "puzzle/Par.h"
 
@@ -149,6 +152,12 @@ ig_interface::Button* AddWideButton(eng::Node* parent, ig_interface::IBtnDelegat
     if (label) *label = caption;
     return AddButton(parent, ig_interface::Button::MakeButtonWithNodes(face, nullptr, delegate, ""), position,
                      kBaseButtonScale * kWideButtonScale, tag);
+}
+
+void ApplySettings() {
+    const CurrentGameState* state = CurrentGameState::Inst();
+    BoardMotion::SetReduced(state->IsReducedMotion());
+    TextureHelper::Inst()->SetHighContrast(state->IsHighContrast());
 }
 
 BackgroundSolver::MainThread SolverMainThread() {

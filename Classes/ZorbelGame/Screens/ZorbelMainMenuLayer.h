@@ -5,20 +5,24 @@
 // on/off) and the drifting background. Entering starts the background music; the
 // music and sound buttons flip the switches of CurrentGameState and show their state.
 // DAILY opens today's level (DailyChallenge) on the gameplay screen, outside the
-// sequence of levels: back and the win return here, and the win keeps the day's best.
+// sequence of levels: back and the win's panel return here, and the win keeps the day's
+// best.
 // The level is made when DAILY is first pressed; the button says so meanwhile and the
 // level opens once made.
 // Depends on TouchableLayerBase, Button, CCTileScroller, ScreenParts, IconsHolder,
 // CurrentGameState, LevelProgress, DailyChallenge, SoundManager, SceneManager,
-// ZorbelSelectLevelLayer, ZorbelGameplayLayer, the bridges (sk::Helper, sk::SWProfile)
-// and the game configuration.
+// ZorbelSelectLevelLayer, ZorbelGameplayLayer, the bridges (sk::Helper, sk::SWProfile),
+// the game configuration and the engine's keys. Return or Space (a pad's A) plays, as
+// the play button does, so a keyboard or a pad alone gets to the levels.
 #pragma once
 
 #include "CommonClasses/Ferrox/Button.h"
 #include "CommonClasses/Ferrox/CCTileScroller.h"
 #include "CommonClasses/Ferrox/TouchableLayerBase.h"
 #include "ZorbelGame/Screens/SceneBase.h"
+#include "eng/keys.h"
 #include "eng/label.h"
+#include "eng/runtime.h"
 
 class ZorbelMainMenuLayer : public TouchableLayerBase, public ig_interface::IBtnDelegate {
 public:
@@ -45,6 +49,8 @@ public:
     void onTouch(ig_interface::Button* button, const ig_interface::TouchEvent& event) override;
     void onClickAction(ig_interface::Button* button) override;
 
+    // Return and Space play.
+    void OnKeyPressed(const eng::KeyPress& press);
     // Shows the sound and music buttons' icons for the current switches.
     void UpdateSoundAndMusicFrames();
     // Opens today's level, or asks for it to be made and opens it once it is.
@@ -72,4 +78,5 @@ private:
     ig_interface::Button* dailyButton_ = nullptr;
     eng::TextLabel* dailyLabel_ = nullptr;
     bool dailyWanted_ = false;  // pressed before the level was made
+    eng::Runtime::KeyHandlerId keyHandler_ = 0;
 };

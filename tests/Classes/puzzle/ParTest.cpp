@@ -64,6 +64,41 @@ TEST(Stars, TwoForAWinNoWorseThanTheMedianGreedyGameWithTwoMovesOfRoomAtLeast) {
         EXPECT_EQ(StarsForWin(w.moves, StarLimits{20, 26}, w.hint), w.stars) << w.moves << " " << w.hint;
 }
 
+// What the panel says each star needs comes from the rule itself: the most moves that
+// still earn that many stars, and any win for one.
+TEST(Stars, WhatEachStarNeedsIsTheLastMoveCountTheRuleStillRewards) {
+    struct Case {
+        int stars;
+        StarLimits limits;
+        std::optional<int> most;
+    } cases[] = {
+        {3, StarLimitsFor(3, std::nullopt), 3},
+        {2, StarLimitsFor(3, std::nullopt), 5},
+        {1, StarLimitsFor(3, std::nullopt), std::nullopt},
+        {3, StarLimitsFor(8, std::nullopt), 8},
+        {2, StarLimitsFor(8, std::nullopt), 10},
+        {2, StarLimitsFor(9, std::nullopt), 12},
+        {2, StarLimitsFor(40, std::nullopt), 50},
+        {3, StarLimitsFor(0, std::nullopt), 0},
+        {2, StarLimitsFor(0, std::nullopt), 2},
+        {3, StarLimitsFor(20, 31), 20},  // the level's median greedy game sets the two-star limit
+        {2, StarLimitsFor(20, 31), 31},
+        {2, StarLimitsFor(20, 21), 22},  // and never less than two moves of room
+        {0, StarLimitsFor(3, std::nullopt), std::nullopt},
+        {4, StarLimitsFor(3, std::nullopt), std::nullopt},
+        {3, StarLimits{-1, 1}, std::nullopt},
+        {3, StarLimits{5, 4}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MostMovesForStars(c.stars, c.limits), c.most)
+            << c.stars << " stars, limits " << c.limits.three << " " << c.limits.two;
+        if (!c.most) continue;
+        // Checked against the rule: that many moves earn the stars, one more does not.
+        EXPECT_GE(StarsForWin(*c.most, c.limits, false), c.stars);
+        EXPECT_LT(StarsForWin(*c.most + 1, c.limits, false), c.stars);
+    }
+}
+
 constexpr const char* kTable =
     "# a comment\n"
     "level1.lvl 3 5b82aca112209523\n"

@@ -1,13 +1,16 @@
 // The daily level from the main menu: DAILY makes today's level off the main thread and
 // opens it once made, outside the sequence of levels, with its par from the solver; a
 // win keeps the day's best, which the button shows, and changes nothing of the sequence;
-// back and the win return to the menu; another day is another level.
+// the win's panel says what each star needs on that level and marks a better win, RETRY
+// plays it again and the menu button, like back, returns to the menu; another day is
+// another level.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "ZorbelGame/Progress/LevelProgress.h"
 #include "ZorbelGame/Screens/DailyChallenge.h"
+#include "ZorbelGame/Screens/GameplayWinLayer.h"
 #include "ZorbelGame/Screens/ZorbelGameplayLayer.h"
 #include "ZorbelGame/Screens/ZorbelMainMenuLayer.h"
 #include "gameplay_helpers.h"
@@ -35,14 +38,22 @@ protected:
         Frames(screenstest::kSceneChangeFrames);
         ASSERT_NE(Game(), nullptr) << "the daily level did not open";
     }
-    // Plays the solver's shortest solution by taps.
-    void PlayAShortestSolution() {
+    // Plays the solver's shortest solution by taps; with `detour`, its first move is
+    // made and taken back by a move first (two moves over par).
+    void PlayAShortestSolution(bool detour = false) {
         const LevelInfo& level = *Game()->GetLevel();
         const SolveResult solved =
             SolveLevel(level.startGrid, level.targetGrid, level.maxLayerCount, level.sideSize);
         ASSERT_EQ(solved.status, SolveStatus::Solved);
+        if (detour) {
+            const Move first = solved.moves.front();
+            TapMove(first);
+            TapMove({first.to, first.from});
+            ASSERT_EQ(Game()->GetMoveCount(), 2);
+        }
         for (const Move& move : solved.moves) TapMove(move);
     }
+    static std::string Text(const eng::TextLabel* label) { return label ? label->Text() : "<none>"; }
 };
 
 TEST_F(DailyTest, DailyMakesTodaysLevelAndOpensItWithTheSolversPar) {
@@ -96,10 +107,25 @@ TEST_F(DailyTest, AWinKeepsTheDaysBestShownOnTheButtonAndLeavesTheSequenceAlone)
     EXPECT_TRUE(TraceOf("progress").empty());
     EXPECT_EQ(LevelProgress::Inst()->GetUnlockedLevelIndex(), 2);
     EXPECT_EQ(LevelProgress::Inst()->GetTotalScore(), 200);
-    EXPECT_EQ(Game()->GetOverlay(), nullptr) << "no level-complete panel: the menu comes back";
 
-    Frames(kOverlayFrames + screenstest::kSceneChangeFrames);
-    ASSERT_NE(Menu(), nullptr) << "the win returns to the menu";
+    // The panel, the daily level's own: no score of the sequence, no next level.
+    Frames(kOverlayFrames);
+    GameplayWinLayer* panel = Game()->GetOverlay();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->IsOutsideSequence());
+    EXPECT_EQ(Text(panel->GetScoreLabel()), "DAILY COMPLETE!");
+    EXPECT_EQ(Text(panel->GetResultLabel()),
+              "MOVES " + std::to_string(par) + "   PAR " + std::to_string(par));
+    EXPECT_EQ(panel->GetNewBestLabel(), nullptr) << "the day's first win beats nothing";
+    const StarLimits limits = *Game()->GetStarLimits();
+    EXPECT_EQ(Text(panel->GetStarNeedsLabel()), "3 STARS: " + std::to_string(par) + " MOVES   2 STARS: " +
+                                                    std::to_string(limits.two) + " MOVES   1 STAR: ANY WIN");
+    EXPECT_EQ(ButtonWithTag(panel, GameplayWinLayer::kNextLevelTag), nullptr);
+    EXPECT_EQ(ButtonWithTag(panel, GameplayWinLayer::kLevelsTag), nullptr);
+    EXPECT_NE(ButtonWithTag(panel, GameplayWinLayer::kRetryTag), nullptr);
+    Press(panel, GameplayWinLayer::kMenuTag);
+    Frames(screenstest::kSceneChangeFrames);
+    ASSERT_NE(Menu(), nullptr) << "the panel's menu button returns to the menu";
     EXPECT_EQ(Caption(), "DAILY - BEST " + std::to_string(par));
     // Kept in the store: a later run reads it back.
     LevelProgress::Inst()->Reload();
@@ -113,6 +139,45 @@ TEST_F(DailyTest, AWinKeepsTheDaysBestShownOnTheButtonAndLeavesTheSequenceAlone)
     Press(Game(), ZorbelGameplayLayer::kBackTag);
     Frames(screenstest::kSceneChangeFrames);
     EXPECT_NE(Menu(), nullptr) << "back returns to the menu";
+}
+
+// The day's two-star limit is its median greedy game, as on the shipped levels, and the
+// panel says so; RETRY plays the daily level again, whose better win is a new best.
+TEST_F(DailyTest, RetryPlaysTheDayAgainAndABetterWinIsANewBest) {
+    ASSERT_TRUE(DailyChallenge::Inst()->SetToday(kDay));
+    OpenDailyFromTheMenu();
+    WaitForSearches();
+    const int par = *Game()->GetPar();
+    const auto expected = MakeDailyLevel(kDay);
+    ASSERT_TRUE(expected);
+    ASSERT_GT(expected->stars.two, par + 2) << "a day whose limit is not the least room shows the rule";
+    PlayAShortestSolution(true);
+    Frames(kOverlayFrames);
+    GameplayWinLayer* panel = Game()->GetOverlay();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetStars(), 2) << par + 2 << " moves, two stars up to " << expected->stars.two;
+    EXPECT_EQ(LevelProgress::Inst()->GetDailyBest(kDay), (LevelResult{par + 2, 2}));
+
+    Press(panel, GameplayWinLayer::kRetryTag);
+    Frames(screenstest::kSceneChangeFrames);
+    ASSERT_NE(Game(), nullptr);
+    EXPECT_EQ(Game()->GetOverlay(), nullptr);
+    EXPECT_EQ(Game()->GetLevelLabel()->Text(), "DAILY") << "still the daily level";
+    EXPECT_EQ(Game()->GetMoveCount(), 0);
+    WaitForSearches();
+    trace.clear();
+    PlayAShortestSolution();
+    Frames(kOverlayFrames);
+    panel = Game()->GetOverlay();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetStars(), 3);
+    EXPECT_EQ(Text(panel->GetNewBestLabel()), "NEW BEST!");
+    EXPECT_EQ(LevelProgress::Inst()->GetDailyBest(kDay), (LevelResult{par, 3}));
+    EXPECT_TRUE(TraceOf("progress").empty()) << "the sequence is untouched";
+    // Escape, as on any panel, leaves it: back to the menu.
+    PressKey(eng::Key::Escape);
+    Frames(screenstest::kSceneChangeFrames);
+    EXPECT_NE(Menu(), nullptr);
 }
 
 TEST_F(DailyTest, TheNextDayIsAnotherLevelWithABestOfItsOwn) {

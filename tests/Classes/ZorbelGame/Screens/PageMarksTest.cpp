@@ -104,4 +104,20 @@ TEST_F(PageMarksTest, TheMarkFollowsThePageAndTheDimmedArrowsStillDoNothing) {
     for (eng::Sprite* mark : Select()->GetPageMarks()) EXPECT_FALSE(mark->Visible());
 }
 
+// A tap on a page's mark turns to that page, however far; the marks and the previews
+// drawn follow it.
+TEST_F(PageMarksTest, ATapOnAMarkTurnsToItsPage) {
+    Start(ZorbelSelectLevelLayer::GetScene());
+    ASSERT_NE(Select(), nullptr);
+    for (int page : {6, 9, 0, 3}) {
+        SCOPED_TRACE(page);
+        Tap(Select()->GetPageMarks()[static_cast<size_t>(page)]->Position());
+        Frames(60);
+        EXPECT_EQ(Select()->GetPages()->getCurrentStep(), page);
+        ExpectMarked(page);
+        EXPECT_TRUE(Select()->GetPreviews()[static_cast<size_t>(page * 2)].first->Visible());
+    }
+    EXPECT_EQ(TraceOf("transition").size(), 0u) << "no level was started";
+}
+
 }  // namespace
