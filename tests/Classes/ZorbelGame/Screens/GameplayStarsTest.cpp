@@ -97,7 +97,8 @@ TEST_F(StarsTest, ATableWithoutTheLimitStillGivesTheParAndTheLimitIsWorkedOut) {
 
 TEST_F(StarsTest, AnUnknownLevelGetsItsParAndLimitFromTheBackgroundAndAGreedyWinTwoStars) {
     const auto level = Towers();
-    Open(level);
+    // No frame yet: the background's answer, which comes with a frame's tasks, cannot be in.
+    OpenWithNoFrame(level);
     EXPECT_FALSE(Game()->GetStarLimits().has_value());
     WaitForSearches();
     ASSERT_EQ(Game()->GetPar(), 10);
