@@ -91,6 +91,14 @@ void ZorbelMainMenuLayer::OnEnter() {
 void ZorbelMainMenuLayer::OnKeyPressed(const eng::KeyPress& press) {
     if (press.ctrl || (press.key != eng::Key::Return && press.key != eng::Key::Space)) return;
     SoundManager::Inst()->PlayButtonClick();
+    GoToLevelSelection();
+}
+
+void ZorbelMainMenuLayer::GoToLevelSelection() {
+    // The player goes elsewhere: a daily level made meanwhile waits for later.
+    DailyChallenge::Inst()->ForgetListener();
+    dailyWanted_ = false;
+    // Not from inside the click: the button is still finishing its own step.
     RunAction(CCCallLambda::Create(0.01f, [] {
         SceneManager::Inst()->ReplaceSceneWithDefaultTransition(ZorbelSelectLevelLayer::GetScene());
     }));
@@ -123,13 +131,7 @@ void ZorbelMainMenuLayer::onClickAction(ig_interface::Button* button) {
     CurrentGameState* state = CurrentGameState::Inst();
     switch (button->Tag()) {
         case kPlayTag:
-            // The player goes elsewhere: a daily level made meanwhile waits for later.
-            DailyChallenge::Inst()->ForgetListener();
-            dailyWanted_ = false;
-            // Not from inside the click: the button is still finishing its own step.
-            RunAction(CCCallLambda::Create(0.01f, [] {
-                SceneManager::Inst()->ReplaceSceneWithDefaultTransition(ZorbelSelectLevelLayer::GetScene());
-            }));
+            GoToLevelSelection();
             break;
         case kDailyTag:
             ButDailyClick();

@@ -70,6 +70,9 @@ private:
     // The daily button's caption: DAILY and today's best, if any.
     void UpdateDailyCaption();
     void OpenDaily();
+    // PLAY, by its button or a key: on to level selection, leaving a daily level still
+    // being made for later.
+    void GoToLevelSelection();
 
     // Children of the layer; null until the screen is entered and after it is left.
     ig_interface::Button* soundButton_ = nullptr;

@@ -199,17 +199,26 @@ TEST_F(DailyTest, TheNextDayIsAnotherLevelWithABestOfItsOwn) {
     EXPECT_EQ(LevelProgress::Inst()->GetDailyBest(kDay), (LevelResult{30, 2}));
 }
 
+// PLAY, by its button or by Return, while the level is made: the player goes on to level
+// selection, and the level waits for later.
 TEST_F(DailyTest, LeavingTheMenuWhileTheLevelIsMadeOpensNothing) {
-    ASSERT_TRUE(DailyChallenge::Inst()->SetToday(kDay));
-    Start(ZorbelMainMenuLayer::GetScene());
-    Press(Menu(), ZorbelMainMenuLayer::kDailyTag);
-    Press(Menu(), ZorbelMainMenuLayer::kPlayTag);
-    DailyChallenge::Inst()->Worker()->WaitIdle();
-    Frames(screenstest::kSceneChangeFrames);
-    EXPECT_NE(Screen<ZorbelSelectLevelLayer>(), nullptr) << "the player went on to level selection";
-    EXPECT_NE(DailyChallenge::Inst()->Level(), nullptr) << "and the level is made for later";
-    EXPECT_TRUE(TraceOf("scene").back().find("ZorbelSelectLevelLayer") != std::string::npos)
-        << TraceOf("scene").back();
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "Return" : "PLAY");
+        ASSERT_TRUE(DailyChallenge::Inst()->SetToday(byKey ? NextDay(kDay) : kDay));
+        Start(ZorbelMainMenuLayer::GetScene());
+        Press(Menu(), ZorbelMainMenuLayer::kDailyTag);
+        if (byKey) {
+            PressKey(eng::Key::Return);
+        } else {
+            Press(Menu(), ZorbelMainMenuLayer::kPlayTag);
+        }
+        DailyChallenge::Inst()->Worker()->WaitIdle();
+        Frames(screenstest::kSceneChangeFrames);
+        EXPECT_NE(Screen<ZorbelSelectLevelLayer>(), nullptr) << "the player went on to level selection";
+        EXPECT_NE(DailyChallenge::Inst()->Level(), nullptr) << "and the level is made for later";
+        EXPECT_TRUE(TraceOf("scene").back().find("ZorbelSelectLevelLayer") != std::string::npos)
+            << TraceOf("scene").back();
+    }
 }
 
 }  // namespace
