@@ -165,6 +165,10 @@ std::string LevelProgress::DailyBestStarsKey(const CalendarDate& date) {
     return "daily.best_stars." + DateText(date);
 }
 
+std::string LevelProgress::DailyHintUsedKey(const CalendarDate& date) {
+    return "daily.hint_used." + DateText(date);
+}
+
 namespace {
 
 // A day's best as stored, brought into range (with a warning when `warn`).
@@ -213,6 +217,9 @@ bool LevelProgress::RecordDailyWin(const CalendarDate& date, LevelResult result)
             best = BetterResult(old, result);
             if (best.moves != old.moves) transaction.SetInt(DailyBestMovesKey(date), best.moves);
             if (best.stars != old.stars) transaction.SetInt(DailyBestStarsKey(date), best.stars);
+            // This win was the one a hint capped: the next one starts clean.
+            if (transaction.GetInt(DailyHintUsedKey(date), 0) != 0)
+                transaction.SetInt(DailyHintUsedKey(date), 0);
             return true;
         });
         if (outcome == eng::Store::TransactResult::Failed) {
@@ -225,6 +232,30 @@ bool LevelProgress::RecordDailyWin(const CalendarDate& date, LevelResult result)
         }
     }
     eng::Trace::Emit("daily_best", {{"date", DateText(date)}, {"moves", best.moves}, {"stars", best.stars}});
+    return true;
+}
+
+bool LevelProgress::DailyHintUsed(const CalendarDate& date) const {
+    return IsValidDate(date) && eng::Store::Inst().GetInt(DailyHintUsedKey(date), 0) != 0;
+}
+
+bool LevelProgress::MarkDailyHintUsed(const CalendarDate& date) {
+    if (!IsValidDate(date)) return false;
+    eng::Store& store = eng::Store::Inst();
+    if (!store.CanSave()) return DailyHintUsed(date);
+    const auto outcome = store.Transact([&](eng::Store::Transaction& transaction) {
+        if (transaction.GetInt(DailyHintUsedKey(date), 0) != 0) return false;  // kept already
+        transaction.SetInt(DailyHintUsedKey(date), 1);
+        return true;
+    });
+    if (outcome == eng::Store::TransactResult::Failed) {
+        if (!StoreSaidItKeepsNothing())
+            MY_LOG_ERROR(
+                "The hint shown on the daily level of %s is not kept: the progress store did not take "
+                "the change",
+                DateText(date).c_str());
+        return false;
+    }
     return true;
 }
 

@@ -76,6 +76,8 @@ public:
     // "daily.best_stars.2025-03-07".
     static std::string DailyBestMovesKey(const CalendarDate& date);
     static std::string DailyBestStarsKey(const CalendarDate& date);
+    // "daily.hint_used.2025-03-07": 1 from a hint on that day's level until its next win.
+    static std::string DailyHintUsedKey(const CalendarDate& date);
 
     using LevelResult = ::LevelResult;
 
@@ -114,6 +116,12 @@ public:
     bool RecordDailyWin(const CalendarDate& date, LevelResult result);
     // The day's best, read from the store (a value out of range is none, with a warning).
     LevelResult GetDailyBest(const CalendarDate& date) const;
+    // The hint's cap on the daily level, as on the others: a hint shown on the level of
+    // `date` caps its next win at one star, however the player left and came back, and
+    // that win (RecordDailyWin, in the same commit) clears it. Mark is false for a date
+    // that is not valid or when the commit failed.
+    bool DailyHintUsed(const CalendarDate& date) const;
+    bool MarkDailyHintUsed(const CalendarDate& date);
 
     // Opens the next level for PointsToUnlockLevel points, in one commit. False when
     // the last level is already open, the balance is too small, or the commit failed;

@@ -55,11 +55,11 @@ SceneBase* ZorbelGameplayLayer::GetScene(const MemoryManagement::shared_ptr<Leve
 }
 
 SceneBase* ZorbelGameplayLayer::GetScene(const MemoryManagement::shared_ptr<LevelInfo>& level,
-                                         ReturnScene returnTo, WinCallback onWin, const std::string& title) {
+                                         ReturnScene returnTo, Keeper keeper, const std::string& title) {
     MemoryManagement::shared_ptr<LevelInfo> copy;
     if (level) copy = CopyWorkingOn(*level, LevelInfo::WorkingGrid::Start);
     return SceneBaseWithToucheableLayers::GetSceneWithLayer(
-        -1, new ZorbelGameplayLayer(copy, returnTo, onWin, title));
+        -1, new ZorbelGameplayLayer(copy, returnTo, keeper, title));
 }
 
 MemoryManagement::shared_ptr<LevelInfo> ZorbelGameplayLayer::CopyWorkingOn(const LevelInfo& level,
@@ -189,7 +189,8 @@ void ZorbelGameplayLayer::LoadLevel() {
     UpdateCounter();
     // A hint shown on this level before, in this visit or an earlier one, still caps
     // the next win.
-    hintUsed_ = InSequence() && level_ && LevelProgress::Inst()->HintUsed(level_->levelIndex);
+    hintUsed_ = InSequence() ? level_ && LevelProgress::Inst()->HintUsed(level_->levelIndex)
+                             : !keeper_.hintUsed.IsEmpty() && keeper_.hintUsed();
     if (LevelGuide::Allowed() && InSequence() && level_ && LevelGuide::WantedFor(level_->levelIndex))
         guide_.Start(this, playBoard_, targetBoard_);
 }
@@ -365,7 +366,11 @@ void ZorbelGameplayLayer::OnHintFound(const SolveResult& result, const LevelArra
                                       {"to_y", result.moves.front().to.y}});
             hintUsed_ = true;
             // Kept until the level's next win, wherever the player goes meanwhile.
-            if (InSequence() && level_) LevelProgress::Inst()->MarkHintUsed(level_->levelIndex);
+            if (InSequence() && level_) {
+                LevelProgress::Inst()->MarkHintUsed(level_->levelIndex);
+            } else if (!keeper_.hintShown.IsEmpty()) {
+                keeper_.hintShown();
+            }
             hintMarksLeft_ = kHintSeconds;
             SayOnHintButton("");
             break;
@@ -737,15 +742,15 @@ void ZorbelGameplayLayer::OnBlockMoved() {
     if (InSequence()) {
         newBest = IsNewBest(LevelProgress::Inst()->GetBestResult(index), {moves, stars});
         LevelProgress::Inst()->RecordWin(index, {moves, stars});
-    } else if (!onWin_.IsEmpty()) {
-        newBest = onWin_(moves, stars);
+    } else if (!keeper_.win.IsEmpty()) {
+        newBest = keeper_.win(moves, stars);
     }
     eng::Trace::Emit("win",
                      {{"level", index}, {"moves", moves}, {"par", par_.value_or(0)}, {"stars", stars}});
     SoundManager::Inst()->PlaySoundEffect("win");
 
     // A win that is kept shows the panel; one that keeps nothing goes straight back.
-    const bool panel = InSequence() || !onWin_.IsEmpty();
+    const bool panel = InSequence() || !keeper_.win.IsEmpty();
     if (panel) {
         overlay_ = GameplayWinLayer::Create(index);
         if (!InSequence()) {
@@ -788,9 +793,9 @@ void ZorbelGameplayLayer::ShowOverlay() {
     overlay_->Init();
     overlay_->PlayEntrance();
     overlay_->SetNextLevelCallback([this] { GoToNextLevel(); });
-    overlay_->SetRetryCallback([level = level_, returnTo = returnTo_, onWin = onWin_, title = title_] {
+    overlay_->SetRetryCallback([level = level_, returnTo = returnTo_, keeper = keeper_, title = title_] {
         SceneManager::Inst()->ReplaceSceneWithDefaultTransition(
-            ZorbelGameplayLayer::GetScene(level, returnTo, onWin, title));
+            ZorbelGameplayLayer::GetScene(level, returnTo, keeper, title));
     });
     if (level_ && InSequence()) sk::SWLevelUp::shared()->onLevelEnded(level_->levelIndex, true);
     OnLevelEnded();

@@ -26,11 +26,11 @@
 // move on the board for two seconds; no move is made. A hint caps the stars of the
 // level's next win at one, kept with the progress until that win (LevelProgress::
 // MarkHintUsed): a restart, leaving and coming back do not lift it, and the panel says
-// "HINT USED"; on a level from outside the sequence the cap holds while the screen is
-// open. Par and the two-star limit come from the table the build made (levels/par.txt);
-// a level it does not know has its par searched in the background when it opens, and
-// shows it once known, and the limit is worked out there after it (so too for a table
-// written before it kept the limit). No frame ever waits on a search.
+// "HINT USED"; on a level from outside the sequence its Keeper keeps the cap the same
+// way (the daily level's, per date), or it holds while the screen is open. Par and the two-star limit come
+// from the table the build made (levels/par.txt); a level it does not know has its par searched in the
+// background when it opens, and shows it once known, and the limit is worked out there after it (so too for a
+// table written before it kept the limit). No frame ever waits on a search.
 //
 // On level 1, until it is first won, a guide shows how to play (LevelGuide); the
 // settings show it again. The settings (SettingsPanel) switch sound, music, reduced
@@ -49,11 +49,11 @@
 // A level played from outside the game's sequence of levels (the level editor's
 // test-play, a level file given on the command line, the daily level) comes with the
 // scene to return to: back goes there. Such a play records no progress and reports no
-// level start or end to the statistics; what its win keeps, if anything (the daily
-// level's best), is the caller's, told by the scene's win callback with the moves and
-// stars. A win that is kept so shows the panel, titled as the level is
-// (GameplayWinLayer::SetOutsideSequence): RETRY plays it again, the menu button goes
-// back. A win that keeps nothing goes back by itself, 1.5 s after it, instead.
+// level start or end to the statistics; what it keeps, if anything (the daily level's
+// best and its hint's cap), is the caller's, kept through the scene's Keeper. A win
+// that is kept so shows the panel, titled as the level is (GameplayWinLayer::
+// SetOutsideSequence): RETRY plays it again, the menu button goes back. A win that
+// keeps nothing goes back by itself, 1.5 s after it, instead.
 // Trace: "win" with the level index, the moves, the par (0 while not known) and the
 // stars (0 when they could not be judged); "hint" with the move's two columns (from_x,
 // from_y, to_x, to_y), or with "result" "budget" (the search gave up), "none" (the
@@ -139,17 +139,25 @@ public:
 
     // Makes the scene a level played from outside the sequence returns to.
     using ReturnScene = QFunction<SceneBase*()>;
-    // Told of the win of a level from outside the sequence: its moves and stars; answers
-    // whether the win beats every earlier one it kept (the panel's "NEW BEST!").
-    using WinCallback = QFunction<bool(int moves, int stars)>;
+    // What a level from outside the sequence keeps, if anything: its caller's (the daily
+    // level's best and its hint's cap, per date). A part left empty keeps nothing.
+    struct Keeper {
+        // Told of the win: its moves and stars; answers whether the win beats every
+        // earlier one kept (the panel's "NEW BEST!").
+        QFunction<bool(int moves, int stars)> win;
+        // Whether a hint shown on the level before still caps its next win; told of a
+        // hint shown.
+        QFunction<bool()> hintUsed;
+        QFunction<void()> hintShown;
+    };
 
     // A screen for a deep copy of `level` that plays from its start grid.
     static SceneBase* GetScene(const MemoryManagement::shared_ptr<LevelInfo>& level);
     // The same for a level from outside the sequence, which goes back to `returnTo`
-    // (and tells `onWin`, if any, of its win); `title`, if given, stands where the
+    // (and keeps with `keeper` what it keeps); `title`, if given, stands where the
     // level's number would.
     static SceneBase* GetScene(const MemoryManagement::shared_ptr<LevelInfo>& level, ReturnScene returnTo,
-                               WinCallback onWin = WinCallback(), const std::string& title = std::string());
+                               Keeper keeper = Keeper(), const std::string& title = std::string());
     ~ZorbelGameplayLayer() override;
 
     void OnEnter() override;
@@ -230,9 +238,9 @@ public:
     static std::optional<int> ShippedPar(const LevelInfo& level);
 
 private:
-    ZorbelGameplayLayer(MemoryManagement::shared_ptr<LevelInfo> level, ReturnScene returnTo,
-                        WinCallback onWin, const std::string& title)
-        : level_(level), returnTo_(returnTo), onWin_(onWin), title_(title) {}
+    ZorbelGameplayLayer(MemoryManagement::shared_ptr<LevelInfo> level, ReturnScene returnTo, Keeper keeper,
+                        const std::string& title)
+        : level_(level), returnTo_(returnTo), keeper_(keeper), title_(title) {}
     // Whether the level is one of the game's sequence (no scene to return to).
     bool InSequence() const { return returnTo_.IsEmpty(); }
     // Won: the panel is on its way, or a level from outside the sequence is done.
@@ -296,7 +304,7 @@ private:
     BoxController* targetPreview_ = nullptr;  // a child while shown
     eng::Node* targetVeil_ = nullptr;         // a child while shown
     ReturnScene returnTo_;
-    WinCallback onWin_;
+    Keeper keeper_;
     std::string title_;              // empty: "LEVEL N"
     bool wonOutOfSequence_ = false;  // the win of a level from outside the sequence
     BoardCursor cursor_;

@@ -203,14 +203,18 @@ void ZorbelMainMenuLayer::OpenDaily() {
         const DailyLevel* level = daily->Level();
         if (!level) return;
         const CalendarDate date = level->date;
+        // The day's best and its hint's cap, kept per date.
+        ZorbelGameplayLayer::Keeper keeper;
+        keeper.win = [date](int moves, int stars) {
+            LevelProgress* progress = LevelProgress::Inst();
+            const bool newBest = IsNewBest(progress->GetDailyBest(date), {moves, stars});
+            progress->RecordDailyWin(date, {moves, stars});
+            return newBest;
+        };
+        keeper.hintUsed = [date] { return LevelProgress::Inst()->DailyHintUsed(date); };
+        keeper.hintShown = [date] { LevelProgress::Inst()->MarkDailyHintUsed(date); };
         SceneManager::Inst()->ReplaceSceneWithDefaultTransition(ZorbelGameplayLayer::GetScene(
-            daily->LevelRecord(), ZorbelGameplayLayer::ReturnScene(&ZorbelMainMenuLayer::GetScene),
-            ZorbelGameplayLayer::WinCallback([date](int moves, int stars) {
-                LevelProgress* progress = LevelProgress::Inst();
-                const bool newBest = IsNewBest(progress->GetDailyBest(date), {moves, stars});
-                progress->RecordDailyWin(date, {moves, stars});
-                return newBest;
-            }),
+            daily->LevelRecord(), ZorbelGameplayLayer::ReturnScene(&ZorbelMainMenuLayer::GetScene), keeper,
             kDailyText));
     }));
 }

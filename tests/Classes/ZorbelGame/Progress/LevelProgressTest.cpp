@@ -477,6 +477,45 @@ TEST_F(ProgressTest, AHintIsKeptUntilTheLevelsNextWin) {
     EXPECT_FALSE(Progress().HintUsed(4));
 }
 
+// The daily level's hint follows the same rule, per date: kept until that day's next
+// win, through a restart of the game, and the win clears it in its own commit.
+TEST_F(ProgressTest, ADailyHintIsKeptUntilThatDaysNextWin) {
+    const CalendarDate day{2025, 3, 7};
+    const CalendarDate next = NextDay(day);
+    EXPECT_FALSE(Progress().DailyHintUsed(day));
+    ASSERT_TRUE(Progress().MarkDailyHintUsed(day));
+    ASSERT_TRUE(Progress().MarkDailyHintUsed(day));  // again: nothing more to keep
+    EXPECT_TRUE(Progress().DailyHintUsed(day));
+    EXPECT_FALSE(Progress().DailyHintUsed(next)) << "its own day's alone";
+    EXPECT_FALSE(Progress().HintUsed(0)) << "and not the sequence's";
+    Restart();
+    EXPECT_TRUE(Progress().DailyHintUsed(day));
+    EXPECT_EQ(eng::Store::Inst().GetInt("daily.hint_used.2025-03-07"), 1);
+    ASSERT_TRUE(Progress().RecordDailyWin(next, {20, 3}));
+    EXPECT_TRUE(Progress().DailyHintUsed(day)) << "another day's win leaves it";
+    ASSERT_TRUE(Progress().RecordDailyWin(day, {30, 1}));
+    EXPECT_FALSE(Progress().DailyHintUsed(day));
+    Restart();
+    EXPECT_FALSE(Progress().DailyHintUsed(day));
+    EXPECT_FALSE(Progress().MarkDailyHintUsed({2025, 2, 30})) << "no such day";
+
+    // A win whose commit fails clears nothing; a hint whose commit fails keeps nothing.
+    ASSERT_TRUE(Progress().MarkDailyHintUsed(day));
+    testsupport::RawDb other(StorePath());
+    ASSERT_TRUE(other.Exec("BEGIN IMMEDIATE")) << other.Error();
+    {
+        LogCapture refused;
+        EXPECT_FALSE(Progress().RecordDailyWin(day, {25, 1}));
+        EXPECT_FALSE(Progress().MarkDailyHintUsed(next));
+        EXPECT_TRUE(
+            refused.Has(testsupport::Level::Error, "The hint shown on the daily level of 2025-03-08"));
+    }
+    ASSERT_TRUE(other.Exec("ROLLBACK"));
+    Restart();
+    EXPECT_TRUE(Progress().DailyHintUsed(day));
+    EXPECT_FALSE(Progress().DailyHintUsed(next));
+}
+
 TEST_F(ProgressTest, DamagedValuesAreReadBackInRangeWithAWarning) {
     const int most = std::numeric_limits<int>::max(), least = std::numeric_limits<int>::min();
     struct Case {

@@ -180,6 +180,46 @@ TEST_F(DailyTest, RetryPlaysTheDayAgainAndABetterWinIsANewBest) {
     EXPECT_NE(Menu(), nullptr);
 }
 
+// The hint's one rule holds on the daily level too: a hint caps that day's next win at
+// one star, though the player went back to the menu and came again; the win clears it.
+TEST_F(DailyTest, AHintCapsTheDaysNextWinThoughThePlayerLeftAndCameBack) {
+    ASSERT_TRUE(DailyChallenge::Inst()->SetToday(kDay));
+    OpenDailyFromTheMenu();
+    WaitForSearches();
+    const int par = *Game()->GetPar();
+    PressKey(eng::Key::H);
+    WaitForSearches();
+    ASSERT_EQ(TraceOf("hint").size(), 1u);
+    EXPECT_TRUE(LevelProgress::Inst()->DailyHintUsed(kDay));
+    Press(Game(), ZorbelGameplayLayer::kBackTag);
+    Frames(screenstest::kSceneChangeFrames);
+    ASSERT_NE(Menu(), nullptr);
+    Press(Menu(), ZorbelMainMenuLayer::kDailyTag);
+    Frames(screenstest::kSceneChangeFrames);
+    ASSERT_NE(Game(), nullptr);
+    EXPECT_TRUE(Game()->HintUsed()) << "the cap came back with the level";
+    WaitForSearches();
+    PlayAShortestSolution();
+    Frames(kOverlayFrames);
+    GameplayWinLayer* panel = Game()->GetOverlay();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetStars(), 1) << "a win at par after a hint";
+    EXPECT_EQ(Text(panel->GetResultLabel()),
+              "MOVES " + std::to_string(par) + "   PAR " + std::to_string(par) + "   HINT USED");
+    EXPECT_FALSE(LevelProgress::Inst()->DailyHintUsed(kDay)) << "that win used the cap up";
+    // The next win earns what it is worth.
+    Press(panel, GameplayWinLayer::kRetryTag);
+    Frames(screenstest::kSceneChangeFrames);
+    ASSERT_NE(Game(), nullptr);
+    EXPECT_FALSE(Game()->HintUsed());
+    WaitForSearches();
+    PlayAShortestSolution();
+    Frames(kOverlayFrames);
+    ASSERT_NE(Game()->GetOverlay(), nullptr);
+    EXPECT_EQ(Game()->GetOverlay()->GetStars(), 3);
+    EXPECT_FALSE(LevelProgress::Inst()->HintUsed(0)) << "the sequence's levels know nothing of it";
+}
+
 TEST_F(DailyTest, TheNextDayIsAnotherLevelWithABestOfItsOwn) {
     ASSERT_TRUE(DailyChallenge::Inst()->SetToday(kDay));
     ASSERT_TRUE(LevelProgress::Inst()->RecordDailyWin(kDay, {30, 2}));
