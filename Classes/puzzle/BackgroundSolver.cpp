@@ -26,6 +26,19 @@ BackgroundSolver::~BackgroundSolver() {
     worker_.join();
 }
 
+void BackgroundSolver::Start(const LevelArray3D& start, const LevelArray3D& target, int maxLayerCount,
+                             int side, SolveOptions options, Done done) {
+    auto result = std::make_shared<SolveResult>();
+    StartWork(
+        [result, start, target, maxLayerCount, side, options](const std::atomic<bool>& cancel) mutable {
+            options.cancel = &cancel;
+            *result = SolveLevel(start, target, maxLayerCount, side, options);
+        },
+        [result, done = std::move(done)] {
+            if (done) done(*result);
+        });
+}
+
 void BackgroundSolver::StartWork(Job work, std::function<void()> delivered) {
     Request request;
     request.generation = shared_->latest.fetch_add(1) + 1;

@@ -13,7 +13,8 @@
 // milliseconds. Every request counts as work under way (MainThread's workBegins and
 // workEnds) from Start() until the worker is done with it, so that a scripted run can
 // wait for the answer. Depends on the solver and LevelArray3D only. Start, Cancel and the
-// destructor belong to the main thread.
+// destructor belong to the main thread. In a browser the search runs in a Web Worker
+// instead of a thread (web/BackgroundSolverWorker.cpp), with the same promises.
 #pragma once
 
 #include <atomic>
@@ -51,20 +52,12 @@ public:
     // (its cancel flag is the solver's own and is replaced); `done` runs on the main
     // thread with the answer.
     void Start(const LevelArray3D& start, const LevelArray3D& target, int maxLayerCount, int side,
-               SolveOptions options, Done done) {
-        auto result = std::make_shared<SolveResult>();
-        StartWork(
-            [result, start, target, maxLayerCount, side, options](const std::atomic<bool>& cancel) mutable {
-                options.cancel = &cancel;
-                *result = SolveLevel(start, target, maxLayerCount, side, options);
-            },
-            [result, done = std::move(done)] {
-                if (done) done(*result);
-            });
-    }
+               SolveOptions options, Done done);
     // Runs `work` on the worker (it should return soon once `cancel` is set), then
     // `delivered` on the main thread: what work leaves for it is its own to share, since
-    // the delivery happens after the work in every thread's eyes.
+    // the delivery happens after the work in every thread's eyes. A page cannot send code
+    // to a Web Worker: there the work runs at once, as the frame waits (the searches go to
+    // a worker).
     using Job = std::function<void(const std::atomic<bool>& cancel)>;
     void StartWork(Job work, std::function<void()> delivered);
     // Stops the current search; nothing is delivered for it.
@@ -93,6 +86,19 @@ private:
     void Work();
     void WorkBegins() const;
     void WorkEnds() const;
+    // A page's build only (web/BackgroundSolverWorker.cpp), which has no thread: the
+    // search in a worker stopped, a search made here at once, an answer posted.
+    struct Search {
+        uint64_t generation = 0;
+        LevelArray3D start, target;
+        int maxLayerCount = 0, side = 0;
+        SolveOptions options;
+        Done done;
+    };
+    void Supersede();
+    void SearchHere(Search search);
+    void Answer(Search& search, SolveResult result);
+    std::optional<Search> inWorker_;  // the search a Web Worker is answering
 
     const MainThread mainThread_;
     std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();

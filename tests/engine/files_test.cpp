@@ -71,6 +71,11 @@ TEST_F(FilesTest, ReadAllDistinguishesMissingFromEmpty) {
     EXPECT_EQ(out, std::string("a\0b", 3));
     EXPECT_FALSE(Files::Inst().ReadAll(dir / "nope", out));
     EXPECT_FALSE(Files::Inst().ReadAll(dir.path(), out));  // a folder
+    // Larger than the blocks it is read in, and not a whole number of them.
+    std::string large(200'003, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>((i * 7 + i / 251) & 0xff);
+    EXPECT_TRUE(Files::Inst().ReadAll(dir.Write("large.bin", large), out));
+    EXPECT_TRUE(out == large) << out.size() << " bytes read of " << large.size();
 }
 
 TEST_F(FilesTest, WritablePathIsCreatedAndEndsWithSeparator) {

@@ -12,8 +12,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "eng/log.h"
@@ -160,12 +158,25 @@ bool Files::Exists(const std::string& path) const {
 bool Files::ReadAll(const std::string& path, std::string& out) const {
     out.clear();
     if (!Exists(path)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return false;
-    out = buffer.str();
+    // In blocks rather than through a stream buffer: a stream's copy goes a character
+    // at a time, which in a browser's WebAssembly is most of a large file's cost.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && info.st_size > 0) out.reserve(static_cast<std::size_t>(info.st_size));
+    char block[65536];
+    for (;;) {
+        const ssize_t got = read(fd, block, sizeof block);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            close(fd);
+            out.clear();
+            return false;
+        }
+        out.append(block, static_cast<std::size_t>(got));
+    }
+    close(fd);
     return true;
 }
 
