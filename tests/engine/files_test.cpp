@@ -78,6 +78,37 @@ TEST_F(FilesTest, ReadAllDistinguishesMissingFromEmpty) {
     EXPECT_TRUE(out == large) << out.size() << " bytes read of " << large.size();
 }
 
+TEST_F(FilesTest, ReadStartReadsAtMostTheBytesAskedFor) {
+    // A big file read whole takes more than one block of the reading loop.
+    const std::string big(300000, 'x');
+    const std::string bigFile = dir.Write("big.png", big);
+    const std::string shortFile = dir.Write("short", "abc");
+    const struct {
+        std::string path;
+        std::size_t count;
+        bool ok;
+        std::string expected;
+    } cases[] = {
+        {shortFile, 2, true, "ab"},
+        {shortFile, 3, true, "abc"},
+        {shortFile, 100, true, "abc"},
+        {shortFile, 0, true, ""},
+        {bigFile, 29, true, big.substr(0, 29)},
+        {bigFile, std::string::npos, true, big},
+        {dir / "nope", 10, false, ""},
+        {dir.path(), 10, false, ""},  // a folder
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + " " + std::to_string(c.count));
+        std::string out = "old";
+        EXPECT_EQ(Files::Inst().ReadStart(c.path, c.count, out), c.ok);
+        EXPECT_EQ(out, c.expected);
+    }
+    std::string all;
+    EXPECT_TRUE(Files::Inst().ReadAll(bigFile, all));
+    EXPECT_EQ(all, big);
+}
+
 TEST_F(FilesTest, WritablePathIsCreatedAndEndsWithSeparator) {
     Files::Inst().SetWritablePath(dir / "deep/data");
     std::string w = Files::Inst().WritablePath();

@@ -1,9 +1,9 @@
 // Writes the web site: the page and its script, the program (JS and wasm), the solver's
-// Web Worker with its own program, the assets
-// of a native build with an index of them (assets.json: each file's size and when the
+// Web Worker with its own program, the assets of a native build (its PNG images packed
+// small, png_pack.mjs) with an index of them (assets.json: each file's size and when the
 // page fetches it; the page itself lists the first frame's, with each image's size and
-// opacity), the icons, the manifest and the service worker with this build's
-// file list and fingerprint. Prints what the first frame transfers and the whole game.
+// opacity), the icons, the manifest and the service worker with this build's file list
+// and fingerprint. Prints what the first frame transfers and the whole game.
 //
 //   node make_site.mjs --program DIR --assets DIR --pages DIR --first FILE --out DIR
 //
@@ -14,6 +14,8 @@ import { createHash } from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
+
+import { packPng } from './png_pack.mjs';
 
 function options(argv) {
   const out = {};
@@ -119,9 +121,16 @@ function main() {
     if (!assets.includes(name)) throw new Error(`make_site: ${o.first} names ${name}, which is no asset`);
   const index = [];
   for (const file of assets) {
-    copy(path.join(o.assets, file), 'assets/' + file);
+    const to = path.join(o.out, 'assets', file);
+    if (file.endsWith('.png')) {
+      // Images stored for a quick decode on the desktop travel packed (png_pack.mjs).
+      fs.mkdirSync(path.dirname(to), { recursive: true });
+      fs.writeFileSync(to, packPng(fs.readFileSync(path.join(o.assets, file))));
+    } else {
+      copy(path.join(o.assets, file), 'assets/' + file);
+    }
     const group = first.has(file) ? 'first' : file.startsWith('sound/') ? 'sound' : 'later';
-    index.push({ path: file, size: fs.statSync(path.join(o.assets, file)).size, group });
+    index.push({ path: file, size: fs.statSync(to).size, group });
   }
 
   // The page asks for the first frame's assets before any script runs, and knows them

@@ -523,7 +523,7 @@ GLuint GlRenderer::PageTexture(int page, int height) {
         GLuint texture = 0;
         glGenTextures(1, &texture);
         SetSampling(texture);
-        const int made = pagesGrow_ ? kFirstPageHeight : kPageSize;
+        const int made = !pagesGrow_ ? kPageSize : pages_.empty() ? firstPageHeight_ : kFirstPageHeight;
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kPageSize, made, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         pages_.push_back(texture);
         pageHeights_.push_back(made);
@@ -574,6 +574,7 @@ bool GlRenderer::GrowPage(int page, int height) {
     glDeleteTextures(1, &pages_[index]);
     pages_[index] = texture;
     pageHeights_[index] = grown;
+    ++pageGrowths_;
     for (Entry& entry : entries_) {
         if (!entry.live || entry.atlasPage != page) continue;
         entry.texture = texture;
@@ -604,7 +605,23 @@ void GlRenderer::FreeEntry(int index) {
     freeEntries_.push_back(index);
 }
 
-void GlRenderer::DecodeAhead(const std::vector<std::string>& paths) {
+void GlRenderer::DecodeAhead(const std::vector<const Texture*>& textures) {
+    std::vector<std::string> paths;
+    // Where the atlas as it stands would put them (in their order here, which need not
+    // be the order of the uploads: a page still grows when the guess falls short).
+    Atlas trial = atlas_;
+    int firstPageRows = 0;
+    for (const Texture* texture : textures) {
+        paths.push_back(texture->Path());
+        const auto w = static_cast<int>(texture->PixelSize().width);
+        const auto h = static_cast<int>(texture->PixelSize().height);
+        if (w > kMaxAtlasImage || h > kMaxAtlasImage) continue;
+        const AtlasPlace place = trial.Allocate(w + 2 * kExtrude, h + 2 * kExtrude);
+        if (place.page == 0) firstPageRows = std::max(firstPageRows, place.y + place.height);
+    }
+    if (pages_.empty()) {
+        while (firstPageHeight_ < std::min(firstPageRows, kPageSize)) firstPageHeight_ *= 2;
+    }
     loader_.Start(paths);
 }
 
@@ -700,19 +717,19 @@ bool GlRenderer::Upload(Texture& texture, const Image& image, bool allowAtlas) {
     const auto onPage = [&](GLuint, const AtlasPlace& place) {
         // The image with its edge rows and columns repeated kExtrude times around it.
         const int pw = place.width, ph = place.height;
-        scratch_.resize(static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph) * 4);
+        const auto rowBytes = static_cast<std::size_t>(pw) * 4;
+        scratch_.resize(rowBytes * static_cast<std::size_t>(ph));
+        // Row by row: the image's row between copies of its first and last pixel (the
+        // rows above and below the image repeat its first and last row).
         for (int y = 0; y < ph; ++y) {
-            int sy = std::clamp(y - kExtrude, 0, h - 1);
-            for (int x = 0; x < pw; ++x) {
-                int sx = std::clamp(x - kExtrude, 0, w - 1);
-                std::memcpy(&scratch_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(pw) +
-                                       static_cast<std::size_t>(x)) *
-                                      4],
-                            &image.rgba[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) +
-                                         static_cast<std::size_t>(sx)) *
-                                        4],
-                            4);
-            }
+            uint8_t* out = &scratch_[static_cast<std::size_t>(y) * rowBytes];
+            const int sy = std::clamp(y - kExtrude, 0, h - 1);
+            const uint8_t* in = &image.rgba[static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) * 4];
+            const uint8_t* last = in + static_cast<std::size_t>(w - 1) * 4;
+            for (int x = 0; x < kExtrude; ++x) std::memcpy(out + static_cast<std::size_t>(x) * 4, in, 4);
+            std::memcpy(out + static_cast<std::size_t>(kExtrude) * 4, in, static_cast<std::size_t>(w) * 4);
+            for (int x = kExtrude + w; x < pw; ++x)
+                std::memcpy(out + static_cast<std::size_t>(x) * 4, last, 4);
         }
         glTexSubImage2D(GL_TEXTURE_2D, 0, place.x, place.y, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE,
                         scratch_.data());

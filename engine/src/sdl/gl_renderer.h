@@ -84,10 +84,12 @@ public:
     // says how it went. Nothing draws in between; images may upload.
     bool BeginInit();
     bool FinishInit();
-    // Starts reading and decoding these image files (full paths) on worker threads; a
+    // Starts reading and decoding the images of these textures on worker threads; a
     // later LoadPixels of one of them uploads the result instead of decoding again.
-    // Needs no GL context, so it may run before Init while the window is being made.
-    void DecodeAhead(const std::vector<std::string>& paths);
+    // The first atlas page is made tall enough for those of them it will hold, so that
+    // it need not grow while the first frame is drawn. Needs no GL context, so it may
+    // run before Init while the window is being made.
+    void DecodeAhead(const std::vector<const Texture*>& textures);
     std::size_t ImagesDecodingAhead() const { return loader_.Pending(); }
     // Images decoded elsewhere. One the source has but that does not upload (another
     // size than its file says, a GL that cannot copy it) is decoded here instead.
@@ -127,6 +129,8 @@ public:
     const Atlas& GetAtlas() const { return atlas_; }
     // The height of atlas page `page`'s texture now; 0 for a page not made yet.
     int AtlasPageHeight(int page) const;
+    // How many times a page has grown (its rows copied to a taller texture).
+    int AtlasPageGrowths() const { return pageGrowths_; }
     std::size_t TextTextureCount() const { return textCache_.size(); }
     TextRaster& Text() { return text_; }
     // Clip-space transform of the current view: x' = x·t[0] + t[2], y' = y·t[1] + t[3].
@@ -212,8 +216,10 @@ private:
     Atlas atlas_{kPageSize};
     std::vector<GLuint> pages_;
     std::vector<int> pageHeights_;
-    bool pagesGrow_ = true;          // else (no way to copy a page here) pages are made whole
-    bool framebuffersWork_ = false;  // an image texture's framebuffer was complete once
+    bool pagesGrow_ = true;                   // else (no way to copy a page here) pages are made whole
+    bool framebuffersWork_ = false;           // an image texture's framebuffer was complete once
+    int firstPageHeight_ = kFirstPageHeight;  // what the first page is made with
+    int pageGrowths_ = 0;
     std::vector<Entry> entries_;
     std::vector<int> freeEntries_;
     std::vector<uint8_t> scratch_;
