@@ -14,6 +14,7 @@
 #include "CommonClasses/CorePlatform/ProcessHome.h"
 #include "ZorbelGame/Gameplay/BoardMotion.h"
 #include "ZorbelGame/LuaLoader/LevelInfo.h"
+#include "ZorbelGame/Screens/DailyChallenge.h"
 #include "ZorbelGame/Screens/LevelEditorLayer.h"
 #include "ZorbelGame/Screens/LevelGuide.h"
 #include "ZorbelGame/Screens/SceneManager.h"
@@ -195,6 +196,7 @@ int RunDesktopProgram(const std::vector<std::string>& args, const char* argv0, e
 
     BoardMotion::SetAllowed(!options.noMotion);
     LevelGuide::SetAllowed(!options.noGuide);
+    if (options.date) DailyChallenge::Inst()->SetToday(*options.date);
     eng::Runtime& runtime = eng::Runtime::Inst();
     VarnothApp app;
     eng::HeadlessBackend headless;

@@ -28,14 +28,22 @@ BackgroundSolver::~BackgroundSolver() {
 
 void BackgroundSolver::Start(const LevelArray3D& start, const LevelArray3D& target, int maxLayerCount,
                              int side, SolveOptions options, Done done) {
+    auto result = std::make_shared<SolveResult>();
+    StartWork(
+        [result, start, target, maxLayerCount, side, options](const std::atomic<bool>& cancel) mutable {
+            options.cancel = &cancel;
+            *result = SolveLevel(start, target, maxLayerCount, side, options);
+        },
+        [result, done = std::move(done)] {
+            if (done) done(*result);
+        });
+}
+
+void BackgroundSolver::StartWork(Job work, std::function<void()> delivered) {
     Request request;
     request.generation = shared_->latest.fetch_add(1) + 1;
-    request.start = start;
-    request.target = target;
-    request.maxLayerCount = maxLayerCount;
-    request.side = side;
-    request.options = options;
-    request.done = std::move(done);
+    request.work = std::move(work);
+    request.delivered = std::move(delivered);
     WorkBegins();
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -80,18 +88,16 @@ void BackgroundSolver::Work() {
             working_ = true;
             cancel_ = false;
         }
-        request.options.cancel = &cancel_;
-        SolveResult result =
-            SolveLevel(request.start, request.target, request.maxLayerCount, request.side, request.options);
+        if (request.work) request.work(cancel_);
         // Only the newest request's answer reaches the main thread, and only while the
         // solver that asked still exists there.
         if (shared_->latest.load() == request.generation) {
             if (mainThread_.post)
                 mainThread_.post([shared = shared_, this, generation = request.generation,
-                                  done = std::move(request.done), result = std::move(result)] {
+                                  delivered = std::move(request.delivered)] {
                     if (!shared->alive || shared->latest.load() != generation) return;
                     pending_ = false;
-                    if (done) done(result);
+                    if (delivered) delivered();
                 });
         }
         {

@@ -1,8 +1,9 @@
 // One solver search at a time on a worker thread, its answer handed to the main thread,
 // so that a frame never waits on a search (the game's par and hints, the level editor's
-// live answer). How an answer reaches the main thread is handed in (MainThread): the
-// game hands the engine's task queue, which runs the answer at the start of a frame; a
-// test hands a list of its own.
+// live answer). A search may be any work that heeds the cancel flag (the par with the
+// level's star limits, the daily level): StartWork, under the same rules. How an answer reaches the main
+// thread is handed in (MainThread): the game hands the engine's task queue, which runs the answer at the
+// start of a frame; a test hands a list of its own.
 //
 // Start() copies the grids and returns at once. A later Start() or Cancel() supersedes
 // the search before it: that search is told to stop and its answer is never delivered.
@@ -52,6 +53,13 @@ public:
     // thread with the answer.
     void Start(const LevelArray3D& start, const LevelArray3D& target, int maxLayerCount, int side,
                SolveOptions options, Done done);
+    // Runs `work` on the worker (it should return soon once `cancel` is set), then
+    // `delivered` on the main thread: what work leaves for it is its own to share, since
+    // the delivery happens after the work in every thread's eyes. A page cannot send code
+    // to a Web Worker: there the work runs at once, as the frame waits (the searches go to
+    // a worker).
+    using Job = std::function<void(const std::atomic<bool>& cancel)>;
+    void StartWork(Job work, std::function<void()> delivered);
     // Stops the current search; nothing is delivered for it.
     void Cancel();
     // True from Start() until its answer has been delivered or it was superseded.
@@ -66,10 +74,8 @@ public:
 private:
     struct Request {
         uint64_t generation = 0;
-        LevelArray3D start, target;
-        int maxLayerCount = 0, side = 0;
-        SolveOptions options;
-        Done done;
+        Job work;
+        std::function<void()> delivered;
     };
     // Shared with the posted tasks, which may outlive this object.
     struct Shared {
@@ -82,9 +88,17 @@ private:
     void WorkEnds() const;
     // A page's build only (web/BackgroundSolverWorker.cpp), which has no thread: the
     // search in a worker stopped, a search made here at once, an answer posted.
+    struct Search {
+        uint64_t generation = 0;
+        LevelArray3D start, target;
+        int maxLayerCount = 0, side = 0;
+        SolveOptions options;
+        Done done;
+    };
     void Supersede();
-    void SearchHere(Request request);
-    void Answer(Request& request, SolveResult result);
+    void SearchHere(Search search);
+    void Answer(Search& search, SolveResult result);
+    std::optional<Search> inWorker_;  // the search a Web Worker is answering
 
     const MainThread mainThread_;
     std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();

@@ -177,6 +177,41 @@ TEST_F(BackgroundSolverTest, DestroyingItStopsARunningSearch) {
     EXPECT_TRUE(answers_.empty());
 }
 
+TEST_F(BackgroundSolverTest, AnyWorkRunsOnTheWorkerAndIsDeliveredLikeASearch) {
+    BackgroundSolver solver(MainThread());
+    std::thread::id worker;
+    std::thread::id deliveredOn;
+    int delivered = 0;
+    solver.StartWork([&](const std::atomic<bool>&) { worker = std::this_thread::get_id(); },
+                     [&] {
+                         deliveredOn = std::this_thread::get_id();
+                         ++delivered;
+                     });
+    solver.WaitIdle();
+    EXPECT_EQ(delivered, 0) << "delivered outside a frame";
+    Frame();
+    EXPECT_EQ(delivered, 1);
+    EXPECT_EQ(deliveredOn, std::this_thread::get_id());
+    EXPECT_NE(worker, std::this_thread::get_id());
+    EXPECT_NE(worker, std::thread::id());
+
+    // Work that waits for its cancel flag is superseded by the next request like a search.
+    std::atomic<bool> started{false};
+    solver.StartWork(
+        [&](const std::atomic<bool>& cancel) {
+            started = true;
+            while (!cancel) std::this_thread::yield();
+        },
+        [&] { ++delivered; });
+    while (!started) std::this_thread::yield();
+    solver.Start(start_, target_, 2, 4, {}, Record());
+    solver.WaitIdle();
+    Frame();
+    EXPECT_EQ(delivered, 1) << "the superseded work is never delivered";
+    ASSERT_EQ(answers_.size(), 1u);
+    EXPECT_EQ(answers_[0].status, SolveStatus::Solved);
+}
+
 // A scripted run waits for the answer through the count of background work: every
 // request counts from Start until the worker is done with it, however it ends.
 TEST_F(BackgroundSolverTest, EveryRequestCountsAsBackgroundWorkUntilTheWorkerIsDone) {
