@@ -36,9 +36,10 @@ endif()")
 install(TARGETS varnoth varnoth-levels RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 varnoth_install_to(${CMAKE_INSTALL_BINDIR})
 
-# The asset tree without the icon theme's folders, which go where desktops look.
+# The asset tree without the icon theme's folders, which go where desktops look, and
+# without the generator's record of what it wrote, which serves only the build.
 install(DIRECTORY ${PROJECT_BINARY_DIR}/assets/ DESTINATION ${VARNOTH_INSTALL_ASSETDIR}
-  PATTERN hicolor EXCLUDE)
+  PATTERN hicolor EXCLUDE PATTERN .assetgen-record EXCLUDE)
 varnoth_install_to(${VARNOTH_INSTALL_ASSETDIR})
 install(DIRECTORY ${PROJECT_BINARY_DIR}/assets/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons)
 varnoth_install_to(${CMAKE_INSTALL_DATAROOTDIR}/icons)

@@ -95,6 +95,8 @@ TEST_F(InstallTest, TheInstalledProgramsRunFromTheirPrefixAndFindTheAssetsTheIns
         EXPECT_TRUE(fs::is_regular_file(file)) << file;
     // The icon theme's folders go where desktops look, not among the game's assets.
     EXPECT_FALSE(fs::exists(assets + "/icons/hicolor"));
+    // The generator's record of what it wrote serves the build alone.
+    EXPECT_FALSE(fs::exists(assets + "/.assetgen-record"));
 
     // No run path: the installed programs find their libraries as every program does.
     for (const char* program : {"varnoth", "varnoth-levels"}) {

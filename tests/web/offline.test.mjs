@@ -24,6 +24,15 @@ after(async () => {
   fs.rmSync(dir, { recursive: true, force: true });
 });
 
+// The native tree also holds the asset generator's record of what it wrote, which
+// serves that build alone: the site neither lists it nor serves it.
+test('the site holds the assets but not the generator record of them', () => {
+  const index = JSON.parse(fs.readFileSync(path.join(dir, 'assets.json'), 'utf8'));
+  assert.ok(index.files.some((f) => f.path === 'levels/level1.lvl'), 'the assets are listed');
+  assert.ok(!index.files.some((f) => f.path.includes('.assetgen-record')));
+  assert.ok(!fs.existsSync(path.join(dir, 'assets', '.assetgen-record')));
+});
+
 async function stop(server) {
   server.closeAllConnections();
   await new Promise((resolve) => server.close(resolve));

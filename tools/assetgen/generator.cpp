@@ -195,7 +195,7 @@ bool Generate(const Options& options) {
     }
 
     if (!CopySources(out, options.sourceDir) || out.Failed()) return false;
-    if (!out.RemoveStale(options.keep)) return false;
+    if (!out.Finish(options.keep)) return false;
 
     if (!options.previewDir.empty() && !WritePreviews(options.outDir, options.previewDir)) return false;
 

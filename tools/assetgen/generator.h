@@ -15,14 +15,15 @@ struct Options {
     std::string plainFont;    // the plain font for the editor
     std::string stampFile;    // written last, after every file succeeded; may be empty
     std::string previewDir;   // contact sheets and screen mock-ups; may be empty
-    // Files in the tree that other build steps write (relative paths): a good run
-    // removes everything else it did not write.
+    // Files in the tree that other build steps write (relative paths): never removed,
+    // even where an older generator once wrote them.
     std::vector<std::string> keep;
 };
 
 // Returns false, after one log line naming the first problem, when an input is missing
 // or damaged or a file cannot be written. Files already written stay; the stamp is not
-// touched, so the build runs the generator again. Only a good run removes stale files.
+// touched, so the build runs the generator again. Only a good run removes what
+// an earlier good run wrote and this one no longer writes.
 bool Generate(const Options& options);
 
 }  // namespace assetgen

@@ -75,7 +75,7 @@ bool AssetWriter::Fail(const std::string& message) {
 }
 
 bool AssetWriter::Write(const std::string& relative, const std::string& bytes) {
-    if (relative.empty() || relative.front() == '/' || relative.find("..") != std::string::npos)
+    if (!IsTreePath(relative) || relative == kRecordName)
         return Fail("refusing to write outside the asset tree: '" + relative + "'");
     const std::string path = root_ + "/" + relative;
     if (!IsRegularOrMissing(path)) return Fail("cannot write " + path + ": it is not a regular file");
@@ -95,31 +95,114 @@ bool AssetWriter::Write(const std::string& relative, const std::string& bytes) {
     return true;
 }
 
-bool AssetWriter::RemoveStale(const std::vector<std::string>& keep) {
-    const std::set<std::string> kept(keep.begin(), keep.end());
+namespace {
+
+constexpr const char* kTempSuffix = ".assetgen-tmp";
+constexpr const char* kRecordHeader = "# assetgen record 1: the files a good run wrote in this tree";
+
+// The record as read: empty and not `valid` when there is none or it is damaged.
+struct Record {
+    bool present = false;
+    bool valid = false;
+    std::vector<std::string> files;
+};
+
+Record ReadRecord(const std::string& path) {
+    Record record;
+    std::string text;
     std::error_code ec;
-    if (!fs::is_directory(root_, ec)) return true;
-    std::vector<fs::path> stale, folders;
-    // The iterator does not enter linked folders: a link is an entry like a file.
-    for (fs::recursive_directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec)) {
-        const fs::path& path = it->path();
-        const std::string relative = fs::relative(path, root_, ec).generic_string();
-        if (ec) break;
-        if (it->is_directory(ec) && !it->is_symlink(ec)) {
-            folders.push_back(path);
-        } else if (!produced_.count(relative) && !kept.count(relative)) {
-            stale.push_back(path);
+    if (!fs::exists(fs::symlink_status(path, ec))) return record;
+    record.present = true;
+    if (!fs::is_regular_file(fs::symlink_status(path, ec)) || !ReadFile(path, text)) return record;
+    std::size_t at = 0;
+    bool header = true;
+    while (at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) return record;  // cut short: a line without its end
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (header) {
+            if (line != kRecordHeader) return record;
+            header = false;
+        } else if (!IsTreePath(line) || line == kRecordName) {
+            return record;
+        } else {
+            record.files.push_back(line);
         }
     }
-    if (ec) return Fail("cannot list the asset tree " + root_ + ": " + ec.message());
-    for (const fs::path& path : stale) {
+    record.valid = !header;
+    return record;
+}
+
+// True when every folder from the root down to `relative`'s is a real folder, not a
+// link, and `relative` itself is a regular file: removing it touches nothing outside.
+bool IsOwnRegularFile(const fs::path& root, const std::string& relative) {
+    std::error_code ec;
+    fs::path at = root;
+    const fs::path path(relative);
+    for (auto part = path.begin(); part != path.end(); ++part) {
+        at /= *part;
+        const fs::file_status status = fs::symlink_status(at, ec);
+        if (std::next(part) == path.end()) return fs::is_regular_file(status);
+        if (!fs::is_directory(status)) return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool IsTreePath(const std::string& relative) {
+    return !relative.empty() && relative.front() != '/' && relative.find("..") == std::string::npos &&
+           relative.find_first_of("\n\r") == std::string::npos;
+}
+
+bool AssetWriter::Finish(const std::vector<std::string>& keep) {
+    const std::set<std::string> kept(keep.begin(), keep.end());
+    const std::string recordPath = root_ + "/" + kRecordName;
+    const Record record = ReadRecord(recordPath);
+    if (record.present && !record.valid)
+        LogInfo(recordPath + " is damaged: nothing is removed this time, and a new record is written");
+
+    // What may go: recorded files no longer written, and the temporary file beside any
+    // file this generator wrote now or before. Only with a record: a folder the
+    // generator never finished a run in is not its own.
+    std::set<std::string> stale;
+    if (record.valid) {
+        for (const std::string& relative : record.files)
+            if (!produced_.count(relative) && !kept.count(relative)) stale.insert(relative);
+        for (const std::string& relative : produced_) stale.insert(relative + kTempSuffix);
+        for (const std::string& relative : record.files) stale.insert(relative + kTempSuffix);
+    }
+    std::error_code ec;
+    for (const std::string& relative : stale) {
+        if (!IsOwnRegularFile(root_, relative)) continue;  // gone, or no longer a file of ours
+        const fs::path path = fs::path(root_) / relative;
         if (!fs::remove(path, ec))
             return Fail("cannot remove the stale asset " + path.string() + ": " + ec.message());
         ++removed_;
+        // Up through the folders this removal emptied, never the root itself.
+        for (fs::path folder = path.parent_path();
+             folder != fs::path(root_) && fs::is_empty(folder, ec) && !ec; folder = folder.parent_path())
+            if (!fs::remove(folder, ec)) break;
     }
-    // Deepest first, so that a folder emptied of folders goes too.
-    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder)
-        if (fs::is_empty(*folder, ec) && !ec) fs::remove(*folder, ec);
+
+    // A folder that holds files this run did not write (another program's, or an older
+    // generator's from before the record) is told once, not swept.
+    for (fs::recursive_directory_iterator it(root_, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        if (it->is_directory(ec) && !it->is_symlink(ec)) continue;
+        const std::string relative = fs::relative(it->path(), root_, ec).generic_string();
+        if (ec || relative == kRecordName || produced_.count(relative) || kept.count(relative)) continue;
+        LogInfo(root_ + " holds files assetgen did not write, such as '" + relative +
+                "'; they are left alone");
+        break;
+    }
+
+    std::string text = std::string(kRecordHeader) + "\n";
+    for (const std::string& relative : produced_) text += relative + "\n";
+    std::string error;
+    if (!WriteFileAtomic(recordPath, text, error))
+        return Fail("cannot write the record " + recordPath + ": " + error);
     return true;
 }
 

@@ -1,8 +1,10 @@
 // Where the generator's files go: one asset tree, written file by file through a
-// temporary file and a rename, so that a killed run leaves each file old or new. The
-// tree is the generator's own: after a good run whatever it did not write there (an
-// image an older generator drew under another name, a killed run's temporary file) is
-// removed, but the files other build steps put in it and name as theirs.
+// temporary file and a rename, so that a killed run leaves each file old or new. A good
+// run records at the tree's root (kRecordName) the files it wrote; the next good run
+// removes those it no longer writes (an image an older generator drew under another
+// name) and its own temporary files beside them, so the tree holds what a fresh run
+// makes. Nothing else is ever removed: an --out given by mistake loses no file, and
+// the files other build steps put in the tree stay.
 // A failure is logged once (one line) and remembered; the run then reports failure.
 // Depends on png_io.h and the C++ library only: the generator is built before and
 // independently of the engine.
@@ -25,6 +27,13 @@ bool ReadFile(const std::string& path, std::string& bytes);
 // (a full disk included) the temporary file is removed and `path` is left as it was.
 bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error);
 
+// The record of what a good run wrote, at the tree's root. It describes that very folder
+// and goes with it; the install and the web site leave it out.
+inline constexpr const char* kRecordName = ".assetgen-record";
+
+// A relative path with '/' that stays below the root and fits on one record line.
+bool IsTreePath(const std::string& relative);
+
 class AssetWriter {
 public:
     explicit AssetWriter(std::string root);
@@ -37,11 +46,14 @@ public:
     bool Write(const std::string& relative, const std::string& bytes);
     bool WritePng(const std::string& relative, const Image& image, PngPacking packing = PngPacking::Small);
 
-    // Removes every file and link below the root that this writer neither wrote nor
-    // found unchanged and that `keep` (relative paths) does not name, then the folders
-    // left empty. Links are removed, never followed: nothing outside the root is
-    // touched. False, with one log line, when something cannot be removed.
-    bool RemoveStale(const std::vector<std::string>& keep);
+    // Called after every file is written. Removes the regular files the tree's record
+    // names that this writer neither wrote nor found unchanged and `keep` (relative
+    // paths) does not name, the temporary files beside recorded or written files, and
+    // the folders that left empty; then records what this writer wrote. A tree without
+    // a record, or with a damaged one, loses nothing. Files the generator did not write
+    // are named in one line and left alone. Nothing is removed through a link.
+    // False, with one log line, when a file cannot be removed or the record written.
+    bool Finish(const std::vector<std::string>& keep);
 
     bool Failed() const { return failed_; }
     int Written() const { return written_; }

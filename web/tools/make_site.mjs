@@ -115,8 +115,9 @@ function main() {
     copy(path.join(dir, icons[0]), `icon-${size}.png`);
   }
 
-  // The desktop's icons are not game assets; everything else is.
-  const assets = walk(o.assets).filter((f) => !f.startsWith('icons/'));
+  // The desktop's icons are not game assets, nor the generator's record of what it
+  // wrote; everything else is.
+  const assets = walk(o.assets).filter((f) => !f.startsWith('icons/') && f !== '.assetgen-record');
   for (const name of first)
     if (!assets.includes(name)) throw new Error(`make_site: ${o.first} names ${name}, which is no asset`);
   const index = [];

@@ -760,11 +760,12 @@ std::string StandardArgs(const std::string& out) {
            "' --display-font '" ASSETGEN_DISPLAY_FONT "' --plain-font '" ASSETGEN_PLAIN_FONT "'";
 }
 
+// The assets below `root`: every regular file but the generator's record of them.
 std::map<std::string, std::string> TreeContents(const std::string& root) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(root))
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), root).generic_string()] = Read(entry.path().string());
+        if (entry.is_regular_file() && entry.path().filename() != assetgen::kRecordName)
+            files[entry.path().lexically_relative(root).generic_string()] = Read(entry.path().string());
     return files;
 }
 
@@ -789,43 +790,109 @@ TEST(Generator, AnotherRunWritesTheSameBytes) {
     EXPECT_NE(again.log.find(" 0 files written"), std::string::npos) << again.log;
 }
 
-// A tree an older generator wrote holds images under names it no longer uses (the
-// program's icon before it took the desktop entry's id) and a killed run's temporary
-// file: a run removes them, and the folders left empty, but not the files another build
-// step writes into the tree and the build names (the par table), and nothing outside
-// the tree, not even what a link inside it points to.
-TEST(Generator, ARunRemovesWhatItNoLongerWritesButNothingElse) {
+// A tree an earlier run recorded holds images under names the generator no longer
+// uses (the program's icon before it took the desktop entry's id) and a killed run's
+// temporary file: a run removes them, and the folders they leave empty, but no file the
+// record does not name, not the par table the build keeps, nothing a link inside the
+// tree leads to, and no empty folder that was not emptied by the removal.
+TEST(Generator, ARunRemovesWhatItsRecordedRunWroteAndNoLongerWritesButNothingElse) {
     testsupport::TempDir dir;
     const std::string tree = dir / "tree";
-    const std::string outside = dir.Write("outside.txt", "not the generator's");
-    for (const char* stale :
-         {"icons/hicolor/48x48/apps/varnoth.png", "icons/hicolor/scalable/apps/varnoth.svg",
-          "textures/gui/bg.png.assetgen-tmp", "textures/old/gone/away.png"})
-        dir.Write(std::string("tree/") + stale, "stale");
-    fs::create_directories(tree + "/levels");
-    fs::create_symlink(outside, tree + "/levels/link.txt");
+    const std::string outside = dir.Write("outside/gone.png", "not the generator's");
+    const std::vector<std::string> recordedGone = {"icons/hicolor/48x48/apps/varnoth.png",
+                                                   "icons/hicolor/scalable/apps/varnoth.svg",
+                                                   "textures/old/gone/away.png"};
+    for (const std::string& stale : recordedGone) dir.Write("tree/" + stale, "stale");
+    dir.Write("tree/textures/old/gone/away.png.assetgen-tmp", "a killed run's");
     dir.Write("tree/levels/par.txt", "par table");
-    dir.Write("tree/levels/mine.txt", "kept too");
+    dir.Write("tree/levels/mine.txt", "not recorded");
+    fs::create_directories(tree + "/empty");
+    // A recorded file now reached through a linked folder, and a recorded name that is
+    // now a link: neither the link nor what it leads to is the generator's.
+    fs::create_directory_symlink(dir / "outside", tree + "/linked");
+    fs::create_symlink(dir / "outside/gone.png", tree + "/levels/link.png");
+    std::string record = "# assetgen record 1: the files a good run wrote in this tree\n";
+    for (const std::string& name : recordedGone) record += name + "\n";
+    record += "levels/par.txt\nlinked/gone.png\nlevels/link.png\ntextures/bg.png\n";
+    dir.Write(std::string("tree/") + assetgen::kRecordName, record);
 
-    const GeneratorRun run =
-        Generator(dir, StandardArgs(tree) + " --keep levels/par.txt --keep levels/mine.txt");
+    const GeneratorRun run = Generator(dir, StandardArgs(tree) + " --keep levels/par.txt");
     ASSERT_EQ(run.status, 0) << run.log;
-    EXPECT_NE(run.log.find(" 5 stale removed"), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find(" 4 stale removed"), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("did not write, such as"), std::string::npos) << run.log;
     for (const char* gone :
-         {"icons/hicolor/48x48/apps/varnoth.png", "icons/hicolor/scalable/apps/varnoth.svg",
-          "textures/gui/bg.png.assetgen-tmp", "textures/old", "levels/link.txt"})
+         {"icons/hicolor/48x48/apps/varnoth.png", "icons/hicolor/scalable/apps/varnoth.svg", "textures/old"})
         EXPECT_FALSE(fs::exists(fs::symlink_status(tree + "/" + gone))) << gone;
     EXPECT_EQ(Read(tree + "/levels/par.txt"), "par table");
-    EXPECT_EQ(Read(tree + "/levels/mine.txt"), "kept too");
+    EXPECT_EQ(Read(tree + "/levels/mine.txt"), "not recorded");
+    EXPECT_TRUE(fs::is_symlink(tree + "/levels/link.png"));
+    EXPECT_TRUE(fs::is_directory(tree + "/empty"));
     EXPECT_EQ(Read(outside), "not the generator's");
-    // What the run writes is all there, and the tree is what a fresh run makes.
+    // What the run writes is all there and is what a fresh run makes; the new record
+    // names exactly that, so the par table is no longer the generator's.
     auto built = TreeContents(kTree);
     built.erase("levels/par.txt");
     auto made = TreeContents(tree);
-    made.erase("levels/par.txt");
-    made.erase("levels/mine.txt");
+    EXPECT_EQ(made.erase("levels/par.txt") + made.erase("levels/mine.txt") + made.erase("levels/link.png"),
+              3u);
     EXPECT_EQ(made.size(), built.size());
-    for (const auto& [name, bytes] : built) EXPECT_TRUE(made.count(name)) << name;
+    for (const auto& [name, bytes] : made) EXPECT_TRUE(built.count(name)) << name;
+    std::string expected = "# assetgen record 1: the files a good run wrote in this tree\n";
+    for (const auto& [name, bytes] : built) {
+        EXPECT_TRUE(made.count(name)) << name;
+        expected += name + "\n";
+    }
+    EXPECT_EQ(Read(tree + "/" + assetgen::kRecordName), expected);
+}
+
+// An --out given by mistake (a home folder, a source folder) holds files the generator
+// never wrote, some under names it once used: without a record, or with a record that
+// is damaged or names paths outside the tree, not one of them goes, even with a
+// generator's temporary-file suffix, and one line says they are there. The run succeeds,
+// and the run after it, now with a record of its own, still leaves them alone.
+TEST(Generator, ARunLeavesEveryFileItDidNotWriteInAFolderWithoutAGoodRecord) {
+    const std::string header = "# assetgen record 1: the files a good run wrote in this tree\n";
+    const struct {
+        const char* name;
+        std::string record;  // empty: none
+        bool damaged;
+    } cases[] = {
+        {"no record", "", false},
+        {"a record without its header", "notes.txt\nicons/hicolor/48x48/apps/varnoth.png\n", true},
+        {"a record cut short", header + "notes.txt\nicons/hicolor/48x48/apps/varn", true},
+        {"a record naming paths outside", header + "notes.txt\n../outside.txt\n/etc/hostname\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        const std::string home = dir / "home";
+        const std::string outside = dir.Write("outside.txt", "beside the folder");
+        const std::vector<std::string> foreign = {"notes.txt", "icons/hicolor/48x48/apps/varnoth.png",
+                                                  "textures/gui/bg.png.assetgen-tmp", "src/main.cpp"};
+        for (const std::string& name : foreign) dir.Write("home/" + name, "mine: " + name);
+        fs::create_directories(home + "/empty");
+        fs::create_symlink(outside, home + "/link.txt");
+        if (!c.record.empty()) dir.Write(std::string("home/") + assetgen::kRecordName, c.record);
+
+        // A second run, over the record the first wrote, matters once.
+        for (int pass = 0; pass < (c.record.empty() ? 2 : 1); ++pass) {
+            SCOPED_TRACE(pass == 0 ? "first run" : "second run");
+            const GeneratorRun run = Generator(dir, StandardArgs(home));
+            ASSERT_EQ(run.status, 0) << run.log;
+            EXPECT_EQ(run.log.find(" is damaged: nothing is removed") != std::string::npos, c.damaged)
+                << run.log;
+            EXPECT_NE(run.log.find(" 0 stale removed"), std::string::npos) << run.log;
+            const std::string note = home + " holds files assetgen did not write, such as '";
+            EXPECT_NE(run.log.find(note), std::string::npos) << run.log;
+            EXPECT_EQ(run.log.find(note), run.log.rfind(note)) << run.log;
+            for (const std::string& name : foreign)
+                EXPECT_EQ(Read(home + "/" + name), "mine: " + name) << name;
+            EXPECT_TRUE(fs::is_directory(home + "/empty"));
+            EXPECT_TRUE(fs::is_symlink(home + "/link.txt"));
+            EXPECT_EQ(Read(outside), "beside the folder");
+            EXPECT_TRUE(fs::is_regular_file(home + "/textures/bg.png"));
+        }
+    }
 }
 
 TEST(Generator, BadInputsFailWithOneLineAndNoStamp) {
