@@ -66,31 +66,6 @@ std::string ParseArguments(const std::vector<std::string>& args, const std::vect
     return {};
 }
 
-std::uint32_t RandomBelow(std::mt19937& random, std::uint32_t n) {
-    const std::uint64_t range = std::uint64_t{1} << 32;
-    const std::uint64_t limit = range - range % n;
-    std::uint64_t value = 0;
-    do value = random();
-    while (value >= limit);
-    return static_cast<std::uint32_t>(value % n);
-}
-
-bool RandomWalk(LevelArray3D& grid, int maxLayerCount, std::uint64_t moves, std::mt19937& random) {
-    std::optional<Move> previous;
-    for (std::uint64_t made = 0; made < moves; ++made) {
-        const std::vector<Move> legal = LegalMoves(grid, maxLayerCount);
-        if (legal.empty()) return false;
-        // Undoing the last move only wastes it; keep it when it is the only move there is.
-        std::vector<Move> forward;
-        for (const Move& m : legal)
-            if (!previous || !(m == Reversed(*previous))) forward.push_back(m);
-        const std::vector<Move>& choices = forward.empty() ? legal : forward;
-        previous = choices[RandomBelow(random, static_cast<std::uint32_t>(choices.size()))];
-        ApplyMove(grid, maxLayerCount, *previous);
-    }
-    return true;
-}
-
 SolveResult SolveLoadedLevel(const LevelInfo& level, const SolveOptions& options) {
     return SolveLevel(level.startGrid, level.targetGrid, level.maxLayerCount, level.sideSize, options);
 }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <random>
 #include <string>
 
 #include "ZorbelGame/LuaLoader/LevelInfo.h"
@@ -36,15 +35,6 @@ struct ToolOption {
 // Returns an empty string, or what is wrong ("--seed needs a number from 0 to ...").
 std::string ParseArguments(const std::vector<std::string>& args, const std::vector<ToolOption>& options,
                            std::vector<std::string>& positional);
-
-// A uniform number below `n` (n > 0) from the generator's raw 32-bit output, by
-// rejection: std::mt19937's output is fixed by the standard, while the library's
-// distributions may differ between versions, so a seed gives the same level everywhere.
-std::uint32_t RandomBelow(std::mt19937& random, std::uint32_t n);
-
-// Makes `moves` random legal moves on `grid`, never undoing the move just made unless
-// nothing else is legal. Returns false when the grid has no legal move at all.
-bool RandomWalk(LevelArray3D& grid, int maxLayerCount, std::uint64_t moves, std::mt19937& random);
 
 // Solves the level's start grid towards its target grid.
 SolveResult SolveLoadedLevel(const LevelInfo& level, const SolveOptions& options);
