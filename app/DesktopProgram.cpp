@@ -14,6 +14,7 @@
 #include "CommonClasses/CorePlatform/ProcessHome.h"
 #include "ZorbelGame/Gameplay/BoardMotion.h"
 #include "ZorbelGame/LuaLoader/LevelInfo.h"
+#include "ZorbelGame/LuaLoader/LevelPack.h"
 #include "ZorbelGame/Screens/LevelEditorLayer.h"
 #include "ZorbelGame/Screens/SceneManager.h"
 #include "ZorbelGame/Screens/VarnothApp.h"
@@ -139,6 +140,10 @@ int RunDesktopProgram(const std::vector<std::string>& args, const char* argv0, e
 #endif
     std::string assets;
     if (!FindAssetFolder(options.assets, ExecutablePath(argv0), assets, error)) return Fail(2, error);
+    // A game without its levels says so here rather than show an empty level selection.
+    std::vector<std::string> levels;
+    if (!LevelPack::Read(assets + "/" + LevelPack::kPath, levels, error))
+        return Fail(2, "no level pack: " + error);
     if (!options.levelFile.empty() && !ReadCommandLineLevel(options.levelFile, error)) return Fail(2, error);
 
     eng::Script script;

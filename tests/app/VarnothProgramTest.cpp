@@ -213,6 +213,8 @@ protected:
 
 TEST_F(VarnothProgramTest, BadArgumentsExitWithTwoAndOneLine) {
     dir.Write("bad.script", "frames 3\njump 1 2\n");
+    dir.Write("no-pack/levels/level1.lvl", "MaxLayerCount = 1\nSideSize = 4\n");
+    dir.Write("bad-pack/levels/pack.txt", "level1.lvl\nlevel1.lvl\n");
     struct Case {
         std::vector<std::string> args;
         std::string says;
@@ -224,6 +226,8 @@ TEST_F(VarnothProgramTest, BadArgumentsExitWithTwoAndOneLine) {
         {{"--headless", "--script", dir / "bad.script"}, "line 2"},
         {{"--headless", "--frames", "1", "--trace", dir / "no/such/folder/trace.jsonl"}, "trace"},
         {{"--headless", "--assets", dir / "no-assets"}, "no asset folder"},
+        {{"--headless", "--assets", dir / "no-pack"}, "no level pack: cannot read"},
+        {{"--headless", "--assets", dir / "bad-pack"}, "pack.txt: line 2: level1.lvl is in the pack already"},
     };
     for (const Case& c : cases) {
         ToolRun run = Run(c.args);

@@ -6,6 +6,7 @@
 #include "CommonClasses/CorePlatform/DebugLog.h"
 #include "CommonClasses/CorePlatform/FileHelper.h"
 #include "CommonClasses/CorePlatform/StringHelper.h"
+#include "ZorbelGame/LuaLoader/LevelPack.h"
 #include "eng/files.h"
 
 namespace {
@@ -82,8 +83,13 @@ int ReadSize(const LuaStateContext& context, const char* key, const std::string&
 
 }  // namespace
 
+int LevelInfo::GetLevelCount() {
+    return LevelPack::Inst()->Count();
+}
+
 void LevelInfo::GetLevelNames(std::vector<std::string>& names) {
-    for (int i = 1; i <= GetLevelCount(); ++i) names.push_back(StringHelper::format("level%d.lvl", i));
+    const std::vector<std::string>& pack = LevelPack::Inst()->Names();
+    names.insert(names.end(), pack.begin(), pack.end());
 }
 
 bool LevelInfo::LoadFrom(const std::string& name, int index) {

@@ -11,7 +11,7 @@
 //
 // A file is installed whole or not at all: a refused file leaves the record as it was
 // and logs why. Depends on LevelArray3D, LuaStateContext, FileHelper, eng::Files and
-// the game's log.
+// the game's log; the list of the game's levels is the level pack's (LevelPack).
 #pragma once
 
 #include <string>
@@ -37,8 +37,9 @@ public:
     LevelInfo(const LevelInfo&) = default;
     LevelInfo& operator=(const LevelInfo&) = default;
 
-    static int GetLevelCount() { return 20; }
-    // Appends level1.lvl .. level20.lvl; does not clear `names` first.
+    // The game's levels: the file names of the level pack (LevelPack), in its order.
+    static int GetLevelCount();
+    // Appends the pack's file names; does not clear `names` first.
     static void GetLevelNames(std::vector<std::string>& names);
 
     // Loads "levels/" + fileName, found through the engine's search paths.

@@ -1,5 +1,6 @@
 #include "ZorbelGame/Screens/ZorbelSelectLevelLayer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Bridges/Helper.h"
@@ -25,7 +26,6 @@ int ZorbelSelectLevelLayer::ms_frameCounter = 0;
 
 namespace {
 
-constexpr int kPageCount = 10;
 constexpr int kVisibilityRefreshFrames = 10;
 constexpr float kPreviewSize = 200.0f;
 constexpr float kWideButtonScale = 0.71f;
@@ -35,6 +35,10 @@ constexpr float kResultStarsGap = 27.0f;
 constexpr float kResultStarSize = 22.0f;
 
 }  // namespace
+
+int ZorbelSelectLevelLayer::PageCount(int levelCount) {
+    return std::max(1, (levelCount + kLevelsPerPage - 1) / kLevelsPerPage);
+}
 
 SceneBase* ZorbelSelectLevelLayer::GetScene() {
     return SceneBaseWithToucheableLayers::GetSceneWithLayer(-1, new ZorbelSelectLevelLayer);
@@ -64,11 +68,12 @@ void ZorbelSelectLevelLayer::OnEnter() {
     delete drawer_;
     drawer_ = new GLPrimitiveDraw;
 
-    pages_ = SlideScrollLayer::create(w, kPageCount);
-    AddChild(pages_, 0);
-
     std::vector<std::string> names;
     LevelInfo::GetLevelNames(names);
+    const int pageCount = PageCount(static_cast<int>(names.size()));
+    pages_ = SlideScrollLayer::create(w, pageCount);
+    AddChild(pages_, 0);
+
     levels_.clear();
     for (int i = 0; i < static_cast<int>(names.size()); ++i) {
         MemoryManagement::shared_ptr<LevelInfo> level(new LevelInfo);
@@ -100,10 +105,13 @@ void ZorbelSelectLevelLayer::OnEnter() {
 
     pageMarks_.clear();
     markedPage_ = -1;
-    const float firstMark = w * 0.5f - kPageMarkSpacing * (kPageCount - 1) * 0.5f;
-    for (int page = 0; page < kPageCount; ++page) {
+    // A long pack's marks close up so that the row stays between the arrows.
+    const float spacing =
+        pageCount > 1 ? std::min(kPageMarkSpacing, w * kPageMarksWidthShare / (pageCount - 1)) : 0.0f;
+    const float firstMark = w * 0.5f - spacing * (pageCount - 1) * 0.5f;
+    for (int page = 0; page < pageCount; ++page) {
         eng::Sprite* mark = SpriteHelper::CreateSpriteWithTextureName(this, 1, "textures/gui/page_dot.png");
-        if (mark) mark->SetPosition(firstMark + kPageMarkSpacing * page, h * kPageMarksY);
+        if (mark) mark->SetPosition(firstMark + spacing * page, h * kPageMarksY);
         pageMarks_.push_back(mark);
     }
 
@@ -209,6 +217,7 @@ void ZorbelSelectLevelLayer::ReloadPage() {
 
     int shown = LevelProgress::Inst()->GetUnlockedLevelIndex();
     if (shown > LevelInfo::GetLevelCount() - 1) shown = LevelInfo::GetLevelCount() - 1;
+    if (shown < 0) shown = 0;
     pages_->SetCurrentStepImmediately(shown / kLevelsPerPage);
     UpdateBoxControllersVisibility();
     UpdatePageMarks();

@@ -1,6 +1,7 @@
-// ZorbelSelectLevelLayer: the player picks a level. The 20 levels are small live
-// boards (BoxController previews of the target arrangement, gray with a lock picture
-// while locked), two to a page on ten pages swiped sideways (SlideScrollLayer). A tap
+// ZorbelSelectLevelLayer: the player picks a level. The levels of the level pack are
+// small live boards (BoxController previews of the target arrangement, gray with a lock
+// picture while locked), two to a page on as many pages as the pack needs (ten for
+// twenty levels), swiped sideways (SlideScrollLayer). A tap
 // on an open preview starts that level; under the caption of a level won with its stars
 // judged, the most stars it was won with. Along the bottom: back to the main menu, the
 // unlock-points balance (opens GetUnlockPointsLayer) and "UNLOCK NEXT LEVEL", which
@@ -58,12 +59,16 @@ public:
     // how a mark of another page and an arrow with nothing behind it are dimmed.
     static constexpr float kPageMarksY = 0.275f;
     static constexpr float kPageMarkSpacing = 26.0f;
+    // The most of the window's width the row of marks takes.
+    static constexpr float kPageMarksWidthShare = 0.7f;
     static constexpr float kCurrentMarkScale = 0.6f;
     static constexpr float kOtherMarkScale = 0.4f;
     static constexpr uint8_t kOtherMarkOpacity = 110;
     static constexpr uint8_t kDimArrowOpacity = 80;
 
     static SceneBase* GetScene();
+    // The pages for `levelCount` levels: two to a page, at least one.
+    static int PageCount(int levelCount);
     // The level selection that is the scene manager's current screen and has been
     // entered, or null: where a late answer of the host's dialog goes.
     static ZorbelSelectLevelLayer* Current();
