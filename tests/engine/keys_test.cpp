@@ -36,6 +36,9 @@ TEST(KeyNames, ReadAndWrittenAsScriptsUseThem) {
         {"Ctrl+Z", {Key::Z, true}, "ctrl+z"},
         {"CTRL+h", {Key::H, true}, "ctrl+h"},
         {"ctrl+BackSpace", {Key::BackSpace, true}, "ctrl+BackSpace"},
+        {"ctrl+shift+z", {Key::Z, true, true}, "ctrl+shift+z"},
+        {"Shift+Ctrl+z", {Key::Z, true, true}, "ctrl+shift+z"},
+        {"shift+h", {Key::H, false, true}, "shift+h"},
     };
     for (const Case& c : cases) {
         KeyPress press;
@@ -53,8 +56,9 @@ TEST(KeyNames, ReadAndWrittenAsScriptsUseThem) {
 }
 
 TEST(KeyNames, AnythingElseIsRefusedAndLeavesThePressAlone) {
-    for (const char* name : {"", "Enter", "return", "backspace", "hh", "1", "ctrl+", "ctrl+ctrl+z", "ctrl-z",
-                             "ctrlz", "ctrl+Enter", " h", "\xC3\xA9"}) {
+    for (const char* name :
+         {"", "Enter", "return", "backspace", "hh", "1", "ctrl+", "ctrl+ctrl+z", "ctrl-z", "ctrlz",
+          "ctrl+Enter", " h", "\xC3\xA9", "shift+shift+z", "shift+", "ctrl+shift+ctrl+z"}) {
         KeyPress press(Key::Escape, true);
         EXPECT_FALSE(eng::KeyPressFromName(name, press)) << '"' << name << '"';
         EXPECT_EQ(press, KeyPress(Key::Escape, true)) << name;
