@@ -28,14 +28,20 @@ BackgroundSolver::~BackgroundSolver() {
 
 void BackgroundSolver::Start(const LevelArray3D& start, const LevelArray3D& target, int maxLayerCount,
                              int side, SolveOptions options, Done done) {
+    StartJob([start, target, maxLayerCount, side, options,
+              done = std::move(done)](const std::atomic<bool>& cancelled) mutable -> std::function<void()> {
+        options.cancel = &cancelled;
+        SolveResult result = SolveLevel(start, target, maxLayerCount, side, options);
+        return [done, result = std::move(result)] {
+            if (done) done(result);
+        };
+    });
+}
+
+void BackgroundSolver::StartJob(Job job) {
     Request request;
     request.generation = shared_->latest.fetch_add(1) + 1;
-    request.start = start;
-    request.target = target;
-    request.maxLayerCount = maxLayerCount;
-    request.side = side;
-    request.options = options;
-    request.done = std::move(done);
+    request.job = std::move(job);
     WorkBegins();
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -80,19 +86,17 @@ void BackgroundSolver::Work() {
             working_ = true;
             cancel_ = false;
         }
-        request.options.cancel = &cancel_;
-        SolveResult result =
-            SolveLevel(request.start, request.target, request.maxLayerCount, request.side, request.options);
+        std::function<void()> answer = request.job ? request.job(cancel_) : std::function<void()>();
         // Only the newest request's answer reaches the main thread, and only while the
         // solver that asked still exists there.
         if (shared_->latest.load() == request.generation) {
             if (mainThread_.post)
-                mainThread_.post([shared = shared_, this, generation = request.generation,
-                                  done = std::move(request.done), result = std::move(result)] {
-                    if (!shared->alive || shared->latest.load() != generation) return;
-                    pending_ = false;
-                    if (done) done(result);
-                });
+                mainThread_.post(
+                    [shared = shared_, this, generation = request.generation, answer = std::move(answer)] {
+                        if (!shared->alive || shared->latest.load() != generation) return;
+                        pending_ = false;
+                        if (answer) answer();
+                    });
         }
         {
             std::lock_guard<std::mutex> lock(mutex_);

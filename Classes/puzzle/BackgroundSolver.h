@@ -51,6 +51,12 @@ public:
     // thread with the answer.
     void Start(const LevelArray3D& start, const LevelArray3D& target, int maxLayerCount, int side,
                SolveOptions options, Done done);
+    // Any other long work on the same terms (the level editor's generated starts): `job`
+    // runs on the worker with the flag that says it is superseded, and the task it returns
+    // runs on the main thread, only for the newest request and only while this solver
+    // exists, exactly as a search's answer does.
+    using Job = std::function<std::function<void()>(const std::atomic<bool>& cancelled)>;
+    void StartJob(Job job);
     // Stops the current search; nothing is delivered for it.
     void Cancel();
     // True from Start() until its answer has been delivered or it was superseded.
@@ -65,10 +71,7 @@ public:
 private:
     struct Request {
         uint64_t generation = 0;
-        LevelArray3D start, target;
-        int maxLayerCount = 0, side = 0;
-        SolveOptions options;
-        Done done;
+        Job job;
     };
     // Shared with the posted tasks, which may outlive this object.
     struct Shared {
