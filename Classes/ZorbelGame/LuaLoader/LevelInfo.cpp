@@ -96,14 +96,47 @@ bool LevelInfo::LoadFrom(const std::string& name, int index) {
     return LoadFromPath(eng::Files::Inst().FullPath("levels/" + name), name, index);
 }
 
+namespace {
+
+// Keeps the message of the first error line logged while it lives: the Lua state says
+// why a file did not load only in its log line.
+struct FirstError {
+    std::string message;
+    FirstError() { GetLogObserverList().RegisterCallback(this, &FirstError::OnLog); }
+    ~FirstError() { GetLogObserverList().DetachWithParent(this); }
+    FirstError(const FirstError&) = delete;
+    FirstError& operator=(const FirstError&) = delete;
+    void OnLog(const LogRecord* const& record) {
+        if (record->level == 'E' && message.empty()) message = record->message;
+    }
+};
+
+}  // namespace
+
 bool LevelInfo::LoadFromPath(const std::string& fullPath, const std::string& name, int index) {
+    return LoadFromPath(fullPath, name, index, nullptr);
+}
+
+bool LevelInfo::LoadFromPath(const std::string& fullPath, const std::string& name, int index,
+                             LoadReport* report) {
     LuaStateContext context;
-    if (!context.LoadLuaStateFromFile(fullPath, false)) {
+    bool loaded = false;
+    {
+        FirstError error;
+        loaded = context.LoadLuaStateFromFile(fullPath, false);
+        if (!loaded && report) {
+            // The Lua state names the file by its path: the designer knows it by its name.
+            std::string why = error.message;
+            StringHelper::Replace(why, fullPath, name);
+            report->refusal = "it is not a level file (" + why + ")";
+        }
+    }
+    if (!loaded) {
         MY_LOG_ERROR("Error loading file %s", name.c_str());
         MY_ASSERT(false, "Error loading file " + name);
         return false;
     }
-    return Install(context, name, index);
+    return Install(context, name, index, report);
 }
 
 bool LevelInfo::LoadFromText(const std::string& text, const std::string& name, int index) {
@@ -113,10 +146,15 @@ bool LevelInfo::LoadFromText(const std::string& text, const std::string& name, i
         MY_ASSERT(false, "Error loading file " + name);
         return false;
     }
-    return Install(context, name, index);
+    return Install(context, name, index, nullptr);
 }
 
-bool LevelInfo::Install(const LuaStateContext& context, const std::string& name, int index) {
+bool LevelInfo::Install(const LuaStateContext& context, const std::string& name, int index,
+                        LoadReport* report) {
+    if (report) {
+        report->hasLayerCount = context.GetPropertyType("MaxLayerCount") == LuaValueType::Number;
+        report->hasSideSize = context.GetPropertyType("SideSize") == LuaValueType::Number;
+    }
     int layers = ReadSize(context, "MaxLayerCount", name);
     int side = ReadSize(context, "SideSize", name);
     std::string refusal = CheckSize("MaxLayerCount", layers, kLayerCountCap);
@@ -129,17 +167,22 @@ bool LevelInfo::Install(const LuaStateContext& context, const std::string& name,
     if (reader.refusal.empty()) reader.Read("L", target);
     if (reader.refusal.empty()) reader.Read("S", start);
     if (!reader.refusal.empty()) {
+        if (report) report->refusal = reader.refusal;
         MY_LOG_ERROR("Error loading file %s: %s", name.c_str(), reader.refusal.c_str());
         MY_ASSERT(false, "Error loading file " + name);
         return false;
     }
     if (reader.resizedRows > 0) {
-        MY_LOG_WARNING("%s: %d rows not of length %d were cut or padded with zeros", name.c_str(),
-                       reader.resizedRows, side);
+        const std::string warning = StringHelper::format(
+            "%d rows not of length %d were cut or padded with zeros", reader.resizedRows, side);
+        if (report) report->warnings.push_back(warning);
+        MY_LOG_WARNING("%s: %s", name.c_str(), warning.c_str());
     }
     if (reader.notWholeCells > 0) {
-        MY_LOG_WARNING("%s: %d cells were not whole numbers and were cut to whole numbers (NaN to 0)",
-                       name.c_str(), reader.notWholeCells);
+        const std::string warning = StringHelper::format(
+            "%d cells were not whole numbers and were cut to whole numbers (NaN to 0)", reader.notWholeCells);
+        if (report) report->warnings.push_back(warning);
+        MY_LOG_WARNING("%s: %s", name.c_str(), warning.c_str());
     }
 
     targetGrid = std::move(target);
@@ -168,8 +211,8 @@ std::string LevelInfo::ToText() const {
     return writer.GetText();
 }
 
-bool LevelInfo::SaveTo(const std::string& name) const {
-    return FileHelper::SaveContentToFile(FileHelper::GetWritablePath() + name, ToText(), true, false);
+bool LevelInfo::SaveTo(const std::string& name, std::string* error) const {
+    return FileHelper::SaveContentToFile(FileHelper::GetWritablePath() + name, ToText(), true, false, error);
 }
 
 LevelArray3D* LevelInfo::GetWorkingGrid() {

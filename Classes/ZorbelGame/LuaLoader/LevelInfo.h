@@ -54,11 +54,24 @@ public:
     // not a whole number loses its fraction (NaN becomes 0), with a warning. The
     // working-grid choice is kept.
     bool LoadFromPath(const std::string& fullPath, const std::string& fileName, int levelIndex);
+    // What a load found, for a caller that shows it (the level editor): why the file was
+    // refused (the loader's reason, or the Lua state's), the warnings of a file that was
+    // read, and whether the file gave its two sizes at all (a size it does not give reads
+    // as 0).
+    struct LoadReport {
+        std::string refusal;
+        std::vector<std::string> warnings;
+        bool hasLayerCount = false;
+        bool hasSideSize = false;
+    };
+    bool LoadFromPath(const std::string& fullPath, const std::string& fileName, int levelIndex,
+                      LoadReport* report);
     // The same for the text of a level file, as if read from a file called fileName.
     bool LoadFromText(const std::string& text, const std::string& fileName, int levelIndex);
 
-    // Writes ToText() to the writable folder + fileName (crash-safe); true on success.
-    bool SaveTo(const std::string& fileName) const;
+    // Writes ToText() to the writable folder + fileName (crash-safe); true on success,
+    // else false with the reason in `error` (when given).
+    bool SaveTo(const std::string& fileName, std::string* error = nullptr) const;
     // The canonical text of the record: the two sizes, then every row of the target
     // grid ("L"), then every row of the start grid ("S"), over the grids' actual
     // layers and rows. A start grid without layers writes no "S" lines.
@@ -78,5 +91,6 @@ public:
 
 private:
     // Reads the sizes and both grids from a loaded file and installs them, or refuses.
-    bool Install(const LuaStateContext& context, const std::string& fileName, int levelIndex);
+    bool Install(const LuaStateContext& context, const std::string& fileName, int levelIndex,
+                 LoadReport* report);
 };

@@ -220,7 +220,14 @@ int ZorbelGameplayLayer::GetMoveCount() const {
 }
 
 void ZorbelGameplayLayer::UpdateCounter() {
-    if (levelLabel_ && level_) levelLabel_->SetText(StringHelper::format("LEVEL %d", level_->levelIndex + 1));
+    if (levelLabel_ && level_) {
+        // A level that is not one of the game's (a test-play, `varnoth --level`) shows its
+        // file's name rather than a number it does not have.
+        const bool numbered = level_->levelIndex >= 0;
+        levelLabel_->SetText(numbered ? StringHelper::format("LEVEL %d", level_->levelIndex + 1)
+                             : level_->fileName.empty() ? std::string("NEW LEVEL")
+                                                        : level_->fileName);
+    }
     if (movesLabel_) movesLabel_->SetText(StringHelper::format("MOVES %d", GetMoveCount()));
     if (parLabel_) {
         // Only the truth: nothing until the par is known.
