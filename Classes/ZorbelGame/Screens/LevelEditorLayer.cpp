@@ -66,9 +66,9 @@ const float kSwatchMarkerSize = 26.0f;
 // UNDO, REDO and SOLUTION under PLAY and ROTATE, between the shuffle toggle and the
 // regulators: above the board's area on every frame shape.
 const float kHistoryRowY = 0.87f;
-const float kUndoX = 0.42f;
-const float kRedoX = 0.52f;
-const float kSolutionX = 0.62f;
+const float kUndoX = 0.41f;
+const float kRedoX = 0.51f;
+const float kSolutionX = 0.65f;
 // The readouts, in the top left corner the board's diamond leaves free: left-aligned
 // lines from under the shuffle toggle down, small enough to stay clear of the board.
 const float kReadoutLeft = 0.015f;
@@ -1036,6 +1036,7 @@ void LevelEditorLayer::ButGenerateClick(eng::MenuItem*) {
         generator_->Cancel();
         generating_ = false;
         ShowShuffleTools();
+        checkedLevel_.reset();  // the line said GENERATING: it says what it knows again
         UpdateSolverLine();
         panel_->ShowMessage("NOT GENERATED: stopped");
         return;
@@ -1176,6 +1177,8 @@ void LevelEditorLayer::Install(const LevelDraft& draft) {
     level_->maxLayerCount = draft.maxLayerCount;
     level_->sideSize = draft.side;
     if (mode_ == kShuffleMode && level_->startGrid.IsEmpty()) level_->startGrid = level_->targetGrid;
+    // A shuffle that comes back while the target is edited is guarded as a loaded one is.
+    if (mode_ != kShuffleMode && StartHoldsWork(*level_)) shuffleNeedsConfirmation_ = true;
     if (before.side != draft.side) {
         ShowLevelSizes();
         LayOutBoard();

@@ -100,12 +100,14 @@ protected:
     eng::MenuLabel* EditItem(const std::string& text) const {
         return ItemWithText(editor->GetEditMenu(), text);
     }
-    // The "[-]" or "[+]" button of a regulator, found beside its value label.
+    // The "[-]" or "[+]" button of a regulator, found beside its value label (the edit
+    // menu's, or the shuffle menu's in shuffle mode).
     eng::MenuLabel* RegulatorButton(eng::TextLabel* valueLabel, int tag) const {
-        for (eng::Node* child : editor->GetEditMenu()->Children()) {
-            auto* item = dynamic_cast<eng::MenuLabel*>(child);
-            if (item && item->Tag() == tag && item->Position().y == valueLabel->Position().y) return item;
-        }
+        for (eng::Menu* menu : {editor->GetEditMenu(), editor->GetShuffleMenu()})
+            for (eng::Node* child : menu->Children()) {
+                auto* item = dynamic_cast<eng::MenuLabel*>(child);
+                if (item && item->Tag() == tag && item->Position().y == valueLabel->Position().y) return item;
+            }
         return nullptr;
     }
     void PressRegulator(eng::TextLabel* valueLabel, int tag, int times) {
