@@ -22,4 +22,9 @@ target_link_libraries(varnoth_native PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,varno
 # varnoth_game brings its bridges along; they are wanted whole too.
 set_property(TARGET varnoth_native PROPERTY LINK_LIBRARY_OVERRIDE_varnoth_bridges WHOLE_ARCHIVE)
 # A library stands on its own: an unresolved symbol is an error here, not on a device.
-target_link_options(varnoth_native PRIVATE "LINKER:--no-undefined")
+# Not so in a build instrumented by clang (the fuzzing build): clang leaves the
+# sanitizers' and the coverage's runtime out of shared libraries, and the library takes
+# it from the program that loads it.
+if(NOT (CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND (VARNOTH_SANITIZE OR VARNOTH_FUZZ)))
+  target_link_options(varnoth_native PRIVATE "LINKER:--no-undefined")
+endif()

@@ -62,14 +62,16 @@ void UseAssetFolder(const std::string& folder) {
     if (path.filename() != "assets") files.AddSearchPath(path.string());
 }
 
-// The console log goes to standard error; the device log, which a phone keeps apart
-// from the console, goes to the system log here, so that a terminal shows each line once.
-void UseDesktopLogs() {
+// The console log goes to standard error: what went wrong always, what the game only
+// notes as it goes (its INFO lines, the services' notes) with --verbose, so that a
+// normal start prints nothing. The device log, which a phone keeps apart from the
+// console, goes to the system log here, so that a terminal shows each line once.
+void UseDesktopLogs(bool verbose) {
     ::openlog("varnoth", LOG_PID, LOG_USER);
-    eng::log::SetSink([](eng::log::Channel channel, eng::log::Priority priority, const std::string& tag,
-                         const std::string& text) {
+    eng::log::SetSink([verbose](eng::log::Channel channel, eng::log::Priority priority,
+                                const std::string& tag, const std::string& text) {
         if (channel == eng::log::Channel::Console) {
-            std::fprintf(stderr, "%s\n", text.c_str());
+            if (verbose || priority != eng::log::Priority::Info) std::fprintf(stderr, "%s\n", text.c_str());
             return;
         }
         const int level = priority == eng::log::Priority::Error  ? LOG_ERR
@@ -98,21 +100,14 @@ SceneBase* MakeEditorScene() {
 // be played; false with the reason in `error` (one line). The loader's log lines are
 // kept out of the terminal: the reason carries what they say.
 bool ReadCommandLineLevel(const std::string& path, std::string& error) {
-    struct Collector {
-        std::string reason;
-        void OnLog(const LogRecord* const& record) {
-            if (record->level == 'E' && reason.empty()) reason = record->message;
-        }
-    } collector;
-    GetLogObserverList().RegisterCallback(&collector, &Collector::OnLog);
     eng::log::SetSink([](eng::log::Channel, eng::log::Priority, const std::string&, const std::string&) {});
     MemoryManagement::shared_ptr<LevelInfo> level(new LevelInfo);
     const std::string name = std::filesystem::path(path).filename().string();
-    const bool loaded = level->LoadFromPath(path, name, -1);
+    LevelInfo::LoadReport report;
+    const bool loaded = level->LoadFromPath(path, name, -1, &report);
     eng::log::SetSink({});
-    GetLogObserverList().DetachWithParent(&collector);
     if (!loaded) {
-        error = "cannot play " + path + ": " + collector.reason;
+        error = "cannot play " + path + ": " + report.error;
         return false;
     }
     const std::vector<std::string> problems =
@@ -125,12 +120,42 @@ bool ReadCommandLineLevel(const std::string& path, std::string& error) {
     return true;
 }
 
+// The data folder: --data-dir, else the user's (Files::DefaultWritablePath). False
+// with the reason in one line when there is none, something else stands there (a
+// file, a FIFO, a pseudo-file), or it cannot be made; `notice` gets what a run that
+// goes on says once.
+bool PrepareDataFolder(const std::string& given, std::string& folder, std::string& notice,
+                       std::string& error) {
+    const std::string what = given.empty() ? "the data folder " : "--data-dir ";
+    folder = given.empty() ? eng::Files::Inst().DefaultWritablePath(&notice) : given;
+    if (folder.empty()) {
+        error = "no data folder: HOME is not set and the user has no home folder; give --data-dir DIR";
+        return false;
+    }
+    const std::string kind = eng::Files::KindOf(folder, true);
+    if (kind == eng::Files::kFolder) return true;
+    if (!kind.empty()) {
+        error = what + folder + " is " + kind + ", not a folder";
+        return false;
+    }
+    std::string why;
+    if (!eng::Files::MakeDirs(folder, &why)) {
+        error = "cannot make the data folder " + folder + ": " + why;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int RunDesktopProgram(const std::vector<std::string>& args, const char* argv0, eng::SdlBackend* window) {
     ProgramOptions options;
     std::string error;
-    if (!ParseProgramOptions(args, options, error)) return Fail(2, error + " (" + ProgramUsage() + ")");
+    if (!ParseProgramOptions(args, options, error)) {
+        Fail(2, error);
+        std::fprintf(stderr, "%s\n", ProgramTryHelp());
+        return 2;
+    }
     if (options.help || options.version) {
         std::fputs(options.help ? ProgramHelp().c_str() : (ProgramVersion() + "\n").c_str(), stdout);
         return 0;
@@ -139,7 +164,8 @@ int RunDesktopProgram(const std::vector<std::string>& args, const char* argv0, e
     if (!options.headless) return Fail(2, "this build has no window; run it with --headless");
 #endif
     std::string assets;
-    if (!FindAssetFolder(options.assets, ExecutablePath(argv0), assets, error)) return Fail(2, error);
+    if (!FindAssetFolder(options.assets, ExecutablePath(argv0), VARNOTH_INSTALLED_ASSETS, assets, error))
+        return Fail(2, error);
     // A game without its levels says so here rather than show an empty level selection.
     std::vector<std::string> levels;
     if (!LevelPack::Read(assets + "/" + LevelPack::kPath, levels, error))
@@ -158,12 +184,16 @@ int RunDesktopProgram(const std::vector<std::string>& args, const char* argv0, e
         if (!eng::Trace::Open(options.trace)) return Fail(2, "cannot write the trace file " + options.trace);
     }
 
-    UseDesktopLogs();
-    UseAssetFolder(assets);
     eng::Files& files = eng::Files::Inst();
     // The engine names no program: the data folder's name is the program's.
     files.SetDataFolderName(kDataFolderName);
-    if (!options.dataDir.empty()) files.SetWritablePath(options.dataDir);
+    std::string dataFolder, notice;
+    if (!PrepareDataFolder(options.dataDir, dataFolder, notice, error)) return Fail(2, error);
+    if (!notice.empty()) std::fprintf(stderr, "varnoth: %s\n", notice.c_str());
+
+    UseDesktopLogs(options.verbose);
+    UseAssetFolder(assets);
+    files.SetWritablePath(dataFolder);
     // A store that cannot be opened has said why; each later change tries again.
     eng::Store::Inst().Open(files.WritablePath() + "store.db");
 
@@ -196,6 +226,9 @@ int RunDesktopProgram(const std::vector<std::string>& args, const char* argv0, e
 #if VARNOTH_HAVE_SDL
         eng::SdlOptions windowOptions;
         windowOptions.frame = runtime.FrameSize();
+        // The desktop entry's id names the window too, so that desktops match the two.
+        windowOptions.appId = VARNOTH_APP_ID;
+        windowOptions.iconFile = "icons/window.png";
         // The game's hook that runs before the GL surface is made.
         const VarnothApp::ContextAttributes context = VarnothApp::GetContextAttributes();
         windowOptions.redBits = context.redBits;
@@ -204,7 +237,8 @@ int RunDesktopProgram(const std::vector<std::string>& args, const char* argv0, e
         windowOptions.alphaBits = context.alphaBits;
         windowOptions.depthBits = context.depthBits;
         windowOptions.stencilBits = context.stencilBits;
-        if (sdl.Init(windowOptions)) {
+        std::string why;
+        if (sdl.Init(windowOptions, &why)) {
             // Minimising the window sends the game to the background, as a phone does.
             sdl.SetLifecycleHandlers([&app] { app.OnEnterBackground(); },
                                      [&app] { app.OnEnterForeground(); });
@@ -212,7 +246,7 @@ int RunDesktopProgram(const std::vector<std::string>& args, const char* argv0, e
             sdl.SetMaxFrames(options.frames);
             backend = &sdl;
         } else {
-            status = Fail(1, "cannot open a window (try --headless)");
+            status = Fail(1, "cannot open a window: " + why + "; --headless runs without one");
             backend = nullptr;
         }
 #endif

@@ -5,14 +5,19 @@
 // launch hook (VarnothApp) and the frame loop until the window closes, the script ends
 // or the frame limit is reached.
 //
-// With --level FILE the first screen plays that level file (read as the game reads its
-// levels; back and the win go to level selection), so that a designer plays a level
-// without putting it among the game's own.
+// With --level FILE (or the file alone) the first screen plays that level file (read as
+// the game reads its levels; back and the win go to level selection), so that a
+// designer plays a level without putting it among the game's own.
+//
+// Standard error carries what went wrong, one line a mistake; what the game only notes
+// as it goes shows with --verbose, so that a normal start prints nothing.
 //
 // Exit status: 0 after a normal run (and after --help or --version, which print on
-// standard output); 2 with one line on standard error for bad arguments, a missing
-// asset folder, a --level file that does not load or cannot be played, a script that
-// does not parse or a trace that cannot be written; 1 when no window can be opened.
+// standard output); 2 with one line on standard error for bad arguments (followed by
+// "Try 'varnoth --help'"), a missing or empty asset folder, a data folder that is not a
+// folder or cannot be made, a level file that does not load or cannot be played, a
+// script that cannot be read or does not parse, or a trace that cannot be written; 1
+// when no window can be opened (no display among the reasons).
 //
 // main() is this and nothing else; the start-up benchmark runs the same program on a
 // window of its own that notes when the first frame is shown.

@@ -1,11 +1,13 @@
 // The desktop program's command line and where it finds its assets:
 //
-//   varnoth [--editor | --level FILE] [--size WxH] [--data-dir DIR] [--assets DIR]
-//           [--headless] [--no-motion] [--script FILE] [--trace FILE] [--frames N]
-//           [--help] [--version]
+//   varnoth [--editor | --level FILE | FILE.lvl] [--size WxH] [--data-dir DIR]
+//           [--assets DIR] [--headless] [--no-motion] [--script FILE]
+//           [--trace FILE] [--frames N] [--verbose] [--help] [--version]
 //
-// Parsing checks only the form of the arguments; whether files can be read is the
-// program's business. Every refusal is one line that names the argument.
+// An option takes its value as "--opt value" or "--opt=value"; "--" ends the options,
+// and an argument that is not an option is the level file to play (as a file manager
+// passes it). Parsing checks only the form of the arguments; whether files can be read
+// is the program's business. Every refusal is one line that names the argument.
 // Depends on the C++ library only.
 #pragma once
 
@@ -14,7 +16,7 @@
 
 struct ProgramOptions {
     bool editor = false;
-    std::string levelFile;  // --level: play this level file first
+    std::string levelFile;  // --level, or the file alone: play this level file first
     bool headless = false;
     bool noMotion = false;  // boards jump to each new state instead of moving there
     int width = 1136;       // the device frame in pixels
@@ -24,6 +26,7 @@ struct ProgramOptions {
     std::string script;
     std::string trace;
     long frames = -1;      // -1: no limit
+    bool verbose = false;  // also the game's own notes on standard error
     bool help = false;     // print ProgramHelp() and stop
     bool version = false;  // print ProgramVersion() and stop
 };
@@ -33,13 +36,18 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o
 
 // The asset folder: `given` when set, else "assets" beside the executable or one
 // folder up (a build tree keeps the program in app/ and the assets at its top), else
-// share/varnoth beside the executable's folder (an installed program in PREFIX/bin).
-// The result is absolute. False with the reason in `error` when there is no such folder.
-bool FindAssetFolder(const std::string& given, const std::string& executable, std::string& folder,
-                     std::string& error);
+// `installed`, the asset folder of an install seen from the executable's folder (such
+// as "../share/games/varnoth"; absolute when the install's folders were given so).
+// A folder counts only when it holds the game's assets (its first level and its font):
+// an empty one would open a black window. The result is absolute. False with the
+// reason in `error` when there is no such folder.
+bool FindAssetFolder(const std::string& given, const std::string& executable, const std::string& installed,
+                     std::string& folder, std::string& error);
 
-// The usage text, one line.
+// The usage text: lines of at most 79 columns, each ending in a newline.
 const char* ProgramUsage();
+// The line that follows a refusal: "Try 'varnoth --help'".
+const char* ProgramTryHelp();
 // What --help prints: the usage line, then one line or two for each option, the exit
 // statuses and the folders the program uses.
 std::string ProgramHelp();

@@ -13,6 +13,11 @@
 // built, the level check, the search on the worker thread and the frame that delivers
 // it). Its median is the wait before "SOLVABLE IN N MOVES" appears; N is reported.
 //
+// Each iteration of both also does untimed work (a colour chosen, the board cleared), so
+// both run a fixed number of iterations: left to find its own count from the timed part
+// alone, a run would take many times its measured time. Each checks what it timed: the
+// column recoloured on a full board, the line showing the level's shortest solution.
+//
 // Run with, e.g.,
 //   editor_bench --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true
 //                --benchmark_report_aggregates_only=true
@@ -33,6 +38,7 @@
 #include "ZorbelGame/Screens/SceneBaseWithToucheableLayers.h"
 #include "ZorbelGame/Screens/SceneManager.h"
 #include "asset_root.h"
+#include "bench_check.h"
 #include "eng/files.h"
 #include "eng/menu.h"
 #include "eng/object.h"
@@ -121,11 +127,13 @@ void BM_EditorTouchOnAFullBoard(benchmark::State& state) {
         eng::Object::ReleasePending();
     }
     const LevelInfo* level = editor->GetLevel();
-    if (editor->GetBoard()->GetAllGems().size() != static_cast<std::size_t>(kSide * kSide * kLayers) ||
-        level->targetGrid.Get(kLayers - 1, 5, 5) != editor->GetSelectedColor())
-        state.SkipWithError("the touch did not recolour the column of a full board");
+    benchcheck::Require(
+        state,
+        editor->GetBoard()->GetAllGems().size() == static_cast<std::size_t>(kSide * kSide * kLayers) &&
+            level->targetGrid.Get(kLayers - 1, 5, 5) == editor->GetSelectedColor(),
+        "the touch did not recolour the column of a full board");
 }
-BENCHMARK(BM_EditorTouchOnAFullBoard)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorTouchOnAFullBoard)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 void BM_RebuildOfTheSameBoard(benchmark::State& state) {
     LevelEditorLayer* editor = FullBoardEditor();
@@ -172,13 +180,19 @@ void BM_EditorSolverAnswerOnAShippedLevel(benchmark::State& state) {
         eng::Object::ReleasePending();
         state.ResumeTiming();
     }
-    const std::string prefix = "SOLVABLE IN ";
-    if (line.rfind(prefix, 0) != 0) {
-        state.SkipWithError(("no answer: " + line).c_str());
+    // The shortest solutions of the shipped levels (the par table the build writes holds
+    // the same).
+    constexpr int kOptimum[] = {3, 4, 8, 10, 13, 15, 16, 18, 21, 23, 24, 23, 25, 25, 29, 32, 33, 34, 34, 40};
+    const int optimum = kOptimum[state.range(0) - 1];
+    const std::string expected = "SOLVABLE IN " + std::to_string(optimum) + " MOVES";
+    if (!benchcheck::Require(state, line == expected,
+                             "the line shows \"" + line + "\", not \"" + expected + "\""))
         return;
-    }
-    state.counters["moves"] = std::stod(line.substr(prefix.size()));
+    state.counters["moves"] = optimum;
 }
-BENCHMARK(BM_EditorSolverAnswerOnAShippedLevel)->DenseRange(1, 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorSolverAnswerOnAShippedLevel)
+    ->DenseRange(1, 20)
+    ->Iterations(8)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

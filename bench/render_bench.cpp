@@ -14,7 +14,9 @@
 // floating board at rest), BM_GameplayFlightFrame (a gem always in flight: a move every
 // 14 frames, back and forth) and BM_GameplayTurnFrame (the boards always turning: a
 // quarter turn every 14 frames). Target: a frame in motion at most 1.5 times the still
-// frame, both in the same run as the bare baseline.
+// frame, both in the same run as the bare baseline. Each checks what it times: most of
+// the flight frames show a gem in flight, most of the turn frames a turn under way, and
+// the still frames neither ("flight_frames" and "turn_frames" count them).
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
@@ -25,6 +27,7 @@
 
 #include "../tests/support/temp_dir.h"
 #include "bare_quads.h"
+#include "bench_check.h"
 #include "bench_images.h"
 #include "eng/files.h"
 #include "eng/layer.h"
@@ -82,6 +85,9 @@ struct Desktop {
 
     Desktop() {
         setenv("LP_NUM_THREADS", "1", 0);  // as in CI: one llvmpipe thread beside the game's
+        // Without a display the window is SDL's offscreen one, which must be asked for.
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+            setenv("SDL_VIDEODRIVER", "offscreen", 0);
         for (int c = 0; c < 7; ++c)
             benchimages::Write(
                 dir / ("gem" + std::to_string(c) + ".png"), kGemImageWidth, kGemImageHeight,
@@ -211,6 +217,9 @@ BENCHMARK(BM_BareQuadsFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 enum class Motion { Still, Flight, Turn };
 
+// Frames per run: a fixed count, so that every run holds many moves or turns to check.
+constexpr long kGameplayFrames = 140;
+
 ZorbelGameplayLayer* TheGame() {
     auto* scene = dynamic_cast<SceneBaseWithToucheableLayers*>(SceneManager::Inst()->GetCurrentScene());
     return scene && !scene->GetLayers().empty()
@@ -218,7 +227,14 @@ ZorbelGameplayLayer* TheGame() {
                : nullptr;
 }
 
-// Every 14 frames: nothing, a move of a top gem to an empty cell and back, or a turn.
+BoxIsometric* TopGemAt(BoxController& board, IntPoint cell) {
+    for (int layer = board.GetLayerListCount() - 1; layer >= 0; --layer)
+        if (BoxIsometric* gem = gameplaytest::GemAt(board, cell.x, cell.y, layer)) return gem;
+    return nullptr;
+}
+
+// Every 14 frames: nothing, a move of a top gem between two cells that level 20 leaves
+// empty (the first from whichever column holds gems), or a turn.
 void Provoke(Motion motion, long frame) {
     ZorbelGameplayLayer* game = TheGame();
     if (!game || motion == Motion::Still || frame % 14 != 0) return;
@@ -227,17 +243,35 @@ void Provoke(Motion motion, long frame) {
         return;
     }
     BoxController* board = game->GetPlayBoard();
-    static IntPoint from{0, 0}, to{9, 9};
+    static const IntPoint corners[2] = {{0, 0}, {9, 9}};
+    const int side = board->GetLevelInfo()->sideSize;
     BoxIsometric* gem = nullptr;
-    for (int layer = board->GetLayerListCount() - 1; layer >= 0 && !gem; --layer)
-        gem = gameplaytest::GemAt(*board, from.x, from.y, layer);
-    if (!gem) std::swap(from, to);
-    for (int layer = board->GetLayerListCount() - 1; layer >= 0 && !gem; --layer)
-        gem = gameplaytest::GemAt(*board, from.x, from.y, layer);
+    IntPoint to = corners[0];
+    for (int i = 0; i < 2 && !gem; ++i)
+        if ((gem = TopGemAt(*board, corners[i]))) to = corners[1 - i];
+    for (int x = 0; x < side && !gem; ++x)
+        for (int y = 0; y < side && !gem; ++y) gem = TopGemAt(*board, {x, y});
     if (!gem) return;
     board->OnTouchBegin(gameplaytest::TopCentre(*gem));
     board->OnTouchBegin(gameplaytest::TopCentre(*board->GetFloorTile(to)));
-    std::swap(from, to);
+}
+
+// What the frames showed: how many had a gem in flight or a turn under way.
+struct Seen {
+    long frames = 0;
+    long flying = 0;
+    long turning = 0;
+};
+
+void Look(Seen& seen) {
+    ZorbelGameplayLayer* game = TheGame();
+    if (!game) return;
+    const BoxController* board = game->GetPlayBoard();
+    ++seen.frames;
+    bool flying = false;
+    for (const BoxIsometric* gem : board->GetAllGems()) flying = flying || gem->View().flightTime >= 0.0f;
+    seen.flying += flying ? 1 : 0;
+    seen.turning += board->GetMotion().IsTurning() ? 1 : 0;
 }
 
 void GameplayFrames(benchmark::State& state, Motion motion) {
@@ -265,13 +299,34 @@ void GameplayFrames(benchmark::State& state, Motion motion) {
     }
     SceneManager::Inst()->RunFirstScene(ZorbelGameplayLayer::GetScene(level));
     long frame = 0;
-    const eng::Runtime::HandlerId id =
+    Seen seen;
+    const eng::Runtime::HandlerId provoke =
         runtime.AddFrameHandler(-1000, [&](float) { Provoke(motion, ++frame); });
+    // After the board's own motion has stepped: what this frame draws.
+    const eng::Runtime::HandlerId look = runtime.AddFrameHandler(1000, [&](float) { Look(seen); });
     MeasuredLoop loop(desktop.backend, state);
     runtime.Run(loop);
-    runtime.RemoveFrameHandler(id);
+    runtime.RemoveFrameHandler(provoke);
+    runtime.RemoveFrameHandler(look);
     state.counters["draw_calls"] = runtime.DrawCallsLastFrame();
     state.counters["quads"] = runtime.QuadsLastFrame();
+    state.counters["flight_frames"] = static_cast<double>(seen.flying);
+    state.counters["turn_frames"] = static_cast<double>(seen.turning);
+    const bool enough = seen.frames >= kGameplayFrames;
+    switch (motion) {
+        case Motion::Still:
+            benchcheck::Require(state, enough && seen.flying == 0 && seen.turning == 0,
+                                "the still board moved, or no frame was drawn");
+            break;
+        case Motion::Flight:
+            benchcheck::Require(state, enough && 2 * seen.flying > seen.frames,
+                                "most frames showed no gem in flight");
+            break;
+        case Motion::Turn:
+            benchcheck::Require(state, enough && 2 * seen.turning > seen.frames,
+                                "most frames showed no turn under way");
+            break;
+    }
     testsupport::DropWorld();
     eng::Files::Inst().SetSearchPaths({desktop.dir.path()});
 }
@@ -279,14 +334,14 @@ void GameplayFrames(benchmark::State& state, Motion motion) {
 void BM_GameplayStillFrame(benchmark::State& state) {
     GameplayFrames(state, Motion::Still);
 }
-BENCHMARK(BM_GameplayStillFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GameplayStillFrame)->Iterations(kGameplayFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_GameplayFlightFrame(benchmark::State& state) {
     GameplayFrames(state, Motion::Flight);
 }
-BENCHMARK(BM_GameplayFlightFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GameplayFlightFrame)->Iterations(kGameplayFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_GameplayTurnFrame(benchmark::State& state) {
     GameplayFrames(state, Motion::Turn);
 }
-BENCHMARK(BM_GameplayTurnFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GameplayTurnFrame)->Iterations(kGameplayFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -73,6 +73,8 @@ const char* GameDataFolder() {
 
 void Measure(benchmark::State& state, const char* program, const char* argument = nullptr) {
     setenv("LP_NUM_THREADS", "1", 0);
+    // Without a display the window is SDL's offscreen one, which must be asked for.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     for (auto _ : state) {
         double seconds = TimeToFirstFrame(program, argument);
         if (seconds < 0) {

@@ -2,9 +2,7 @@
 
 #include <thread>
 
-#include "Bridges/Ads.h"
 #include "Bridges/GameMetadata.h"
-#include "Bridges/Helper.h"
 #include "Bridges/HostEntryPoints.h"
 #include "CommonClasses/CorePlatform/DebugLog.h"
 #include "eng/trace.h"
@@ -12,8 +10,6 @@
 
 namespace host {
 namespace {
-
-constexpr const char* kStringType = "Ljava/lang/String;";
 
 std::string Joined(const std::vector<std::string>& list) {
     std::string all;
@@ -40,7 +36,7 @@ DesktopHost::DesktopHost(HostSettings settings)
               OpenLink(url, std::move(done));
           },
           gamemetadata::kStorePageLink) {
-    RegisterMethods();
+    RegisterHostMethods(seam_, *this);
 }
 
 DesktopHost::~DesktopHost() {
@@ -63,36 +59,6 @@ void DesktopHost::Uninstall() {
     if (&sk::Host() == &seam_) sk::SetHost(nullptr);
     if (&sk::ServicesPackage::Current() == &services_) sk::ServicesPackage::Install(nullptr);
     if (VideoStandIn* video = Video()) video->Close();
-}
-
-void DesktopHost::RegisterMethods() {
-    const std::string helper = sk::Helper::kHostClass;
-    const std::string ads = sk::Ads::kHostClass;
-    const std::string s = kStringType;
-    seam_.Register(helper, "sharedCanSendEmail", "()Z",
-                   [this](const std::vector<sk::HostArg>&) { return CanSendEmail(); });
-    seam_.Register(helper, "sharedPresentEmailComposer", "(" + s + "[" + s + s + s + ")V",
-                   [this](const std::vector<sk::HostArg>& a) {
-                       PresentEmailComposer(a[0].text, a[1].list, a[2].text, a[3].text);
-                       return false;
-                   });
-    seam_.Register(helper, "sharedOpenUrl", "(" + s + ")V", [this](const std::vector<sk::HostArg>& a) {
-        OpenUrl(a[0].text);
-        return false;
-    });
-    seam_.Register(helper, "sharedShowDialogBox", "(" + s + s + s + s + s + ")V",
-                   [this](const std::vector<sk::HostArg>& a) {
-                       ShowDialogBox(a[0].text, a[1].text, a[2].text, a[3].text, a[4].text);
-                       return false;
-                   });
-    seam_.Register(ads, "sharedInitAdColony", "(" + s + s + ")V", [this](const std::vector<sk::HostArg>& a) {
-        InitAdColony(a[0].text, a[1].text);
-        return false;
-    });
-    seam_.Register(ads, "sharedShowRewardedVideo", "(I)V", [this](const std::vector<sk::HostArg>& a) {
-        ShowRewardedVideo(a[0].number);
-        return false;
-    });
 }
 
 // --- e-mail ---
@@ -153,65 +119,24 @@ void DesktopHost::OpenUrl(const std::string& url) {
 void DesktopHost::ShowDialogBox(const std::string& title, const std::string& message,
                                 const std::string& button1, const std::string& button2,
                                 const std::string& button3) {
-    eng::Trace::Emit("host", {{"method", "sharedShowDialogBox"},
-                              {"title", title},
-                              {"message", message},
-                              {"button1", button1},
-                              {"button2", button2},
-                              {"button3", button3}});
-    // A button for each text given; the answer names the button as the game gave it.
-    std::vector<std::string> texts;
-    std::vector<int> slots;
-    const std::string given[] = {button1, button2, button3};
-    for (int i = 0; i < 3; ++i) {
-        if (given[i].empty()) continue;
-        texts.push_back(given[i]);
-        slots.push_back(i);
-    }
-    if (texts.empty()) {  // nothing to press would leave the player stuck
-        texts.push_back("OK");
-        slots.push_back(0);
-    }
-    eng::Runtime::Inst().GetDialogs().Show(title, message, texts, [slots](int pressed) {
-        const int button = pressed >= 0 && pressed < static_cast<int>(slots.size())
-                               ? slots[static_cast<std::size_t>(pressed)]
-                               : 0;
-        eng::Trace::Emit("host", {{"method", "sharedOnDialogBoxCallback"}, {"button", button}});
-        Java_com_morvickllc_skhelper_Helper_sharedOnDialogBoxCallback(nullptr, nullptr, button);
-    });
+    ShowHostDialogBox(title, message, button1, button2, button3);
 }
 
 // --- rewarded video ---
 
 void DesktopHost::InitAdColony(const std::string& applicationId, const std::string& zoneId) {
-    eng::Trace::Emit("host",
-                     {{"method", "sharedInitAdColony"}, {"app_id", applicationId}, {"zone_id", zoneId}});
-    appId_ = applicationId;
-    zoneId_ = zoneId;
+    videos_.Init(applicationId, zoneId);
 }
 
 VideoStandIn* DesktopHost::Video() const {
-    VideoStandIn* video = video_.get();
-    // The runtime may have dropped its overlay (and the video with it) on a reset.
-    return video && video->Parent() ? video : nullptr;
+    return videos_.Playing();
 }
 
 void DesktopHost::ShowRewardedVideo(int network) {
-    eng::Trace::Emit("host", {{"method", "sharedShowRewardedVideo"}, {"network", network}});
-    if (appId_.empty() || zoneId_.empty()) {
-        MY_LOG_WARNING("No rewarded video: the video network was never configured");
-        return;
-    }
-    if (Video()) {
-        MY_LOG_WARNING("No second rewarded video: one is playing");
-        return;
-    }
-    video_ = VideoStandIn::Show(network, videoSeconds_,
-                                [this, network](bool watched) { VideoEnded(network, watched); });
+    videos_.Show(network, videoSeconds_, [this](int shown, bool watched) { VideoEnded(shown, watched); });
 }
 
 void DesktopHost::VideoEnded(int network, bool watched) {
-    video_ = nullptr;
     if (!watched) return;                                           // closed early: no reward
     const auto amount = static_cast<jint>(settings_.rewardAmount);  // the bits of an unsigned amount
     eng::Trace::Emit("host", {{"method", "sharedOnVideoRewardReceived"},

@@ -21,7 +21,8 @@
 // programs are settings (HostSettings), so tests can put recording scripts in their
 // place.
 // Depends on the bridges (HostSeam, HostEntryPoints, ServicesPackage, GameMetadata),
-// HostSettings, ProgramRunner, ServicesStandIn, VideoStandIn, WebLinks and the engine.
+// HostMethods, HostSettings, ProgramRunner, ServicesStandIn, VideoStandIn, WebLinks and
+// the engine.
 #pragma once
 
 #include <functional>
@@ -31,6 +32,7 @@
 #include "Bridges/HostSeam.h"
 #include "eng/object.h"
 #include "eng/runtime.h"
+#include "host/HostMethods.h"
 #include "host/HostSettings.h"
 #include "host/ProgramRunner.h"
 #include "host/ServicesStandIn.h"
@@ -38,10 +40,10 @@
 
 namespace host {
 
-class DesktopHost {
+class DesktopHost : public HostMethods {
 public:
     explicit DesktopHost(HostSettings settings);
-    ~DesktopHost();  // uninstalls itself
+    ~DesktopHost() override;  // uninstalls itself
     DesktopHost(const DesktopHost&) = delete;
     DesktopHost& operator=(const DesktopHost&) = delete;
 
@@ -51,14 +53,14 @@ public:
     void Uninstall();
 
     // --- the host methods ---
-    bool CanSendEmail();
+    bool CanSendEmail() override;
     void PresentEmailComposer(const std::string& text, const std::vector<std::string>& list,
-                              const std::string& subject, const std::string& body);
-    void OpenUrl(const std::string& url);
+                              const std::string& subject, const std::string& body) override;
+    void OpenUrl(const std::string& url) override;
     void ShowDialogBox(const std::string& title, const std::string& message, const std::string& button1,
-                       const std::string& button2, const std::string& button3);
-    void InitAdColony(const std::string& applicationId, const std::string& zoneId);
-    void ShowRewardedVideo(int network);
+                       const std::string& button2, const std::string& button3) override;
+    void InitAdColony(const std::string& applicationId, const std::string& zoneId) override;
+    void ShowRewardedVideo(int network) override;
 
     // Opens a web link (as sharedOpenUrl does) and reports later whether the open
     // program took it. Used for the share and rating pages.
@@ -70,24 +72,21 @@ public:
     sk::NativeHostSeam& Seam() { return seam_; }
     // The video that is playing, or null.
     VideoStandIn* Video() const;
-    const std::string& AdColonyAppId() const { return appId_; }
-    const std::string& AdColonyZoneId() const { return zoneId_; }
+    const std::string& AdColonyAppId() const { return videos_.AppId(); }
+    const std::string& AdColonyZoneId() const { return videos_.ZoneId(); }
 
     // How long the stand-in video plays, in seconds.
     void SetVideoSeconds(float seconds) { videoSeconds_ = seconds; }
 
 private:
-    void RegisterMethods();
     void VideoEnded(int network, bool watched);
 
     HostSettings settings_;
     sk::NativeHostSeam seam_;
     ProgramRunner runner_;
     ServicesStandIn services_;
-    std::string appId_;
-    std::string zoneId_;
+    StandInVideos videos_;
     float videoSeconds_ = VideoStandIn::kDefaultSeconds;
-    eng::Held<VideoStandIn> video_;
     eng::Runtime::HandlerId poller_ = 0;
     bool installed_ = false;
 };

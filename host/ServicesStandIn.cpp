@@ -90,7 +90,8 @@ void ServicesStandIn::SetValue(const std::string& key, const std::string& value)
     if (store.Has(storeKey) && store.GetString(storeKey, value + "?") == value) return;
     eng::Store::Batch batch(store);
     batch.SetString(storeKey, value);
-    if (!batch.Commit()) MY_LOG_ERROR("Games services: the value under %s was not kept", key.c_str());
+    if (!batch.Commit() && store.CanSave())
+        MY_LOG_ERROR("Games services: the value under %s was not kept", key.c_str());
 }
 
 std::string ServicesStandIn::GetValue(const std::string& key) {
@@ -277,7 +278,9 @@ void ServicesStandIn::ForceOpenGate(const std::string& gateId) {
     if (eng::Store::Inst().GetInt(Key("gate", gateId, "forced"), 0) == 1) return;  // kept already
     eng::Store::Batch batch(eng::Store::Inst());
     batch.SetInt(Key("gate", gateId, "forced"), 1);
-    if (!batch.Commit()) MY_LOG_ERROR("Games services: the opened gate %s was not kept", gateId.c_str());
+    // A store that keeps nothing said so once at its open.
+    if (!batch.Commit() && eng::Store::Inst().CanSave())
+        MY_LOG_ERROR("Games services: the opened gate %s was not kept", gateId.c_str());
 }
 
 bool ServicesStandIn::StartLevel(const std::string& levelId) {
@@ -318,7 +321,7 @@ void ServicesStandIn::EndLevel(const std::string& levelId, bool completed) {
         batch.SetInt(Key("level", levelId, "slowest_ms"),
                      first ? ms : ClampMs(std::max<long long>(slowest, ms)));
     }
-    if (!batch.Commit()) {
+    if (!batch.Commit() && store.CanSave()) {
         MY_LOG_ERROR("Games services: the play of level %s was not kept", levelId.c_str());
     }
     play->state = completed ? sk::LevelState::Completed : sk::LevelState::Ended;
@@ -396,7 +399,8 @@ void ServicesStandIn::CommitScore(const std::string& scoreId) {
     batch.SetString(Key("score", scoreId, "latest"), DoubleText(value));
     if (better) batch.SetString(Key("score", scoreId, "record"), DoubleText(value));
     if (!batch.Commit()) {
-        MY_LOG_ERROR("Games services: score %s was not kept", scoreId.c_str());
+        if (eng::Store::Inst().CanSave())
+            MY_LOG_ERROR("Games services: score %s was not kept", scoreId.c_str());
         return;
     }
     score->pending.reset();

@@ -47,6 +47,12 @@
 // leave again before anything under it moves, so it may as well wait alone on an empty
 // cell, and one is always free because fewer gems than such cells are waiting.
 //
+// What a step costs does not grow with the board's area: a board is kept as the columns
+// that hold gems (the empty ones of each group implied), a child's fingerprint follows
+// from its parent's and the two columns the move changes, a child is compared with the
+// boards of the same fingerprint cell by cell and encoded only when it is new, and the
+// bound of a new child is the parent's with the parts of those two columns replaced.
+//
 // The budget counts the boards the search keeps and the memory they take, so that no
 // level, however large or hostile, can make the search run for long or eat the machine.
 #pragma once
@@ -81,6 +87,10 @@ struct SolveOptions {
     // Read now and then by the search (another thread may set it): once true the search
     // stops and answers Unknown, as if its budget had run out.
     const std::atomic<bool>* cancel = nullptr;
+    // The bits of each board's fingerprint that the search keeps. Boards are told apart
+    // by their cells and the fingerprint only narrows the search for them, so the answer
+    // never depends on it; tests clear bits to make boards collide.
+    std::uint64_t fingerprintMask = ~std::uint64_t{0};
 };
 
 struct SolveResult {

@@ -191,20 +191,29 @@ TEST_F(LevelEditorProgramTest, ALevelFileThatCannotBePlayedIsRefusedWithOneLine)
     const std::string noStart =
         dir.Write("data/nostart.lvl", "MaxLayerCount = 2\nSideSize = 4\nL0_0 = { 1, 0, 0, 0, }\n");
     const std::string broken = dir.Write("data/broken.lvl", "MaxLayerCount = = 2\n");
+    const std::string failing = dir.Write("data/failing.lvl", "MaxLayerCount = 2\nSideSize = nil + 4\n");
+    const std::string looping = dir.Write("data/looping.lvl", "MaxLayerCount = 2\nwhile true do end\n");
+    const std::string empty = dir.Write("data/empty.lvl", "");
+    const std::string words = dir.Write("data/words.lvl", "MaxLayerCount = 'three'\nSideSize = 4\n");
+    // Each gives the loader's own reason, Lua's line for what Lua refuses.
     struct Case {
         std::string file;
         std::string says;
     } cases[] = {
-        {noStart, "cannot play " + noStart + ": no start grid"},
-        {broken, "cannot play " + broken + ": "},
-        {dir / "data/missing.lvl", "cannot play " + (dir / "data/missing.lvl") + ": Can't find"},
+        {noStart, "cannot play " + noStart + ": no start grid\n"},
+        {broken, "cannot play " + broken + ": " + broken + ":1: unexpected symbol near '='\n"},
+        {failing,
+         "cannot play " + failing + ": " + failing + ":2: attempt to perform arithmetic on a nil value\n"},
+        {looping, "cannot play " + looping + ": instruction limit of 1000000 reached\n"},
+        {empty, "cannot play " + empty + ": the file is empty\n"},
+        {words, "cannot play " + words + ": MaxLayerCount is a string, not a number\n"},
+        {dir / "data/missing.lvl", "cannot play " + (dir / "data/missing.lvl") + ": no such file\n"},
     };
     for (const Case& c : cases) {
         const testsupport::ToolRun run = testsupport::RunTool(
             VARNOTH_PROGRAM, {"--level", c.file, "--headless", "--data-dir", dir / "data"}, dir);
         EXPECT_EQ(run.status, 2) << c.file;
-        EXPECT_EQ(run.err.rfind("varnoth: " + c.says, 0), 0u) << run.err;
-        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.err, "varnoth: " + c.says);
     }
 }
 

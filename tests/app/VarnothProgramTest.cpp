@@ -1,7 +1,10 @@
 // The varnoth program: its command line (parsed, and refused with one line and exit
 // status 2), the asset folder next to the program or given, and whole scripted
 // play-throughs on the headless back end, checked on the trace they leave.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -47,6 +50,33 @@ TEST(ProgramOptions, ReadsEveryOption) {
     EXPECT_EQ(level.levelFile, "my level.lvl");
     EXPECT_FALSE(level.editor);
 
+    // --opt=value is --opt value; a file alone is the level to play, also after "--",
+    // which ends the options.
+    struct Form {
+        std::vector<std::string> args;
+        std::string levelFile;
+        int width;
+        long frames;
+        std::string dataDir;
+        bool verbose;
+    } forms[] = {
+        {{"--size=800x480", "--frames=25", "--data-dir=d=e"}, "", 800, 25, "d=e", false},
+        {{"--level=my level.lvl", "--verbose"}, "my level.lvl", 1136, -1, "", true},
+        {{"my level.lvl", "--headless"}, "my level.lvl", 1136, -1, "", false},
+        {{"--headless", "--", "-odd.lvl"}, "-odd.lvl", 1136, -1, "", false},
+        {{"--", "--size"}, "--size", 1136, -1, "", false},
+        {{"-"}, "-", 1136, -1, "", false},
+    };
+    for (const Form& f : forms) {
+        ProgramOptions read;
+        ASSERT_TRUE(ParseProgramOptions(f.args, read, error)) << f.args[0] << ": " << error;
+        EXPECT_EQ(read.levelFile, f.levelFile) << f.args[0];
+        EXPECT_EQ(read.width, f.width) << f.args[0];
+        EXPECT_EQ(read.frames, f.frames) << f.args[0];
+        EXPECT_EQ(read.dataDir, f.dataDir) << f.args[0];
+        EXPECT_EQ(read.verbose, f.verbose) << f.args[0];
+    }
+
     ProgramOptions defaults;
     ASSERT_TRUE(ParseProgramOptions({}, defaults, error));
     EXPECT_EQ(defaults.levelFile, "");
@@ -62,9 +92,17 @@ TEST(ProgramOptions, RefusesWhatIsNotAnOption) {
         std::vector<std::string> args;
         std::string says;
     } cases[] = {
-        {{"--fullscreen"}, "unknown argument --fullscreen"},
-        {{"level1.lvl"}, "unknown argument level1.lvl"},
+        {{"--fullscreen"}, "unknown option --fullscreen"},
+        {{"--fullscreen=yes"}, "unknown option --fullscreen"},
+        {{"-x"}, "unknown option -x"},
+        {{"--headless=no"}, "--headless takes no value"},
         {{"--size"}, "--size needs a value"},
+        {{"--size="}, "--size needs a value"},
+        {{"--size=1136"}, "--size takes WxH"},
+        {{"a.lvl", "b.lvl"}, "give one level file, not a.lvl and b.lvl"},
+        {{"--level", "a.lvl", "b.lvl"}, "give one level file, not a.lvl and b.lvl"},
+        {{"--level", "a.lvl", "--level", "b.lvl"}, "give one level file"},
+        {{"--", ""}, "an empty name is no level file"},
         {{"--size", "1136"}, "--size takes WxH"},
         {{"--size", "0x640"}, "--size takes WxH"},
         {{"--size", "1136x640x2"}, "--size takes WxH"},
@@ -77,8 +115,9 @@ TEST(ProgramOptions, RefusesWhatIsNotAnOption) {
         {{"--script", ""}, "--script needs a value"},
         {{"--headless", "--trace"}, "--trace needs a value"},
         {{"--level"}, "--level needs a value"},
-        {{"--editor", "--level", "a.lvl"}, "--editor and --level each choose the first screen"},
-        {{"--level", "a.lvl", "--editor"}, "--editor and --level each choose the first screen"},
+        {{"--editor", "--level", "a.lvl"}, "--editor and a level file each choose the first screen"},
+        {{"--level", "a.lvl", "--editor"}, "--editor and a level file each choose the first screen"},
+        {{"a.lvl", "--editor"}, "--editor and a level file each choose the first screen"},
     };
     for (const Case& c : cases) {
         ProgramOptions options;
@@ -89,30 +128,51 @@ TEST(ProgramOptions, RefusesWhatIsNotAnOption) {
     }
 }
 
-TEST(ProgramOptions, FindsTheAssetFolderBesideOrAboveTheProgram) {
+TEST(ProgramOptions, FindsTheAssetFolderBesideOrAboveTheProgramOrWhereItWasInstalled) {
     TempDir dir;
+    // An asset folder holds at least the level pack and the font.
+    auto assets = [&dir](const std::string& folder) {
+        dir.Write(folder + "/levels/pack.txt", "level1.lvl\n");
+        dir.Write(folder + "/fonts/font.fnt", "info\n");
+    };
     std::filesystem::create_directories(dir / "build/app");
-    std::filesystem::create_directories(dir / "build/assets");
-    std::filesystem::create_directories(dir / "install/assets");
-    std::filesystem::create_directories(dir / "art");
+    assets("build/assets");
+    assets("install/assets");
+    assets("art");
     std::filesystem::create_directories(dir / "prefix/bin");
-    std::filesystem::create_directories(dir / "prefix/share/varnoth");
+    assets("prefix/share/varnoth");
+    std::filesystem::create_directories(dir / "debian/games");
+    assets("debian/share/games/varnoth");
+    assets("opt/assets");
+    // An empty "assets" beside the program is passed over for the one above it.
+    std::filesystem::create_directories(dir / "other/app/assets");
+    assets("other/assets");
+    const std::string gnu = "../share/varnoth", debian = "../share/games/varnoth";
     struct Case {
-        std::string given, executable;
+        std::string given, executable, installed;
         bool found;
         std::string folder;
     } cases[] = {
-        {"", dir / "build/app/varnoth", true, dir / "build/assets"},
-        {"", dir / "install/varnoth", true, dir / "install/assets"},
-        {"", dir / "prefix/bin/varnoth", true, dir / "prefix/share/varnoth"},
-        {"", dir / "elsewhere/varnoth", false, ""},
-        {dir / "art", dir / "elsewhere/varnoth", true, dir / "art"},
-        {dir / "missing", dir / "build/app/varnoth", false, ""},
+        {"", dir / "build/app/varnoth", gnu, true, dir / "build/assets"},
+        {"", dir / "install/varnoth", gnu, true, dir / "install/assets"},
+        {"", dir / "prefix/bin/varnoth", gnu, true, dir / "prefix/share/varnoth"},
+        // Debian's layout for games: the program in games/, its assets in share/games/.
+        {"", dir / "debian/games/varnoth", debian, true, dir / "debian/share/games/varnoth"},
+        // Each install looks where it put its own assets, not where another layout would.
+        {"", dir / "debian/games/varnoth", gnu, false, ""},
+        {"", dir / "prefix/bin/varnoth", debian, false, ""},
+        // An install whose asset folder was given as an absolute path.
+        {"", dir / "elsewhere/varnoth", dir / "opt/assets", true, dir / "opt/assets"},
+        {"", dir / "elsewhere/varnoth", gnu, false, ""},
+        {dir / "art", dir / "elsewhere/varnoth", gnu, true, dir / "art"},
+        {dir / "missing", dir / "build/app/varnoth", gnu, false, ""},
+        {"", dir / "other/app/varnoth", gnu, true, dir / "other/assets"},
+        {dir / "other/app/assets", dir / "build/app/varnoth", gnu, false, ""},
     };
     for (const Case& c : cases) {
         std::string folder, error;
-        EXPECT_EQ(FindAssetFolder(c.given, c.executable, folder, error), c.found)
-            << c.executable << " " << c.given;
+        EXPECT_EQ(FindAssetFolder(c.given, c.executable, c.installed, folder, error), c.found)
+            << c.executable << " " << c.given << " " << c.installed;
         if (c.found) {
             EXPECT_EQ(std::filesystem::path(folder), std::filesystem::path(c.folder).lexically_normal());
         } else {
@@ -173,6 +233,17 @@ protected:
         return Run(args);
     }
 
+    // A run that may not write where file permissions forbid it: root writes anywhere
+    // by its capability to override them, so it runs without that.
+    ToolRun RunWithoutOverride(std::vector<std::string> args) {
+        std::string program = VARNOTH_PROGRAM;
+        if (::geteuid() == 0) {
+            args.insert(args.begin(), {"--inh-caps=-dac_override", "--bounding-set=-dac_override", program});
+            program = "setpriv";
+        }
+        return testsupport::RunTool(program, args, dir);
+    }
+
     std::vector<Line> Trace() const {
         std::vector<Line> lines;
         std::istringstream in(TempDir::Read(dir / "trace.jsonl"));
@@ -211,31 +282,177 @@ protected:
     TempDir dir;
 };
 
+// A mistake in the arguments is one line and where to look, not the whole usage glued
+// to it; a file that cannot be used is one line that says why.
 TEST_F(VarnothProgramTest, BadArgumentsExitWithTwoAndOneLine) {
     dir.Write("bad.script", "frames 3\njump 1 2\n");
-    dir.Write("no-pack/levels/level1.lvl", "MaxLayerCount = 1\nSideSize = 4\n");
+    const std::string tryHelp = "Try 'varnoth --help'\n";
+    // Asset folders whose level pack the game cannot read.
     dir.Write("bad-pack/levels/pack.txt", "level1.lvl\nlevel1.lvl\n");
+    dir.Write("bad-pack/fonts/font.fnt", "info\n");
     struct Case {
         std::vector<std::string> args;
-        std::string says;
+        std::string err;
     } cases[] = {
-        {{"--bogus"}, "unknown argument --bogus"},
-        {{"--headless", "--size", "wide"}, "--size takes WxH"},
-        {{"--headless", "--frames"}, "--frames needs a value"},
-        {{"--headless", "--script", dir / "missing.script"}, "missing.script"},
-        {{"--headless", "--script", dir / "bad.script"}, "line 2"},
-        {{"--headless", "--frames", "1", "--trace", dir / "no/such/folder/trace.jsonl"}, "trace"},
-        {{"--headless", "--assets", dir / "no-assets"}, "no asset folder"},
-        {{"--headless", "--assets", dir / "no-pack"}, "no level pack: cannot read"},
-        {{"--headless", "--assets", dir / "bad-pack"}, "pack.txt: line 2: level1.lvl is in the pack already"},
+        {{"--bogus"}, "varnoth: unknown option --bogus\n" + tryHelp},
+        {{"--headless", "--size", "wide"},
+         "varnoth: --size takes WxH in pixels (such as 1136x640), not wide\n" + tryHelp},
+        {{"--headless", "--frames"}, "varnoth: --frames needs a value\n" + tryHelp},
+        {{"--headless=yes"}, "varnoth: --headless takes no value\n" + tryHelp},
+        {{"--headless", "--script", dir / "missing.script"},
+         "varnoth: cannot read script " + (dir / "missing.script") + ": no such file\n"},
+        {{"--headless", "--script", dir.path()},
+         "varnoth: cannot read script " + dir.path() + ": it is a folder, not a regular file\n"},
+        {{"--headless", "--script", dir / "bad.script"},
+         "varnoth: script line 2: unknown command \"jump\"\n"},
+        {{"--headless", "--frames", "1", "--trace", dir / "no/such/folder/trace.jsonl"},
+         "varnoth: cannot write the trace file " + (dir / "no/such/folder/trace.jsonl") +
+             ": No such file or directory\n"},
+        {{"--headless", "--assets", dir / "no-assets"},
+         "varnoth: no asset folder at " + (dir / "no-assets") + "\n"},
+        {{"--headless", "--assets", dir / "bad-pack"},
+         "varnoth: no level pack: " + (dir / "bad-pack/levels/pack.txt") +
+             ": line 2: level1.lvl is in the pack already\n"},
     };
     for (const Case& c : cases) {
         ToolRun run = Run(c.args);
         EXPECT_EQ(run.status, 2) << c.args.back() << "\n" << run.err;
-        EXPECT_EQ(run.err.rfind("varnoth: ", 0), 0u) << run.err;
-        EXPECT_EQ(Lines(run.err), 1) << run.err;
-        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
     }
+}
+
+// Started well, the program says nothing on standard error; what the game notes as it
+// starts (the services' settings, the gates it opens) is for --verbose.
+TEST_F(VarnothProgramTest, ANormalStartPrintsNothingAndVerboseTellsWhatItNotes) {
+    ToolRun quiet = Run({"--headless", "--data-dir", dir / "data", "--frames", "30"});
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
+    ToolRun verbose = Run({"--headless", "--data-dir", dir / "data", "--frames", "30", "--verbose"});
+    EXPECT_EQ(verbose.status, 0);
+    EXPECT_NE(verbose.err.find("SWProfile: Profile has initialized"), std::string::npos) << verbose.err;
+    EXPECT_NE(verbose.err.find("INFO - No services settings file"), std::string::npos) << verbose.err;
+}
+
+// A file manager opens a level with the file alone: it plays as --level does, its name
+// however it is written (after "--" even one that starts with a dash).
+TEST_F(VarnothProgramTest, ALevelFileAloneIsPlayedAsWithLevel) {
+    const std::string level1 = TempDir::Read(std::string(VARNOTH_SOURCE_DIR) + "/assets/levels/level1.lvl");
+    ASSERT_FALSE(level1.empty());
+    const std::string play = TempDir::Read(std::string(VARNOTH_SCRIPTS) + "/level_one_undo_par.txt");
+    // The moves of level 1 from its gameplay screen, without the way there from the menu.
+    const std::size_t from = play.find("frames 100\n", play.find("tap 341 352"));
+    ASSERT_NE(from, std::string::npos);
+    dir.Write("play.script", "frames 10\n" + play.substr(from));
+    for (const std::vector<std::string>& named :
+         {std::vector<std::string>{dir.Write("my level.lvl", level1)},
+          std::vector<std::string>{"--", dir.Write("-dashed.lvl", level1)}}) {
+        std::vector<std::string> args = {"--headless",        "--data-dir", dir / "data",       "--script",
+                                         dir / "play.script", "--trace",    dir / "trace.jsonl"};
+        args.insert(args.end(), named.begin(), named.end());
+        ToolRun run = Run(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        ASSERT_FALSE(ScreensEntered().empty());
+        EXPECT_EQ(ScreensEntered()[0], "ZorbelGameplayLayer") << named.back();
+        EXPECT_EQ(Of("win").size(), 1u) << named.back();
+        EXPECT_TRUE(Of("progress").empty()) << "a level file changes nothing of the progress";
+    }
+}
+
+// Mistakes that ran on (a black window, the same line 22 times, a window 1 pixel
+// wide, an unseen window with music, progress in whatever folder the program started
+// from): each is one line naming the cause, and exit 2, or 1 when there is no display.
+TEST_F(VarnothProgramTest, CommandLineMistakesGiveOneLineNamingTheCauseAndTheirStatus) {
+    std::filesystem::create_directories(dir / "empty-assets");
+    dir.Write("levels-only/levels/pack.txt", "level1.lvl\n");
+    dir.Write("a-file", "not a folder");
+    ASSERT_EQ(::mkfifo((dir / "a-fifo").c_str(), 0600), 0);
+    std::filesystem::create_directories(dir / "locked");
+    std::filesystem::permissions(dir / "locked",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string line;
+    } cases[] = {
+        {{"--headless", "--assets", dir / "empty-assets"},
+         2,
+         "no game assets in " + (dir / "empty-assets") + ": it is empty"},
+        {{"--headless", "--assets", dir / "levels-only"},
+         2,
+         "no game assets in " + (dir / "levels-only") + ": it holds no fonts/font.fnt"},
+        {{"--headless", "--data-dir", dir / "a-file"},
+         2,
+         "--data-dir " + (dir / "a-file") + " is a regular file, not a folder"},
+        {{"--headless", "--data-dir", "/proc/version"},
+         2,
+         "--data-dir /proc/version is a regular file, not a folder"},
+        {{"--headless", "--data-dir", dir / "a-fifo"},
+         2,
+         "--data-dir " + (dir / "a-fifo") + " is a FIFO, not a folder"},
+        {{"--headless", "--data-dir", dir / "a-file/data"},
+         2,
+         "cannot make the data folder " + (dir / "a-file/data") + ": " + (dir / "a-file") +
+             " is not a folder"},
+        {{"--headless", "--data-dir", dir / "locked/data"},
+         2,
+         "cannot make the data folder " + (dir / "locked/data") + ": cannot make " + (dir / "locked/data") +
+             ": Permission denied"},
+        {{"--headless", "--size", "4294967297x640"},
+         2,
+         "--size takes WxH in pixels (such as 1136x640), not 4294967297x640"},
+        {{"--headless", "--size", "1136x4294967936"},
+         2,
+         "--size takes WxH in pixels (such as 1136x640), not 1136x4294967936"},
+    };
+    for (const Case& c : cases) {
+        ToolRun run = RunWithoutOverride(c.args);
+        EXPECT_EQ(run.status, c.status) << c.line << "\n" << run.err;
+        // A value of the wrong form is a mistake in the arguments: where to look follows.
+        const std::string tryHelp = c.args[1] == "--size" ? "Try 'varnoth --help'\n" : "";
+        EXPECT_EQ(run.err, "varnoth: " + c.line + "\n" + tryHelp);
+        EXPECT_FALSE(std::filesystem::exists(dir / "locked/data"));
+    }
+    std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_all);
+}
+
+// Without a display the program exits 1 saying so, instead of running on unseen. The
+// offscreen driver serves only when asked for by name.
+TEST_F(VarnothProgramTest, WithoutADisplayTheProgramSaysSoAndExitsWithOne) {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) unsetenv(name);
+    ToolRun run = Run({"--data-dir", dir / "data", "--frames", "5", "--trace", dir / "trace.jsonl"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(
+        run.err.find("varnoth: cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set"),
+        std::string::npos)
+        << run.err;
+    EXPECT_TRUE(Of("music").empty() || Of("frame").empty());
+}
+
+// With HOME unset the data folder comes from the user database; a relative
+// XDG_DATA_HOME is ignored, said once, and never makes a folder where the program was
+// started.
+TEST_F(VarnothProgramTest, ARelativeXdgDataHomeIsIgnoredAndSaidOnce) {
+    setenv("XDG_DATA_HOME", "relative-data", 1);
+    const char* savedHome = std::getenv("HOME");
+    const std::string home = savedHome ? savedHome : "";
+    setenv("HOME", (dir / "home").c_str(), 1);
+    ToolRun run = Run({"--headless", "--frames", "3"});
+    if (savedHome) {
+        setenv("HOME", home.c_str(), 1);
+    } else {
+        unsetenv("HOME");
+    }
+    setenv("XDG_DATA_HOME", (dir / "xdg-data").c_str(), 1);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string notice =
+        "varnoth: XDG_DATA_HOME (relative-data) is not an absolute path; it is ignored\n";
+    EXPECT_EQ(run.err.rfind(notice, 0), 0u) << run.err;
+    EXPECT_EQ(run.err.find("XDG_DATA_HOME", notice.size()), std::string::npos) << "said once:\n" << run.err;
+    EXPECT_TRUE(std::filesystem::exists(dir / "home/.local/share/varnoth/store.db"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "relative-data"));
+    EXPECT_FALSE(std::filesystem::exists("relative-data"));
 }
 
 TEST_F(VarnothProgramTest, HelpAndVersionPrintOnStandardOutputAndExitWithZero) {
@@ -246,8 +463,8 @@ TEST_F(VarnothProgramTest, HelpAndVersionPrintOnStandardOutputAndExitWithZero) {
         // Every option of the usage line is explained, and so are the window's keys.
         {{"--help"},
          {"usage: varnoth ", "--editor", "--size WxH", "--data-dir DIR", "--assets DIR", "--headless",
-          "--no-motion", "--script FILE", "--trace FILE", "--frames N", "--version", "F3", "F11",
-          "Exit status"}},
+          "--no-motion", "--script FILE", "--trace FILE", "--frames N", "--verbose", "--version", "FILE.lvl",
+          "--opt=VALUE", "F3", "F11", "Exit status"}},
         {{"-h"}, {"usage: varnoth "}},
         // Before anything else: no asset folder or window is needed to answer.
         {{"--assets", dir / "no-assets", "--help"}, {"usage: varnoth "}},
@@ -265,14 +482,16 @@ TEST_F(VarnothProgramTest, HelpAndVersionPrintOnStandardOutputAndExitWithZero) {
     std::string help = Run({"--help"}).out;
     EXPECT_EQ(help.rfind("usage: varnoth ", 0), 0u);
     EXPECT_EQ(help.find("usage:", 1), std::string::npos);
+    // Every line fits a terminal of 80 columns.
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
 }
 
 TEST_F(VarnothProgramTest, AHelpRequestBesideABadArgumentIsStillRefused) {
     ToolRun run = Run({"--help", "--bogus"});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(Lines(run.err), 1) << run.err;
-    EXPECT_NE(run.err.find("unknown argument --bogus"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "varnoth: unknown option --bogus\nTry 'varnoth --help'\n");
 }
 
 TEST_F(VarnothProgramTest, AProgramWithoutAssetsBesideItSaysSo) {
@@ -420,19 +639,83 @@ TEST_F(VarnothProgramTest, ProgressCarriesOverToTheNextRun) {
 // desktop program hands to the system log): a player with no system log sees them.
 TEST_F(VarnothProgramTest, StoreFailuresReachStandardError) {
     dir.Write("damaged/store.db", "level1 = 3, not a database at all\n");
-    dir.Write("not-a-folder", "a file where the data folder should be");
+    std::filesystem::create_directories(dir / "folder-store/store.db");
+    // A FIFO blocked the open for good, before the window was there; now the game goes on
+    // as for a folder it cannot write.
+    std::filesystem::create_directories(dir / "fifo-store");
+    ASSERT_EQ(::mkfifo((dir / "fifo-store/store.db").c_str(), 0600), 0);
     struct Case {
         std::string dataDir;
         std::vector<std::string> says;
+        size_t wins;  // level 2 opens only when level 1's win is kept
     } cases[] = {
-        {dir / "damaged", {"store: " + (dir / "damaged/store.db") + " is damaged", "moved it to"}},
-        {dir / "not-a-folder/data", {"store: cannot open " + (dir / "not-a-folder/data/store.db")}},
+        {dir / "damaged", {"store: " + (dir / "damaged/store.db") + " is damaged", "moved it to"}, 2},
+        {dir / "folder-store",
+         {"store: cannot open " + (dir / "folder-store/store.db") + ": it is a folder"},
+         1},
+        {dir / "fifo-store", {"store: cannot open " + (dir / "fifo-store/store.db") + ": it is a FIFO"}, 1},
+    };
+    // A whole session of wins and opened levels (after OK on the notice that nothing is
+    // kept), each of which tries the store again: the failure is said once, not at
+    // every try, and nothing that follows from it is said at every try either.
+    dir.Write("session.script", "frames 10\ntap 568 226\n" +
+                                    TempDir::Read(std::string(VARNOTH_SCRIPTS) + "/play_levels_1_2.txt"));
+    for (const Case& c : cases) {
+        ToolRun run = Run({"--headless", "--data-dir", c.dataDir, "--script", dir / "session.script",
+                           "--trace", dir / "trace.jsonl"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(Of("win").size(), c.wins) << c.dataDir;
+        EXPECT_EQ(run.err.find("not kept"), std::string::npos) << run.err;
+        for (const std::string& says : c.says) EXPECT_NE(run.err.find(says), std::string::npos) << run.err;
+        int storeLines = 0;
+        for (std::size_t at = run.err.find("store: "); at != std::string::npos;
+             at = run.err.find("store: ", at + 1))
+            ++storeLines;
+        EXPECT_EQ(storeLines, 1) << run.err;
+    }
+}
+
+// The player who just lost the progress shown on screen hears why: a damaged progress
+// file, put aside, and another copy of the game on the same data folder (which both
+// keep their wins) are each told once, in a message box and in one line.
+TEST_F(VarnothProgramTest, ADamagedProgressFileAndASecondCopyAreToldInAMessageBox) {
+    dir.Write("damaged/store.db", "level1 = 3, not a database at all\n");
+    std::filesystem::create_directories(dir / "shared");
+    // The first copy, as far as the second can tell: the lock each running copy holds.
+    const int firstCopy = ::open((dir / "shared/store.db.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(firstCopy, 0);
+    ASSERT_EQ(::flock(firstCopy, LOCK_SH), 0);
+    struct Case {
+        std::string dataDir;
+        std::string title;
+        std::string line;
+    } cases[] = {
+        {dir / "damaged", "PROGRESS FILE DAMAGED", "store: " + (dir / "damaged/store.db") + " is damaged"},
+        {dir / "shared", "ANOTHER COPY IS RUNNING",
+         "WARNING - Another copy of the game is running on the data folder " + (dir / "shared/")},
     };
     for (const Case& c : cases) {
-        ToolRun run = Run({"--headless", "--data-dir", c.dataDir, "--frames", "3"});
+        ToolRun run =
+            Run({"--headless", "--data-dir", c.dataDir, "--trace", dir / "trace.jsonl", "--frames", "5"});
         EXPECT_EQ(run.status, 0) << run.err;
-        for (const std::string& says : c.says) EXPECT_NE(run.err.find(says), std::string::npos) << run.err;
+        int shown = 0, titled = 0;
+        for (const Line& line : Of("message")) {
+            shown += line.Has("\"event\":\"shown\"");
+            titled += line.Has("\"event\":\"shown\"") && line.Has("\"title\":\"" + c.title + "\"");
+        }
+        EXPECT_EQ(titled, 1) << c.title;
+        EXPECT_EQ(shown, 1) << "no other message";
+        int lines = 0;
+        for (std::size_t at = run.err.find(c.line); at != std::string::npos;
+             at = run.err.find(c.line, at + 1))
+            ++lines;
+        EXPECT_EQ(lines, 1) << run.err;
     }
+    ::close(firstCopy);
+    ToolRun alone =
+        Run({"--headless", "--data-dir", dir / "shared", "--trace", dir / "trace.jsonl", "--frames", "5"});
+    EXPECT_EQ(alone.status, 0);
+    EXPECT_TRUE(Of("message").empty()) << "the first copy has gone";
 }
 
 // A data folder that cannot be written (read-only here; a full disk looks the same to
@@ -448,18 +731,8 @@ TEST_F(VarnothProgramTest, AReadOnlyDataFolderShowsItsProgressAndSaysOnceThatNot
     dir.Write("read-only.script",
               "frames 10\ntap 568 226\nframes 10\ntap 568 464\nframes 100\ntap 341 352\n"
               "frames 100\nquit\n");
-    std::vector<std::string> args = {VARNOTH_PROGRAM, "--headless",       "--data-dir",
-                                     dir / "data",    "--script",         dir / "read-only.script",
-                                     "--trace",       dir / "trace.jsonl"};
-    // Root writes anywhere by its capability to override permissions: run without it.
-    std::string program = VARNOTH_PROGRAM;
-    if (::geteuid() == 0) {
-        program = "setpriv";
-        args.insert(args.begin(), {"--inh-caps=-dac_override", "--bounding-set=-dac_override"});
-    } else {
-        args.erase(args.begin());
-    }
-    ToolRun run = testsupport::RunTool(program, args, dir);
+    ToolRun run = RunWithoutOverride({"--headless", "--data-dir", dir / "data", "--script",
+                                      dir / "read-only.script", "--trace", dir / "trace.jsonl"});
     std::filesystem::permissions(dir / "data", std::filesystem::perms::owner_all);
     ASSERT_EQ(run.status, 0) << run.err;
 

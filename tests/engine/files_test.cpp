@@ -1,6 +1,9 @@
 #include "eng/files.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,6 +78,82 @@ TEST_F(FilesTest, WritablePathIsCreatedAndEndsWithSeparator) {
     std::string w = Files::Inst().WritablePath();
     EXPECT_EQ(w, dir / "deep/data/");
     EXPECT_TRUE(std::filesystem::is_directory(w));
+}
+
+// Sets an environment variable (or unsets it, for null) for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        const char* old = std::getenv(name);
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (had_) {
+            setenv(name_, old_.c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    bool had_ = false;
+    std::string old_;
+};
+
+// The user's data folder follows the XDG rules: an absolute XDG_DATA_HOME, else the
+// home folder, from HOME or (HOME unset, as for a service) the user database; a
+// relative XDG_DATA_HOME is ignored, with a notice, never taken as a folder below
+// wherever the program was started.
+TEST_F(FilesTest, TheDefaultDataFolderFollowsTheXdgRules) {
+    passwd* user = ::getpwuid(::getuid());
+    ASSERT_NE(user, nullptr);
+    Files::Inst().SetDataFolderName("varnoth");
+    const std::string databaseHome = std::string(user->pw_dir) + "/.local/share/varnoth/";
+    struct Case {
+        const char* xdg;
+        const char* home;
+        std::string folder;
+        bool notice;
+    } cases[] = {
+        {"/srv/data", "/home/ann", "/srv/data/varnoth/", false},
+        {nullptr, "/home/ann", "/home/ann/.local/share/varnoth/", false},
+        {"", "/home/ann", "/home/ann/.local/share/varnoth/", false},
+        {"relative/data", "/home/ann", "/home/ann/.local/share/varnoth/", true},
+        {nullptr, nullptr, databaseHome, false},
+        {"relative/data", nullptr, databaseHome, true},
+        {nullptr, "not/absolute", databaseHome, false},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+        ScopedEnv home("HOME", c.home);
+        std::string notice;
+        EXPECT_EQ(Files::Inst().DefaultWritablePath(&notice), c.folder)
+            << (c.xdg ? c.xdg : "(no XDG)") << " " << (c.home ? c.home : "(no HOME)");
+        EXPECT_EQ(!notice.empty(), c.notice) << notice;
+        if (c.notice) {
+            EXPECT_NE(notice.find("relative/data"), std::string::npos) << notice;
+        }
+    }
+    Files::Inst().SetDataFolderName("");
+}
+
+// A folder that cannot be made says which and why.
+TEST_F(FilesTest, AFolderThatCannotBeMadeSaysWhy) {
+    dir.Write("file", "a file where a folder should be");
+    std::string error;
+    EXPECT_FALSE(Files::MakeDirs(dir / "file/data/more", &error));
+    EXPECT_EQ(error, dir / "file is not a folder");
+    EXPECT_FALSE(Files::MakeDirs("/proc/self/no/such", &error));
+    EXPECT_EQ(error, "cannot make /proc/self/no: No such file or directory");
+    EXPECT_TRUE(Files::MakeDirs(dir / "a/b/c", &error)) << error;
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "a/b/c"));
 }
 
 // What a trace publishes of a file: its name in the asset folder, never the machine's
@@ -155,6 +234,48 @@ TEST_F(FilesTest, FailedAtomicWriteReportsAndKeepsTheOldFile) {
     std::vector<std::string> names;
     Files::ListRegularFiles(dir.path(), names);
     EXPECT_EQ(names, std::vector<std::string>{"keep.lvl"});
+}
+
+// The rename at the end of a write would replace whatever stands at the target: only a
+// regular file may be replaced, in a folder that exists. A link stays a link (and the
+// file it points to is not written through it), a FIFO stays a FIFO, and the reason
+// comes back in one line.
+TEST_F(FilesTest, AnAtomicWriteReplacesOnlyARegularFileInAFolderThatExists) {
+    std::string pointedTo = dir.Write("real.lvl", "real");
+    ASSERT_EQ(::symlink(pointedTo.c_str(), (dir / "link.lvl").c_str()), 0);
+    ASSERT_EQ(::symlink((dir / "nowhere").c_str(), (dir / "dangling.lvl").c_str()), 0);
+    ASSERT_EQ(::mkfifo((dir / "fifo.lvl").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder.lvl");
+    dir.Write("file", "a file where a folder should be");
+    struct Case {
+        std::string path;
+        std::string says;
+    } cases[] = {
+        {dir / "link.lvl", dir / "link.lvl is a symbolic link, not a regular file"},
+        {dir / "dangling.lvl", dir / "dangling.lvl is a symbolic link, not a regular file"},
+        {dir / "fifo.lvl", dir / "fifo.lvl is a FIFO, not a regular file"},
+        {dir / "folder.lvl", dir / "folder.lvl is a folder, not a regular file"},
+        {dir / "device.lvl", dir / "device.lvl is a character device, not a regular file"},
+        {dir / "missing/x.lvl", "the folder " + (dir / "missing") + " does not exist"},
+        {dir / "file/x.lvl", dir / "file is not a folder"},
+    };
+    // A device of its own (a null device), never one of the system's: with the fault
+    // back, a write run as root would replace it. Only root may make one.
+    const bool device = ::mknod((dir / "device.lvl").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    for (const Case& c : cases) {
+        if (!device && c.path == dir / "device.lvl") continue;
+        std::string error;
+        EXPECT_FALSE(Files::WriteAtomic(c.path, "new", &error)) << c.path;
+        EXPECT_EQ(error, c.says);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.lvl"));
+    EXPECT_EQ(TempDir::Read(pointedTo), "real");
+    EXPECT_EQ(std::filesystem::status(dir / "fifo.lvl").type(), std::filesystem::file_type::fifo);
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+    std::vector<std::string> names;
+    Files::ListRegularFiles(dir.path(), names);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"file", "link.lvl", "real.lvl"})) << "no temporary is left";
 }
 
 // The temporary name no longer grows the target's: every name the folder takes can

@@ -3,9 +3,11 @@
 #include "eng/script.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <thread>
 
 #include "../support/temp_dir.h"
@@ -102,10 +104,28 @@ TEST_F(ScriptTest, ABadLineIsRefusedWithItsNumber) {
         EXPECT_NE(error.find(c.error), std::string::npos) << c.script << " gave: " << error;
         EXPECT_TRUE(script.Empty()) << "nothing of a bad script is kept";
     }
-    Script script;
-    std::string error;
-    EXPECT_FALSE(Script::Load("/no/such/script.txt", script, error));
-    EXPECT_NE(error.find("cannot read script"), std::string::npos);
+}
+
+// A script that cannot be read says why, and a FIFO is never opened (it would wait for
+// a writer for good).
+TEST(ScriptFileTest, AScriptThatCannotBeReadSaysWhy) {
+    testsupport::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo.txt").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder.txt");
+    struct Case {
+        std::string path;
+        std::string why;
+    } cases[] = {
+        {dir / "missing.txt", "no such file"},
+        {dir / "fifo.txt", "it is a FIFO, not a regular file"},
+        {dir / "folder.txt", "it is a folder, not a regular file"},
+    };
+    for (const Case& c : cases) {
+        Script script;
+        std::string error;
+        EXPECT_FALSE(Script::Load(c.path, script, error));
+        EXPECT_EQ(error, "cannot read script " + c.path + ": " + c.why);
+    }
 }
 
 // A screen that answers taps and keys, as a game screen would.

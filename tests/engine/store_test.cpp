@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdint>
@@ -243,9 +244,9 @@ TEST_F(StoreTest, ABatchDestroyedWithoutCommitDropsItsValues) {
     EXPECT_EQ(RawDb(path).Text("SELECT count(*) FROM kv"), "0");
 }
 
-// Another connection holding the write lock makes every commit fail at once. Each
-// way of committing must then leave memory and disk as they were, say so once, and
-// work again when the lock is gone.
+// Another connection holding the write lock makes every commit fail (at once here: a
+// commit waits kLockWait for it otherwise). Each way of committing must then leave
+// memory and disk as they were, say so once, and work again when the lock is gone.
 TEST_F(StoreTest, ACommitThatCannotTakeTheWriteLockChangesNothing) {
     struct Case {
         const char* name;
@@ -264,11 +265,20 @@ TEST_F(StoreTest, ACommitThatCannotTakeTheWriteLockChangesNothing) {
              batch.SetInt("a", 10).SetString("b", "twenty").SetInt("new", 30);
              return batch.Commit();
          }},
+        {"transaction",
+         [](Store& s) {
+             return s.Transact([](Store::Transaction& t) {
+                 t.SetInt("a", t.GetInt("a") + 9);
+                 t.SetInt("new", 30);
+                 return true;
+             }) == Store::TransactResult::Committed;
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string file = dir / (std::string(c.name) + ".db");
         Store store;
+        store.SetLockWait(std::chrono::milliseconds(0));
         ASSERT_TRUE(store.Open(file));
         store.SetInt("a", 1);
         store.SetString("b", "two");
@@ -501,6 +511,192 @@ void WriteStore(const std::string& file, const std::map<std::string, int32_t>& v
     store.Close();
 }
 
+// SQL planted in a sound store with any SQLite tool: each kind of schema object that
+// is not the store's own, and the store's table in another shape. Each would have run
+// on (or bent) the store's own writes: opened every level, failed every save, grown
+// the file by megabytes, hung the game. The file is moved aside as it was, before
+// anything of it runs, with one line naming what was found, and a fresh store takes
+// the writes as written.
+TEST_F(StoreTest, APlantedSchemaIsMovedAsideAndNeverRuns) {
+    const std::string kv = "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;";
+    struct Case {
+        const char* name;
+        std::string sql;    // run on a sound store that holds level = 3
+        const char* named;  // in the line that says why
+    } cases[] = {
+        {"trigger opening every level",
+         "CREATE TRIGGER opener AFTER UPDATE ON kv BEGIN UPDATE kv SET value = 20 WHERE key = 'level'; END;",
+         "trigger opener"},
+        {"trigger failing every save",
+         "CREATE TRIGGER refuse BEFORE UPDATE ON kv BEGIN SELECT RAISE(ABORT, 'no'); END;"
+         "CREATE TRIGGER refuse_new BEFORE INSERT ON kv BEGIN SELECT RAISE(ABORT, 'no'); END;",
+         "trigger refuse"},
+        {"trigger growing the file",
+         "CREATE TRIGGER grow AFTER INSERT ON kv BEGIN "
+         "INSERT INTO kv VALUES (new.key || '.pad', zeroblob(20000000)); END;",
+         "trigger grow"},
+        {"trigger running for ever",
+         "CREATE TRIGGER forever AFTER INSERT ON kv BEGIN SELECT count(*) FROM (WITH RECURSIVE r(n) AS "
+         "(SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT n FROM r); END;",
+         "trigger forever"},
+        {"view", "CREATE VIEW everything AS SELECT * FROM kv;", "view everything"},
+        {"index", "CREATE INDEX by_value ON kv (value);", "index by_value"},
+        {"index on an expression", "CREATE INDEX by_length ON kv (length(value) * 2);", "index by_length"},
+        {"another table", "CREATE TABLE notes (text); INSERT INTO notes VALUES ('hi');", "table notes"},
+        {"value column declared TEXT",
+         "DROP TABLE kv; CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value TEXT) WITHOUT ROWID;"
+         "INSERT INTO kv VALUES ('level', 3);",
+         "value TEXT"},
+        {"table with rowids",
+         "DROP TABLE kv; CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value); "
+         "INSERT INTO kv VALUES ('level', 3);",
+         "another shape"},
+        {"keys compared without case",
+         "DROP TABLE kv; CREATE TABLE kv (key TEXT COLLATE NOCASE PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+         "INSERT INTO kv VALUES ('level', 3);",
+         "NOCASE"},
+        {"a check on the values",
+         "DROP TABLE kv; CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value CHECK (value < 4)) "
+         "WITHOUT ROWID; INSERT INTO kv VALUES ('level', 3);",
+         "CHECK"},
+        {"another column",
+         "DROP TABLE kv; CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value, note DEFAULT 'x') "
+         "WITHOUT ROWID; INSERT INTO kv (key, value) VALUES ('level', 3);",
+         "note"},
+    };
+    auto check = [&](const Case& c) {
+        TempDir caseDir;
+        const std::string file = caseDir / "store.db";
+        WriteStore(file, {{"level", 3}});
+        {
+            RawDb raw(file);
+            ASSERT_TRUE(raw.Exec(c.sql)) << raw.Error();
+        }
+        const std::string planted = TempDir::Read(file);
+        ASSERT_FALSE(planted.empty());
+        lines.clear();
+
+        Store store;
+        ASSERT_TRUE(store.Open(file));
+        ASSERT_EQ(lines.size(), 1u) << Lines();
+        EXPECT_NE(lines[0].find("is damaged"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.named), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("moved it to " + file + ".damaged-1"), std::string::npos) << lines[0];
+        EXPECT_EQ(store.MovedAsidePath(), file + ".damaged-1");
+        EXPECT_FALSE(store.Has("level")) << "a fresh store";
+
+        // The game's own writes: a flush, and a change against what the file holds.
+        store.SetInt("level", 4);
+        EXPECT_TRUE(store.Flush()) << Lines();
+        EXPECT_EQ(store.Transact([](Store::Transaction& t) {
+            t.SetInt("points", t.GetInt("points") + 2);
+            return true;
+        }),
+                  Store::TransactResult::Committed);
+        store.Close();
+        EXPECT_EQ(lines.size(), 1u) << Lines();
+
+        RawDb fresh(file);
+        EXPECT_EQ(fresh.Text("SELECT group_concat(type || ' ' || name) FROM sqlite_schema"), "table kv");
+        EXPECT_EQ(fresh.Text("SELECT group_concat(key || '=' || value || ':' || typeof(value)) FROM "
+                             "(SELECT * FROM kv ORDER BY key)"),
+                  "level=4:integer,points=2:integer");
+        EXPECT_LT(std::filesystem::file_size(file), 100'000u);
+        EXPECT_EQ(TempDir::Read(file + ".damaged-1"), planted) << "the planted file was moved as it was";
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
+    }
+}
+
+// The check runs at the open; a program that plants a trigger while the store is open
+// still gets nothing of it run by the store's writes.
+TEST_F(StoreTest, ATriggerPlantedWhileTheStoreIsOpenNeverFires) {
+    Store store;
+    ASSERT_TRUE(store.Open(path));
+    store.SetInt("level", 3);
+    store.SetInt("points", 1);
+    ASSERT_TRUE(store.Flush());
+    {
+        RawDb raw(path);
+        ASSERT_TRUE(
+            raw.Exec("CREATE TRIGGER opener AFTER UPDATE ON kv BEGIN UPDATE kv SET value = 20 WHERE key = "
+                     "'level'; END;"
+                     "CREATE TRIGGER refuse BEFORE INSERT ON kv BEGIN SELECT RAISE(ABORT, 'no'); END;"))
+            << raw.Error();
+    }
+    store.SetInt("points", 2);
+    EXPECT_TRUE(store.Flush()) << Lines();
+    EXPECT_EQ(store.Transact([](Store::Transaction& t) {
+        t.SetInt("new", t.GetInt("points") + 1);
+        return true;
+    }),
+              Store::TransactResult::Committed)
+        << Lines();
+    EXPECT_EQ(
+        RawDb(path).Text("SELECT group_concat(key || '=' || value) FROM (SELECT * FROM kv ORDER BY key)"),
+        "level=3,new=3,points=2");
+}
+
+// Each store that has the file open for writing is seen by the ones that open it after:
+// another copy of the program on the same folder. A store alone on its file sees none.
+TEST_F(StoreTest, AStoreSeesAnotherThatHasTheFileOpen) {
+    Store first, second, third;
+    ASSERT_TRUE(first.Open(path));
+    EXPECT_FALSE(first.SharedWithAnotherProcess());
+    ASSERT_TRUE(second.Open(path));
+    EXPECT_TRUE(second.SharedWithAnotherProcess());
+    first.Close();
+    ASSERT_TRUE(third.Open(path));
+    EXPECT_TRUE(third.SharedWithAnotherProcess()) << "the second is still open";
+    second.Close();
+    third.Close();
+    ASSERT_TRUE(first.Open(path));
+    EXPECT_FALSE(first.SharedWithAnotherProcess());
+    EXPECT_TRUE(lines.empty()) << Lines();
+}
+
+// A store file, or one of the files SQLite keeps beside it, that is not a regular file
+// is refused at once (a FIFO would block the open for good), with one line naming it
+// that later commits do not repeat, and nothing is created in its place.
+TEST_F(StoreTest, AStoreFileThatIsNotARegularFileIsRefusedAtOnce) {
+    struct Case {
+        const char* name;
+        std::string which;  // the file made a FIFO or a folder
+        bool fifo;
+        const char* says;
+    } cases[] = {
+        {"FIFO", "store.db", true, "it is a FIFO, not a regular file"},
+        {"folder", "store.db", false, "it is a folder, not a regular file"},
+        {"FIFO for the write-ahead log", "store.db-wal", true, "store.db-wal: it is a FIFO"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir caseDir;
+        const std::string file = caseDir / "store.db";
+        const std::string special = caseDir / c.which;
+        if (c.fifo) {
+            ASSERT_EQ(::mkfifo(special.c_str(), 0600), 0);
+        } else {
+            ASSERT_TRUE(std::filesystem::create_directory(special));
+        }
+        lines.clear();
+        Store store;
+        EXPECT_FALSE(store.Open(file));
+        EXPECT_FALSE(store.CanSave());
+        ASSERT_EQ(lines.size(), 1u) << Lines();
+        EXPECT_NE(lines[0].find("cannot open " + special + ": "), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
+        store.SetInt("level", 1);
+        EXPECT_FALSE(store.Flush());
+        EXPECT_EQ(lines.size(), 1u) << "said once:\n" << Lines();
+        EXPECT_EQ(std::filesystem::status(special).type(),
+                  c.fifo ? std::filesystem::file_type::fifo : std::filesystem::file_type::directory);
+        EXPECT_FALSE(std::filesystem::exists(file + ".damaged-1"));
+    }
+}
+
 // A folder or file the store cannot write still holds the player's progress: the
 // store opens it read-only, its values read back, one warning says so, and every
 // commit is refused without another line, leaving the file as it was.
@@ -636,23 +832,21 @@ TEST_F(StoreTest, ADatabaseWithAnotherKindOfKvTableIsMovedAside) {
     EXPECT_TRUE(store.Flush());
 }
 
-// A newer version may keep keys, kinds of value, columns and tables we know nothing
-// of. Our writes touch only the value of the keys we set.
+// A newer version may keep keys and kinds of value we know nothing of (in the table as
+// we make it: another schema is refused below). Our writes touch only the value of the
+// keys we set.
 TEST_F(StoreTest, WhatANewerVersionWroteSurvivesOurWrites) {
     {
         RawDb raw(path);
         ASSERT_TRUE(
             raw.Exec("PRAGMA journal_mode=WAL; PRAGMA user_version = 9;"
-                     "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value, changed TEXT DEFAULT 'never') "
-                     "WITHOUT ROWID;"
-                     "CREATE TABLE history (at INTEGER, what TEXT);"
-                     "INSERT INTO history VALUES (1, 'bought');"
-                     "INSERT INTO kv VALUES ('level', 3, 'yesterday');"
-                     "INSERT INTO kv VALUES ('future.text', 'hello', 'today');"
-                     "INSERT INTO kv VALUES ('future.blob', x'00ff10', 'today');"
-                     "INSERT INTO kv VALUES ('future.wide', 5000000000, 'today');"
-                     "INSERT INTO kv VALUES ('future.huge', 1e300, 'today');"
-                     "INSERT INTO kv VALUES ('future.null', NULL, 'today');"))
+                     "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+                     "INSERT INTO kv VALUES ('level', 3);"
+                     "INSERT INTO kv VALUES ('future.text', 'hello');"
+                     "INSERT INTO kv VALUES ('future.blob', x'00ff10');"
+                     "INSERT INTO kv VALUES ('future.wide', 5000000000);"
+                     "INSERT INTO kv VALUES ('future.huge', 1e300);"
+                     "INSERT INTO kv VALUES ('future.null', NULL);"))
             << raw.Error();
     }
     {
@@ -667,18 +861,18 @@ TEST_F(StoreTest, WhatANewerVersionWroteSurvivesOurWrites) {
         store.SetInt("points", 2);
         ASSERT_TRUE(store.Flush()) << Lines();
     }
+    EXPECT_FALSE(std::filesystem::exists(path + ".damaged-1"));
     RawDb raw(path);
     struct Case {
         std::string query, expected;
     } cases[] = {
-        {"SELECT value || '/' || changed FROM kv WHERE key = 'level'", "4/yesterday"},
-        {"SELECT value || '/' || changed FROM kv WHERE key = 'points'", "2/never"},
-        {"SELECT value || '/' || changed FROM kv WHERE key = 'future.text'", "hello/today"},
+        {"SELECT value FROM kv WHERE key = 'level'", "4"},
+        {"SELECT value FROM kv WHERE key = 'points'", "2"},
+        {"SELECT value FROM kv WHERE key = 'future.text'", "hello"},
         {"SELECT hex(value) || '/' || typeof(value) FROM kv WHERE key = 'future.blob'", "00FF10/blob"},
         {"SELECT value || '/' || typeof(value) FROM kv WHERE key = 'future.wide'", "5000000000/integer"},
         {"SELECT typeof(value) FROM kv WHERE key = 'future.null'", "null"},
         {"SELECT value FROM kv WHERE key = 'future.huge'", "1.0e+300"},
-        {"SELECT what FROM history WHERE at = 1", "bought"},
         {"PRAGMA user_version", "9"},
     };
     for (const auto& c : cases) EXPECT_EQ(raw.Text(c.query), c.expected) << c.query;
@@ -698,6 +892,7 @@ TEST_F(StoreTest, AStoreLockedByAnotherProgramIsNotOpenedFromAnOlderPicture) {
             << other.Error();
         lines.clear();
         Store store;
+        store.SetLockWait(std::chrono::milliseconds(0));  // else it waits kLockWait first
         EXPECT_FALSE(store.Open(file)) << "opened as " << store.GetInt("level");
         EXPECT_FALSE(store.ReadOnly());
         ASSERT_EQ(lines.size(), 1u) << Lines();
@@ -722,14 +917,20 @@ TEST_F(StoreTest, AFileThatCannotBeOpenedFailsWithOneLineAndIsRetriedOnLaterUse)
     store.SetInt("level", 1);
     EXPECT_EQ(store.GetInt("level"), 1) << "staged values stay readable";
     EXPECT_EQ(store.GetInt("other", 5), 5);
-    EXPECT_TRUE(lines.empty()) << "reads do not retry the open:\n" << Lines();
     EXPECT_FALSE(store.Flush());
     EXPECT_FALSE(store.Has("level")) << "a failed flush drops what was staged";
-    EXPECT_EQ(lines.size(), 1u) << "the flush retries the open once:\n" << Lines();
+    store.SetInt("level", 3);
+    EXPECT_FALSE(store.Flush());
+    EXPECT_EQ(store.Transact([](Store::Transaction& t) {
+        t.SetInt("level", 4);
+        return true;
+    }),
+              Store::TransactResult::Failed);
+    EXPECT_TRUE(lines.empty()) << "a failure is said once, not again at every retry:\n" << Lines();
 
     ASSERT_TRUE(std::filesystem::create_directory(folder));
     store.SetInt("level", 2);
-    EXPECT_TRUE(store.Flush()) << Lines();
+    EXPECT_TRUE(store.Flush()) << "each commit retries the open\n" << Lines();
     EXPECT_EQ(RawDb(file).Text("SELECT value FROM kv WHERE key = 'level'"), "2");
 }
 

@@ -132,7 +132,7 @@ TEST(RewardRunTest, TheProgramPaysTheRewardOfItsDesktopSetting) {
         "/usr/bin/env",
         {"XDG_CONFIG_HOME=" + dir / "config", "VARNOTH_OPEN=" + opener.Path(),
          "VARNOTH_EMAIL=" + dir / "no-mailer", "VARNOTH_REWARD_AMOUNT=3", VARNOTH_PROGRAM, "--headless",
-         "--data-dir", dir / "data", "--script", kScript, "--trace", traceFile},
+         "--verbose", "--data-dir", dir / "data", "--script", kScript, "--trace", traceFile},
         dir);
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<std::string> trace;
@@ -143,6 +143,7 @@ TEST(RewardRunTest, TheProgramPaysTheRewardOfItsDesktopSetting) {
         trace.push_back(all.substr(start, end - start));
     }
     ExpectRewardInTrace(trace);
+    // What the host noted at its start shows with --verbose.
     EXPECT_NE(run.err.find("No services settings file at " + dir / "config/varnoth/services.ini"),
               std::string::npos)
         << run.err;

@@ -33,4 +33,16 @@ inline std::string LargestLevelText() {
     });
 }
 
+// Lua that builds a table of 65,537 numbers which all share one slot of a table of
+// 2^17 slots and spread over any smaller table: a number's slot is the sum of the two
+// halves of its bits modulo the table's size less one, and here both halves move in
+// steps of 2^17 - 1. The insert that grows the table to 2^17 slots re-inserts them all,
+// each walking past the others: one instruction of 1.5 s without a bound on the
+// largest block. N counts the keys put in.
+inline const char* CollidingKeysChunk() {
+    return "T = {} N = 0 local base = 4503599627370496\n"
+           "for j = 0, 32767 do T[base + j * 131071] = true N = N + 1 end\n"
+           "for j = 1, 32769 do T[base + 4294967296 + j * 131071 - 1] = true N = N + 1 end\n";
+}
+
 }  // namespace testsupport

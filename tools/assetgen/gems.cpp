@@ -174,13 +174,18 @@ std::string GemFolder(int height) {
 }
 
 Image DrawGem(int colorIndex, int height, bool gray, bool wallSymbols) {
+    Image image(GemImageWidth(height), height);
+    if (!image.Valid()) return image;
+    PaintGem(image.Cr(), colorIndex, height, gray, wallSymbols);
+    if (gray) WashOut(image);
+    return image;
+}
+
+void PaintGem(cairo_t* cr, int colorIndex, int height, bool gray, bool wallSymbols) {
     const GemStyle& style = GemStyleFor(colorIndex);
     const Cut cut = CutFor(height);
     const int width = GemImageWidth(height);
     const GemSpace space{static_cast<double>(width), static_cast<double>(height), height / kGemHeightFactor};
-    Image image(width, height);
-    if (!image.Valid()) return image;
-    cairo_t* cr = image.Cr();
     const Rgb base = style.base;
 
     // Contact shadow on the tile (or on the gem below): keeps stacked layers apart.
@@ -386,9 +391,6 @@ Image DrawGem(int colorIndex, int height, bool gray, bool wallSymbols) {
         cairo_fill(cr);
         cairo_pattern_destroy(spark);
     }
-
-    if (gray) WashOut(image);
-    return image;
 }
 
 }  // namespace assetgen

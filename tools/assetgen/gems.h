@@ -29,6 +29,10 @@ const GemStyle& GemStyleFor(int colorIndex);  // 1..7
 // Without `wallSymbols` the front walls are left plain: what the symbols add to a wall
 // can then be measured against the same gem without them.
 Image DrawGem(int colorIndex, int height, bool gray, bool wallSymbols = true);
+// The same gem painted onto any Cairo context, at the origin and in the image's pixel
+// units, with no image of its own (the gray set's washing out is left to the caller):
+// what DrawGem draws, and on a vector surface a gem that scales to any size.
+void PaintGem(cairo_t* cr, int colorIndex, int height, bool gray, bool wallSymbols = true);
 
 // The gem set folder of a height, e.g. "textures/gem50/".
 std::string GemFolder(int height);

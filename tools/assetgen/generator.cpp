@@ -99,7 +99,9 @@ bool Generate(const Options& options) {
     AssetWriter out(options.outDir);
 
     // Fonts first: the wide buttons are sized for the labels the game writes on them.
-    FontSpec display{options.displayFont, "Comfortaa", 44, 3, true, "font_huggable.png", 1024,
+    // The display font's licence keeps its name for the original, so the bitmap font
+    // made from it carries a name of its own (CREDITS says where it comes from).
+    FontSpec display{options.displayFont, "Varnoth Display", 44, 3, true, "font_huggable.png", 1024,
                      FontCharacters()};
     FontSpec plain{options.plainFont, "DejaVu Sans", 20, 0, false, "font.png", 512, FontCharacters()};
     BmFont displayFont, plainFont;
@@ -155,11 +157,18 @@ bool Generate(const Options& options) {
     out.WritePng("textures/gui/638x128_rate_me.png", DrawWordButton(ui::kGold, "RATE ME", words, false));
     out.WritePng("textures/gui/638x128_next_lvl.png", DrawWordButton(ui::kTeal, "NEXT LEVEL", words, false));
     // The desktop menus' icon, laid out as the icon theme folders are; installed there,
-    // not with the game's assets.
+    // not with the game's assets. The window's own copy stays with the assets.
     for (int size : kAppIconSizes) {
         const std::string folder = std::to_string(size) + "x" + std::to_string(size);
-        out.WritePng("icons/hicolor/" + folder + "/apps/varnoth.png", DrawAppIcon(size));
+        out.WritePng("icons/hicolor/" + folder + "/apps/" + kAppIconName + ".png", DrawAppIcon(size));
     }
+    const std::string svg = DrawAppIconSvg();
+    if (svg.empty()) {
+        LogError("cannot draw the icon as SVG");
+        return false;
+    }
+    out.Write(std::string("icons/hicolor/scalable/apps/") + kAppIconName + ".svg", svg);
+    out.WritePng("icons/window.png", DrawAppIcon(kWindowIconSize));
     if (out.Failed()) return false;
 
     for (const EncodedSound& sound : sounds.get()) {

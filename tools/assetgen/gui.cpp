@@ -1,6 +1,9 @@
 #include "gui.h"
 
 #include "gems.h"
+#include "geometry.h"
+
+#include <cairo-svg.h>
 
 #include <algorithm>
 #include <cmath>
@@ -679,28 +682,50 @@ Image DrawDialogButton() {
     return image;
 }
 
-Image DrawAppIcon(int size) {
-    Image image(size, size);
-    cairo_t* cr = image.Cr();
+void PaintAppIcon(cairo_t* cr, int size) {
     const double margin = size * 0.06, side = size - 2 * margin;
     RoundedRect(cr, margin, margin, side, side, side * 0.22);
     FillVertical(cr, margin, margin + side, Hex(0x2B3A6B), Hex(0x141B38));
-    // The gems are drawn large and scaled down, so every size keeps the same detail.
-    const Image gems[] = {DrawGem(3, 256, false), DrawGem(2, 256, false), DrawGem(1, 256, false)};
-    const double scale = side * 0.62 / gems[0].Width();
-    const double step = gems[0].Height() * scale * 0.42;  // one layer up
-    const double x = (size - gems[0].Width() * scale) / 2;
-    const double bottom = margin + side * 0.86 - gems[0].Height() * scale;
+    // Painted as paths scaled to the icon, so every size, and the SVG, is drawn at its
+    // own resolution; the gem set whose detail suits the size the gems come out at.
+    const int gemSet = size <= 24 ? 25 : size <= 64 ? 50 : size <= 128 ? 88 : 256;
+    const double gemWidth = GemImageWidth(gemSet);
+    const double scale = side * 0.62 / gemWidth;
+    const double step = gemSet * scale * 0.42;  // one layer up
+    const double x = (size - gemWidth * scale) / 2;
+    const double bottom = margin + side * 0.86 - gemSet * scale;
+    const int colors[] = {3, 2, 1};
     for (int layer = 0; layer < 3; ++layer) {
         cairo_save(cr);
         cairo_translate(cr, x, bottom - layer * step);
         cairo_scale(cr, scale, scale);
-        cairo_set_source_surface(cr, gems[layer].Surface(), 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
-        cairo_paint(cr);
+        PaintGem(cr, colors[layer], gemSet, false);
         cairo_restore(cr);
     }
+}
+
+Image DrawAppIcon(int size) {
+    Image image(size, size);
+    if (image.Valid()) PaintAppIcon(image.Cr(), size);
     return image;
+}
+
+std::string DrawAppIconSvg() {
+    std::string svg;
+    cairo_write_func_t append = [](void* closure, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+    };
+    cairo_surface_t* surface =
+        cairo_svg_surface_create_for_stream(append, &svg, kAppIconSvgSize, kAppIconSvgSize);
+    cairo_t* cr = cairo_create(surface);
+    PaintAppIcon(cr, kAppIconSvgSize);
+    const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    const bool written = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return drawn && written ? svg : std::string();
 }
 
 }  // namespace assetgen

@@ -1,7 +1,8 @@
 // The screens' images: background, round buttons, wide buttons, the level-complete
 // banner, the lock and the icon sheet, in one style: rounded shapes with a soft lip
-// and drop shadow, white glyphs, words in the rounded display font.
-// Depends on canvas.h, bmfont.h (to size buttons for their labels) and fonts.h.
+// and drop shadow, white glyphs, words in the rounded display font; and the program's
+// icon for desktops, in PNG and SVG (Cairo's SVG surface).
+// Depends on canvas.h, bmfont.h (to size buttons for their labels), fonts.h and gems.h.
 #pragma once
 
 #include "bmfont.h"
@@ -45,10 +46,17 @@ constexpr int kDialogPanelCorner = 40;
 constexpr int kDialogButtonCorner = 40;
 Image DrawDialogPanel();
 Image DrawDialogButton();
-// The program's icon for desktop menus, `size` pixels square: three of the game's gems
-// stacked in a column on a rounded square of the night background's blue.
+// The program's icon for desktop menus and its window, `size` pixels square: three of
+// the game's gems stacked in a column on a rounded square of the night background's
+// blue. Named for the desktop entry's id, in every size of the icon theme and as SVG.
+constexpr const char* kAppIconName = "org.varnoth.Varnoth";
+constexpr int kAppIconSizes[] = {16, 22, 24, 32, 36, 48, 64, 72, 96, 128, 192, 256, 512};
+constexpr int kAppIconSvgSize = 256;  // the SVG's nominal size; it scales to any
+constexpr int kWindowIconSize = 128;  // the copy among the assets that the window shows
+void PaintAppIcon(cairo_t* cr, int size);
 Image DrawAppIcon(int size);
-constexpr int kAppIconSizes[] = {32, 48, 64, 128, 256, 512};
+// The icon as an SVG document; empty when Cairo could not write it.
+std::string DrawAppIconSvg();
 
 // The colours the buttons are drawn in.
 namespace ui {

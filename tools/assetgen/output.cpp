@@ -9,6 +9,8 @@
 
 namespace assetgen {
 
+namespace fs = std::filesystem;
+
 void LogError(const std::string& message) {
     std::fprintf(stderr, "assetgen: ERROR - %s\n", message.c_str());
 }
@@ -52,6 +54,18 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::str
 
 AssetWriter::AssetWriter(std::string root) : root_(std::move(root)) {}
 
+namespace {
+
+// Reading a FIFO would block, and the rename would replace a link, a FIFO or a device
+// with a file: only a regular file (or nothing) stands where an asset is written.
+bool IsRegularOrMissing(const std::string& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    return !fs::exists(status) || fs::is_regular_file(status);
+}
+
+}  // namespace
+
 bool AssetWriter::Fail(const std::string& message) {
     // Only the first failure is logged: the rest of a run into a full disk or a
     // read-only folder would repeat the same line for every file.
@@ -64,6 +78,7 @@ bool AssetWriter::Write(const std::string& relative, const std::string& bytes) {
     if (relative.empty() || relative.front() == '/' || relative.find("..") != std::string::npos)
         return Fail("refusing to write outside the asset tree: '" + relative + "'");
     const std::string path = root_ + "/" + relative;
+    if (!IsRegularOrMissing(path)) return Fail("cannot write " + path + ": it is not a regular file");
     std::string existing;
     if (ReadFile(path, existing) && existing == bytes) {
         ++unchanged_;

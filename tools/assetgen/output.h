@@ -27,7 +27,8 @@ public:
     const std::string& Root() const { return root_; }
 
     // `relative` uses '/' and names a file below the root, e.g. "textures/bg.png".
-    // A file that already holds exactly these bytes is left alone.
+    // A file that already holds exactly these bytes is left alone. Only a regular file
+    // is replaced: a link, a FIFO or a device at the path fails the write.
     bool Write(const std::string& relative, const std::string& bytes);
     bool WritePng(const std::string& relative, const Image& image);
 

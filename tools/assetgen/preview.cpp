@@ -6,6 +6,7 @@
 #include "canvas.h"
 #include "gems.h"
 #include "geometry.h"
+#include "gui.h"
 #include "output.h"
 #include "png_io.h"
 
@@ -498,13 +499,48 @@ bool SoundSheet(Library& lib, const std::string& root, const std::string& dir) {
     return out.WritePng("sounds.png", s.Picture());
 }
 
+// The program's icon in every size it is installed in, on a light and a dark panel as
+// menus and docks show it, each also enlarged with hard pixels so that the small sizes
+// can be judged pixel by pixel.
+bool AppIconSheet(const std::string& dir) {
+    const int zoom = 4, gap = 16;
+    int width = gap, height = 0;
+    for (int size : kAppIconSizes) {
+        width += size * (size <= 64 ? zoom : 1) + gap;
+        height = std::max(height, size * (size <= 64 ? zoom : 1));
+    }
+    Image sheet(width, 2 * (height + 2 * gap));
+    cairo_t* cr = sheet.Cr();
+    for (int row = 0; row < 2; ++row) {
+        SetColor(cr, row == 0 ? Hex(0xF2F2F2) : Hex(0x2A2A2A));
+        cairo_rectangle(cr, 0, row * (height + 2 * gap), width, height + 2 * gap);
+        cairo_fill(cr);
+        double x = gap;
+        for (int size : kAppIconSizes) {
+            const Image icon = DrawAppIcon(size);
+            const int scale = size <= 64 ? zoom : 1;
+            cairo_save(cr);
+            cairo_translate(cr, x, row * (height + 2 * gap) + gap);
+            cairo_scale(cr, scale, scale);
+            cairo_set_source_surface(cr, icon.Surface(), 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+            cairo_paint(cr);
+            cairo_restore(cr);
+            x += size * scale + gap;
+        }
+    }
+    AssetWriter out(dir);
+    return out.WritePng("app_icon.png", sheet);
+}
+
 }  // namespace
 
 bool WritePreviews(const std::string& assetRoot, const std::string& previewDir) {
     Library lib(assetRoot);
     bool ok = GemSheet(lib, previewDir, {25, 50}, "gems_small.png") &&
               GemSheet(lib, previewDir, {88}, "gems_88.png") &&
-              GemSheet(lib, previewDir, {256}, "gems_256.png") && GuiSheets(lib, previewDir);
+              GemSheet(lib, previewDir, {256}, "gems_256.png") && GuiSheets(lib, previewDir) &&
+              AppIconSheet(previewDir);
     for (int side : {4, 10}) ok = ok && Alignment(lib, previewDir, side);
     ok = ok && SoundSheet(lib, assetRoot, previewDir);
     for (int side : {4, 7, 10})

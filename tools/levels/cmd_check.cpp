@@ -30,12 +30,16 @@ void CheckFile(const std::string& file, const SolveOptions& options, Outcome& ou
         Report(file, "refused: " + JoinProblems(loaded.problems));
         return;
     }
+    // What the loader read otherwise than written (rows cut or padded) goes with
+    // whatever the verdict is: it may be why the level is not playable.
+    const std::string warnings =
+        loaded.problems.empty() ? "" : " (warning: " + JoinProblems(loaded.problems) + ")";
     const LevelInfo& level = loaded.level;
     const std::vector<std::string> problems =
         FindPlayProblems(level.startGrid, level.targetGrid, level.maxLayerCount, level.sideSize);
     if (!problems.empty()) {
         outcome.failed = true;
-        Report(file, "not playable: " + JoinProblems(problems));
+        Report(file, "not playable: " + JoinProblems(problems) + warnings);
         return;
     }
     const SolveResult result = SolveLoadedLevel(level, options);
@@ -44,24 +48,22 @@ void CheckFile(const std::string& file, const SolveOptions& options, Outcome& ou
             break;
         case SolveStatus::Unsolvable:
             outcome.failed = true;
-            Report(file, std::string("not playable: ") + kNoWayToTheTarget);
+            Report(file, std::string("not playable: ") + kNoWayToTheTarget + warnings);
             return;
         case SolveStatus::Unknown:
             outcome.unknown = true;
-            Report(file, "unknown: the search ran out of its budget before it found a solution");
+            Report(file, "unknown: the search ran out of its budget before it found a solution" + warnings);
             return;
         case SolveStatus::Refused:
             outcome.failed = true;
-            Report(file, "not playable: " + result.reason);
+            Report(file, "not playable: " + result.reason + warnings);
             return;
     }
-    std::string verdict = "OK side " + std::to_string(level.sideSize) + ", layers " +
-                          std::to_string(level.maxLayerCount) + ", target " +
-                          std::to_string(CountGems(level.targetGrid)) + " gems, start " +
-                          std::to_string(CountGems(level.startGrid)) + " gems, solved in " +
-                          std::to_string(result.moves.size()) + " moves";
-    if (!loaded.problems.empty()) verdict += " (warning: " + JoinProblems(loaded.problems) + ")";
-    Report(file, verdict);
+    Report(file, "OK side " + std::to_string(level.sideSize) + ", layers " +
+                     std::to_string(level.maxLayerCount) + ", target " +
+                     std::to_string(CountGems(level.targetGrid)) + " gems, start " +
+                     std::to_string(CountGems(level.startGrid)) + " gems, solved in " +
+                     std::to_string(result.moves.size()) + " moves" + warnings);
 }
 
 int RunCheck(const CommandArgs& args) {

@@ -2,7 +2,8 @@
 // levels (Par.h), each level's par the length of its shortest solution. The build runs
 // it over the shipped levels to make the asset levels/par.txt. Every level must be
 // solved: a level refused, without a solution or beyond the search's budget fails the
-// command, and --out then leaves the file it names as it was.
+// command, and --out then leaves the file it names as it was. --out replaces only a
+// regular file, in a folder that exists.
 #include <cstdio>
 #include <filesystem>
 
@@ -61,13 +62,10 @@ int RunPar(const CommandArgs& args) {
         std::fwrite(text.data(), 1, text.size(), stdout);
         return kExitOk;
     }
-    const std::filesystem::path folder = std::filesystem::path(out).parent_path();
-    if (!folder.empty() && !eng::Files::MakeDirs(folder.string())) {
-        std::fprintf(stderr, "varnoth-levels par: cannot make the folder %s\n", folder.c_str());
-        return kExitFailed;
-    }
+    // Only a regular file, or nothing, is replaced, in a folder that exists (WriteAtomic).
     if (!eng::Files::WriteAtomic(out, text, &error)) {
-        std::fprintf(stderr, "varnoth-levels par: cannot write %s: %s\n", out.c_str(), error.c_str());
+        std::fprintf(stderr, "varnoth-levels par: cannot write %s: %s\n", Printable(out).c_str(),
+                     Printable(error).c_str());
         return kExitFailed;
     }
     return kExitOk;

@@ -1,6 +1,7 @@
 // The level tool's commands and what they share: a command is a name, a usage line, a
-// one-line summary and a function over the arguments that follow the name. main.cpp
-// lists them in one table. Level files are loaded exactly as the game loads them
+// one-line summary, a longer help when it has one, and a function over the arguments
+// that follow the name. main.cpp lists them in one table and answers "COMMAND --help"
+// for every one of them before the command runs. Level files are loaded exactly as the game loads them
 // (same sandbox, same rules), with the log's messages collected instead of printed.
 // Depends on LevelInfo and the game's log.
 #pragma once
@@ -17,6 +18,7 @@ struct Command {
     const char* usage;    // "check FILE..."
     const char* summary;  // one line for --help
     int (*run)(const CommandArgs& args);
+    const char* help = nullptr;  // what "COMMAND --help" prints; null: usage and summary
 };
 
 constexpr int kExitOk = 0;

@@ -8,15 +8,6 @@
 
 namespace {
 
-// Keeps the message of every line the game logs while one file loads.
-struct MessageCollector {
-    std::vector<std::string> messages;
-    void OnLog(const LogRecord* const& record) {
-        if (record->level == 'E' || record->level == 'W' || record->level == 'I')
-            messages.push_back(record->message);
-    }
-};
-
 // The marks that reorder the text around them on the screen: a file's text with one of
 // them could make a line read as something else than what it says.
 bool IsDirectionControl(uint32_t code) {
@@ -47,20 +38,14 @@ int BadArguments(const std::string& message) {
 }
 
 LoadedLevel LoadLevelFile(const std::string& path) {
-    MessageCollector collector;
-    GetLogObserverList().RegisterCallback(&collector, &MessageCollector::OnLog);
+    // The loader logs what it reports; the tool prints the report, in its own form.
     eng::log::SetSink([](eng::log::Channel, eng::log::Priority, const std::string&, const std::string&) {});
-
     LoadedLevel loaded;
-    std::string name = BaseName(path);
-    loaded.ok = loaded.level.LoadFromPath(path, name, -1);
-
+    LevelInfo::LoadReport report;
+    loaded.ok = loaded.level.LoadFromPath(path, BaseName(path), -1, &report);
     eng::log::SetSink({});
-    GetLogObserverList().DetachWithParent(&collector);
-    // The loader's closing line only repeats the file's name after the real reason.
-    for (const auto& message : collector.messages) {
-        if (message != "Error loading file " + name) loaded.problems.push_back(Printable(message));
-    }
+    if (!loaded.ok) loaded.problems.push_back(Printable(report.error));
+    for (const auto& warning : report.warnings) loaded.problems.push_back(Printable(warning));
     return loaded;
 }
 

@@ -39,29 +39,44 @@ bool ParseNumber(const std::string& text, std::uint64_t max, std::uint64_t& valu
 
 std::string ParseArguments(const std::vector<std::string>& args, const std::vector<ToolOption>& options,
                            std::vector<std::string>& positional) {
+    bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.rfind("--", 0) != 0) {
+            positional.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {  // what follows are files, whatever they look like
+            optionsEnded = true;
+            continue;
+        }
+        // --name=value is --name value.
+        const std::size_t equals = arg.find('=');
+        const std::string name = arg.substr(0, equals);
         const ToolOption* option = nullptr;
         for (const ToolOption& o : options)
-            if (args[i] == o.name) option = &o;
-        if (!option) {
-            if (args[i].rfind("--", 0) == 0) return "unknown option " + args[i];
-            positional.push_back(args[i]);
-            continue;
+            if (name == o.name) option = &o;
+        if (!option) return "unknown option " + name;
+        const bool takesValue = option->text || option->number;
+        if (equals != std::string::npos && !takesValue) return name + " takes no value";
+        std::string value;
+        if (equals != std::string::npos) {
+            value = arg.substr(equals + 1);
+        } else if (takesValue && i + 1 < args.size()) {
+            value = args[++i];
         }
         if (option->given) *option->given = true;
         if (option->text) {
-            if (i + 1 >= args.size() || args[i + 1].empty())
-                return std::string(option->name) + " needs a value";
-            *option->text = args[++i];
+            if (value.empty()) return name + " needs a value";
+            *option->text = value;
             continue;
         }
         if (!option->number) continue;
-        std::uint64_t value = 0;
-        if (i + 1 >= args.size() || !ParseNumber(args[i + 1], option->max, value) || value < option->min)
-            return std::string(option->name) + " needs a number from " + std::to_string(option->min) +
-                   " to " + std::to_string(option->max);
-        *option->number = value;
-        ++i;
+        std::uint64_t number = 0;
+        if (!ParseNumber(value, option->max, number) || number < option->min)
+            return name + " needs a number from " + std::to_string(option->min) + " to " +
+                   std::to_string(option->max);
+        *option->number = number;
     }
     return {};
 }

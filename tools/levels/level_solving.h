@@ -31,7 +31,8 @@ struct ToolOption {
     std::string* text = nullptr;
 };
 
-// Reads the options in `options` and collects every other argument in `positional`.
+// Reads the options in `options` ("--name value" or "--name=value") and collects every
+// other argument in `positional`, and everything after "--" whatever it looks like.
 // Returns an empty string, or what is wrong ("--seed needs a number from 0 to ...").
 std::string ParseArguments(const std::vector<std::string>& args, const std::vector<ToolOption>& options,
                            std::vector<std::string>& positional);

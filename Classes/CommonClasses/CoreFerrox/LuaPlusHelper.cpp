@@ -24,7 +24,7 @@ std::chrono::nanoseconds ThreadTime() {
     return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
-enum class LimitHit { None, Memory, Allocation, Instructions, Time };
+enum class LimitHit { None, Memory, Allocation, Block, Instructions, Time };
 
 // The books of one sandboxed state, reached from Lua through the allocator's
 // user data (lua_getallocf), so the hook needs no global of its own.
@@ -37,6 +37,7 @@ struct SandboxBudget {
     long instructionsRun = 0;
     std::chrono::nanoseconds deadline{};
     LimitHit hit = LimitHit::None;
+    size_t refusedBlock = 0;  // the size of the block refused for being too large
 };
 
 SandboxBudget* BudgetOf(lua_State* state) {
@@ -56,6 +57,11 @@ void* CountingAlloc(void* userData, void* block, size_t oldSize, size_t newSize)
     }
     const size_t growth = newSize > oldSize ? newSize - oldSize : 0;
     if (growth > 0 && budget->limitMemory) {
+        if (newSize > budget->limits.blockBytes) {
+            budget->hit = LimitHit::Block;
+            budget->refusedBlock = newSize;
+            return nullptr;
+        }
         if (budget->bytesInUse + growth > budget->limits.memoryBytes) {
             budget->hit = LimitHit::Memory;
             return nullptr;
@@ -145,32 +151,59 @@ size_t LuaPlusHelper::BytesAllocated(lua_State* state) {
     return state ? BudgetOf(state)->bytesAllocated : 0;
 }
 
-bool LuaPlusHelper::ExecuteAsStringFromFile(lua_State* state, const std::string& path) {
-    // Too long a file is refused before it is read into memory.
+namespace {
+
+// Logs `line` (ERROR) and hands `reason` to the caller.
+bool Refuse(const std::string& line, std::string* error, const std::string& reason) {
+    MY_LOG_ERROR("%s", line.c_str());
+    if (error) *error = reason;
+    return false;
+}
+
+}  // namespace
+
+bool LuaPlusHelper::ExecuteAsStringFromFile(lua_State* state, const std::string& path, std::string* error) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-        static_cast<unsigned long long>(info.st_size) > kMaxChunkBytes) {
-        MY_LOG_ERROR("Refused '%s': longer than %zu bytes", path.c_str(), kMaxChunkBytes);
-        return false;
-    }
-    std::string text;
-    if (!eng::Files::Inst().ReadAll(path, text) || text.empty()) {
-        MY_LOG_ERROR("Can't find '%s'", path.c_str());
+    if (::stat(path.c_str(), &info) != 0) {
+        Refuse("Can't find '" + path + "'", error, "no such file");
         MY_ASSERT(false, "Can't find '" + path + "'");
         return false;
     }
-    return ExecuteAsString(state, text, path);
-}
-
-bool LuaPlusHelper::ExecuteAsString(lua_State* state, const std::string& code, const std::string& name) {
-    if (!state) return false;
-    if (!code.empty() && code[0] == LUA_SIGNATURE[0]) {
-        MY_LOG_ERROR("Refused '%s': precompiled chunks are not accepted", name.c_str());
+    // A FIFO or a device would block the read, or never end it.
+    if (!S_ISREG(info.st_mode))
+        return Refuse("Can't read '" + path + "': not a regular file", error, "not a regular file");
+    // Too long a file is refused before it is read into memory.
+    if (static_cast<unsigned long long>(info.st_size) > kMaxChunkBytes) {
+        const std::string why = "longer than " + std::to_string(kMaxChunkBytes) + " bytes";
+        return Refuse("Refused '" + path + "': " + why, error, why);
+    }
+    std::string text;
+    if (!eng::Files::Inst().ReadAll(path, text))
+        return Refuse("Can't read '" + path + "'", error, "cannot be read");
+    if (text.empty()) {
+        Refuse("'" + path + "' is empty", error, "the file is empty");
+        MY_ASSERT(false, "'" + path + "' is empty");
         return false;
     }
-    if (code.size() > kMaxChunkBytes) {
-        MY_LOG_ERROR("Refused '%s': longer than %zu bytes", name.c_str(), kMaxChunkBytes);
-        return false;
+    return ExecuteAsString(state, text, path, error);
+}
+
+bool LuaPlusHelper::ExecuteAsString(lua_State* state, const std::string& text, const std::string& name,
+                                    std::string* error) {
+    if (!state) return false;
+    // Editors may begin a UTF-8 file with a byte-order mark; Lua would take it for code.
+    static const std::string kByteOrderMark = "\xEF\xBB\xBF";
+    const std::size_t start =
+        text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0 ? kByteOrderMark.size() : 0;
+    const char* code = text.data() + start;
+    const std::size_t size = text.size() - start;
+    if (size > 0 && code[0] == LUA_SIGNATURE[0]) {
+        const std::string why = "precompiled chunks are not accepted";
+        return Refuse("Refused '" + name + "': " + why, error, why);
+    }
+    if (size > kMaxChunkBytes) {
+        const std::string why = "longer than " + std::to_string(kMaxChunkBytes) + " bytes";
+        return Refuse("Refused '" + name + "': " + why, error, why);
     }
 
     SandboxBudget* budget = BudgetOf(state);
@@ -182,7 +215,7 @@ bool LuaPlusHelper::ExecuteAsString(lua_State* state, const std::string& code, c
     lua_sethook(state, CountHook, LUA_MASKCOUNT, kHookStep);
 
     std::string chunkName = "@" + name;  // Lua's messages then start with "name:line:"
-    int status = luaL_loadbuffer(state, code.data(), code.size(), chunkName.c_str());
+    int status = luaL_loadbuffer(state, code, size, chunkName.c_str());
     if (status == 0) status = lua_pcall(state, 0, 0, 0);
 
     lua_sethook(state, nullptr, 0, 0);
@@ -190,25 +223,33 @@ bool LuaPlusHelper::ExecuteAsString(lua_State* state, const std::string& code, c
     if (status == 0) return true;
 
     const SandboxLimits& limits = budget->limits;
+    std::string why;
     switch (budget->hit) {
         case LimitHit::Memory:
-            MY_LOG_ERROR("Refused '%s': memory limit of %zu bytes reached", name.c_str(), limits.memoryBytes);
+            why = "memory limit of " + std::to_string(limits.memoryBytes) + " bytes reached";
             break;
         case LimitHit::Allocation:
-            MY_LOG_ERROR("Refused '%s': allocation limit of %zu bytes in all reached", name.c_str(),
-                         limits.allocatedBytes);
+            why = "allocation limit of " + std::to_string(limits.allocatedBytes) + " bytes in all reached";
+            break;
+        case LimitHit::Block:
+            why = "a block of " + std::to_string(budget->refusedBlock) +
+                  " bytes asked for, over the limit of " + std::to_string(limits.blockBytes) +
+                  " bytes for one table or string";
             break;
         case LimitHit::Instructions:
-            MY_LOG_ERROR("Refused '%s': instruction limit of %ld reached", name.c_str(), limits.instructions);
+            why = "instruction limit of " + std::to_string(limits.instructions) + " reached";
             break;
         case LimitHit::Time:
-            MY_LOG_ERROR("Refused '%s': time limit of %lld ms reached", name.c_str(),
-                         static_cast<long long>(limits.time.count()));
+            why = "time limit of " + std::to_string(limits.time.count()) + " ms reached";
             break;
         case LimitHit::None:
-            LuaLogError(ErrorText(state));
+            // Lua's own message, which names the file and the line.
+            why = ErrorText(state);
+            LuaLogError(why.c_str());
             break;
     }
+    if (budget->hit != LimitHit::None) MY_LOG_ERROR("Refused '%s': %s", name.c_str(), why.c_str());
+    if (error) *error = why;
     lua_pop(state, 1);
     return false;
 }

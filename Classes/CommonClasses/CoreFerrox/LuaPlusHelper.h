@@ -10,16 +10,27 @@
 //     copy megabytes and one comparison can scan them, so a run is also stopped when
 //     it has allocated more than a total of bytes (however much it freed again) and
 //     when it has used more than a span of the thread's processor time;
-//   - a counting allocator refuses to grow the state past a number of live bytes;
+//   - a counting allocator refuses to grow the state past a number of live bytes, and
+//     refuses any single block larger than kBlockLimitBytes;
 //   - everything runs under a protected call, and values are read back with raw
 //     gets only, so no metamethod ever runs on read.
-// The count hook checks the instruction budget and the clock every kHookStep
-// instructions; a single instruction does at most a few milliseconds of work (a
-// comparison or copy of strings no longer than the live-memory limit), so a run stops
-// soon after its time is up. The largest legal level (10 layers, side 10, both grids:
-// about 12 KB of text) parses and runs in about 3,000 instructions, allocates well
-// under 1 MB in all and takes well under a millisecond, far inside the limits. Each
-// refusal is a failed run with one log line that names the limit.
+//
+// What one instruction can cost. The count hook checks the instruction budget and the
+// clock every kHookStep instructions, and cannot see inside one: the work of a single
+// instruction is bounded by the size of what it works on, and that is bounded by the
+// largest block. The costliest instructions are a table insert that rehashes a table
+// whose keys all share one slot (each key's re-insertion walks the others: quadratic
+// in the table's size) and a comparison of two strings of NUL bytes (the C library
+// compares them one NUL-separated piece at a time). Without the block bound a table of
+// 65,537 colliding keys took one instruction 1.5 s; with it a table holds at most
+// 1,024 hash slots (40 bytes each) or 4,096 array elements, and a string 64 KiB, and
+// one instruction of either kind costs well under a millisecond (lua_sandbox_bench
+// measures both), so that kHookStep of them stay within a small part of the time bound
+// and no chunk runs much past it. The largest legal level (10 layers, side 10, both
+// grids: about 12 KB of text) needs no block over 16 KiB, parses and runs in about
+// 3,000 instructions, allocates well under 1 MB in all and takes well under a
+// millisecond, far inside the limits. Each refusal is a failed run with one log line
+// that names the limit.
 //
 // Depends on Lua 5.1, eng::Files and the game's log (DebugLog.h).
 #pragma once
@@ -37,6 +48,7 @@ struct SandboxLimits {
     std::size_t allocatedBytes;      // bytes allocated in total during one run
     long instructions;               // virtual-machine instructions of one run
     std::chrono::milliseconds time;  // processor time of the running thread, one run
+    std::size_t blockBytes;          // the largest single block the state may take
 };
 
 class LuaPlusHelper {
@@ -45,12 +57,13 @@ public:
     static constexpr std::size_t kAllocationLimitBytes = 32u << 20;  // 32 MiB allocated per run
     static constexpr long kInstructionLimit = 1'000'000;             // per chunk run
     static constexpr std::chrono::milliseconds kTimeLimit{250};      // per chunk run
+    static constexpr std::size_t kBlockLimitBytes = 64u << 10;       // 64 KiB in one block
     static constexpr std::size_t kMaxChunkBytes = 256u << 10;        // 256 KiB of text
     static constexpr int kMaxArrayLength = 4096;                     // elements read per array
     static constexpr int kHookStep = 100;                            // instructions between checks
 
     static constexpr SandboxLimits kDefaultLimits{kMemoryLimitBytes, kAllocationLimitBytes, kInstructionLimit,
-                                                  kTimeLimit};
+                                                  kTimeLimit, kBlockLimitBytes};
 
     // A fresh sandboxed state (see above) with the given bounds; null, with a log line,
     // when even that fails.
@@ -64,16 +77,25 @@ public:
     static long InstructionsRun(lua_State* state);
     static std::size_t BytesAllocated(lua_State* state);
 
-    // Reads the whole file at `path`. No bytes (missing, unreadable or empty file):
-    // logs "Can't find '<path>'" (ERROR), fires the assertion, returns false. Otherwise
-    // runs the text as ExecuteAsString does, named after the path in Lua's messages.
-    static bool ExecuteAsStringFromFile(lua_State* state, const std::string& path);
+    // Reads the whole file at `path` and runs its text as ExecuteAsString does, named
+    // after the path in Lua's messages. A file that does not exist logs "Can't find
+    // '<path>'" (ERROR) and fires the assertion; one that is empty logs "'<path>' is
+    // empty" and fires it too; one that is not a regular file (a FIFO would block the
+    // read) or cannot be read logs "Can't read '<path>'"; one longer than
+    // kMaxChunkBytes is refused before it is read. Each gives false.
+    // `error`, when given, receives the reason of a false result in one line (without
+    // the path, except in Lua's own messages, which start with it and the line).
+    static bool ExecuteAsStringFromFile(lua_State* state, const std::string& path,
+                                        std::string* error = nullptr);
 
-    // Parses and runs `code` in the sandbox, with no arguments and all results dropped.
+    // Parses and runs `code` in the sandbox, with no arguments and all results dropped;
+    // a UTF-8 byte-order mark at its start is skipped, as editors write one.
     // A Lua syntax or run-time error goes to LuaLogError; a refusal by the sandbox
-    // (precompiled, too long, memory, allocation, instructions, time) logs
-    // "Refused '<name>': <why>" (ERROR). Either way the result is false.
-    static bool ExecuteAsString(lua_State* state, const std::string& code, const std::string& name);
+    // (precompiled, too long, memory, allocation, block, instructions, time) logs
+    // "Refused '<name>': <why>" (ERROR). Either way the result is false, and `error`
+    // (when given) receives Lua's message or the why.
+    static bool ExecuteAsString(lua_State* state, const std::string& code, const std::string& name,
+                                std::string* error = nullptr);
 
     // Logs a Lua message at INFO level. Also what the state reports when Lua panics.
     static void LuaLogError(const char* message);

@@ -107,16 +107,22 @@ bool LuaStateContext::RunInclude() {
     return LuaPlusHelper::ExecuteAsStringFromFile(state_, eng::Files::Inst().FullPath(kIncludeScript));
 }
 
-bool LuaStateContext::LoadLuaStateFromFile(const std::string& path, bool withInclude) {
-    if (!CreateState()) return false;
+bool LuaStateContext::LoadLuaStateFromFile(const std::string& path, bool withInclude, std::string* error) {
+    if (!CreateState()) {
+        if (error) *error = "no Lua state";
+        return false;
+    }
     if (withInclude) RunInclude();
-    return LuaPlusHelper::ExecuteAsStringFromFile(state_, path);
+    return LuaPlusHelper::ExecuteAsStringFromFile(state_, path, error);
 }
 
-bool LuaStateContext::LoadLuaStateFromCode(const std::string& code, bool withInclude) {
-    if (!CreateState()) return false;
+bool LuaStateContext::LoadLuaStateFromCode(const std::string& code, bool withInclude, std::string* error) {
+    if (!CreateState()) {
+        if (error) *error = "no Lua state";
+        return false;
+    }
     if (withInclude) RunInclude();
-    return LuaPlusHelper::ExecuteAsString(state_, code, "(code)");
+    return LuaPlusHelper::ExecuteAsString(state_, code, "(code)", error);
 }
 
 int LuaStateContext::PushCurrentObject() const {

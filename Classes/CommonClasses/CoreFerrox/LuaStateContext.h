@@ -46,9 +46,10 @@ public:
     // --- Reader. Each load replaces the state of an earlier load.
     // With `withInclude` the script "lua/include.lua" (through the engine's file
     // lookup) runs first in the same sandbox, its result ignored; then the file at
-    // `path` runs, and its result is the result.
-    bool LoadLuaStateFromFile(const std::string& path, bool withInclude);
-    bool LoadLuaStateFromCode(const std::string& code, bool withInclude);
+    // `path` runs, and its result is the result. `error`, when given, receives the
+    // reason of a false result (see LuaPlusHelper::ExecuteAsStringFromFile).
+    bool LoadLuaStateFromFile(const std::string& path, bool withInclude, std::string* error = nullptr);
+    bool LoadLuaStateFromCode(const std::string& code, bool withInclude, std::string* error = nullptr);
 
     // Lookups in the current object (the globals when no object is open), raw reads.
     int GetPropertyInt(const std::string& name, int defaultValue) const;

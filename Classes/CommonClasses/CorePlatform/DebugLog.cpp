@@ -61,7 +61,7 @@ std::string __my_log_extended(const std::string& message, char level, const char
         GetLogObserverList().Notify(&record);
         g_tellingObservers = false;
     }
-    eng::log::Console(text);
+    eng::log::Console(text, DevicePriority(level));
     return text;
 }
 

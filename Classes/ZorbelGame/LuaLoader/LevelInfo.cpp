@@ -68,17 +68,52 @@ std::string CheckSize(const char* key, int value, int cap) {
     return StringHelper::format("%s is %d, allowed 0 to %d", key, value, cap);
 }
 
-// A size that is not a whole number is read as one, like the cells; the file says so.
-int ReadSize(const LuaStateContext& context, const char* key, const std::string& fileName) {
-    int value = context.GetPropertyInt(key, 0);
-    if (context.GetPropertyType(key) == LuaValueType::Number) {
-        double number = context.GetPropertyNumber(key, 0.0);
-        if (!(number == std::trunc(number))) {
-            MY_LOG_WARNING("%s: %s is %g, not a whole number; read as %d", fileName.c_str(), key, number,
-                           value);
-        }
+const char* KindName(LuaValueType type) {
+    switch (type) {
+        case LuaValueType::Boolean:
+            return "a boolean";
+        case LuaValueType::String:
+            return "a string";
+        case LuaValueType::Table:
+            return "a table";
+        default:
+            return "not a plain value";
     }
+}
+
+// A size: missing is 0; a number with a fraction is read without it, like the cells,
+// with a warning; anything else (a string, NaN, an infinity) refuses the file, which a
+// reader that took it for 0 or for the largest int would mislead about.
+int ReadSize(const LuaStateContext& context, const char* key, std::string& refusal,
+             std::vector<std::string>& warnings) {
+    const LuaValueType type = context.GetPropertyType(key);
+    if (type == LuaValueType::Nil) return 0;
+    if (type != LuaValueType::Number) {
+        refusal = StringHelper::format("%s is %s, not a number", key, KindName(type));
+        return 0;
+    }
+    const double number = context.GetPropertyNumber(key, 0.0);
+    if (std::isnan(number) || std::isinf(number)) {
+        refusal =
+            StringHelper::format("%s is not a number (%s)", key, std::isnan(number) ? "NaN" : "infinite");
+        return 0;
+    }
+    const int value = context.GetPropertyInt(key, 0);
+    if (number != std::trunc(number))
+        warnings.push_back(
+            StringHelper::format("%s is %g, not a whole number; read as %d", key, number, value));
     return value;
+}
+
+// Logs why a file was refused and hands the reason to the caller.
+bool Refuse(const std::string& name, const std::string& reason, LevelInfo::LoadReport* report) {
+    if (report) {
+        report->error = reason;
+        report->warnings.clear();
+    }
+    MY_LOG_ERROR("Error loading file %s: %s", name.c_str(), reason.c_str());
+    MY_ASSERT(false, "Error loading file " + name);
+    return false;
 }
 
 }  // namespace
@@ -92,72 +127,35 @@ void LevelInfo::GetLevelNames(std::vector<std::string>& names) {
     names.insert(names.end(), pack.begin(), pack.end());
 }
 
-bool LevelInfo::LoadFrom(const std::string& name, int index) {
-    return LoadFromPath(eng::Files::Inst().FullPath("levels/" + name), name, index);
-}
-
-namespace {
-
-// Keeps the message of the first error line logged while it lives: the Lua state says
-// why a file did not load only in its log line.
-struct FirstError {
-    std::string message;
-    FirstError() { GetLogObserverList().RegisterCallback(this, &FirstError::OnLog); }
-    ~FirstError() { GetLogObserverList().DetachWithParent(this); }
-    FirstError(const FirstError&) = delete;
-    FirstError& operator=(const FirstError&) = delete;
-    void OnLog(const LogRecord* const& record) {
-        if (record->level == 'E' && message.empty()) message = record->message;
-    }
-};
-
-}  // namespace
-
-bool LevelInfo::LoadFromPath(const std::string& fullPath, const std::string& name, int index) {
-    return LoadFromPath(fullPath, name, index, nullptr);
+bool LevelInfo::LoadFrom(const std::string& name, int index, LoadReport* report) {
+    return LoadFromPath(eng::Files::Inst().FullPath("levels/" + name), name, index, report);
 }
 
 bool LevelInfo::LoadFromPath(const std::string& fullPath, const std::string& name, int index,
                              LoadReport* report) {
     LuaStateContext context;
-    bool loaded = false;
-    {
-        FirstError error;
-        loaded = context.LoadLuaStateFromFile(fullPath, false);
-        if (!loaded && report) {
-            // The Lua state names the file by its path: the designer knows it by its name.
-            std::string why = error.message;
-            StringHelper::Replace(why, fullPath, name);
-            report->refusal = "it is not a level file (" + why + ")";
-        }
-    }
-    if (!loaded) {
-        MY_LOG_ERROR("Error loading file %s", name.c_str());
-        MY_ASSERT(false, "Error loading file " + name);
-        return false;
-    }
+    std::string error;
+    if (!context.LoadLuaStateFromFile(fullPath, false, &error)) return Refuse(name, error, report);
     return Install(context, name, index, report);
 }
 
-bool LevelInfo::LoadFromText(const std::string& text, const std::string& name, int index) {
+bool LevelInfo::LoadFromText(const std::string& text, const std::string& name, int index,
+                             LoadReport* report) {
     LuaStateContext context;
-    if (!context.LoadLuaStateFromCode(text, false)) {
-        MY_LOG_ERROR("Error loading file %s", name.c_str());
-        MY_ASSERT(false, "Error loading file " + name);
-        return false;
-    }
-    return Install(context, name, index, nullptr);
+    std::string error;
+    if (!context.LoadLuaStateFromCode(text, false, &error)) return Refuse(name, error, report);
+    return Install(context, name, index, report);
 }
 
 bool LevelInfo::Install(const LuaStateContext& context, const std::string& name, int index,
                         LoadReport* report) {
-    if (report) {
-        report->hasLayerCount = context.GetPropertyType("MaxLayerCount") == LuaValueType::Number;
-        report->hasSideSize = context.GetPropertyType("SideSize") == LuaValueType::Number;
-    }
-    int layers = ReadSize(context, "MaxLayerCount", name);
-    int side = ReadSize(context, "SideSize", name);
-    std::string refusal = CheckSize("MaxLayerCount", layers, kLayerCountCap);
+    std::string refusal;
+    std::vector<std::string> warnings;
+    const bool hasLayerCount = context.GetPropertyType("MaxLayerCount") != LuaValueType::Nil;
+    const bool hasSideSize = context.GetPropertyType("SideSize") != LuaValueType::Nil;
+    int layers = ReadSize(context, "MaxLayerCount", refusal, warnings);
+    int side = refusal.empty() ? ReadSize(context, "SideSize", refusal, warnings) : 0;
+    if (refusal.empty()) refusal = CheckSize("MaxLayerCount", layers, kLayerCountCap);
     if (refusal.empty()) refusal = CheckSize("SideSize", side, kSideSizeCap);
 
     // Both grids are built aside and installed only when the whole file is good.
@@ -166,23 +164,22 @@ bool LevelInfo::Install(const LuaStateContext& context, const std::string& name,
     GridReader reader{context, layers, side, refusal};
     if (reader.refusal.empty()) reader.Read("L", target);
     if (reader.refusal.empty()) reader.Read("S", start);
-    if (!reader.refusal.empty()) {
-        if (report) report->refusal = reader.refusal;
-        MY_LOG_ERROR("Error loading file %s: %s", name.c_str(), reader.refusal.c_str());
-        MY_ASSERT(false, "Error loading file " + name);
-        return false;
-    }
+    if (!reader.refusal.empty()) return Refuse(name, reader.refusal, report);
     if (reader.resizedRows > 0) {
-        const std::string warning = StringHelper::format(
-            "%d rows not of length %d were cut or padded with zeros", reader.resizedRows, side);
-        if (report) report->warnings.push_back(warning);
-        MY_LOG_WARNING("%s: %s", name.c_str(), warning.c_str());
+        warnings.push_back(StringHelper::format("%d rows not of length %d were cut or padded with zeros",
+                                                reader.resizedRows, side));
     }
     if (reader.notWholeCells > 0) {
-        const std::string warning = StringHelper::format(
-            "%d cells were not whole numbers and were cut to whole numbers (NaN to 0)", reader.notWholeCells);
-        if (report) report->warnings.push_back(warning);
-        MY_LOG_WARNING("%s: %s", name.c_str(), warning.c_str());
+        warnings.push_back(
+            StringHelper::format("%d cells were not whole numbers and were cut to whole numbers (NaN to 0)",
+                                 reader.notWholeCells));
+    }
+    for (const std::string& warning : warnings) MY_LOG_WARNING("%s: %s", name.c_str(), warning.c_str());
+    if (report) {
+        report->error.clear();
+        report->warnings = warnings;
+        report->hasLayerCount = hasLayerCount;
+        report->hasSideSize = hasSideSize;
     }
 
     targetGrid = std::move(target);

@@ -11,7 +11,8 @@
 //
 // A file is installed whole or not at all: a refused file leaves the record as it was
 // and logs why. Depends on LevelArray3D, LuaStateContext, FileHelper, eng::Files and
-// the game's log; the list of the game's levels is the level pack's (LevelPack).
+// the game's log.
+// The list of the game's levels is the level pack's (LevelPack).
 #pragma once
 
 #include <string>
@@ -42,32 +43,35 @@ public:
     // Appends the pack's file names; does not clear `names` first.
     static void GetLevelNames(std::vector<std::string>& names);
 
-    // Loads "levels/" + fileName, found through the engine's search paths.
-    bool LoadFrom(const std::string& fileName, int levelIndex);
-    // Loads the file at `fullPath` (any path); fileName and levelIndex go into the record.
-    // Refuses (false, record unchanged, one ERROR line starting "Error loading file "
-    // and the name): a file that does not load; MaxLayerCount or SideSize below 0 or
-    // above the caps; a row that is not a table, holds something other than a number
-    // or has more entries than a data-file array may; a value outside 0..7. Rows
-    // longer or shorter than SideSize are cut or padded with zeros, with one warning
-    // for the file; a missing or empty row is SideSize zeros. A size or cell that is
-    // not a whole number loses its fraction (NaN becomes 0), with a warning. The
-    // working-grid choice is kept.
-    bool LoadFromPath(const std::string& fullPath, const std::string& fileName, int levelIndex);
-    // What a load found, for a caller that shows it (the level editor): why the file was
-    // refused (the loader's reason, or the Lua state's), the warnings of a file that was
-    // read, and whether the file gave its two sizes at all (a size it does not give reads
-    // as 0).
+    // What a load found, for a caller that must say it: why the file was refused (one
+    // line, empty when it loaded) and what was read otherwise than written (rows cut or
+    // padded, fractions dropped), one line each; and whether the file gave its two sizes
+    // at all (a size it does not give reads as 0), for the level editor, which loads only
+    // a level it can show.
     struct LoadReport {
-        std::string refusal;
+        std::string error;
         std::vector<std::string> warnings;
         bool hasLayerCount = false;
         bool hasSideSize = false;
     };
+
+    // Loads "levels/" + fileName, found through the engine's search paths.
+    bool LoadFrom(const std::string& fileName, int levelIndex, LoadReport* report = nullptr);
+    // Loads the file at `fullPath` (any path); fileName and levelIndex go into the record.
+    // Refuses (false, record unchanged, one ERROR line starting "Error loading file "
+    // and the name, then the reason): a file that does not load (Lua's message, or the
+    // sandbox's reason); MaxLayerCount or SideSize that is not a number (a string, NaN,
+    // an infinity), below 0 or above the caps; a row that is not a table, holds
+    // something other than a number or has more entries than a data-file array may; a
+    // value outside 0..7. Rows longer or shorter than SideSize are cut or padded with
+    // zeros, with one warning for the file; a missing or empty row is SideSize zeros.
+    // A size or cell that is not a whole number loses its fraction (NaN cells become 0),
+    // with a warning. Warnings are logged too. The working-grid choice is kept.
     bool LoadFromPath(const std::string& fullPath, const std::string& fileName, int levelIndex,
-                      LoadReport* report);
+                      LoadReport* report = nullptr);
     // The same for the text of a level file, as if read from a file called fileName.
-    bool LoadFromText(const std::string& text, const std::string& fileName, int levelIndex);
+    bool LoadFromText(const std::string& text, const std::string& fileName, int levelIndex,
+                      LoadReport* report = nullptr);
 
     // Writes ToText() to the writable folder + fileName (crash-safe); true on success,
     // else false with the reason in `error` (when given).

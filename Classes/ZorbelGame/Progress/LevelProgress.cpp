@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
 
 #include "CommonClasses/CorePlatform/DebugLog.h"
@@ -16,11 +17,10 @@
 
 namespace {
 
-// One value in its own durable commit.
-bool CommitInt(const char* key, int value) {
-    eng::Store::Batch batch(eng::Store::Inst());
-    batch.SetInt(key, value);
-    return batch.Commit();
+// A store that takes no commit said so once, at its open; a change lost to it is not
+// said again at every win.
+bool StoreSaidItKeepsNothing() {
+    return !eng::Store::Inst().CanSave();
 }
 
 }  // namespace
@@ -39,37 +39,76 @@ LevelProgress::~LevelProgress() {
     sk::Ads::shared()->removeObserver(this);
 }
 
-void LevelProgress::Reload() {
-    eng::Store& store = eng::Store::Inst();
+template <class Get>
+void LevelProgress::ReadValues(Get get, bool warn) {
     const int levelCount = LevelInfo::GetLevelCount();
 
-    int index = store.GetInt(kUnlockedLevelIndexKey, 0);
+    int index = get(kUnlockedLevelIndexKey);
     if (index < 0 || index > levelCount) {
-        MY_LOG_WARNING("Stored unlocked level index %d is outside 0..%d; using %d", index, levelCount,
-                       index < 0 ? 0 : levelCount);
+        if (warn)
+            MY_LOG_WARNING("Stored unlocked level index %d is outside 0..%d; using %d", index, levelCount,
+                           index < 0 ? 0 : levelCount);
         index = index < 0 ? 0 : levelCount;
     }
     unlockedLevelIndex_ = index;
-    unlockPoints_ = store.GetInt(kUnlockPointsKey, 0);  // any balance is a possible one
-    totalScore_ = store.GetInt(kTotalScoreKey, 0);
+    unlockPoints_ = get(kUnlockPointsKey);  // any balance is a possible one
+    totalScore_ = get(kTotalScoreKey);
 
     best_.assign(static_cast<size_t>(std::max(0, levelCount)), LevelResult{});
     for (int level = 0; level < levelCount; ++level) {
         LevelResult& best = best_[static_cast<size_t>(level)];
-        best.moves = store.GetInt(BestMovesKey(level), 0);
-        best.stars = store.GetInt(BestStarsKey(level), 0);
+        best.moves = get(BestMovesKey(level));
+        best.stars = get(BestStarsKey(level));
         if (best.moves < 0) {
-            MY_LOG_WARNING("Stored best moves %d of level %d is below 0; the level has no best yet",
-                           best.moves, level + 1);
+            if (warn)
+                MY_LOG_WARNING("Stored best moves %d of level %d is below 0; the level has no best yet",
+                               best.moves, level + 1);
             best.moves = 0;
         }
         if (best.stars < 0 || best.stars > kMaxStars) {
             const int kept = best.stars < 0 ? 0 : kMaxStars;
-            MY_LOG_WARNING("Stored best stars %d of level %d is outside 0..%d; using %d", best.stars,
-                           level + 1, kMaxStars, kept);
+            if (warn)
+                MY_LOG_WARNING("Stored best stars %d of level %d is outside 0..%d; using %d", best.stars,
+                               level + 1, kMaxStars, kept);
             best.stars = kept;
         }
     }
+}
+
+void LevelProgress::Reload() {
+    eng::Store& store = eng::Store::Inst();
+    ReadValues([&store](const std::string& key) { return store.GetInt(key, 0); }, true);
+}
+
+bool LevelProgress::Change(const std::function<bool(Writer& write)>& change) {
+    eng::Store& store = eng::Store::Inst();
+    if (!store.CanSave()) {
+        // A file that takes no commit holds nothing newer than this object: a change
+        // that writes nothing (a replay, a spend without the points) still succeeds,
+        // and one that would write is refused with nothing changed.
+        const int points = unlockPoints_, index = unlockedLevelIndex_, score = totalScore_;
+        const std::vector<LevelResult> best = best_;
+        Writer ignore = [](const std::string&, int) {};
+        const bool wouldWrite = change(ignore);
+        unlockPoints_ = points;
+        unlockedLevelIndex_ = index;
+        totalScore_ = score;
+        best_ = best;
+        return !wouldWrite;
+    }
+    const auto result = store.Transact([&](eng::Store::Transaction& transaction) {
+        // Whatever another copy of the game committed since is read first; the change
+        // is then made on top of it, never on what this copy read earlier.
+        ReadValues([&transaction](const std::string& key) { return transaction.GetInt(key, 0); }, false);
+        Writer write = [&transaction](const std::string& key, int value) { transaction.SetInt(key, value); };
+        return change(write);
+    });
+    if (result == eng::Store::TransactResult::Failed) {
+        // Memory may have taken in the file's values half way: back to what the store holds.
+        Reload();
+        return false;
+    }
+    return true;
 }
 
 std::string LevelProgress::BestMovesKey(int levelIndex) {
@@ -96,98 +135,124 @@ bool LevelProgress::WinOpensNext(int levelIndex) const {
 }
 
 bool LevelProgress::CompleteLevel(int levelIndex) {
-    if (!WinOpensNext(levelIndex)) return true;
-
-    // The highest open level + 1, not the won level + 1: the two agree in play, and
-    // this way a stray index can never skip levels.
-    const int opened = unlockedLevelIndex_ + 1;
-    if (!CommitInt(kUnlockedLevelIndexKey, opened)) {
-        MY_LOG_ERROR("Level %d stays locked: the progress store did not take the change", opened);
+    const int pointsBefore = unlockPoints_;
+    bool opened = false;
+    const bool kept = Change([&](Writer& write) {
+        if (!WinOpensNext(levelIndex)) return false;
+        // The highest open level + 1, not the won level + 1: the two agree in play, and
+        // this way a stray index can never skip levels.
+        ++unlockedLevelIndex_;
+        write(kUnlockedLevelIndexKey, unlockedLevelIndex_);
+        opened = true;
+        return true;
+    });
+    if (!kept) {
+        if (!StoreSaidItKeepsNothing())
+            MY_LOG_ERROR("Level %d stays locked: the progress store did not take the change",
+                         unlockedLevelIndex_ + 1);
         return false;
     }
-    unlockedLevelIndex_ = opened;
-    TraceValues();
+    if (opened) TraceValues();
+    if (unlockPoints_ != pointsBefore) EventLocator::Inst()->Notify<Event_UnlockPointsChanged>();
     return true;
 }
 
 bool LevelProgress::RecordWin(int levelIndex, LevelResult result) {
-    const bool opens = WinOpensNext(levelIndex);
-    const int index = opens ? unlockedLevelIndex_ + 1 : unlockedLevelIndex_;
-    const int score = 100 * index;
-    eng::Store::Batch batch(eng::Store::Inst());
-    if (opens) batch.SetInt(kUnlockedLevelIndexKey, index);
-    batch.SetInt(kTotalScoreKey, score);
-
-    const bool known = levelIndex >= 0 && levelIndex < static_cast<int>(best_.size());
-    const LevelResult old = GetBestResult(levelIndex);
-    LevelResult best = old;
-    if (known) {
-        if (result.moves > 0 && (best.moves == 0 || result.moves < best.moves)) best.moves = result.moves;
-        if (result.stars > best.stars) best.stars = std::min(result.stars, kMaxStars);
-        if (best.moves != old.moves) batch.SetInt(BestMovesKey(levelIndex), best.moves);
-        if (best.stars != old.stars) batch.SetInt(BestStarsKey(levelIndex), best.stars);
-    }
-    if (!batch.Commit()) {
-        MY_LOG_ERROR("The win of level %d is not kept: the progress store did not take the change",
-                     levelIndex + 1);
+    const int pointsBefore = unlockPoints_;
+    const bool kept = Change([&](Writer& write) {
+        if (WinOpensNext(levelIndex)) {
+            ++unlockedLevelIndex_;
+            write(kUnlockedLevelIndexKey, unlockedLevelIndex_);
+        }
+        // The score follows the open levels and, like them, never goes down.
+        totalScore_ = std::max(totalScore_, 100 * unlockedLevelIndex_);
+        write(kTotalScoreKey, totalScore_);
+        if (levelIndex >= 0 && levelIndex < static_cast<int>(best_.size())) {
+            LevelResult& best = best_[static_cast<size_t>(levelIndex)];
+            const LevelResult old = best;
+            if (result.moves > 0 && (best.moves == 0 || result.moves < best.moves)) best.moves = result.moves;
+            if (result.stars > best.stars) best.stars = std::min(result.stars, kMaxStars);
+            if (best.moves != old.moves) write(BestMovesKey(levelIndex), best.moves);
+            if (best.stars != old.stars) write(BestStarsKey(levelIndex), best.stars);
+        }
+        return true;
+    });
+    if (!kept) {
+        if (!StoreSaidItKeepsNothing())
+            MY_LOG_ERROR("The win of level %d is not kept: the progress store did not take the change",
+                         levelIndex + 1);
         return false;
     }
-    unlockedLevelIndex_ = index;
-    totalScore_ = score;
-    if (known) best_[static_cast<size_t>(levelIndex)] = best;
     TraceValues();
+    if (unlockPoints_ != pointsBefore) EventLocator::Inst()->Notify<Event_UnlockPointsChanged>();
     return true;
 }
 
 bool LevelProgress::SpendPointsForNextLevel() {
-    if (unlockedLevelIndex_ + 1 >= LevelInfo::GetLevelCount()) return false;  // the last level is open
-    if (unlockPoints_ < PointsToUnlockLevel) return false;
-
+    const int pointsBefore = unlockPoints_;
+    bool spent = false;
     // Both values in one commit: a process killed half way must neither lose the
-    // points without the level nor open the level for free.
-    const int points = unlockPoints_ - PointsToUnlockLevel;
-    const int opened = unlockedLevelIndex_ + 1;
-    eng::Store::Batch batch(eng::Store::Inst());
-    batch.SetInt(kUnlockPointsKey, points).SetInt(kUnlockedLevelIndexKey, opened);
-    if (!batch.Commit()) {
-        MY_LOG_ERROR(
-            "Level %d stays locked and the points are kept: the progress store did not take the change",
-            opened);
+    // points without the level nor open the level for free. The balance spent from is
+    // the one the file holds, so that points another copy of the game spent or earned
+    // meanwhile count.
+    const bool kept = Change([&](Writer& write) {
+        if (unlockedLevelIndex_ + 1 >= LevelInfo::GetLevelCount()) return false;  // the last level is open
+        if (unlockPoints_ < PointsToUnlockLevel) return false;
+        unlockPoints_ -= PointsToUnlockLevel;
+        ++unlockedLevelIndex_;
+        write(kUnlockPointsKey, unlockPoints_);
+        write(kUnlockedLevelIndexKey, unlockedLevelIndex_);
+        spent = true;
+        return true;
+    });
+    if (!kept) {
+        if (!StoreSaidItKeepsNothing())
+            MY_LOG_ERROR(
+                "Level %d stays locked and the points are kept: the progress store did not take the change",
+                unlockedLevelIndex_ + 1);
         return false;
     }
-    unlockPoints_ = points;
-    unlockedLevelIndex_ = opened;
-    TraceValues();
-    EventLocator::Inst()->Notify<Event_UnlockPointsChanged>();
-    return true;
+    if (spent) TraceValues();
+    if (spent || unlockPoints_ != pointsBefore) EventLocator::Inst()->Notify<Event_UnlockPointsChanged>();
+    return spent;
 }
 
 bool LevelProgress::AddUnlockPoints(int amount) {
-    // The amount may come from outside (a reward); the sum saturates rather than
-    // overflowing into a nonsense balance.
-    int64_t sum = static_cast<int64_t>(unlockPoints_) + amount;
-    if (sum > std::numeric_limits<int>::max()) sum = std::numeric_limits<int>::max();
-    if (sum < std::numeric_limits<int>::min()) sum = std::numeric_limits<int>::min();
-    const int points = static_cast<int>(sum);
-
-    if (!CommitInt(kUnlockPointsKey, points)) {
-        MY_LOG_ERROR("Unlock points stay at %d (%+d not kept): the progress store did not take the change",
-                     unlockPoints_, amount);
+    const int pointsBefore = unlockPoints_;
+    const bool kept = Change([&](Writer& write) {
+        // The amount may come from outside (a reward); the sum saturates rather than
+        // overflowing into a nonsense balance.
+        int64_t sum = static_cast<int64_t>(unlockPoints_) + amount;
+        sum = std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        unlockPoints_ = static_cast<int>(sum);
+        write(kUnlockPointsKey, unlockPoints_);
+        return true;
+    });
+    if (!kept) {
+        if (!StoreSaidItKeepsNothing())
+            MY_LOG_ERROR(
+                "Unlock points stay at %d (%+d not kept): the progress store did not take the change",
+                pointsBefore, amount);
         return false;
     }
-    unlockPoints_ = points;
     TraceValues();
     EventLocator::Inst()->Notify<Event_UnlockPointsChanged>();
     return true;
 }
 
 bool LevelProgress::SetTotalScore(int score) {
-    if (!CommitInt(kTotalScoreKey, score)) {
-        MY_LOG_ERROR("Total score stays at %d (%d not kept): the progress store did not take the change",
-                     totalScore_, score);
+    const int before = totalScore_;
+    const bool kept = Change([&](Writer& write) {
+        totalScore_ = score;
+        write(kTotalScoreKey, totalScore_);
+        return true;
+    });
+    if (!kept) {
+        if (!StoreSaidItKeepsNothing())
+            MY_LOG_ERROR("Total score stays at %d (%d not kept): the progress store did not take the change",
+                         before, score);
         return false;
     }
-    totalScore_ = score;
     TraceValues();
     return true;
 }

@@ -5,6 +5,12 @@
 // keeps whatever an operation had returned for. Opening a level with points is one
 // commit of both values: it happens whole or not at all.
 //
+// Another copy of the game may play on the same data folder. Every change is therefore
+// made on the values the file holds at that moment, read and written in one store
+// transaction, and this object takes them in: the open level and a win's total score
+// never go down, a best is never lowered, and unlock points are spent from (and added to) the
+// balance the file holds, whatever either copy read at its start.
+//
 // Beside them, for each level won, the best the player has done there: the fewest
 // moves of any win and the most stars of any win. A store written before these were
 // kept simply has no result for any level yet.
@@ -23,6 +29,7 @@
 // QFunction, sk::Ads and the game's log. Main thread only.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,7 +72,8 @@ public:
     // level index becomes its old value + 1; after the last level that is the level
     // count). Replays and indices beyond the levels change nothing.
     // The boolean results of the operations below are false only when the store
-    // refused the commit; nothing has changed then, and one line says so.
+    // refused the commit (or, for a spend, when there is nothing to spend); nothing
+    // has changed then, and one line says so.
     bool CompleteLevel(int levelIndex);
 
     // A level won on the gameplay screen: CompleteLevel's change, the total score of
@@ -87,6 +95,8 @@ public:
     // the limits of an int instead of overflowing.
     bool AddUnlockPoints(int amount);
 
+    // Stores the score as given, lower or higher. (A win's score goes through
+    // RecordWin, which never lowers it.)
     bool SetTotalScore(int score);
 
     int GetUnlockedLevelIndex() const { return unlockedLevelIndex_; }
@@ -112,6 +122,16 @@ private:
     LevelProgress();
     ~LevelProgress() override;
 
+    using Writer = std::function<void(const std::string& key, int value)>;
+    // Runs `change` on the values the file holds now (read into this object first) in
+    // one store transaction; `change` updates this object's values, hands every value
+    // it changes to the writer, and returns false to write nothing. False when the
+    // store failed; this object then holds what the store held before.
+    bool Change(const std::function<bool(Writer& write)>& change);
+    // Reads every value through `get` (key to int, 0 when missing), bringing it into
+    // range; `warn` logs what had to be brought in.
+    template <class Get>
+    void ReadValues(Get get, bool warn);
     void TraceValues() const;
     // A win of `levelIndex` opens the next level (CompleteLevel and RecordWin alike).
     bool WinOpensNext(int levelIndex) const;

@@ -586,15 +586,12 @@ bool LevelEditorLayer::LoadLevel(const SaveLoadLevelUI::Entry& entry, std::strin
     // levels: each is read from where the list found it.
     const std::string path = entry.game ? eng::Files::Inst().FullPath("levels/" + entry.name)
                                         : FileHelper::GetWritablePath() + entry.name;
-    std::string text;
-    if (eng::Files::Inst().ReadAll(path, text) && text.empty()) {
-        why = "the file is empty";
-        return false;
-    }
     LevelInfo loaded;
     LevelInfo::LoadReport report;
     if (!loaded.LoadFromPath(path, entry.name, -1, &report)) {
-        why = report.refusal;
+        // The designer knows the file by its name, not by where the machine keeps it.
+        why = report.error;
+        StringHelper::Replace(why, path, entry.name);
         return false;
     }
     // Only what the editor can show and the designer could finish: sizes within the

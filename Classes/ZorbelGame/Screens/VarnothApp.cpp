@@ -6,6 +6,7 @@
 #include "CommonClasses/CorePlatform/ScreenViewHelper.h"
 #include "ZorbelGame/Screens/SceneManager.h"
 #include "ZorbelGame/Screens/ScreenParts.h"
+#include "eng/dialogs.h"
 #include "eng/files.h"
 #include "eng/runtime.h"
 #include "eng/store.h"
@@ -30,10 +31,18 @@ bool VarnothApp::OnLaunch(SceneBase* (*makeFirstScene)()) {
     } else {
         SceneManager::Inst()->RunAtFirst();
     }
-    // A store that cannot keep anything has said so on the console; the player, who
-    // would otherwise find every win undone at the next start, hears it here, once.
-    if (!eng::Store::Inst().CanSave()) {
-        eng::Runtime::Inst().GetDialogs().ShowMessage(kCannotSaveMessage, kCannotSaveTitle);
+    // A store that cannot keep anything, or that had to put a damaged file aside, has
+    // said so on the console; the player, who would otherwise find every win undone
+    // at the next start or the progress gone without a word, hears it here, once.
+    eng::Store& store = eng::Store::Inst();
+    eng::Dialogs& dialogs = eng::Runtime::Inst().GetDialogs();
+    if (!store.CanSave()) dialogs.ShowMessage(kCannotSaveMessage, kCannotSaveTitle);
+    if (!store.MovedAsidePath().empty()) dialogs.ShowMessage(kDamagedMessage, kDamagedTitle);
+    if (store.SharedWithAnotherProcess()) {
+        const std::string folder = store.Path().substr(0, store.Path().find_last_of('/') + 1);
+        MY_LOG_WARNING("Another copy of the game is running on the data folder %s; both keep what they win",
+                       folder.c_str());
+        dialogs.ShowMessage(kSharedMessage, kSharedTitle);
     }
     return true;
 }

@@ -9,7 +9,8 @@
 // frame statistics are switched off; the message boxes take the game's look; the frame
 // interval is 1/60 s; then SceneManager::RunAtFirst brings up the per-frame services,
 // the icons, the progress keeper, the settings and the main menu (without a fade).
-// When the progress store cannot be written, a message box says so over the first
+// When the progress store cannot be written, when it had to put a damaged file aside,
+// or when another copy of the game has it open, a message box says so over the first
 // screen.
 // The platform's back end is made by the program (the desktop program opens its window
 // right after the launch, so that the first screen's images decode while it opens): the
@@ -38,6 +39,14 @@ public:
     static constexpr const char* kCannotSaveTitle = "PROGRESS CANNOT BE SAVED";
     static constexpr const char* kCannotSaveMessage =
         "The data folder cannot be written.\nYour progress so far is shown,\nbut nothing new will be kept.";
+    // Shown once at launch when the progress file was damaged and put aside.
+    static constexpr const char* kDamagedTitle = "PROGRESS FILE DAMAGED";
+    static constexpr const char* kDamagedMessage =
+        "The progress file was damaged.\nIt was put aside, and the game\nstarts again from the beginning.";
+    // Shown once at launch when another copy of the game runs on the same data folder.
+    static constexpr const char* kSharedTitle = "ANOTHER COPY IS RUNNING";
+    static constexpr const char* kSharedMessage =
+        "Another copy of the game uses\nthe same data folder. Both keep\nwhat they win; best play in one.";
 
     static ContextAttributes GetContextAttributes() { return {}; }
 

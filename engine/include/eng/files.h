@@ -1,6 +1,6 @@
 // File lookup for read-only assets (search paths, first match wins), the writable
 // folder, whole-file reads, folder listing and crash-safe writes.
-// Depends on nothing but the C++ library and POSIX.
+// Depends on the C++ library, POSIX and eng/log.h.
 #pragma once
 
 #include <string>
@@ -32,16 +32,22 @@ public:
     bool ReadAll(const std::string& path, std::string& out) const;  // false: missing or unreadable
     std::string ReadAll(const std::string& path) const;             // empty on failure
 
-    // The writable folder: set explicitly, else $XDG_DATA_HOME/NAME/, else
-    // ~/.local/share/NAME/, where NAME is the program's data folder name (below).
-    // Created when missing; always ends with '/'. The first use of a folder removes the
-    // temporary files that killed writers left in it. An empty `dir` goes back to the
-    // default.
+    // The writable folder: set explicitly, else DefaultWritablePath() (with its notice
+    // logged once), else, for a program that cannot find a home folder and never set
+    // one, ./NAME-data/ (with a warning). Created when missing; always ends with '/'.
+    // The first use of a folder removes the temporary files that killed writers left in
+    // it. An empty `dir` goes back to the default.
     std::string WritablePath();
     void SetWritablePath(const std::string& dir);
     // The name of the program's data folder, which the program gives before the first
     // WritablePath(); without one it is the name the process was started under.
     void SetDataFolderName(const std::string& name) { dataFolderName_ = name; }
+    // $XDG_DATA_HOME/NAME/ when XDG_DATA_HOME is an absolute path, else
+    // ~/.local/share/NAME/ with the home folder from HOME or, when HOME is unset or not
+    // absolute, from the user database; empty when there is no home folder. NAME is the
+    // data folder's name. A relative XDG_DATA_HOME is ignored, as the XDG rules say:
+    // `notice` then says so.
+    std::string DefaultWritablePath(std::string* notice = nullptr) const;
 
     // Names (not paths) of the regular files directly in `dir`, in listing order.
     // Returns false when the folder cannot be opened.
@@ -51,6 +57,9 @@ public:
     // the folder takes can be written), flushes it to disk and renames it over `path`:
     // a crash leaves the old file or the new one, never half of one, and at most a
     // temporary file that RemoveStaleTemporaries takes away.
+    // Only a regular file (or nothing) at `path` is replaced, in a folder that exists:
+    // a symbolic link, a FIFO, a device or a folder there, or a missing folder, is
+    // refused with the reason, before anything is written.
     // On failure returns false with a reason in `error` and leaves `path` untouched.
     static bool WriteAtomic(const std::string& path, const std::string& content,
                             std::string* error = nullptr);
@@ -60,10 +69,19 @@ public:
     // is left alone. Returns how many went.
     static int RemoveStaleTemporaries(const std::string& dir);
 
-    // Creates `dir` and its parents; true when it exists afterwards.
-    static bool MakeDirs(const std::string& dir);
+    // What stands at `path`, for a line that says why it is refused: kRegularFile,
+    // kFolder, "a symbolic link" (only when links are not followed), "a FIFO", "a
+    // character device", ...; empty when nothing is there.
+    static constexpr const char* kRegularFile = "a regular file";
+    static constexpr const char* kFolder = "a folder";
+    static std::string KindOf(const std::string& path, bool followLinks);
+
+    // Creates `dir` and its parents; true when it exists afterwards as a folder. False
+    // with the reason in `error` (which folder, and why) otherwise.
+    static bool MakeDirs(const std::string& dir, std::string* error = nullptr);
 
 private:
+    std::string DataFolderName() const;
     std::string resourceRoot_;
     std::vector<std::string> searchPaths_;
     std::string writablePath_;

@@ -15,7 +15,9 @@ using Sink =
     std::function<void(Channel channel, Priority priority, const std::string& tag, const std::string& text)>;
 void SetSink(Sink sink);  // an empty sink restores stderr
 
-void Console(const std::string& line);
+// The console line's priority lets a program keep what only says what happened
+// (Info) apart from what went wrong (Warn, Error).
+void Console(const std::string& line, Priority priority = Priority::Info);
 void Device(Priority priority, const std::string& tag, const std::string& text);
 
 }  // namespace eng::log

@@ -98,6 +98,13 @@ public:
     void RunFrame(float dt);
     // Runs frames until the back end has no more or Quit() is called; returns 0.
     int Run(Backend& backend);
+    // Run in three steps, for a platform that calls back once per frame (a browser)
+    // instead of letting a loop wait: Start attaches the back end and opens it (false:
+    // nothing to run), each Step runs one frame (false once the run is over), Finish
+    // closes and detaches it.
+    bool Start(Backend& backend);
+    bool Step();
+    void Finish();
     void Quit() { quit_ = true; }
     bool QuitRequested() const { return quit_; }
     // The user asks to end the program (closing the window, a script's `quit`). With no
@@ -230,6 +237,7 @@ private:
     float dt_ = 0.0f;
     double totalTime_ = 0.0;
     Backend* backend_ = nullptr;
+    bool opened_ = false;  // the back end said yes to Open
 
     std::vector<Handler> handlers_;
     std::vector<Handler> addedDuringRun_;

@@ -43,6 +43,14 @@ class MixerAudio;
 struct SdlOptions {
     Size frame{1136, 640};  // window size in pixels: the device frame
     std::string title = "Varnoth";
+    // The desktop's name for the program: the X11 window class and the Wayland app id,
+    // which desktops match against the id of the program's desktop entry to find its
+    // menu entry and icon. Empty: SDL's default (the executable's name). A class the
+    // user set in SDL's own environment variables is kept.
+    std::string appId;
+    // A PNG file, found through the files' search paths, shown as the window's icon
+    // where the window system takes one from the program (X11). Empty: none.
+    std::string iconFile;
     bool audio = true;  // false: no mixer at all; requests are only traced
     // The buffers of the GL context, as the game's start-up asks for them (at least
     // this many bits; the driver may give more).
@@ -59,10 +67,11 @@ public:
 
     // Opens the window, the GL context and the renderer, and sets the runtime's frame
     // size (a window of another shape than asked for fits the design area: see
-    // runtime.h). False with one log line when there is no window or GL. The mixer,
-    // if asked for, opens after the first frame; a machine without sound is not a
-    // failure: it runs silent.
-    bool Init(const SdlOptions& options);
+    // runtime.h). False when there is no window (no display among them) or GL: with
+    // the reason in `reason` when given, else in one log line. The mixer, if asked
+    // for, opens after the first frame; a machine without sound is not a failure: it
+    // runs silent.
+    bool Init(const SdlOptions& options, std::string* reason = nullptr);
     void Shutdown();
     bool Ready() const;
 

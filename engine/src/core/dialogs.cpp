@@ -56,7 +56,8 @@ void Dialogs::Show(const std::string& title, const std::string& message,
     box.message = message;
     box.buttons = buttons;
     if (box.buttons.size() > kMaxButtons) {
-        log::Console("Dialogs: a dialog has at most three buttons; the others are dropped");
+        log::Console("Dialogs: a dialog has at most three buttons; the others are dropped",
+                     log::Priority::Warn);
         box.buttons.resize(kMaxButtons);
     }
     if (box.buttons.empty()) box.buttons = {"OK"};

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,9 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
+
+#include "eng/log.h"
 
 namespace eng {
 namespace {
@@ -66,6 +70,17 @@ std::string ParentOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+// Why WriteAtomic must not write `path`, or an empty string.
+std::string WhyNotWritable(const std::string& path) {
+    const std::string kind = Files::KindOf(path, false);
+    if (!kind.empty() && kind != Files::kRegularFile) return path + " is " + kind + ", not a regular file";
+    const std::string folder = ParentOf(path);
+    const std::string folderKind = Files::KindOf(folder, true);
+    if (folderKind.empty()) return "the folder " + folder + " does not exist";
+    if (folderKind != Files::kFolder) return folder + " is not a folder";
+    return {};
+}
+
 bool WriteAll(int fd, const char* data, size_t size) {
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
@@ -80,6 +95,20 @@ bool WriteAll(int fd, const char* data, size_t size) {
 }
 
 }  // namespace
+
+std::string Files::KindOf(const std::string& path, bool followLinks) {
+    struct stat st {};
+    if ((followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) return {};
+    const mode_t mode = st.st_mode;
+    if (S_ISREG(mode)) return kRegularFile;
+    if (S_ISDIR(mode)) return kFolder;
+    if (S_ISLNK(mode)) return "a symbolic link";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
 
 Files& Files::Inst() {
     static Files instance;
@@ -146,19 +175,44 @@ std::string Files::ReadAll(const std::string& path) const {
     return out;
 }
 
+std::string Files::DataFolderName() const {
+    return dataFolderName_.empty() ? program_invocation_short_name : dataFolderName_;
+}
+
+std::string Files::DefaultWritablePath(std::string* notice) const {
+    const std::string name = DataFolderName();
+    // A relative XDG_DATA_HOME is not one: the XDG rules say to ignore it, and it would
+    // put the data wherever the program happens to be started.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg && IsAbsolute(xdg)) return WithSlash(Join(xdg, name));
+    if (xdg && *xdg && notice)
+        *notice = std::string("XDG_DATA_HOME (") + xdg + ") is not an absolute path; it is ignored";
+    const char* home = std::getenv("HOME");
+    std::string homeFolder = home && IsAbsolute(home) ? home : "";
+    if (homeFolder.empty()) {
+        // HOME unset (a service, a cron job): the user's home as the system knows it.
+        std::vector<char> buffer(16384);
+        passwd entry{};
+        passwd* found = nullptr;
+        if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+            found->pw_dir && IsAbsolute(found->pw_dir))
+            homeFolder = found->pw_dir;
+    }
+    if (homeFolder.empty()) return {};
+    return WithSlash(Join(homeFolder, ".local/share/" + name));
+}
+
 std::string Files::WritablePath() {
     if (writablePath_.empty()) {
-        const char* xdg = std::getenv("XDG_DATA_HOME");
-        const char* home = std::getenv("HOME");
-        const std::string name = dataFolderName_.empty() ? program_invocation_short_name : dataFolderName_;
-        if (xdg && *xdg) {
-            writablePath_ = Join(xdg, name);
-        } else if (home && *home) {
-            writablePath_ = Join(home, ".local/share/" + name);
-        } else {
-            writablePath_ = "./" + name + "-data";
+        std::string notice;
+        writablePath_ = DefaultWritablePath(&notice);
+        if (!notice.empty()) log::Console("Files: " + notice, log::Priority::Warn);
+        if (writablePath_.empty()) {
+            // Only a program that never says where its data goes gets here; the
+            // desktop program refuses to start instead.
+            writablePath_ = "./" + DataFolderName() + "-data/";
+            log::Console("Files: no home folder; keeping data in " + writablePath_, log::Priority::Warn);
         }
-        writablePath_ = WithSlash(writablePath_);
     }
     MakeDirs(writablePath_);
     if (tidiedPath_ != writablePath_) {
@@ -198,16 +252,25 @@ bool Files::ListRegularFiles(const std::string& dir, std::vector<std::string>& n
     return true;
 }
 
-bool Files::MakeDirs(const std::string& dir) {
-    if (dir.empty()) return false;
+bool Files::MakeDirs(const std::string& dir, std::string* error) {
+    if (dir.empty()) {
+        if (error) *error = "no folder named";
+        return false;
+    }
     struct stat st {};
-    if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    if (::stat(dir.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return true;
+        if (error) *error = dir + " is not a folder";
+        return false;
+    }
     std::string path = dir;
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     std::string parent = ParentOf(path);
-    if (parent != path && parent != "." && parent != "/") MakeDirs(parent);
+    if (parent != path && parent != "." && parent != "/" && !MakeDirs(parent, error)) return false;
     if (::mkdir(path.c_str(), 0755) == 0) return true;
-    return errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+    if (error) *error = "cannot make " + path + ": " + std::strerror(errno);
+    return false;
 }
 
 bool Files::WriteAtomic(const std::string& path, const std::string& content, std::string* error) {
@@ -220,6 +283,14 @@ bool Files::WriteAtomic(const std::string& path, const std::string& content, std
     if (path.empty() || path.back() == '/') {
         errno = EISDIR;
         return fail("not a file path", -1, "");
+    }
+    // The rename would replace whatever is at `path`: a symbolic link (not the file it
+    // points to), a FIFO, a device. Only a regular file, or nothing, is replaced. Nor is
+    // a missing folder made on the way: a mistyped path is a mistake to say, not a
+    // folder to create.
+    if (std::string why = WhyNotWritable(path); !why.empty()) {
+        if (error) *error = why;
+        return false;
     }
     // A short name of its own beside the target, not the target's name with more on
     // it: any name that fits the folder can be written. The process id in it tells

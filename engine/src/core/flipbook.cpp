@@ -39,7 +39,7 @@ void PlayFlipbook::Start(Node* target) {
     shown_ = -1;
     sprite_ = dynamic_cast<Sprite*>(target);
     if (!sprite_) {
-        log::Console("PlayFlipbook: frames can only be shown on a sprite");
+        log::Console("PlayFlipbook: frames can only be shown on a sprite", log::Priority::Warn);
         return;
     }
     original_ = Held<Frame>(sprite_->GetFrame());

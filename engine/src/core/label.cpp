@@ -181,7 +181,7 @@ BitmapFont* BitmapFont::Parse(const std::string& text, const std::string& path, 
     };
 
     if (!parseAll()) {
-        log::Console("BitmapFont: " + path + ": " + why);
+        log::Console("BitmapFont: " + path + ": " + why, log::Priority::Warn);
         if (error) *error = why;
         font->Release();
         return nullptr;
@@ -197,7 +197,7 @@ BitmapFont* BitmapFont::Get(const std::string& name) {
     if (FailedFonts().count(path)) return nullptr;
     std::string text;
     if (!Files::Inst().ReadAll(path, text)) {
-        log::Console("BitmapFont: cannot read font " + name);
+        log::Console("BitmapFont: cannot read font " + name, log::Priority::Warn);
         FailedFonts().insert(path);
         return nullptr;
     }

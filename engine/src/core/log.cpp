@@ -43,8 +43,8 @@ void SetSink(Sink sink) {
     CurrentSink() = std::move(sink);
 }
 
-void Console(const std::string& line) {
-    Emit(Channel::Console, Priority::Info, "", line);
+void Console(const std::string& line, Priority priority) {
+    Emit(Channel::Console, priority, "", line);
 }
 
 void Device(Priority priority, const std::string& tag, const std::string& text) {

@@ -67,11 +67,12 @@ void Node::InsertChild(Node* child) {
 
 void Node::AddChild(Node* child, int z, int tag) {
     if (!child || child == this) {
-        log::Console("Node::AddChild: no child given, or a node added to itself");
+        log::Console("Node::AddChild: no child given, or a node added to itself", log::Priority::Warn);
         return;
     }
     if (child->parent_) {
-        log::Console("Node::AddChild: the child already has a parent; remove it from there first");
+        log::Console("Node::AddChild: the child already has a parent; remove it from there first",
+                     log::Priority::Warn);
         return;
     }
     child->Retain();

@@ -26,7 +26,8 @@ std::size_t& FirstUnreleased() {
 Object::~Object() = default;
 
 void Object::ReportReleaseTooMany() {
-    log::Console("Object::Release on an object with no reference left: a Release too many");
+    log::Console("Object::Release on an object with no reference left: a Release too many",
+                 log::Priority::Warn);
 }
 
 Object* Object::ReleaseAtFrameEnd() {

@@ -83,7 +83,7 @@ void Runtime::Reset() {
 
 void Runtime::SetFrameSize(Size pixels) {
     if (pixels.width <= 0 || pixels.height <= 0) {
-        log::Console("Runtime::SetFrameSize: a frame needs a positive width and height");
+        log::Console("Runtime::SetFrameSize: a frame needs a positive width and height", log::Priority::Warn);
         return;
     }
     frameSize_ = pixels;
@@ -91,7 +91,8 @@ void Runtime::SetFrameSize(Size pixels) {
 
 void Runtime::SetDesignResolution(Size design) {
     if (design.width <= 0 || design.height <= 0) {
-        log::Console("Runtime::SetDesignResolution: a design size needs a positive width and height");
+        log::Console("Runtime::SetDesignResolution: a design size needs a positive width and height",
+                     log::Priority::Warn);
         return;
     }
     designSize_ = design;
@@ -156,7 +157,7 @@ void Runtime::RunWithScene(Scene* scene) {
 
 void Runtime::ReplaceScene(Scene* scene) {
     if (!scene) {
-        log::Console("Runtime::ReplaceScene: no scene given");
+        log::Console("Runtime::ReplaceScene: no scene given", log::Priority::Warn);
         return;
     }
     scene->Retain();
@@ -241,20 +242,39 @@ void Runtime::RunFrame(float dt) {
 }
 
 int Runtime::Run(Backend& backend) {
+    if (Start(backend)) {
+        while (Step()) {
+        }
+    }
+    Finish();
+    return 0;
+}
+
+bool Runtime::Start(Backend& backend) {
     backend_ = &backend;
     quit_ = false;
     Textures::Inst().AttachRenderer(backend.GetRenderer());
     Audio::Inst().SetDevice(backend.GetAudio());
-    if (backend.Open(*this)) {
-        float dt = 0.0f;
-        while (!quit_ && backend.NextFrame(*this, dt)) RunFrame(dt);
-        backend.Close(*this);
-    }
+    opened_ = backend.Open(*this);
+    return opened_;
+}
+
+bool Runtime::Step() {
+    if (!backend_ || !opened_) return false;
+    float dt = 0.0f;
+    if (quit_ || !backend_->NextFrame(*this, dt)) return false;
+    RunFrame(dt);
+    return true;
+}
+
+void Runtime::Finish() {
+    if (!backend_) return;
+    if (opened_) backend_->Close(*this);
+    opened_ = false;
     Audio::Inst().SetDevice(nullptr);
     Textures::Inst().AttachRenderer(nullptr);
     Programs::Clear();
     backend_ = nullptr;
-    return 0;
 }
 
 // --- per-frame handlers ---
@@ -350,7 +370,7 @@ void Runtime::RunHandlers(float dt) {
 void Runtime::AddAction(Node* target, Action* action) {
     if (!target || !action) return;
     if (action->Target()) {
-        log::Console("Runtime::AddAction: the action already runs; make a new one");
+        log::Console("Runtime::AddAction: the action already runs; make a new one", log::Priority::Warn);
         return;
     }
     action->Retain();

@@ -1,8 +1,11 @@
 #include "eng/script.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 #include "eng/files.h"
@@ -109,9 +112,21 @@ bool Script::Parse(const std::string& source, Script& out, std::string& error) {
 }
 
 bool Script::Load(const std::string& path, Script& out, std::string& error) {
+    // Why not, in words: a FIFO or a folder is never opened for reading (a FIFO would
+    // wait for a writer for good).
+    const std::string kind = Files::KindOf(path, true);
+    std::string why;
+    if (kind.empty()) {
+        why = "no such file";
+    } else if (kind != Files::kRegularFile) {
+        why = "it is " + kind + ", not a regular file";
+    } else if (::access(path.c_str(), R_OK) != 0) {
+        why = std::strerror(errno);
+    }
     std::string text;
-    if (!Files::Inst().ReadAll(path, text)) {
-        error = "cannot read script " + path;
+    if (why.empty() && !Files::Inst().ReadAll(path, text)) why = "it cannot be read";
+    if (!why.empty()) {
+        error = "cannot read script " + path + ": " + why;
         return false;
     }
     return Parse(text, out, error);

@@ -15,7 +15,7 @@ Sprite* Sprite::Create(const std::string& file) {
 
 Sprite* Sprite::Create(Texture* texture) {
     if (!texture) {
-        log::Console("Sprite::Create: no texture given");
+        log::Console("Sprite::Create: no texture given", log::Priority::Warn);
         return nullptr;
     }
     return MakeAtFrameEnd<Sprite>(Frame::Create(texture));
@@ -23,7 +23,7 @@ Sprite* Sprite::Create(Texture* texture) {
 
 Sprite* Sprite::Create(Frame* frame) {
     if (!frame) {
-        log::Console("Sprite::Create: no frame given");
+        log::Console("Sprite::Create: no frame given", log::Priority::Warn);
         return nullptr;
     }
     return MakeAtFrameEnd<Sprite>(frame);

@@ -77,13 +77,13 @@ Texture* Textures::Get(const std::string& name) {
 
     std::string bytes;
     if (!Files::Inst().ReadAll(path, bytes)) {
-        log::Console("Textures: cannot read image " + name);
+        log::Console("Textures: cannot read image " + name, log::Priority::Warn);
         return nullptr;
     }
     Size size;
     std::string why;
     if (!ReadPngSize(bytes, size, &why)) {
-        log::Console("Textures: " + name + ": " + why);
+        log::Console("Textures: " + name + ": " + why, log::Priority::Warn);
         return nullptr;
     }
     auto* texture = new Texture(path, size);  // the cache keeps the creation reference
@@ -136,7 +136,7 @@ Frame::Frame(Texture* texture, Rect rect) : texture_(texture), rect_(rect) {}
 
 Frame* Frame::Create(Texture* texture, Rect rect) {
     if (!texture) {
-        log::Console("Frame::Create: no texture given");
+        log::Console("Frame::Create: no texture given", log::Priority::Warn);
         return nullptr;
     }
     return MakeAtFrameEnd<Frame>(texture, rect);
@@ -144,7 +144,7 @@ Frame* Frame::Create(Texture* texture, Rect rect) {
 
 Frame* Frame::Create(Texture* texture) {
     if (!texture) {
-        log::Console("Frame::Create: no texture given");
+        log::Console("Frame::Create: no texture given", log::Priority::Warn);
         return nullptr;
     }
     return Create(texture, Rect(Vec2(), texture->PixelSize()));

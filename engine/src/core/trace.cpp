@@ -95,7 +95,7 @@ bool Trace::Open(const std::string& path) {
     CloseLocked(s);
     s.file = std::fopen(path.c_str(), "w");
     if (!s.file) {
-        log::Console("Trace: cannot open " + path + ": " + std::strerror(errno));
+        log::Console("Trace: cannot open " + path + ": " + std::strerror(errno), log::Priority::Warn);
         return false;
     }
     s.path = path;
@@ -153,7 +153,8 @@ void Trace::Emit(const char* type, std::initializer_list<TraceField> fields) {
             if (!ok) {
                 std::string why = std::strerror(errno);
                 CloseLocked(s);
-                log::Console("Trace: writing " + s.path + " failed (" + why + "); tracing stopped");
+                log::Console("Trace: writing " + s.path + " failed (" + why + "); tracing stopped",
+                             log::Priority::Warn);
             }
         }
         if (s.sink) {

@@ -110,7 +110,8 @@ void HeadlessBackend::PollInput(Runtime& runtime) {
             case ScriptCommand::Kind::Wait:
                 if (!runtime.WaitForBackgroundWork(kLongestWait))
                     log::Console("script line " + std::to_string(command.line) +
-                                 ": wait gave up after a minute; work on other threads is still running");
+                                     ": wait gave up after a minute; work on other threads is still running",
+                                 log::Priority::Warn);
                 resumeAt_ = framesRun_ + 1;
                 return;
             case ScriptCommand::Kind::Quit:

@@ -198,7 +198,7 @@ bool GlRenderer::LinkSpriteProgram(SpriteProgram& program) {
     std::string error;
     program.id = Link(kSpriteVertex, kSpriteFragment, &program == &tinted_ ? "#define TINTED\n" : "", error);
     if (!program.id) {
-        log::Console("GlRenderer: the sprite program does not build: " + OneLine(error));
+        log::Console("GlRenderer: the sprite program does not build: " + OneLine(error), log::Priority::Warn);
         return false;
     }
     program.transform = glGetUniformLocation(program.id, "u_transform");
@@ -218,7 +218,8 @@ bool GlRenderer::Init() {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
     if (maxTextureSize_ < kPageSize) {
         log::Console("GlRenderer: textures of " + std::to_string(kPageSize) +
-                     " pixels are needed, this GL allows " + std::to_string(maxTextureSize_));
+                         " pixels are needed, this GL allows " + std::to_string(maxTextureSize_),
+                     log::Priority::Warn);
         return false;
     }
 
@@ -254,7 +255,8 @@ bool GlRenderer::Init() {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     GLenum status = glGetError();
     if (status != GL_NO_ERROR) {
-        log::Console("GlRenderer: GL error " + std::to_string(status) + " while starting");
+        log::Console("GlRenderer: GL error " + std::to_string(status) + " while starting",
+                     log::Priority::Warn);
         return false;
     }
     return true;
@@ -432,15 +434,65 @@ void GlRenderer::DrawTriangleFan(const Vec2* points, int count) {
 
 // --- textures ---
 
-GLuint GlRenderer::PageTexture(int page) {
+int GlRenderer::AtlasPageHeight(int page) const {
+    return page >= 0 && page < static_cast<int>(pageHeights_.size())
+               ? pageHeights_[static_cast<std::size_t>(page)]
+               : 0;
+}
+
+GLuint GlRenderer::PageTexture(int page, int height) {
     while (static_cast<int>(pages_.size()) <= page) {
         GLuint texture = 0;
         glGenTextures(1, &texture);
         SetSampling(texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kPageSize, kPageSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        const int made = pagesGrow_ ? kFirstPageHeight : kPageSize;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kPageSize, made, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         pages_.push_back(texture);
+        pageHeights_.push_back(made);
     }
+    if (pageHeights_[static_cast<std::size_t>(page)] < height) GrowPage(page, height);
     return pages_[static_cast<std::size_t>(page)];
+}
+
+// A taller texture for the page with the rows it holds copied over on the GL side
+// (through a framebuffer holding the old one), and every image on it pointed there.
+bool GlRenderer::GrowPage(int page, int height) {
+    const auto index = static_cast<std::size_t>(page);
+    const int oldHeight = pageHeights_[index];
+    int grown = oldHeight;
+    while (grown < height) grown *= 2;
+    grown = std::min(grown, kPageSize);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    SetSampling(texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kPageSize, grown, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, pages_[index], 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kPageSize, oldHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glDeleteFramebuffers(1, &framebuffer);
+    if (!complete) {
+        // Nothing to copy with: this page keeps what it has and is made whole, and the
+        // pages after it are made whole from the start.
+        log::Console("GlRenderer: an atlas page cannot be copied here; pages are made whole");
+        pagesGrow_ = false;
+        glDeleteTextures(1, &texture);
+        return false;
+    }
+    glDeleteTextures(1, &pages_[index]);
+    pages_[index] = texture;
+    pageHeights_[index] = grown;
+    for (Entry& entry : entries_) {
+        if (!entry.live || entry.atlasPage != page) continue;
+        entry.texture = texture;
+        entry.invHeight = 1.0f / static_cast<float>(grown);
+    }
+    return true;
 }
 
 int GlRenderer::NewEntry() {
@@ -476,7 +528,7 @@ bool GlRenderer::LoadPixels(Texture& texture) {
     const bool loaded = loader_.Has(texture.Path()) ? loader_.Take(texture.Path(), image, error)
                                                     : LoadImageFile(texture.Path(), image, error);
     if (!loaded) {
-        log::Console("GlRenderer: " + error);
+        log::Console("GlRenderer: " + error, log::Priority::Warn);
         return false;
     }
     return Upload(texture, image);
@@ -487,7 +539,7 @@ bool GlRenderer::Upload(Texture& texture, const Image& image, bool allowAtlas) {
     const int w = image.width, h = image.height;
     if (w <= 0 || h <= 0 ||
         image.rgba.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) {
-        log::Console("GlRenderer: no pixels for " + texture.Path());
+        log::Console("GlRenderer: no pixels for " + texture.Path(), log::Priority::Warn);
         return false;
     }
     int index = NewEntry();
@@ -516,7 +568,7 @@ bool GlRenderer::Upload(Texture& texture, const Image& image, bool allowAtlas) {
                             4);
             }
         }
-        glBindTexture(GL_TEXTURE_2D, PageTexture(place.page));
+        glBindTexture(GL_TEXTURE_2D, PageTexture(place.page, place.y + ph));
         glTexSubImage2D(GL_TEXTURE_2D, 0, place.x, place.y, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE,
                         scratch_.data());
         entry.texture = pages_[static_cast<std::size_t>(place.page)];
@@ -524,13 +576,15 @@ bool GlRenderer::Upload(Texture& texture, const Image& image, bool allowAtlas) {
         entry.place = place;
         entry.originX = place.x + kExtrude;
         entry.originY = place.y + kExtrude;
-        entry.invWidth = entry.invHeight = 1.0f / static_cast<float>(kPageSize);
+        entry.invWidth = 1.0f / static_cast<float>(kPageSize);
+        entry.invHeight = 1.0f / static_cast<float>(pageHeights_[static_cast<std::size_t>(place.page)]);
         texture.SetPage(kAtlasPageBase + static_cast<uint32_t>(place.page));
     } else {
         if (w > maxTextureSize_ || h > maxTextureSize_) {
             log::Console("GlRenderer: image " + texture.Path() + " of " + std::to_string(w) + "x" +
-                         std::to_string(h) + " is bigger than this GL's textures (" +
-                         std::to_string(maxTextureSize_) + ")");
+                             std::to_string(h) + " is bigger than this GL's textures (" +
+                             std::to_string(maxTextureSize_) + ")",
+                         log::Priority::Warn);
             entry = Entry();
             freeEntries_.push_back(index);
             return false;
@@ -545,7 +599,8 @@ bool GlRenderer::Upload(Texture& texture, const Image& image, bool allowAtlas) {
     }
     GLenum status = glGetError();
     if (status != GL_NO_ERROR) {
-        log::Console("GlRenderer: GL error " + std::to_string(status) + " uploading " + texture.Path());
+        log::Console("GlRenderer: GL error " + std::to_string(status) + " uploading " + texture.Path(),
+                     log::Priority::Warn);
         entry.live = true;
         FreeEntry(index);
         return false;
@@ -567,7 +622,8 @@ Program* GlRenderer::MakeProgram(int kind) {
     std::string error;
     GLuint id = Link(kColorVertex, kColorFragment, "", error);
     if (!id) {
-        log::Console("GlRenderer: the polygon program does not build: " + OneLine(error));
+        log::Console("GlRenderer: the polygon program does not build: " + OneLine(error),
+                     log::Priority::Warn);
         return nullptr;
     }
     return new GlProgram(id, alive_, this);
@@ -652,7 +708,8 @@ bool GlRenderer::Screenshot(const std::string& path) {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
     if (!ReadFrame(width, height, rgba)) {
-        log::Console("GlRenderer: screenshot " + path + " not written: no frame has been drawn yet");
+        log::Console("GlRenderer: screenshot " + path + " not written: no frame has been drawn yet",
+                     log::Priority::Warn);
         return false;
     }
     // The frame is opaque: keep colour only.
@@ -660,11 +717,11 @@ bool GlRenderer::Screenshot(const std::string& path) {
     for (std::size_t i = 0, j = 0; i < rgb.size(); i += 3, j += 4) std::memcpy(&rgb[i], &rgba[j], 3);
     std::string png, error;
     if (!EncodePng(width, height, 3, rgb.data(), png, error)) {
-        log::Console("GlRenderer: screenshot " + path + " not written: " + error);
+        log::Console("GlRenderer: screenshot " + path + " not written: " + error, log::Priority::Warn);
         return false;
     }
     if (!Files::WriteAtomic(path, png, &error)) {
-        log::Console("GlRenderer: screenshot " + path + " not written: " + error);
+        log::Console("GlRenderer: screenshot " + path + " not written: " + error, log::Priority::Warn);
         return false;
     }
     return true;

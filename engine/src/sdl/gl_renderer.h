@@ -36,6 +36,10 @@ namespace eng::sdl {
 class GlRenderer : public Renderer {
 public:
     static constexpr int kPageSize = 2048;
+    // An atlas page is kPageSize wide and only as tall as what it holds needs, from this
+    // height up, doubling: most screens fill a fraction of one, and a whole empty page is
+    // a good part of a software rasteriser's first frame.
+    static constexpr int kFirstPageHeight = 256;
     // Images up to this size on both sides share atlas pages; larger ones get a
     // texture of their own.
     static constexpr int kMaxAtlasImage = 1024;
@@ -87,6 +91,8 @@ public:
     bool Upload(Texture& texture, const Image& image, bool allowAtlas = true);
 
     const Atlas& GetAtlas() const { return atlas_; }
+    // The height of atlas page `page`'s texture now; 0 for a page not made yet.
+    int AtlasPageHeight(int page) const;
     std::size_t TextTextureCount() const { return textCache_.size(); }
     TextRaster& Text() { return text_; }
     // Clip-space transform of the current view: x' = x·t[0] + t[2], y' = y·t[1] + t[3].
@@ -126,7 +132,9 @@ private:
 
     bool LinkSpriteProgram(SpriteProgram& program);
     const SpriteProgram& Tinted();
-    GLuint PageTexture(int page);
+    // The texture of atlas page `page`, made or grown to hold rows up to `height`.
+    GLuint PageTexture(int page, int height);
+    bool GrowPage(int page, int height);
     int NewEntry();
     void FreeEntry(int index);
     bool PixelExact(const Quad& quad) const;
@@ -145,6 +153,8 @@ private:
 
     Atlas atlas_{kPageSize};
     std::vector<GLuint> pages_;
+    std::vector<int> pageHeights_;
+    bool pagesGrow_ = true;  // else (no way to copy a page here) pages are made whole
     std::vector<Entry> entries_;
     std::vector<int> freeEntries_;
     std::vector<uint8_t> scratch_;

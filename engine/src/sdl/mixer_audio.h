@@ -7,7 +7,11 @@
 // is missing or cannot be decoded logs one line and plays nothing. The engine's Audio
 // front traces every request either way. The mixer has no pitch control: pitch is
 // accepted and ignored.
-// Depends on SDL2, SDL2_mixer, audio.h, log.h.
+//
+// The sound library itself is loaded by Open (mixer_library.h), so a program that never
+// opens the audio, or opens it after its first frame, does not wait for it at start-up;
+// when it cannot be loaded Open logs one line and the sound stays off as without a device.
+// Depends on SDL2, mixer_library.h, audio.h, log.h.
 #pragma once
 
 #include <map>
@@ -21,11 +25,15 @@ typedef struct _Mix_Music Mix_Music;
 
 namespace eng::sdl {
 
+struct MixerLibrary;
+
 class MixerAudio : public AudioDevice {
 public:
     static constexpr int kChannels = 16;
 
-    MixerAudio() = default;
+    MixerAudio();  // with the system's SDL2_mixer
+    // With the sound library in file `library`: for tests.
+    explicit MixerAudio(std::string library);
     ~MixerAudio() override;
     MixerAudio(const MixerAudio&) = delete;
     MixerAudio& operator=(const MixerAudio&) = delete;
@@ -57,6 +65,8 @@ public:
 private:
     Mix_Chunk* Chunk(const std::string& path);
 
+    std::string library_;
+    const MixerLibrary* mix_ = nullptr;  // loaded by the first Open
     bool open_ = false;
     Mix_Music* music_ = nullptr;
     std::string musicPath_;

@@ -69,22 +69,28 @@ SdlBackend::~SdlBackend() {
     Shutdown();
 }
 
-bool SdlBackend::Init(const SdlOptions& options) {
+bool SdlBackend::Init(const SdlOptions& options, std::string* reason) {
     if (Ready()) return true;
     int width = static_cast<int>(options.frame.width), height = static_cast<int>(options.frame.height);
     if (width <= 0 || height <= 0) {
-        log::Console("SdlBackend: a window needs a positive size, not " + std::to_string(width) + "x" +
-                     std::to_string(height));
+        const std::string why =
+            "a window needs a positive size, not " + std::to_string(width) + "x" + std::to_string(height);
+        if (reason) {
+            *reason = why;
+        } else {
+            log::Console("SdlBackend: " + why, log::Priority::Error);
+        }
         return false;
     }
     // The images the scene already asked for decode while the window and its GL
     // context are made, which takes a good part of the start.
     auto renderer = std::make_unique<sdl::GlRenderer>();
     renderer->DecodeAhead(Textures::Inst().PathsWithoutPixels());
-    if (!parts_->window.Open(options)) return false;  // it said why
+    if (!parts_->window.Open(options, reason)) return false;  // it said why
     if (!renderer->Init()) {
         renderer.reset();
         parts_->window.Close();
+        if (reason) *reason = "no OpenGL ES 2.0 renderer";  // the renderer has logged the details
         return false;
     }
     parts_->renderer = std::move(renderer);
@@ -188,7 +194,7 @@ void SdlBackend::UpdateFrameSize(Runtime& runtime) {
 
 bool SdlBackend::Open(Runtime& runtime) {
     if (!Ready()) {
-        log::Console("SdlBackend: Init did not succeed; nothing to run on");
+        log::Console("SdlBackend: Init did not succeed; nothing to run on", log::Priority::Warn);
         return false;
     }
     closed_ = false;
@@ -324,7 +330,8 @@ void SdlBackend::Present() {
 
 bool SdlBackend::Screenshot(const std::string& path) {
     bool written = parts_->renderer && parts_->renderer->Screenshot(path);  // the renderer logs why not
-    if (!parts_->renderer) log::Console("SdlBackend: screenshot " + path + " not written: no renderer");
+    if (!parts_->renderer)
+        log::Console("SdlBackend: screenshot " + path + " not written: no renderer", log::Priority::Warn);
     Trace::Emit("screenshot", {{"path", path}, {"written", written}});
     return written;
 }

@@ -41,7 +41,7 @@ TextRaster::FaceEntry* TextRaster::Face(const std::string& font) {
     if (!library_ && !libraryFailed_) {
         FT_Library library = nullptr;
         if (FT_Init_FreeType(&library) != 0) {
-            log::Console("TextRaster: FreeType cannot start; text fields show no text");
+            log::Console("TextRaster: FreeType cannot start; text fields show no text", log::Priority::Warn);
             libraryFailed_ = true;
         } else {
             library_ = library;
@@ -77,10 +77,12 @@ TextRaster::FaceEntry* TextRaster::Face(const std::string& font) {
         FaceEntry* fallback = open(fallback_);
         std::string why = found.empty() ? "not found" : found + " cannot be read";
         if (fallback) {
-            log::Console("TextRaster: font " + font + " " + why + "; using " + fallback_);
+            log::Console("TextRaster: font " + font + " " + why + "; using " + fallback_,
+                         log::Priority::Warn);
         } else {
             log::Console("TextRaster: font " + font + " " + why + " and the fallback " + fallback_ +
-                         " cannot be read; text fields show no text");
+                             " cannot be read; text fields show no text",
+                         log::Priority::Warn);
         }
         entry = fallback;
     }
@@ -99,7 +101,8 @@ bool TextRaster::Render(const std::string& font, int pixels, const std::string& 
     FT_Face face = entry->face;
     pixels = std::clamp(pixels, 1, 1024);
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) != 0) {
-        log::Console("TextRaster: " + entry->file + " has no size " + std::to_string(pixels));
+        log::Console("TextRaster: " + entry->file + " has no size " + std::to_string(pixels),
+                     log::Priority::Warn);
         return false;
     }
     // 26.6 fixed point: metrics are in 64ths of a pixel.

@@ -1,9 +1,11 @@
 // The SDL window and its GL context: OpenGL ES 2.0 with the buffers the options ask
 // for (by default 8 bits each of red, green, blue and alpha, a 24-bit depth and an
-// 8-bit stencil buffer), resizable. With no display
-// SDL picks its offscreen driver, which draws into an EGL pbuffer on Mesa; when the
-// driver it picked by itself cannot make a GL window, the offscreen driver is tried.
-// Knows nothing of the renderer. Depends on SDL2, sdl_backend.h (the options).
+// 8-bit stencil buffer), resizable. A driver that shows nothing (SDL's offscreen
+// driver, which draws into an EGL pbuffer on Mesa, or its dummy) is used only when
+// SDL_VIDEODRIVER names it, as the tests do: with no display reachable the open fails.
+// The window carries the program's class and icon, as the options name them.
+// Knows nothing of the renderer. Depends on SDL2, sdl_backend.h (the options),
+// eng/files.h and png_io.h (the icon).
 #pragma once
 
 #include <cstdint>
@@ -22,8 +24,9 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // False with one log line when no window with a GL ES 2.0 context can be made.
-    bool Open(const SdlOptions& options);
+    // False when no window with a GL ES 2.0 context can be made: with the reason in
+    // `reason` when given, else in one log line.
+    bool Open(const SdlOptions& options, std::string* reason = nullptr);
     void Close();
     bool IsOpen() const { return window_ != nullptr; }
 
@@ -41,9 +44,11 @@ public:
 
 private:
     bool TryOpen(const SdlOptions& options, std::string& error);
+    void SetIcon(const std::string& file);
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
+    bool videoStarted_ = false;  // this window's start of SDL's video subsystem is open
     std::string driver_;
 };
 

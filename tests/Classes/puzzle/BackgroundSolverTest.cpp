@@ -128,6 +128,34 @@ TEST_F(BackgroundSolverTest, ACancelledSearchDeliversNothing) {
     EXPECT_EQ(answers_[0].status, SolveStatus::Solved);
 }
 
+// The answer is already posted, waiting for the next frame, when its request is
+// cancelled or replaced: it must not be delivered then (the replacement's is).
+TEST_F(BackgroundSolverTest, AnAnswerPostedBeforeItsRequestIsCancelledOrReplacedIsNotDelivered) {
+    for (bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced" : "cancelled");
+        answers_.clear();
+        BackgroundSolver solver(MainThread());
+        solver.Start(start_, target_, 2, 4, {}, Record());
+        solver.WaitIdle();  // the answer is posted; the frame that runs it has not come
+        if (replaced) {
+            solver.Start(otherColours_, target_, 2, 4, {}, Record());
+            solver.WaitIdle();
+        } else {
+            solver.Cancel();
+        }
+        EXPECT_EQ(solver.Busy(), replaced);
+        Frame();
+        Frame();
+        if (replaced) {
+            ASSERT_EQ(answers_.size(), 1u);
+            EXPECT_EQ(answers_[0].status, SolveStatus::Unsolvable) << "only the replacement's answer";
+        } else {
+            EXPECT_TRUE(answers_.empty());
+        }
+        EXPECT_FALSE(solver.Busy());
+    }
+}
+
 TEST_F(BackgroundSolverTest, AnAnswerPostedForADestroyedSolverIsDropped) {
     auto solver = std::make_unique<BackgroundSolver>(MainThread());
     solver->Start(start_, target_, 2, 4, {}, Record());

@@ -268,6 +268,53 @@ TEST(Solver, AgreesWithPlainBreadthFirstSearchOnSmallBoards) {
     EXPECT_GT(compared - roomy, 30);
 }
 
+// Boards are found again by a fingerprint, but only their cells tell them apart. With
+// the fingerprint cut to one bit or to none, every board shares it with half or all of
+// the others: the search must still keep them apart and make exactly the same search,
+// board for board, as with the whole fingerprint. (Searches of a few thousand boards:
+// with one fingerprint for all, each look-up passes every board kept.)
+TEST(Solver, BoardsWithEqualFingerprintsAreKeptApart) {
+    const Level reversed = MakeLevel(3, 3, {{0, 0, "321"}, {1, 1, "123"}}, {{0, 0, "123"}, {1, 1, "321"}});
+    const Level twins = MakeLevel(2, 3, {{0, 0, "21"}, {0, 1, "21"}}, {{0, 0, "12"}, {0, 1, "12"}});
+    const Level four = MakeLevel(3, 4, {{1, 1, "342"}, {1, 2, "1"}, {2, 1, "24"}, {2, 2, "213"}},
+                                 {{1, 1, "234"}, {1, 2, "12"}, {2, 1, "4"}, {2, 2, "321"}});
+    // Too full for the parking rule: every move goes through the table.
+    const Level tight =
+        MakeLevel(2, 2, {{0, 0, "12"}, {0, 1, "3"}, {1, 0, "21"}}, {{0, 0, "21"}, {0, 1, "3"}, {1, 0, "12"}});
+    struct Case {
+        const char* what;
+        const Level& level;
+        SearchMethod method;
+    } cases[] = {
+        {"reversed, A*", reversed, SearchMethod::AStar},
+        {"reversed, breadth-first", reversed, SearchMethod::BreadthFirst},
+        {"twins, A*", twins, SearchMethod::AStar},
+        {"twins, plain breadth-first", twins, SearchMethod::PlainBreadthFirst},
+        {"four columns, A*", four, SearchMethod::AStar},
+        {"four columns, breadth-first", four, SearchMethod::BreadthFirst},
+        {"tight, A*", tight, SearchMethod::AStar},
+        {"tight, plain breadth-first", tight, SearchMethod::PlainBreadthFirst},
+    };
+    for (const Case& c : cases) {
+        SolveOptions whole;
+        whole.method = c.method;
+        const SolveResult expected = Solve(c.level, whole);
+        ASSERT_EQ(expected.status, SolveStatus::Solved) << c.what;
+        ASSERT_EQ(expected.moves.size(), Solve(c.level).moves.size()) << c.what;
+        ASSERT_GT(expected.stored, 10u) << c.what << ": too small a search to collide in";
+        for (std::uint64_t mask : {std::uint64_t{0}, std::uint64_t{1}}) {
+            SolveOptions colliding = whole;
+            colliding.fingerprintMask = mask;
+            const SolveResult r = Solve(c.level, colliding);
+            ASSERT_EQ(r.status, SolveStatus::Solved) << c.what << ", mask " << mask;
+            EXPECT_EQ(r.moves.size(), expected.moves.size()) << c.what << ", mask " << mask;
+            EXPECT_TRUE(ReplaysToTarget(c.level, r.moves)) << c.what << ", mask " << mask;
+            EXPECT_EQ(r.expanded, expected.expanded) << c.what << ", mask " << mask;
+            EXPECT_EQ(r.stored, expected.stored) << c.what << ", mask " << mask;
+        }
+    }
+}
+
 TEST(Solver, MovesNameTheRealColumnsOfInterchangeableOnes) {
     // Seven columns share an empty target and two share the target "12"; the search
     // treats each group as one, yet the printed moves must name real cells.

@@ -283,6 +283,36 @@ TEST_F(RenderTest, ImagesOnAPageDoNotBleedIntoTheirNeighboursWhenScaled) {
     }
 }
 
+// An atlas page is as tall as its images need: a few small ones take its first height,
+// and a taller one makes it grow, the images already on it copied to the grown page and
+// every one of them still drawn from its own place.
+TEST_F(RenderTest, AnAtlasPageGrowsWithWhatItHoldsAndKeepsWhatItHeld) {
+    using eng::sdl::GlRenderer;
+    eng::Scene* scene = RunScene();
+    Image("red.png", Solid(4, 4, kRed));
+    Image("green.png", Solid(4, 4, kGreen));
+    // Taller than the first height: a shelf below the small ones' reaches past it.
+    Image("tall.png", Solid(6, GlRenderer::kFirstPageHeight + 40, kBlue));
+    Sprite* red = Place(scene, "red.png", {10, 10});
+    Place(scene, "green.png", {20, 10});
+    Pixels before = Render();
+    GlRenderer* gl = backend.Gl();
+    ASSERT_NE(gl, nullptr);
+    const int page = static_cast<int>(red->GetTexture()->Page() - GlRenderer::kAtlasPageBase);
+    EXPECT_EQ(gl->AtlasPageHeight(page), GlRenderer::kFirstPageHeight);
+    EXPECT_TRUE(Near(AtWorld(before, 10, 10), kRed));
+    EXPECT_TRUE(Near(AtWorld(before, 20, 10), kGreen));
+
+    Sprite* tall = Place(scene, "tall.png", {40, 10});
+    Pixels after = Render();
+    ASSERT_EQ(tall->GetTexture()->Page(), red->GetTexture()->Page());
+    EXPECT_EQ(gl->AtlasPageHeight(page), 2 * GlRenderer::kFirstPageHeight);
+    EXPECT_TRUE(Near(AtWorld(after, 10, 10), kRed)) << "lost in the copy";
+    EXPECT_TRUE(Near(AtWorld(after, 20, 10), kGreen)) << "lost in the copy";
+    EXPECT_TRUE(Near(AtWorld(after, 40, 10), kBlue));
+    EXPECT_TRUE(Near(AtWorld(after, 40, 30), kBlue));
+}
+
 // Unscaled on whole pixels an image is copied texel for pixel (the renderer samples
 // the nearest texel there); scaled, or off the pixel grid, it is still filtered.
 TEST_F(RenderTest, AnImageOnThePixelGridIsCopiedExactlyAndOffItIsFiltered) {

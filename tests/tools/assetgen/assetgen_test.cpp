@@ -14,6 +14,7 @@
 #include "../../support/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -612,6 +613,26 @@ TEST(Fonts, BothFontsHoldTheLatinLettersOfTheNamesDesignersGive) {
         if ((c >= 0xC0 && c != 0xD7 && c != 0xF7) || c >= 0x100) letters.insert(c);
     CheckFont("fonts/font.fnt", letters, false);
     CheckFont("fonts/font_huggable.fnt", letters, true);
+}
+
+// The generator writes by a rename over its file: a link, a FIFO or a device standing
+// there is refused, not replaced (and a FIFO is never opened for reading).
+TEST(Output, OnlyARegularFileIsReplaced) {
+    testsupport::TempDir dir;
+    dir.Write("real.png", "real");
+    fs::create_symlink(dir / "real.png", dir / "link.png");
+    ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0600), 0);
+    for (const char* name : {"link.png", "fifo.png"}) {
+        assetgen::AssetWriter writer(dir.path());
+        EXPECT_FALSE(writer.Write(name, "new")) << name;
+        EXPECT_TRUE(writer.Failed());
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "link.png"));
+    EXPECT_EQ(testsupport::TempDir::Read(dir / "real.png"), "real");
+    EXPECT_EQ(fs::status(dir / "fifo.png").type(), fs::file_type::fifo);
+    assetgen::AssetWriter writer(dir.path());
+    EXPECT_TRUE(writer.Write("real.png", "new"));
+    EXPECT_EQ(testsupport::TempDir::Read(dir / "real.png"), "new");
 }
 
 TEST(Fonts, DamagedDescriptionsAreRefusedWithTheirLine) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 
 #include "../../support/level_text.h"
 #include "../../support/temp_dir.h"
@@ -103,17 +104,17 @@ TEST_F(LevelsToolTest, CheckSaysWhyFilesAreRefusedAndNeverHangs) {
     } cases[] = {
         {"syntax.lvl", "MaxLayerCount = = 1", "unexpected symbol"},
         {"loop.lvl", "while true do end", "instruction limit"},
-        {"bomb.lvl", "local s = 'x' for i = 1, 40 do s = s .. s end", "memory limit"},
+        {"bomb.lvl", "local s = 'x' for i = 1, 40 do s = s .. s end", "for one table or string"},
         {"os.lvl", "os.execute('touch " + (dir / "ran") + "')", "attempt to index global 'os'"},
         {"big.lvl", "MaxLayerCount = 11\nSideSize = 4", "MaxLayerCount is 11, allowed 0 to 10"},
         {"value.lvl", "MaxLayerCount = 1\nSideSize = 2\nL0_0 = { 9 }", "L0_0 holds 9"},
         {"row.lvl", "MaxLayerCount = 1\nSideSize = 2\nL0_0 = 3", "L0_0 is not a table"},
-        {"empty.lvl", "", "Can't find"},
+        {"empty.lvl", "", "the file is empty"},
         {"binary.lvl", std::string("\x1bLua\x51\0\x01\x04", 8), "precompiled"},
         {"concat.lvl", "local s = \"\" for i = 1, 1e9 do s = i .. s end", "allocation limit"},
         {"compare.lvl",
-         "local s = 'x' for i = 1, 18 do s = s .. s end local t, u = s .. 'a', s .. 'b' while true do local "
-         "_ = t < u end",
+         "local s = '\\0' for i = 1, 15 do s = s .. s end local t, u = s .. 'a', s .. 'b' while true do "
+         "local _ = t < u end",
          "time limit"},
     };
     std::string good = dir.Write("good.lvl", kSmall);
@@ -131,8 +132,8 @@ TEST_F(LevelsToolTest, CheckSaysWhyFilesAreRefusedAndNeverHangs) {
         std::string line = run.out.substr(at, run.out.find('\n', at) - at);
         EXPECT_NE(line.find(c.reason), std::string::npos) << line;
     }
-    EXPECT_NE(run.out.find(dir / "missing.lvl: refused: Can't find"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find(dir.path() + ": refused: Can't find"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(dir / "missing.lvl: refused: no such file\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(dir.path() + ": refused: not a regular file\n"), std::string::npos) << run.out;
     EXPECT_FALSE(std::filesystem::exists(dir / "ran"));
 }
 
@@ -162,6 +163,18 @@ TEST_F(LevelsToolTest, CheckPrintsWhatFilesSayEscapedOneLineAFile) {
                                                                       << run.out;
 }
 
+// The warning that rows were cut goes with every verdict, not only OK: here it is why
+// the level cannot be played.
+TEST_F(LevelsToolTest, TheWarningThatRowsWereCutShowsWhateverTheVerdict) {
+    std::string wide = dir.Write(
+        "wide.lvl", "MaxLayerCount = 1\nSideSize = 4\nL0_0 = { 1, 2, 0, 0, }\nS0_0 = { 0, 1, 0, 0, 2, }\n");
+    ToolRun run = Tool({"check", wide});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, wide +
+                           ": not playable: green gems: 0 in the start, 1 in the target"
+                           " (warning: 1 rows not of length 4 were cut or padded with zeros)\n");
+}
+
 TEST_F(LevelsToolTest, CheckWarnsAboutRaggedRows) {
     std::string ragged =
         dir.Write("ragged.lvl", "MaxLayerCount = 1\nSideSize = 4\nL0_0 = { 1, 2 }\nS0_1 = { 1, 2, 0, 0, }\n");
@@ -169,7 +182,7 @@ TEST_F(LevelsToolTest, CheckWarnsAboutRaggedRows) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, ragged +
                            ": OK side 4, layers 1, target 2 gems, start 2 gems, solved in 2 moves"
-                           " (warning: ragged.lvl: 1 rows not of length 4 were cut or padded with zeros)\n");
+                           " (warning: 1 rows not of length 4 were cut or padded with zeros)\n");
 }
 
 TEST_F(LevelsToolTest, FormatPrintsTheCanonicalText) {
@@ -221,6 +234,83 @@ TEST_F(LevelsToolTest, BadArgumentsExitTwoWithOneLine) {
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
+}
+
+// Every command answers --help on standard output, and not only solve; the tool says
+// its version.
+TEST_F(LevelsToolTest, EveryCommandAnswersHelpAndTheToolItsVersion) {
+    for (const char* command : {"check", "format", "solve", "shuffle", "stats", "generate", "par"}) {
+        for (const std::vector<std::string>& args : {std::vector<std::string>{command, "--help"},
+                                                     std::vector<std::string>{command, "some.lvl", "-h"}}) {
+            ToolRun run = Tool(args);
+            EXPECT_EQ(run.status, 0) << command << "\n" << run.err;
+            EXPECT_EQ(run.err, "") << command;
+            EXPECT_EQ(run.out.rfind(std::string("usage: varnoth-levels ") + command, 0), 0u) << run.out;
+            std::istringstream lines(run.out);
+            for (std::string line; std::getline(lines, line);)
+                EXPECT_LE(line.size(), 79u) << command << ": " << line;
+        }
+    }
+    // After "--" it is a file.
+    ToolRun file = Tool({"check", "--", "--help"});
+    EXPECT_EQ(file.status, 1);
+    EXPECT_EQ(file.out, "--help: refused: no such file\n");
+    ToolRun version = Tool({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "varnoth-levels " VARNOTH_PROJECT_VERSION "\n");
+}
+
+// Options take --opt=value as --opt value; "--" ends them, so that a file whose name
+// starts with dashes can be named.
+TEST_F(LevelsToolTest, OptionsTakeTheirValueAfterAnEqualsSignAndDoubleDashEndsThem) {
+    std::string small = dir.Write("small.lvl", kSmall);
+    std::string dashed = dir.Write("--dashed.lvl", kSmall);
+    const std::string ok = ": OK side 4, layers 2, target 3 gems, start 3 gems, solved in 3 moves\n";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out, err;
+    } cases[] = {
+        {{"check", "--max-states=1", small},
+         3,
+         small + ": unknown: the search ran out of its budget before it found a solution\n",
+         ""},
+        {{"check", "--max-states", "1", small},
+         3,
+         small + ": unknown: the search ran out of its budget before it found a solution\n",
+         ""},
+        {{"check", small, "--", dashed}, 0, small + ok + dashed + ok, ""},
+        {{"check", "--max-states="},
+         2,
+         "",
+         "varnoth-levels: check: --max-states needs a number from 1 to 4000000000\n"},
+        {{"check", "--bogus=1", small}, 2, "", "varnoth-levels: check: unknown option --bogus\n"},
+        {{"generate", small, "--seed=1", "--fill=yes"},
+         2,
+         "",
+         "varnoth-levels: generate: --fill takes no value\n"},
+    };
+    for (const Case& c : cases) {
+        ToolRun run = Tool(c.args);
+        EXPECT_EQ(run.status, c.status) << c.args[1];
+        EXPECT_EQ(run.out, c.out) << c.args[1];
+        EXPECT_EQ(run.err, c.err) << c.args[1];
+    }
+    ToolRun spaced = Tool({"shuffle", small, "--moves", "5", "--seed", "7"});
+    ToolRun joined = Tool({"shuffle", small, "--moves=5", "--seed=7"});
+    EXPECT_EQ(spaced.status, 0);
+    EXPECT_EQ(joined.out, spaced.out);
+}
+
+// A size that is not a number refuses the file (it read as 0 without a word), and an
+// empty file says so (it said "Can't find").
+TEST_F(LevelsToolTest, CheckRefusesASizeThatIsNotANumberAndSaysAnEmptyFileIsEmpty) {
+    std::string words = dir.Write("words.lvl", "MaxLayerCount = \"three\"\nSideSize = 4\n");
+    std::string empty = dir.Write("empty.lvl", "");
+    ToolRun run = Tool({"check", words, empty});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, words + ": refused: MaxLayerCount is a string, not a number\n" + empty +
+                           ": refused: the file is empty\n");
 }
 
 TEST_F(LevelsToolTest, HelpNamesEveryCommand) {

@@ -123,6 +123,29 @@ TEST(ShippedLevels, ShortestSolutionsReplayThroughTheGameRules) {
     }
 }
 
+// The solver's optimum on each shipped level and the boards it expanded to prove it, as
+// the search made them before its boards were kept by their occupied columns alone: a
+// faster representation must find the same optimum and may only expand fewer boards.
+TEST(ShippedLevels, TheSolverFindsTheSameOptimumWithoutExpandingMoreBoards) {
+    struct Known {
+        size_t moves;
+        std::uint64_t expanded;
+    } const known[kLevels] = {
+        {3, 4},      {4, 5},     {8, 9},      {10, 13},    {13, 29},   {15, 85},    {16, 306},
+        {18, 104},   {21, 352},  {23, 2499},  {24, 832},   {23, 1165}, {25, 456},   {25, 180},
+        {29, 12205}, {32, 3245}, {33, 15366}, {34, 12163}, {34, 8491}, {40, 15958},
+    };
+    for (int n = 1; n <= kLevels; ++n) {
+        LevelInfo level;
+        ASSERT_TRUE(level.LoadFromPath(LevelPath(n), "level.lvl", n - 1));
+        const SolveResult r =
+            SolveLevel(level.startGrid, level.targetGrid, level.maxLayerCount, level.sideSize);
+        ASSERT_EQ(r.status, SolveStatus::Solved) << "level " << n;
+        EXPECT_EQ(r.moves.size(), known[n - 1].moves) << "level " << n;
+        EXPECT_LE(r.expanded, known[n - 1].expanded) << "level " << n;
+    }
+}
+
 TEST(ShippedLevels, TheBuiltParTableGivesEachLevelTheLengthTheLevelToolSolvesItIn) {
     ParTable table;
     std::string error;

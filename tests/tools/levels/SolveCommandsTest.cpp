@@ -2,6 +2,8 @@
 // small levels and on broken files, and checks what they print through the game's own
 // loader and move rules.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <set>
@@ -74,11 +76,27 @@ protected:
 
 // The first level of the game: blue must step aside for green and come back, 3 moves.
 const std::string kBlueGreen = LevelText(2, 4, {{1, 1, "3"}, {2, 2, "2"}}, {{1, 1, "23"}});
-// A column upside down: both gems leave and come back, 4 moves.
+// A column upside down: both gems leave and come back, 4 moves; on a board the game
+// draws, and on a small one (which only solve refuses).
 const std::string kUpsideDown = LevelText(2, 2, {{0, 0, "21"}}, {{0, 0, "12"}});
+const std::string kUpsideDownOnSide4 = LevelText(2, 4, {{0, 0, "21"}}, {{0, 0, "12"}});
 // Every column full, two gems wrong: no legal move at all.
 const std::string kFullBoard = LevelText(2, 2, {{0, 0, "12"}, {0, 1, "21"}, {1, 0, "33"}, {1, 1, "44"}},
                                          {{0, 0, "11"}, {0, 1, "22"}, {1, 0, "33"}, {1, 1, "44"}});
+// One layer, every cell filled, two gems swapped: a board the game draws on which no
+// move is legal.
+std::string FullBoardOfOneLayer() {
+    std::vector<testsupport::GridColumn> start, target;
+    for (int x = 0; x < 4; ++x) {
+        for (int y = 0; y < 4; ++y) {
+            const std::string colour(1, static_cast<char>('1' + (x + y) % 7));
+            start.push_back({x, y, colour});
+            target.push_back({x, y, x + y == 0 ? "2" : x == 0 && y == 1 ? "1" : colour});
+        }
+    }
+    return LevelText(1, 4, start, target);
+}
+
 // Two towers to rebuild with some room: needs a real search.
 const std::string kTowers = LevelText(3, 4, {{1, 1, "342"}, {1, 2, "1"}, {2, 1, "24"}, {2, 2, "213"}},
                                       {{1, 1, "234"}, {1, 2, "12"}, {2, 1, "4"}, {2, 2, "321"}});
@@ -90,8 +108,7 @@ TEST_F(SolveCommandsTest, SolvePrintsAShortestSolutionThatReplays) {
         size_t moves;
     } cases[] = {
         {"bluegreen.lvl", kBlueGreen, 3},
-        {"upsidedown.lvl", kUpsideDown, 4},
-        {"solved.lvl", LevelText(2, 2, {{0, 0, "12"}}, {{0, 0, "12"}}), 0},
+        {"upsidedown.lvl", kUpsideDownOnSide4, 4},
     };
     for (const Case& c : cases) {
         const std::string path = dir.Write(c.name, c.text);
@@ -112,8 +129,7 @@ TEST_F(SolveCommandsTest, SolveSaysUnsolvableOrUnknown) {
         int status;
         const char* out;
     } cases[] = {
-        {"full board", kFullBoard, {}, 1, "unsolvable\n"},
-        {"other colours", LevelText(2, 2, {{0, 0, "1"}}, {{0, 0, "2"}}), {}, 1, "unsolvable\n"},
+        {"full board", FullBoardOfOneLayer(), {}, 1, "unsolvable\n"},
         {"tiny budget", kTowers, {"--max-states", "3"}, 3, "unknown\n"},
     };
     for (const Case& c : cases) {
@@ -129,6 +145,33 @@ TEST_F(SolveCommandsTest, SolveSaysUnsolvableOrUnknown) {
     EXPECT_TRUE(ReplaysToTarget(dir / "towers.lvl", run.out));
 }
 
+// solve printed "solved 0" for a start equal to the target and "solved 3" for a side
+// the game does not draw: it now refuses what check refuses, with check's reason, and
+// prints no solution.
+TEST_F(SolveCommandsTest, SolveRefusesWhatTheGameCannotPlayAsCheckDoes) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"equal.lvl", LevelText(2, 4, {{0, 0, "12"}}, {{0, 0, "12"}}), "the start already equals the target"},
+        {"side3.lvl", LevelText(2, 3, {{0, 0, "21"}}, {{0, 0, "12"}}),
+         "side 3 is outside the 4 to 10 the game draws"},
+        {"colours.lvl", LevelText(2, 4, {{0, 0, "1"}}, {{0, 0, "2"}}),
+         "pink gems: 1 in the start, 0 in the target; green gems: 0 in the start, 1 in the target"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.Write(c.name, c.text);
+        const ToolRun solve = Tool({"solve", path});
+        EXPECT_EQ(solve.status, 1) << c.name;
+        EXPECT_EQ(solve.out, "") << c.name;
+        EXPECT_EQ(solve.err, path + ": not playable: " + c.reason + "\n");
+        const ToolRun check = Tool({"check", path});
+        EXPECT_EQ(check.status, 1) << c.name;
+        EXPECT_EQ(check.out, path + ": not playable: " + c.reason + "\n") << "the same verdict";
+    }
+}
+
 TEST_F(SolveCommandsTest, RefusedFilesGetOneLineAndExitOne) {
     struct Case {
         const char* name;
@@ -137,7 +180,7 @@ TEST_F(SolveCommandsTest, RefusedFilesGetOneLineAndExitOne) {
     } cases[] = {
         {"syntax.lvl", "MaxLayerCount = = 2", "unexpected symbol"},
         {"loop.lvl", "while true do end", "instruction limit"},
-        {"empty.lvl", "", "Can't find"},
+        {"empty.lvl", "", "the file is empty"},
         {"value.lvl", "MaxLayerCount = 1\nSideSize = 2\nL0_0 = { 9 }", "L0_0 holds 9"},
         {"floating.lvl", LevelText(2, 2, {{0, 0, "1"}}, {{0, 0, "1"}}) + "S1_1 = { 0, 2, }\n",
          "start grid has a floating gem at (1, 1, 1)"},
@@ -167,7 +210,7 @@ TEST_F(SolveCommandsTest, RefusedFilesGetOneLineAndExitOne) {
         if (std::string(command) == "shuffle") args.insert(args.end(), {"--moves", "1", "--seed", "1"});
         const ToolRun missing = Tool(args);
         EXPECT_EQ(missing.status, 1) << command;
-        EXPECT_NE((missing.out + missing.err).find("Can't find"), std::string::npos) << command;
+        EXPECT_NE((missing.out + missing.err).find("refused: no such file"), std::string::npos) << command;
     }
 }
 
@@ -310,11 +353,48 @@ TEST_F(SolveCommandsTest, ParTabulatesEveryLevelByFingerprintAsTheGameReadsIt) {
                   par)
             << path;
     }
-    // --out writes the same table, making its folder.
+    // --out writes the same table.
+    std::filesystem::create_directories(dir / "made/levels");
     const ToolRun written = Tool({"par", a, b, "--out", dir / "made/levels/par.txt"});
     ASSERT_EQ(written.status, 0) << written.err;
     EXPECT_EQ(written.out, "");
     EXPECT_EQ(TempDir::Read(dir / "made/levels/par.txt"), run.out);
+}
+
+// --out replaced whatever stood at its path (a link became a file, a FIFO too, and run
+// as root a device) and made missing folders without a word. Now it replaces only a
+// regular file in a folder that exists, and says in one line why it writes nothing.
+TEST_F(SolveCommandsTest, ParOutReplacesOnlyARegularFileInAFolderThatExists) {
+    const std::string good = dir.Write("good.lvl", kBlueGreen);
+    const std::string real = dir.Write("real.txt", "kept\n");
+    std::filesystem::create_symlink(real, dir / "link.txt");
+    ASSERT_EQ(::mkfifo((dir / "fifo.txt").c_str(), 0600), 0);
+    struct Case {
+        std::string out;
+        std::string says;
+    } cases[] = {
+        {dir / "link.txt", dir / "link.txt is a symbolic link, not a regular file"},
+        {dir / "fifo.txt", dir / "fifo.txt is a FIFO, not a regular file"},
+        {dir / "device.txt", dir / "device.txt is a character device, not a regular file"},
+        {dir / "missing/par.txt", "the folder " + (dir / "missing") + " does not exist"},
+    };
+    // A null device of its own, never one of the system's: with the fault back the tool
+    // run as root would replace it. Only root may make one.
+    const bool device = ::mknod((dir / "device.txt").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    for (const Case& c : cases) {
+        if (!device && c.out == dir / "device.txt") continue;
+        const ToolRun run = Tool({"par", good, "--out", c.out});
+        EXPECT_EQ(run.status, 1) << c.out;
+        EXPECT_EQ(run.err, "varnoth-levels par: cannot write " + c.out + ": " + c.says + "\n");
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.txt"));
+    EXPECT_EQ(TempDir::Read(real), "kept\n");
+    EXPECT_EQ(std::filesystem::status(dir / "fifo.txt").type(), std::filesystem::file_type::fifo);
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+    if (device) {
+        EXPECT_EQ(std::filesystem::status(dir / "device.txt").type(), std::filesystem::file_type::character);
+    }
 }
 
 TEST_F(SolveCommandsTest, ParWithALevelItCannotSolveWritesNothing) {

@@ -32,11 +32,23 @@ std::string PrecompiledChunk() {
     return bytes;
 }
 
-// Two strings of 256 KiB that differ only in their last byte, compared for ever.
+// Two strings of 32 KiB of NUL bytes that differ only in their last byte, compared for
+// ever: the C library compares them one NUL-separated piece at a time, 32,768 calls.
 const char* const kLongComparison =
-    "local s = 'x' for i = 1, 18 do s = s .. s end\n"
+    "local s = '\\0' for i = 1, 15 do s = s .. s end\n"
     "local t, u = s .. 'y', s .. 'z'\n"
     "N = 0 while true do if t < u then N = N + 1 end end";
+
+const char* const kCollidingKeys = testsupport::CollidingKeysChunk();
+
+// The worst the block bound leaves: 1,024 keys in one slot of a table of 1,024 slots
+// (the largest a table may be), with a key taken out and another put in for ever, so
+// that inserts keep rehashing the whole table.
+const char* const kRehashingForEver =
+    "local t = {} local base = 4503599627370496\n"
+    "for j = 0, 1022 do t[base + j * 1023] = true end\n"
+    "local x, y = base + 1023 * 1023, base + 1024 * 1023 t[x] = true\n"
+    "N = 0 while true do t[x] = nil t[y] = true t[y] = nil t[x] = true N = N + 1 end";
 
 struct Hostile {
     const char* what;
@@ -64,16 +76,29 @@ TEST(LuaSandbox, HostileChunksAreRefused) {
         {"string.rep bomb", "A = string.rep('x', 1e9)", Level::Info, "attempt to index global 'string'"},
         {"method rep bomb", "A = ('x'):rep(1e9)", Level::Info, "attempt to index a string value"},
         {"concatenation bomb", "local s = 'x' for i = 1, 40 do s = s .. s end A = s", Level::Error,
-         "memory limit of 8388608 bytes reached"},
+         "over the limit of 65536 bytes for one table or string"},
+        {"a long array", "T = {} for i = 1, 1e6 do T[i] = i end", Level::Error,
+         "a block of 131072 bytes asked for, over the limit of 65536 bytes for one table or string"},
+        {"many long strings",
+         "local s = 'x' for i = 1, 15 do s = s .. s end T = {} for i = 1, 1000 do T[i] = s .. i end",
+         Level::Error, "memory limit of 8388608 bytes reached"},
         // Few instructions and little live memory, but every step copies all of s.
         {"growing concatenation", "local s = \"\" for i = 1, 1e9 do s = i .. s end", Level::Error,
          "allocation limit of 33554432 bytes in all reached"},
-        // No allocation at all once the strings are made: each comparison scans 256 KiB.
+        // No allocation at all once the strings are made.
         {"string comparison", kLongComparison, Level::Error, "time limit of 250 ms reached"},
+        // Compared one NUL-separated piece at a time; a megabyte of them is never made.
+        {"comparison of NUL bytes",
+         "local s = '\\0' for i = 1, 20 do s = s .. s end local t, u = s .. 'a', s .. 'b' "
+         "while true do local _ = t < u end",
+         Level::Error, "over the limit of 65536 bytes for one table or string"},
+        {"colliding keys", kCollidingKeys, Level::Error, "a block of 81920 bytes asked for"},
+        {"rehashing for ever", kRehashingForEver, Level::Error, "time limit of 250 ms reached"},
         {"table-growing bomb", "T = {} for i = 1, 1e8 do T[i] = { {}, {}, {}, {} } end", Level::Error,
-         "memory limit"},
+         "for one table or string"},
         {"precompiled chunk", PrecompiledChunk(), Level::Error, "precompiled chunks are not accepted"},
-        {"deep recursion", "local function f() return f() + 1 end f()", Level::Info, "stack overflow"},
+        {"deep recursion", "local function f() return f() + 1 end f()", Level::Error,
+         "for one table or string"},
         {"deep nesting", deepParens, Level::Info, "too many"},
         {"truncated text", "MaxLayerCount = 2\nSideSize = 4\nL0_0 = { 1, 0,", Level::Info, "expected"},
         {"text past the size limit", "A = 1\n" + std::string(LuaPlusHelper::kMaxChunkBytes, ' '),
@@ -118,6 +143,10 @@ TEST(LuaSandbox, EachLimitBoundsTheWorkDone) {
         // is looked at within the first kHookStep instructions.
         {"time", noTime, "N = 0 while true do N = N + 1 end", "time limit of 0 ms reached",
          LuaPlusHelper::kHookStep / 4.0},
+        // The table of colliding keys never grows past the largest block: N counts the
+        // keys it took in before the insert that would have rehashed all 65,537.
+        {"one block", LuaPlusHelper::kDefaultLimits, kCollidingKeys, "for one table or string",
+         static_cast<double>(LuaPlusHelper::kBlockLimitBytes) / 40 + 1},
     };
     for (const auto& c : cases) {
         lua_State* state = LuaPlusHelper::NewSandboxState(c.limits);
@@ -137,6 +166,11 @@ TEST(LuaSandbox, HostileFilesAreRefusedTheSameWay) {
     std::string looping = dir.Write("loop.lvl", "while true do end");
     std::string precompiled = dir.Write("compiled.lvl", PrecompiledChunk());
     std::string huge = dir.Write("huge.lvl", std::string(LuaPlusHelper::kMaxChunkBytes + 1, '-'));
+    // A shipped level with the loop of colliding keys added: it took 1.5 s and loaded.
+    std::string shipped =
+        testsupport::TempDir::Read(std::string(VARNOTH_SOURCE_DIR) + "/assets/levels/level1.lvl");
+    ASSERT_FALSE(shipped.empty());
+    std::string colliding = dir.Write("colliding.lvl", shipped + kCollidingKeys);
     struct Case {
         std::string path;
         const char* logged;
@@ -144,6 +178,7 @@ TEST(LuaSandbox, HostileFilesAreRefusedTheSameWay) {
         {looping, "instruction limit"},
         {precompiled, "precompiled"},
         {huge, "longer than"},
+        {colliding, "for one table or string"},
     };
     for (const auto& c : cases) {
         LogCapture log;
@@ -260,16 +295,38 @@ TEST(LuaSandbox, EveryShippedLevelLoadsFarInsideTheLimits) {
     }
 }
 
+// Every run of a chunk has the whole of each budget: after a refusal for one, a chunk
+// that needs most of that budget (but stays inside it) still runs in the same state.
 TEST(LuaSandbox, AStateStaysUsableAfterARefusal) {
-    lua_State* state = LuaPlusHelper::NewSandboxState();
+    SandboxLimits limits = LuaPlusHelper::kDefaultLimits;
+    limits.time = std::chrono::milliseconds(100);
+    lua_State* state = LuaPlusHelper::NewSandboxState(limits);
     ASSERT_NE(state, nullptr);
     LogCapture log;
-    EXPECT_FALSE(
-        LuaPlusHelper::ExecuteAsString(state, "local s = 'x' for i = 1, 40 do s = s .. s end", "bomb"));
-    EXPECT_FALSE(LuaPlusHelper::ExecuteAsString(state, "while true do end", "loop"));
-    EXPECT_TRUE(LuaPlusHelper::ExecuteAsString(state, "A = 5", "fine"));
+    struct Step {
+        const char* what;
+        const char* code;
+        bool runs;
+    } steps[] = {
+        {"a block too large", "local s = 'x' for i = 1, 40 do s = s .. s end", false},
+        {"for ever", "while true do end", false},
+        // About 800,000 instructions (four a round): none would be left after the refusal.
+        {"long but legal", "N = 0 for i = 1, 200000 do N = N + 1 end", true},
+        {"growing concatenation", "local s = '' for i = 1, 1e9 do s = i .. s end", false},
+        // About 20 MiB allocated in all, most of the run's allocation budget.
+        {"many copies but legal", "local s = '' for i = 1, 2000 do s = s .. '0123456789' end L = #s", true},
+        {"past its time", kLongComparison, false},
+        {"long but legal again", "N = 0 for i = 1, 200000 do N = N + 1 end", true},
+        {"short", "A = 5", true},
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(LuaPlusHelper::ExecuteAsString(state, step.code, step.what), step.runs) << step.what << "\n"
+                                                                                          << log.All();
+        EXPECT_EQ(lua_gettop(state), 0) << step.what;
+    }
+    EXPECT_EQ(LuaPlusHelper::GetLuaObjectInt(state, LUA_GLOBALSINDEX, "N", 0), 200000);
+    EXPECT_EQ(LuaPlusHelper::GetLuaObjectInt(state, LUA_GLOBALSINDEX, "L", 0), 20000);
     EXPECT_EQ(LuaPlusHelper::GetLuaObjectInt(state, LUA_GLOBALSINDEX, "A", 0), 5);
-    EXPECT_EQ(lua_gettop(state), 0);
     LuaPlusHelper::CloseSandboxState(state);
 }
 

@@ -1,6 +1,7 @@
 #include "CommonClasses/CoreFerrox/LuaStateContext.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <lua.hpp>
@@ -262,15 +263,49 @@ protected:
     testsupport::ScopedAssetRoot assets{dir.path(), {"assets"}};
 };
 
-TEST_F(LuaStateContextFiles, MissingOrEmptyFilesFail) {
-    std::string empty = dir.Write("empty.lua", "");
-    for (const std::string& path : {dir / "missing.lua", empty, dir.path()}) {
+// Each says what is wrong with the file, in the log and to the caller: an empty file
+// exists, and a FIFO is refused without waiting for a writer that never comes.
+TEST_F(LuaStateContextFiles, MissingEmptyOrSpecialFilesFailSayingWhy) {
+    const std::string fifo = dir / "fifo.lua";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        std::string logged;
+        const char* reason;
+    } cases[] = {
+        {dir / "missing.lua", "Can't find '" + (dir / "missing.lua") + "'", "no such file"},
+        {dir.Write("empty.lua", ""), "'" + (dir / "empty.lua") + "' is empty", "the file is empty"},
+        {dir.path(), "Can't read '" + dir.path() + "': not a regular file", "not a regular file"},
+        {fifo, "Can't read '" + fifo + "': not a regular file", "not a regular file"},
+    };
+    for (const Case& c : cases) {
         LogCapture log;
         LuaStateContext reader;
-        EXPECT_FALSE(reader.LoadLuaStateFromFile(path, false)) << path;
-        EXPECT_TRUE(log.Has(Level::Error, "Can't find '" + path + "'")) << log.All();
-        EXPECT_TRUE(log.HasConsole("Assertion failed")) << path;
+        std::string error;
+        EXPECT_FALSE(reader.LoadLuaStateFromFile(c.path, false, &error)) << c.path;
+        EXPECT_EQ(error, c.reason) << c.path;
+        EXPECT_TRUE(log.Has(Level::Error, c.logged)) << log.All();
     }
+}
+
+// Editors may write a UTF-8 byte-order mark at the start of a file: it is skipped, in a
+// file or in text, and a precompiled chunk behind one is still refused.
+TEST_F(LuaStateContextFiles, AByteOrderMarkAtTheStartIsSkipped) {
+    const std::string mark = "\xEF\xBB\xBF";
+    std::string path = dir.Write("marked.lua", mark + "SideSize = 6\n");
+    LuaStateContext file;
+    std::string error;
+    ASSERT_TRUE(file.LoadLuaStateFromFile(path, false, &error)) << error;
+    EXPECT_EQ(file.GetPropertyInt("SideSize", 0), 6);
+    LuaStateContext text;
+    ASSERT_TRUE(text.LoadLuaStateFromCode(mark + "A = 1", false));
+    EXPECT_EQ(text.GetPropertyInt("A", 0), 1);
+    LogCapture log;
+    LuaStateContext compiled;
+    EXPECT_FALSE(compiled.LoadLuaStateFromCode(mark + "\x1bLua", false, &error));
+    EXPECT_EQ(error, "precompiled chunks are not accepted");
+    LuaStateContext twice;
+    EXPECT_FALSE(twice.LoadLuaStateFromCode(mark + mark + "A = 1", false)) << "only one mark is an editor's";
 }
 
 TEST_F(LuaStateContextFiles, SyntaxAndRunTimeErrorsGiveLuasMessage) {
@@ -286,9 +321,12 @@ TEST_F(LuaStateContextFiles, SyntaxAndRunTimeErrorsGiveLuasMessage) {
         std::string path = dir.Write("bad.lua", c.text);
         LogCapture log;
         LuaStateContext reader;
-        EXPECT_FALSE(reader.LoadLuaStateFromFile(path, false)) << c.text;
+        std::string error;
+        EXPECT_FALSE(reader.LoadLuaStateFromFile(path, false, &error)) << c.text;
         EXPECT_TRUE(log.Has(Level::Info, path + ":1:")) << "Lua's message names file and line\n" << log.All();
         EXPECT_TRUE(log.Has(Level::Info, c.message)) << log.All();
+        EXPECT_EQ(error.rfind(path + ":1:", 0), 0u) << "the caller gets Lua's message: " << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
 }
 

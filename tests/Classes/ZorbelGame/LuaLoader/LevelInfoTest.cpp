@@ -175,14 +175,31 @@ TEST_F(LevelInfoTest, RowsOfTheWrongLengthAreCutOrPaddedWithOneWarning) {
     EXPECT_TRUE(log.Has(Level::Warning, "ragged.lvl: 2 rows not of length 4")) << log.All();
 }
 
-TEST_F(LevelInfoTest, SizesOfTheWrongTypeCountAsZero) {
-    WriteLevel("words.lvl", "MaxLayerCount = 'five'\nSideSize = 4\n");
-    LogCapture log;
-    LevelInfo level;
-    ASSERT_TRUE(level.LoadFrom("words.lvl", 0));
-    EXPECT_EQ(level.maxLayerCount, 0);
-    EXPECT_EQ(level.targetGrid.LayerCount(), 0);
-    EXPECT_TRUE(log.Has(Level::Info, "MaxLayerCount has wrong type!")) << log.All();
+// A size that is not a number was read as 0 (a word, NaN: "side 0") or as the largest
+// int (an infinity): the file is refused, saying what the size is.
+TEST_F(LevelInfoTest, SizesThatAreNotNumbersAreRefused) {
+    struct Case {
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"MaxLayerCount = 'three'\nSideSize = 4", "MaxLayerCount is a string, not a number"},
+        {"MaxLayerCount = true\nSideSize = 4", "MaxLayerCount is a boolean, not a number"},
+        {"MaxLayerCount = 2\nSideSize = { 4 }", "SideSize is a table, not a number"},
+        {"MaxLayerCount = 2\nSideSize = 0/0", "SideSize is not a number (NaN)"},
+        {"MaxLayerCount = 0/0\nSideSize = 4", "MaxLayerCount is not a number (NaN)"},
+        {"MaxLayerCount = 2\nSideSize = 1/0", "SideSize is not a number (infinite)"},
+        {"MaxLayerCount = -1/0\nSideSize = 4", "MaxLayerCount is not a number (infinite)"},
+    };
+    for (const auto& c : cases) {
+        WriteLevel("words.lvl", c.text);
+        LogCapture log;
+        LevelInfo level;
+        LevelInfo::LoadReport report;
+        EXPECT_FALSE(level.LoadFrom("words.lvl", 0, &report)) << c.text;
+        EXPECT_EQ(report.error, c.reason) << c.text;
+        EXPECT_TRUE(log.Has(Level::Error, std::string("Error loading file words.lvl: ") + c.reason))
+            << log.All();
+    }
 }
 
 // A number that is not whole loses its fraction, as before, but no longer silently.
@@ -212,13 +229,16 @@ TEST_F(LevelInfoTest, SizesAndCellsThatAreNotWholeAreCutWithAWarning) {
          2,
          {4, 5},
          "fraction.lvl: SideSize is 2.9, not a whole number; read as 2"},
-        {"NaN layer count", "MaxLayerCount = 0/0\nSideSize = 2", 0, 2, {}, "MaxLayerCount is"},
     };
     for (const auto& c : cases) {
         WriteLevel("fraction.lvl", c.text);
         LogCapture log;
         LevelInfo level;
-        ASSERT_TRUE(level.LoadFrom("fraction.lvl", 0)) << c.what << "\n" << log.All();
+        LevelInfo::LoadReport report;
+        ASSERT_TRUE(level.LoadFrom("fraction.lvl", 0, &report)) << c.what << "\n" << log.All();
+        ASSERT_EQ(report.warnings.size(), 1u) << c.what;
+        EXPECT_EQ((std::string("fraction.lvl: ") + report.warnings[0]).rfind(c.warning, 0), 0u)
+            << c.what << ": the caller is told too: " << report.warnings[0];
         EXPECT_EQ(level.maxLayerCount, c.layers) << c.what;
         EXPECT_EQ(level.sideSize, c.side) << c.what;
         if (!c.firstRow.empty()) {
@@ -242,7 +262,8 @@ TEST_F(LevelInfoTest, RefusedFilesLeaveTheRecordAsItWas) {
         std::string text;
         const char* logged;
     } cases[] = {
-        {"empty file", "", "Can't find '"},
+        {"empty file", "", "is empty"},
+        {"colliding keys", testsupport::CollidingKeysChunk(), "for one table or string"},
         {"syntax error", "MaxLayerCount = = 2", "unexpected symbol"},
         {"truncated", "MaxLayerCount = 1\nSideSize = 4\nL0_0 = { 1, 0, 2", "'}' expected"},
         {"hostile", "os.execute('rm -rf /')", "attempt to index global 'os'"},
@@ -259,9 +280,11 @@ TEST_F(LevelInfoTest, RefusedFilesLeaveTheRecordAsItWas) {
         {"string in a row", "MaxLayerCount = 1\nSideSize = 2\nL0_0 = { 1, 'x' }",
          "L0_0 holds something other"},
         {"table in a row", "MaxLayerCount = 1\nSideSize = 2\nL0_0 = { {}, 1 }", "L0_0 holds something other"},
+        // The array's length could no longer be read: a table of it is larger than a
+        // data file's largest block.
         {"row longer than an array may be",
          "MaxLayerCount = 1\nSideSize = 2\nL0_0 = {} for i = 1, 5000 do L0_0[i] = 1 end",
-         "L0_0 has more than 4096 entries"},
+         "for one table or string"},
     };
     LevelInfo good = FilledLevel(2, 4);
     ASSERT_TRUE(SaveAndInstall(good, "good.lvl"));
@@ -271,10 +294,15 @@ TEST_F(LevelInfoTest, RefusedFilesLeaveTheRecordAsItWas) {
         level.workingGrid = LevelInfo::WorkingGrid::Target;
         WriteLevel("bad.lvl", c.text);
         LogCapture log;
-        EXPECT_FALSE(level.LoadFrom("bad.lvl", 9)) << c.what;
+        LevelInfo::LoadReport report;
+        report.warnings = {"left over"};
+        EXPECT_FALSE(level.LoadFrom("bad.lvl", 9, &report)) << c.what;
         EXPECT_TRUE(log.Has(Level::Error, "Error loading file bad.lvl")) << c.what << "\n" << log.All();
         bool reasonLogged = log.Has(Level::Info, c.logged) || log.Has(Level::Error, c.logged);
         EXPECT_TRUE(reasonLogged) << c.what << "\n" << log.All();
+        // The caller learns why from the load itself, not by listening to the log.
+        EXPECT_NE(report.error.find(c.logged), std::string::npos) << c.what << ": " << report.error;
+        EXPECT_TRUE(report.warnings.empty()) << c.what;
         EXPECT_TRUE(log.HasConsole("Assertion failed")) << c.what;
         EXPECT_EQ(level.fileName, "good.lvl") << c.what;
         EXPECT_EQ(level.levelIndex, 4) << c.what;

@@ -118,7 +118,7 @@ TEST_F(SettingsTest, FlushWritesAnEmptyStateFileThatTheNextLoadReportsAsEmpty) {
     dir_.Write("assets/lua/include.lua", "Shared = 1\n");
     LogCapture log;
     Settings().LoadFromPersistent();
-    EXPECT_TRUE(log.Has(Level::Error, "Can't find '" + StateFile() + "'")) << log.All();
+    EXPECT_TRUE(log.Has(Level::Error, "'" + StateFile() + "' is empty")) << log.All();
     EXPECT_FALSE(Settings().IsMusicOn()) << "the switches come from the volumes, not the file";
     EXPECT_TRUE(Settings().IsSoundOn());
 }

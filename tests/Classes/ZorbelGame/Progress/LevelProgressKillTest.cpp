@@ -1,12 +1,14 @@
 // Kills a playing process at random moments and checks after each kill that the
 // progress it left behind is one the game could have reached: the unlocked level
 // never goes back, the balance never falls below what the spends took, and neither a
-// spend nor a win (the level, its score and the level's best result) is ever half done. The player's moves
-// follow from the progress alone (Next()), so the test knows after every report what the one operation that
-// may have finished unreported could have done.
+// spend nor a win (the level, its score, the level's best moves and its best stars) is
+// ever half done: every value a win writes is checked. The player's moves follow from
+// the progress alone (Next()), so the test knows after every report what the one
+// operation that may have finished unreported could have done.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <random>
@@ -24,11 +26,18 @@
 
 namespace {
 
+constexpr int kLevels = 20;
+
 struct State {
     int32_t points = 0, index = 0, score = 0;
-    int32_t results = 0;  // levels with a best result
+    std::array<int32_t, kLevels> bestMoves{}, bestStars{};  // each level's best result
     bool operator==(const State&) const = default;
 };
+
+// The result the player wins each level with.
+LevelResult WinOf(int level) {
+    return {10 + level, 1 + level % 3};
+}
 
 enum class Op { Reward, Win, Spend };
 
@@ -48,9 +57,10 @@ State After(State s, Op op) {
             s.points += 2;
             break;
         case Op::Win:
+            s.bestMoves[static_cast<size_t>(s.index)] = WinOf(s.index).moves;
+            s.bestStars[static_cast<size_t>(s.index)] = WinOf(s.index).stars;
             s.index += 1;
             s.score = s.index * 100;
-            s.results += 1;
             break;
         case Op::Spend:
             s.points -= LevelProgress::PointsToUnlockLevel;
@@ -62,9 +72,11 @@ State After(State s, Op op) {
 
 State Current() {
     LevelProgress& p = *LevelProgress::Inst();
-    State s{p.GetUnlockPoints(), p.GetUnlockedLevelIndex(), p.GetTotalScore()};
-    for (int level = 0; level < LevelInfo::GetLevelCount(); ++level)
-        s.results += p.GetBestResult(level).moves > 0;
+    State s{p.GetUnlockPoints(), p.GetUnlockedLevelIndex(), p.GetTotalScore(), {}, {}};
+    for (int level = 0; level < kLevels; ++level) {
+        s.bestMoves[static_cast<size_t>(level)] = p.GetBestResult(level).moves;
+        s.bestStars[static_cast<size_t>(level)] = p.GetBestResult(level).stars;
+    }
     return s;
 }
 
@@ -82,7 +94,7 @@ State Current() {
                 ok = progress.AddUnlockPoints(2);
                 break;
             case Op::Win:
-                ok = progress.RecordWin(before.index, {10 + before.index, 2});
+                ok = progress.RecordWin(before.index, WinOf(before.index));
                 break;
             case Op::Spend:
                 ok = progress.SpendPointsForNextLevel();
@@ -96,7 +108,7 @@ State Current() {
 
 // What a new run of the game reads from the file.
 State ReadBack(const std::string& path) {
-    State s{-1, -1, -1, -1};
+    State s{-1, -1, -1, {}, {}};
     if (!eng::Store::Inst().Open(path)) return s;
     LevelProgress::Inst()->Reload();
     s = Current();
@@ -105,8 +117,26 @@ State ReadBack(const std::string& path) {
 }
 
 std::string Show(const State& s) {
+    std::string bests;
+    for (int level = 0; level < kLevels; ++level) {
+        const size_t l = static_cast<size_t>(level);
+        if (s.bestMoves[l] != 0 || s.bestStars[l] != 0)
+            bests += " " + std::to_string(level + 1) + ":" + std::to_string(s.bestMoves[l]) + "/" +
+                     std::to_string(s.bestStars[l]);
+    }
     return "(points " + std::to_string(s.points) + ", index " + std::to_string(s.index) + ", score " +
-           std::to_string(s.score) + ", results " + std::to_string(s.results) + ")";
+           std::to_string(s.score) + ", bests" + bests + ")";
+}
+
+// For a win in flight: how many of the four values it writes (the level, the score, the
+// level's best moves and best stars) the file holds as the win leaves them. 0 or 4 is
+// a win not made or made whole; anything between is half a win.
+int WinValuesWritten(const State& stored, const State& last) {
+    const State won = After(last, Op::Win);
+    const size_t level = static_cast<size_t>(last.index);
+    return (stored.index == won.index) + (stored.score == won.score) +
+           (stored.bestMoves[level] == won.bestMoves[level]) +
+           (stored.bestStars[level] == won.bestStars[level]);
 }
 
 TEST(LevelProgressKillTest, NoKillLosesALevelOrPointsOrLeavesASpendOrAWinHalfDone) {
@@ -128,6 +158,7 @@ TEST(LevelProgressKillTest, NoKillLosesALevelOrPointsOrLeavesASpendOrAWinHalfDon
     std::string path = dir / "store-1.db";
     State last = ReadBack(path);  // a fresh store: all zero
     ASSERT_EQ(last, State{});
+    ASSERT_EQ(LevelInfo::GetLevelCount(), kLevels);
     for (int round = 0; round < rounds; ++round) {
         // Most kills fall among the operations, however slow the disk; every fourth
         // may fall anywhere, while the child still opens the store.
@@ -164,11 +195,13 @@ TEST(LevelProgressKillTest, NoKillLosesALevelOrPointsOrLeavesASpendOrAWinHalfDon
                                       (stored.points == last.points && stored.index == next.index))) {
             ++halfSpends;
         }
-        if (inFlight == Op::Win && ((stored.index == next.index && stored.score == last.score) ||
-                                    (stored.index == last.index && stored.score == next.score) ||
-                                    (stored.index == next.index && stored.results == last.results) ||
-                                    (stored.index == last.index && stored.results == next.results))) {
-            ++halfWins;
+        if (inFlight == Op::Win) {
+            const int written = WinValuesWritten(stored, last);
+            if (written > 0 && written < 4) {
+                ++halfWins;
+                problems.push_back("round " + std::to_string(round) + ": half a win, " + Show(stored) +
+                                   " after " + Show(last));
+            }
         }
         if (stored != last && stored != next) {
             ++unexpected;

@@ -109,17 +109,17 @@ TEST_P(LevelEditorRefusedFileTest, IsRefusedWithItsReasonAndTheLevelAndItsFileSt
 
 INSTANTIATE_TEST_SUITE_P(
     Files, LevelEditorRefusedFileTest,
-    ::testing::Values(Refused{"NoSideSize", "tonly.lvl", TargetRowsOnly(), "it gives no SideSize"},
-                      Refused{"NoSizesAtAll", "x.lvl", "x = 1\n", "it gives no MaxLayerCount"},
-                      Refused{"SideThree", "three.lvl", "MaxLayerCount = 2\nSideSize = 3\n",
-                              "SideSize is 3; the editor shows sides 4 to 10"},
-                      Refused{"NoLayer", "flat.lvl", "MaxLayerCount = 0\nSideSize = 4\n",
-                              "MaxLayerCount is 0; the editor shows 1 to 10 layers"},
-                      Refused{"NotLua", "broken.lvl", "MaxLayerCount = = 2\n", "it is not a level file ("},
-                      Refused{"ValueOutOfRange", "wild.lvl",
-                              "MaxLayerCount = 1\nSideSize = 4\nL0_0 = { 9, 0, 0, 0, }\n",
-                              "L0_0 holds 9, allowed 0 to 7"},
-                      Refused{"Empty", "empty.lvl", "", "the file is empty"}),
+    ::testing::Values(
+        Refused{"NoSideSize", "tonly.lvl", TargetRowsOnly(), "it gives no SideSize"},
+        Refused{"NoSizesAtAll", "x.lvl", "x = 1\n", "it gives no MaxLayerCount"},
+        Refused{"SideThree", "three.lvl", "MaxLayerCount = 2\nSideSize = 3\n",
+                "SideSize is 3; the editor shows sides 4 to 10"},
+        Refused{"NoLayer", "flat.lvl", "MaxLayerCount = 0\nSideSize = 4\n",
+                "MaxLayerCount is 0; the editor shows 1 to 10 layers"},
+        Refused{"NotLua", "broken.lvl", "MaxLayerCount = = 2\n", "broken.lvl:1: unexpected symbol near '='"},
+        Refused{"ValueOutOfRange", "wild.lvl", "MaxLayerCount = 1\nSideSize = 4\nL0_0 = { 9, 0, 0, 0, }\n",
+                "L0_0 holds 9, allowed 0 to 7"},
+        Refused{"Empty", "empty.lvl", "", "the file is empty"}),
     [](const ::testing::TestParamInfo<Refused>& param) { return std::string(param.param.what); });
 
 TEST_F(LevelEditorFilesTest, AFileTheDesignerCanFinishLoadsWithItsProblemsOnTheLine) {

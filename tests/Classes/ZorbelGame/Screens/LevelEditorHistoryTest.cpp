@@ -90,45 +90,54 @@ TEST_P(LevelEditorEveryChangeTest, IsTakenBackAndMadeAgain) {
 INSTANTIATE_TEST_SUITE_P(
     Changes, LevelEditorEveryChangeTest,
     ::testing::Values(
-        Change{"HeightMode", [](auto& t) { t.TouchColumn(7, 7); }, false},
+        Change{"HeightMode", [](auto& fixture) { fixture.TouchColumn(7, 7); }, false},
         Change{"ColourMode",
-               [](auto& t) {
-                   t.TapItem(t.ColorLabel(6));
-                   t.TouchColumn(4, 4);
+               [](auto& fixture) {
+                   fixture.TapItem(fixture.ColorLabel(6));
+                   fixture.TouchColumn(4, 4);
                },
                false},
         Change{"GemMode",
-               [](auto& t) {
-                   t.TapItem(t.GemItem(5));
-                   t.TouchColumn(4, 4);
+               [](auto& fixture) {
+                   fixture.TapItem(fixture.GemItem(5));
+                   fixture.TouchColumn(4, 4);
                },
                false},
-        Change{"SideRegulator", [](auto& t) { t.PressRegulator(t.editor->GetSideSizeLabel(), -1, 1); },
+        Change{"SideRegulator",
+               [](auto& fixture) { fixture.PressRegulator(fixture.editor->GetSideSizeLabel(), -1, 1); },
                false},
-        Change{"LayerRegulator", [](auto& t) { t.PressRegulator(t.editor->GetLayerCountLabel(), +1, 1); },
+        Change{"LayerRegulator",
+               [](auto& fixture) { fixture.PressRegulator(fixture.editor->GetLayerCountLabel(), +1, 1); },
                false},
         Change{"ClearAll",
-               [](auto& t) {
-                   t.TapItem(t.EditItem("CLEAR ALL"));
-                   t.AnswerDialog("CLEAR ALL");
+               [](auto& fixture) {
+                   fixture.TapItem(fixture.EditItem("CLEAR ALL"));
+                   fixture.AnswerDialog("CLEAR ALL");
                },
                false},
         Change{"ShuffleMove",
-               [](auto& t) {
-                   t.TouchColumn(4, 4);
-                   t.TouchColumn(9, 9);
+               [](auto& fixture) {
+                   fixture.TouchColumn(4, 4);
+                   fixture.TouchColumn(9, 9);
                },
                true},
         Change{"ClearShuffleMode",
-               [](auto& t) { t.TapItem(t.ItemWithText(t.editor->GetShuffleMenu(), "CLEAR SHUFFLE MODE")); },
+               [](auto& fixture) {
+                   fixture.TapItem(
+                       fixture.ItemWithText(fixture.editor->GetShuffleMenu(), "CLEAR SHUFFLE MODE"));
+               },
                true},
         Change{"MadeShuffle",
-               [](auto& t) { t.TapItem(t.ItemWithText(t.editor->GetShuffleMenu(), "SHUFFLE")); }, true},
+               [](auto& fixture) {
+                   fixture.TapItem(fixture.ItemWithText(fixture.editor->GetShuffleMenu(), "SHUFFLE"));
+               },
+               true},
         Change{"Load",
-               [](auto& t) {
-                   t.WriteDataFile("other.lvl", "MaxLayerCount = 2\nSideSize = 4\nL0_0 = { 5, 0, 0, 0, }\n");
-                   t.LoadThroughPanel("other.lvl");
-                   t.AnswerDialog("DISCARD");
+               [](auto& fixture) {
+                   fixture.WriteDataFile("other.lvl",
+                                         "MaxLayerCount = 2\nSideSize = 4\nL0_0 = { 5, 0, 0, 0, }\n");
+                   fixture.LoadThroughPanel("other.lvl");
+                   fixture.AnswerDialog("DISCARD");
                },
                false}),
     [](const ::testing::TestParamInfo<Change>& param) { return std::string(param.param.name); });

@@ -992,7 +992,8 @@ TEST_F(LevelEditorTest, TheOutcomeOfASaveAndARefusedNameShowOnScreen) {
     SaveThroughPanel("lost");
     FileHelper::SetWritablePath("");
     ASSERT_NE(editor->GetPanel()->GetMessage(), nullptr);
-    EXPECT_EQ(editor->GetPanel()->GetMessage()->Text(), "COULD NOT SAVE lost.lvl: No such file or directory");
+    EXPECT_EQ(editor->GetPanel()->GetMessageText(),
+              "COULD NOT SAVE lost.lvl: the folder " + (dir / "no/such/folder") + " does not exist");
     Frames(125);
     EXPECT_EQ(editor->GetPanel()->GetMessage(), nullptr);
 }

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "ZorbelGame/Screens/HintMarks.h"
-#include "dense_board.h"
 #include "level_editor_fixture.h"
 #include "puzzle/Par.h"
 #include "puzzle/StartMaker.h"
@@ -209,25 +208,22 @@ TEST_F(LevelEditorReadoutsTest, GenerateSearchesOnItsWorkerAndMakesTheToolsStart
     EXPECT_TRUE(level->startGrid.IsEqualTo(before));
 }
 
+// Stopped before its answer has come, a generation changes nothing, however far its
+// worker got.
 TEST_F(LevelEditorReadoutsTest, AGenerationCanBeStoppedAndChangesNothing) {
-    dir.Write("data/dense.lvl", [] {
-        LevelInfo dense;
-        dense.maxLayerCount = 10;
-        dense.sideSize = 10;
-        testsupport::DenseBoard(dense.startGrid, dense.targetGrid);
-        return dense.ToText();
-    }());
-    LoadThroughPanel("dense.lvl");
+    LoadLevelText(kThreeMoves);
     TapItem(editor->GetShuffleToggleItem());
     const LevelArray3D before = level->startGrid;
+    const std::size_t steps = editor->GetHistory().UndoCount();
     TapItem(editor->GetGenerateItem());
     TapItem(editor->GetGenerateItem());  // STOP
     EXPECT_EQ(Message(), "NOT GENERATED: stopped");
     AnswerSolver();
     Frames(2);
     EXPECT_TRUE(level->startGrid.IsEqualTo(before));
+    EXPECT_EQ(editor->GetHistory().UndoCount(), steps);
     EXPECT_EQ(editor->GetGenerateItem()->Text(), "GENERATE");
-    EXPECT_NE(SolverLine(), "GENERATING FROM SEED 1");
+    EXPECT_EQ(SolverLine(), "SOLVABLE IN 3 MOVES");
 }
 
 TEST_F(LevelEditorReadoutsTest, AGameLevelLoadsAsACopyThatSavesIntoTheDataFolder) {

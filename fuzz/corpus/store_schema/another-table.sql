@@ -1,0 +1,1 @@
+CREATE TABLE notes (text); INSERT INTO notes VALUES ('hi');

@@ -1,0 +1,1 @@
+CREATE INDEX by_length ON kv (length(value) * 2);

@@ -1,0 +1,1 @@
+CREATE INDEX by_value ON kv (value);

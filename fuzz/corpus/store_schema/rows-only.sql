@@ -1,0 +1,1 @@
+UPDATE kv SET value = 'three' WHERE key = 'points'; INSERT INTO kv VALUES ('other', x'00ff');

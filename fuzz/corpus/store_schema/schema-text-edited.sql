@@ -1,0 +1,1 @@
+PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = 'CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value TEXT) WITHOUT ROWID' WHERE name = 'kv';

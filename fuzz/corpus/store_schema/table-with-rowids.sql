@@ -1,0 +1,1 @@
+DROP TABLE kv; CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value); INSERT INTO kv VALUES ('level', 3);

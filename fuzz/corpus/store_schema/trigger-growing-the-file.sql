@@ -1,0 +1,1 @@
+CREATE TRIGGER grow AFTER INSERT ON kv BEGIN INSERT INTO kv VALUES (new.key || '.pad', zeroblob(20000000)); END;

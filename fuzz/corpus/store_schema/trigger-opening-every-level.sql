@@ -1,0 +1,1 @@
+CREATE TRIGGER opener AFTER UPDATE ON kv BEGIN UPDATE kv SET value = 20 WHERE key = 'level'; END;

@@ -1,0 +1,1 @@
+DROP TABLE kv; CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value TEXT) WITHOUT ROWID; INSERT INTO kv VALUES ('level', 3), ('points', 5);
