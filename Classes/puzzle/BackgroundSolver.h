@@ -1,8 +1,8 @@
 // One solver search at a time on a worker thread, its answer handed to the main thread,
 // so that a frame never waits on a search (the game's par and hints, the level editor's
-// live answer). How an answer reaches the main thread is handed in (MainThread): the
-// game hands the engine's task queue, which runs the answer at the start of a frame; a
-// test hands a list of its own.
+// live answer); other long work (the editor's generated starts) runs the same way. How an answer reaches the
+// main thread is handed in (MainThread): the game hands the engine's task queue, which runs the answer at the
+// start of a frame; a test hands a list of its own.
 //
 // Start() copies the grids and returns at once. A later Start() or Cancel() supersedes
 // the search before it: that search is told to stop and its answer is never delivered.
