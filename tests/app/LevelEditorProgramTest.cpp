@@ -187,6 +187,93 @@ TEST_F(LevelEditorProgramTest,
     EXPECT_TRUE(TraceOf("progress", "level.jsonl").empty());
 }
 
+// The loop of the issue's designer, with the guards and the history: build, shuffle, take
+// three changes back and make one again, test-play and win, BACK asked and cancelled with
+// nothing lost, save, quit with nothing asked; then the level added to a copy of the
+// game's assets as the first of the pack, and played from level selection.
+TEST_F(LevelEditorProgramTest, TheDesignersLoopFromTheEditorIntoTheLevelPack) {
+    const testsupport::ToolRun run = testsupport::RunTool(
+        VARNOTH_PROGRAM,
+        {"--editor", "--headless", "--script", std::string(VARNOTH_SCRIPTS) + "/editor_designer_loop.txt",
+         "--data-dir", dir / "data", "--trace", dir / "trace.jsonl"},
+        dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = Lines("trace.jsonl");
+
+    // Three taken back, one made again, in that order.
+    std::vector<std::string> history;
+    for (const std::string& line : TraceOf("editor_history"))
+        history.push_back(line.substr(line.find("\"action\"")));
+    EXPECT_EQ(history, (std::vector<std::string>{
+                           R"x("action":"undo","change":"a move of the shuffle"})x",
+                           R"x("action":"undo","change":"a move of the shuffle"})x",
+                           R"x("action":"undo","change":"column (2, 5)"})x",
+                           R"x("action":"redo","change":"column (2, 5)"})x",
+                       }));
+    const int play = Find(lines, {"\"type\":\"scene_enter\"", "ZorbelGameplayLayer"});
+    const int win = Find(lines, {"\"type\":\"win\"", "\"level\":-1,\"moves\":2"}, play);
+    const int back = Find(lines, {"\"type\":\"scene_enter\"", "LevelEditorLayer"}, win);
+    ASSERT_GT(play, 0);
+    ASSERT_GT(win, play);
+    ASSERT_GT(back, win);
+
+    // BACK asked; CANCEL kept the editor; the save came after, and then nothing asked.
+    const int asked = Find(lines, {"\"type\":\"dialog\"", "\"event\":\"shown\"", "UNSAVED CHANGES"}, back);
+    const int cancelled =
+        Find(lines, {"\"type\":\"dialog\"", "\"event\":\"answered\"", "\"text\":\"CANCEL\""}, asked);
+    const int save =
+        Find(lines, {"\"type\":\"level_save\"", "\"name\":\"mixed.lvl\",\"ok\":true"}, cancelled);
+    ASSERT_GT(asked, back);
+    ASSERT_GT(cancelled, asked);
+    ASSERT_GT(save, cancelled);
+    EXPECT_EQ(Find(lines, {"\"type\":\"scene_enter\"", "ZorbelSelectLevelLayer"}), -1) << "BACK never left";
+    EXPECT_EQ(Find(lines, {"\"type\":\"dialog\"", "\"event\":\"shown\""}, save), -1)
+        << "the quit after the save asked";
+
+    // Nothing was lost: the file holds the whole level and its shuffle.
+    const LevelArray3D target = GridOf({{4, 4, {4, 1, 3}}, {2, 5, {7}}});
+    const LevelArray3D start = GridOf({{4, 4, {4}}, {0, 9, {3}}, {9, 0, {1}}, {2, 5, {7}}});
+    LevelInfo saved;
+    ASSERT_TRUE(saved.LoadFromPath(dir / "data/mixed.lvl", "mixed.lvl", -1));
+    EXPECT_TRUE(saved.targetGrid.IsEqualTo(target));
+    EXPECT_TRUE(saved.startGrid.IsEqualTo(start));
+
+    // A copy of the game's assets whose pack puts mixed.lvl first: level selection opens
+    // on it, and the same two moves win it.
+    namespace fs = std::filesystem;
+    const fs::path built = fs::path(VARNOTH_BINARY_DIR) / "assets";
+    const fs::path copy = fs::path(dir / "assets");
+    fs::create_directories(copy / "levels");
+    for (const auto& entry : fs::directory_iterator(built))
+        if (entry.path().filename() != "levels")
+            fs::create_directory_symlink(entry.path(), copy / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(built / "levels"))
+        if (entry.path().filename() != "pack.txt")
+            fs::create_symlink(entry.path(), copy / "levels" / entry.path().filename());
+    fs::copy_file(dir / "data/mixed.lvl", copy / "levels/mixed.lvl");
+    dir.Write("assets/levels/pack.txt", "# the designer's level first\nmixed.lvl\n" +
+                                            TempDir::Read((built / "levels/pack.txt").string()));
+    fs::create_directories(dir / "player");
+    const testsupport::ToolRun packed =
+        testsupport::RunTool(VARNOTH_PROGRAM,
+                             {"--headless", "--assets", copy.string(), "--script",
+                              std::string(VARNOTH_SCRIPTS) + "/play_first_packed_level.txt", "--data-dir",
+                              dir / "player", "--trace", dir / "packed.jsonl"},
+                             dir);
+    ASSERT_EQ(packed.status, 0) << packed.err;
+    std::vector<std::string> scenes;
+    for (const std::string& line : TraceOf("scene_enter", "packed.jsonl"))
+        scenes.push_back(line.substr(line.find("\"name\":")));
+    ASSERT_GE(scenes.size(), 3u);
+    EXPECT_EQ(
+        std::vector<std::string>(scenes.begin(), scenes.begin() + 3),
+        (std::vector<std::string>{"\"name\":\"ZorbelMainMenuLayer\"}", "\"name\":\"ZorbelSelectLevelLayer\"}",
+                                  "\"name\":\"ZorbelGameplayLayer\"}"}));
+    const std::vector<std::string> wins = TraceOf("win", "packed.jsonl");
+    ASSERT_EQ(wins.size(), 1u);
+    EXPECT_NE(wins[0].find("\"level\":0,\"moves\":2"), std::string::npos) << wins[0];
+}
+
 TEST_F(LevelEditorProgramTest, ALevelFileThatCannotBePlayedIsRefusedWithOneLine) {
     const std::string noStart =
         dir.Write("data/nostart.lvl", "MaxLayerCount = 2\nSideSize = 4\nL0_0 = { 1, 0, 0, 0, }\n");
