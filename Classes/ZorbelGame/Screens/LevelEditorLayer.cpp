@@ -66,9 +66,9 @@ const float kSwatchMarkerSize = 26.0f;
 // UNDO, REDO and SOLUTION under PLAY and ROTATE, between the shuffle toggle and the
 // regulators: above the board's area on every frame shape.
 const float kHistoryRowY = 0.87f;
-const float kUndoX = 0.41f;
-const float kRedoX = 0.51f;
-const float kSolutionX = 0.65f;
+const float kUndoX = 0.39f;
+const float kRedoX = 0.49f;
+const float kSolutionX = 0.62f;
 // The readouts, in the top left corner the board's diamond leaves free: left-aligned
 // lines from under the shuffle toggle down, small enough to stay clear of the board.
 const float kReadoutLeft = 0.015f;

@@ -190,6 +190,8 @@ private:
     void ShowOverlay();
     // The labels along the top, from the board and the par.
     void UpdateCounter();
+    // A level's file name in the level label, made to fit its place.
+    void ShowFileName(const std::string& name);
     // The par from the table, or its search.
     void FindPar();
     void OnHintFound(const SolveResult& result, const LevelArray3D& askedGrid);

@@ -347,6 +347,10 @@ void SaveLoadLevelUI::BuildMenuLevels() {
             eng::MenuLabel* item = CCLabelHelper::CreateMenuLabel(
                 CCLabelHelper::Showable(entry.name) + (entry.game ? " (game)" : ""), kEntryTag, origin, this,
                 &SaveLoadLevelUI::ButChooseLevelClicked);
+            // A name longer than the window is shown smaller rather than cut at its edges.
+            const float room = InputHelper::GetUnscaledWindowSize().width * kMessageWidthShare;
+            const float width = item->ContentSize().width;
+            if (width > room) item->SetScale(room / width);
             fileMenu_->AddItem(item);
             shownEntries_.emplace_back(item, entry);
         }

@@ -135,6 +135,12 @@ TEST_F(EditorTestPlayTest, GoingBackFromTheTestPlayComesBackToTheEditorAsItWas) 
     Press(Game(), ZorbelGameplayLayer::kBackTag);
     Frames(screenstest::kSceneChangeFrames);
     ExpectTheEditorAsItWas();
+    // The history came back too: the shuffle's move can be taken back.
+    LevelEditorLayer* back = Screen<LevelEditorLayer>();
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(back->GetUndoItem()->Enabled());
+    TapLabel(back->GetUndoItem());
+    EXPECT_TRUE(back->GetLevel()->startGrid.IsEqualTo(back->GetLevel()->targetGrid));
 }
 
 TEST_F(EditorTestPlayTest, TheTestPlayShowsTheLevelsNameNotALevelNumber) {
@@ -152,6 +158,20 @@ TEST_F(EditorTestPlayTest, TheTestPlayShowsTheLevelsNameNotALevelNumber) {
     Start(ZorbelGameplayLayer::GetScene(file));
     ASSERT_NE(Game(), nullptr);
     EXPECT_EQ(Game()->GetLevelLabel()->Text(), "château.lvl");
+
+    // A long name keeps to its place: smaller, then shortened in the middle, and never
+    // over MOVES or off the screen.
+    file->fileName = "château des gemmes oubliées près de la rivière étoilée, au bout du chemin.lvl";
+    Start(ZorbelGameplayLayer::GetScene(file));
+    ASSERT_NE(Game(), nullptr);
+    const eng::TextLabel* name = Game()->GetLevelLabel();
+    const std::string shown = name->Text();
+    EXPECT_EQ(shown.rfind("château", 0), 0u) << shown;
+    EXPECT_NE(shown.find("..."), std::string::npos) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - 4), ".lvl") << shown;
+    const eng::Rect box = name->BoundingBox();
+    EXPECT_GE(box.MinX(), 0.0f);
+    EXPECT_LT(box.MaxX(), Game()->GetMovesLabel()->BoundingBox().MinX());
 }
 
 // The swatch beside each gem shows the colour of the gem it puts down: the built gem

@@ -177,6 +177,16 @@ TEST_F(LevelEditorFilesTest, ALongNamesMessageFitsTheScreen) {
     SaveThroughPanel(name + "/x");
     EXPECT_EQ(Message().rfind("NAME REFUSED: ", 0), 0u) << Message();
     EXPECT_TRUE(MessageFits());
+    // Listed, the name is made smaller to stay on the screen, and still takes its tap.
+    TapItem(MainItem("LOAD"));
+    eng::MenuLabel* entry = ItemWithText(editor->GetPanel()->GetFileMenu(), name + ".lvl");
+    ASSERT_NE(entry, nullptr);
+    const eng::Vec2 low = entry->ToWorld({0.0f, 0.0f});
+    const eng::Vec2 high = entry->ToWorld({entry->ContentSize().width, entry->ContentSize().height});
+    EXPECT_GE(low.x, 0.0f);
+    EXPECT_LE(high.x, editortest::kWindowWidth);
+    TapItem(entry);
+    EXPECT_EQ(Message(), "LOADED " + name + ".lvl");
 }
 
 // --- names as typed and as shown ---

@@ -181,17 +181,34 @@ TEST_F(LevelEditorTest, ControlsStandWhereDesignedAndTheSwatchesShowThePalette) 
 
 // Every button a designer can press in height mode lies inside the window and clear of
 // every other one, so each tap reaches the button it aims at.
-TEST_F(LevelEditorTest, NoTwoVisibleButtonsOverlap) {
+// Every visible button lies in the window, clear of every other button and of every
+// caption and value label of the screen.
+void ExpectNothingOverlaps(const LevelEditorLayer* editor) {
+    const eng::Size window = InputHelper::GetUnscaledWindowSize();
     std::vector<eng::MenuItem*> items = VisibleItems(editor);
+    std::vector<const eng::TextLabel*> captions;
+    for (const eng::Node* node : {static_cast<const eng::Node*>(editor),
+                                  static_cast<const eng::Node*>(editor->GetShuffleMovesLabel()->Parent())})
+        for (const eng::Node* child : node->Children())
+            if (auto* label = dynamic_cast<const eng::TextLabel*>(child);
+                label && label->VisibleInTree() && !label->Text().empty())
+                captions.push_back(label);
     for (std::size_t i = 0; i < items.size(); ++i) {
         const eng::Rect a = WorldBox(items[i]);
         EXPECT_GE(a.MinX(), 0.0f) << Name(items[i]);
-        EXPECT_LE(a.MaxX(), editortest::kWindowWidth) << Name(items[i]);
+        EXPECT_LE(a.MaxX(), window.width) << Name(items[i]);
         EXPECT_GE(a.MinY(), 0.0f) << Name(items[i]);
-        EXPECT_LE(a.MaxY(), editortest::kWindowHeight) << Name(items[i]);
+        EXPECT_LE(a.MaxY(), window.height) << Name(items[i]);
         for (std::size_t j = i + 1; j < items.size(); ++j)
             EXPECT_FALSE(Overlap(a, WorldBox(items[j]))) << Name(items[i]) << " overlaps " << Name(items[j]);
+        for (const eng::TextLabel* caption : captions)
+            EXPECT_FALSE(Overlap(a, WorldBox(caption)))
+                << Name(items[i]) << " overlaps \"" << caption->Text() << "\"";
     }
+}
+
+TEST_F(LevelEditorTest, NoTwoVisibleButtonsOverlap) {
+    ExpectNothingOverlaps(editor);
 }
 
 // --- height and colour mode ---
@@ -1186,6 +1203,36 @@ TEST_P(LevelEditorLayoutTest, EveryCellOfTheBoardStaysInTheWindowAndTakesATouch)
         ASSERT_EQ(board->GetBoxByTouchPointThroughProjection(point), tile);
         Tap(point);
         EXPECT_EQ(editor->GetLevel()->targetGrid.Get(0, cell.x, cell.y), 1) << cell.x << "," << cell.y;
+    }
+}
+
+// In every state a designer meets, on both frames: a level with a solution (SOLUTION
+// shows), shuffle mode with its tools, the solution stepped in the bottom line.
+TEST_P(LevelEditorLayoutTest, NoButtonOverlapsAnotherOrACaptionInAnyMode) {
+    ASSERT_NE(editor, nullptr);
+    dir.Write("data/three.lvl",
+              "MaxLayerCount = 2\nSideSize = 4\nL0_0 = { 1, 2, 0, 0, }\nL1_0 = { 3, 0, 0, 0, }\n"
+              "S0_0 = { 2, 0, 0, 0, }\nS0_1 = { 1, 3, 0, 0, }\n");
+    SaveLoadLevelUI::Entry entry{"three.lvl", false};
+    editor->GetPanel()->Load(entry);
+    editor->WaitForSolver();
+    Frames(1);
+    ASSERT_TRUE(editor->GetSolutionItem()->Visible());
+    {
+        SCOPED_TRACE("height mode");
+        ExpectNothingOverlaps(editor);
+    }
+    editor->ButShuffleModeOnClick(nullptr);
+    ASSERT_EQ(editor->GetMode(), LevelEditorLayer::kShuffleMode);
+    {
+        SCOPED_TRACE("shuffle mode");
+        ExpectNothingOverlaps(editor);
+    }
+    editor->ButSolutionClick(nullptr);
+    ASSERT_EQ(editor->GetStep(), 0);
+    {
+        SCOPED_TRACE("stepping");
+        ExpectNothingOverlaps(editor);
     }
 }
 
