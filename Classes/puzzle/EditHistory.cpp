@@ -19,9 +19,9 @@ bool SameWork(const LevelDraft& a, const LevelDraft& b) {
     return !aStart || a.start.IsEqualTo(b.start);
 }
 
-void EditHistory::Record(const LevelDraft& before, const std::string& what, View view) {
+void EditHistory::Record(LevelDraft before, const std::string& what, View view) {
     Step step;
-    step.level = before;
+    step.level = std::move(before);
     step.what = what;
     step.view = view;
     undo_.push_back(std::move(step));
@@ -29,9 +29,9 @@ void EditHistory::Record(const LevelDraft& before, const std::string& what, View
     redo_.clear();
 }
 
-void EditHistory::Record(const LevelDraft& before, const LevelIdentity& identityBefore,
-                         const std::string& what, View view) {
-    Record(before, what, view);
+void EditHistory::Record(LevelDraft before, const LevelIdentity& identityBefore, const std::string& what,
+                         View view) {
+    Record(std::move(before), what, view);
     undo_.back().hasIdentity = true;
     undo_.back().identity = identityBefore;
 }

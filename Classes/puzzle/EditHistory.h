@@ -62,9 +62,8 @@ public:
     // Keeps `before`, the level as it was before a change, as the change `what` made in
     // `view`; drops the changes that could be redone. A change that also made the level
     // another file keeps the identity it had before.
-    void Record(const LevelDraft& before, const std::string& what, View view);
-    void Record(const LevelDraft& before, const LevelIdentity& identityBefore, const std::string& what,
-                View view);
+    void Record(LevelDraft before, const std::string& what, View view);
+    void Record(LevelDraft before, const LevelIdentity& identityBefore, const std::string& what, View view);
     // Takes the last change back: `level` (the level now) becomes the level before that
     // change, and `identity` the identity before it when the change made it another file;
     // the change can then be redone. False, with both untouched, when there is no change to

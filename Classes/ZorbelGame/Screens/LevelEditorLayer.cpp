@@ -687,10 +687,10 @@ void LevelEditorLayer::TouchLevelEditor(const eng::Vec2& point) {
     if (!ControlsAct()) return;
     if (mode_ == kShuffleMode) {
         // A move is a change of the start: kept as one step.
-        const LevelDraft before = Draft();
+        LevelDraft before = Draft();
         board_->OnTouchBegin(point);
         if (!level_->startGrid.IsEqualTo(before.start)) {
-            history_.Record(before, "a move of the shuffle", EditHistory::View::Start);
+            history_.Record(std::move(before), "a move of the shuffle", EditHistory::View::Start);
             RefreshHistoryItems();
         }
         return;
@@ -716,7 +716,7 @@ void LevelEditorLayer::TouchLevelEditor(const eng::Vec2& point) {
     }
     const IntPoint cell = box->GetGridPosition();
     const bool onFloor = box->GetZLayer() == kFloorLayer;
-    const LevelDraft before = Draft();
+    LevelDraft before = Draft();
     LevelArray3D& target = level->targetGrid;
     if (mode_ == kHeightMode) {
         const int colour = onFloor ? selectedColor_ : box->GetColorIndex();
@@ -731,7 +731,7 @@ void LevelEditorLayer::TouchLevelEditor(const eng::Vec2& point) {
         target.Set(onFloor ? 0 : box->GetZLayer(), cell.x, cell.y, selectedColor_);
     }
     if (!level->targetGrid.IsEqualTo(before.target)) {
-        history_.Record(before, StringHelper::format("column (%d, %d)", cell.x, cell.y),
+        history_.Record(std::move(before), StringHelper::format("column (%d, %d)", cell.x, cell.y),
                         EditHistory::View::Target);
         RefreshHistoryItems();
     }
