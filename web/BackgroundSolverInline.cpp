@@ -25,18 +25,6 @@ void BackgroundSolver::WorkEnds() const {
     if (mainThread_.workEnds) mainThread_.workEnds();
 }
 
-void BackgroundSolver::Start(const LevelArray3D& start, const LevelArray3D& target, int maxLayerCount,
-                             int side, SolveOptions options, Done done) {
-    StartJob([start, target, maxLayerCount, side, options,
-              done = std::move(done)](const std::atomic<bool>& cancelled) mutable -> std::function<void()> {
-        options.cancel = &cancelled;
-        SolveResult result = SolveLevel(start, target, maxLayerCount, side, options);
-        return [done, result = std::move(result)] {
-            if (done) done(result);
-        };
-    });
-}
-
 void BackgroundSolver::StartJob(Job job) {
     const uint64_t generation = shared_->latest.fetch_add(1) + 1;
     WorkBegins();

@@ -23,6 +23,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "ZorbelGame/LuaLoader/LevelArray3D.h"
 #include "puzzle/Solver.h"
@@ -50,7 +51,17 @@ public:
     // (its cancel flag is the solver's own and is replaced); `done` runs on the main
     // thread with the answer.
     void Start(const LevelArray3D& start, const LevelArray3D& target, int maxLayerCount, int side,
-               SolveOptions options, Done done);
+               SolveOptions options, Done done) {
+        // A search is a job like any other; both builds' workers run jobs.
+        StartJob([start, target, maxLayerCount, side, options, done = std::move(done)](
+                     const std::atomic<bool>& cancelled) mutable -> std::function<void()> {
+            options.cancel = &cancelled;
+            SolveResult result = SolveLevel(start, target, maxLayerCount, side, options);
+            return [done, result = std::move(result)] {
+                if (done) done(result);
+            };
+        });
+    }
     // Any other long work on the same terms (the level editor's generated starts): `job`
     // runs on the worker with the flag that says it is superseded, and the task it returns
     // runs on the main thread, only for the newest request and only while this solver

@@ -68,15 +68,6 @@ LevelArray3D RandomStart(const LevelArray3D& target, int maxLayerCount, int side
     return start;
 }
 
-int CountGems(const LevelArray3D& grid) {
-    int gems = 0;
-    for (const auto& layer : grid.layers)
-        for (const auto& row : layer)
-            for (int value : row)
-                if (value != 0) ++gems;
-    return gems;
-}
-
 bool Cancelled(const GenerateOptions& o) {
     return o.cancel && o.cancel->load();
 }
@@ -86,7 +77,7 @@ bool Cancelled(const GenerateOptions& o) {
 GenerateResult GenerateStart(const LevelArray3D& target, int maxLayerCount, int side,
                              const GenerateOptions& o) {
     GenerateResult result;
-    const int gems = CountGems(target);
+    const int gems = target.GemCount();
     int targetColumns = 0;
     for (int x = 0; x < side; ++x)
         for (int y = 0; y < side; ++y) targetColumns += target.Get(0, x, y) != 0 ? 1 : 0;

@@ -68,16 +68,40 @@ protected:
         return -1;
     }
 
+    // data/mixed.lvl holds the column of yellow, pink and blue at (4, 4) and the white gem
+    // at (2, 5), shuffled by the blue gem to (0, 9) and the pink one to (9, 0).
+    void ExpectTheMixedLevelSaved() const {
+        const LevelArray3D target = GridOf({{4, 4, {4, 1, 3}}, {2, 5, {7}}});
+        const LevelArray3D start = GridOf({{4, 4, {4}}, {0, 9, {3}}, {9, 0, {1}}, {2, 5, {7}}});
+        LevelInfo saved;
+        ASSERT_TRUE(saved.LoadFromPath(dir / "data/mixed.lvl", "mixed.lvl", -1));
+        EXPECT_TRUE(saved.targetGrid.IsEqualTo(target));
+        EXPECT_TRUE(saved.startGrid.IsEqualTo(start));
+    }
+    // The screens a trace file says were entered, in order, by name.
+    std::vector<std::string> ScenesEntered(const std::string& file) const {
+        std::vector<std::string> scenes;
+        for (const std::string& line : TraceOf("scene_enter", file)) {
+            const std::size_t at = line.find("\"name\":\"") + 8;
+            scenes.push_back(line.substr(at, line.find('"', at) - at));
+        }
+        return scenes;
+    }
+    // `varnoth --editor --headless` playing a script of tests/app/scripts, with its
+    // trace in trace.jsonl and the data folder data/.
+    testsupport::ToolRun RunEditorScript(const std::string& script) const {
+        return testsupport::RunTool(
+            VARNOTH_PROGRAM,
+            {"--editor", "--headless", "--script", std::string(VARNOTH_SCRIPTS) + "/" + script, "--data-dir",
+             dir / "data", "--trace", dir / "trace.jsonl"},
+            dir);
+    }
+
     TempDir dir;
 };
 
 TEST_F(LevelEditorProgramTest, BuildsShufflesAndSavesALevelAndRefusesANameOutsideTheFolder) {
-    const testsupport::ToolRun run =
-        testsupport::RunTool(VARNOTH_PROGRAM,
-                             {"--editor", "--headless", "--script",
-                              std::string(VARNOTH_SCRIPTS) + "/editor_build_shuffle_save.txt", "--data-dir",
-                              dir / "data", "--trace", dir / "trace.jsonl"},
-                             dir);
+    const testsupport::ToolRun run = RunEditorScript("editor_build_shuffle_save.txt");
     ASSERT_EQ(run.status, 0) << run.err;
 
     // The target as built, and the start after two moves: the top yellow gem of (4, 4)
@@ -123,11 +147,7 @@ TEST_F(LevelEditorProgramTest, BuildsShufflesAndSavesALevelAndRefusesANameOutsid
 
 TEST_F(LevelEditorProgramTest,
        TheDesignersLoopFromAMixedColumnToATestPlayWonSavedAndPlayedFromTheCommandLine) {
-    const testsupport::ToolRun run = testsupport::RunTool(
-        VARNOTH_PROGRAM,
-        {"--editor", "--headless", "--script", std::string(VARNOTH_SCRIPTS) + "/editor_mixed_play_save.txt",
-         "--data-dir", dir / "data", "--trace", dir / "trace.jsonl"},
-        dir);
+    const testsupport::ToolRun run = RunEditorScript("editor_mixed_play_save.txt");
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> lines = Lines("trace.jsonl");
 
@@ -155,12 +175,7 @@ TEST_F(LevelEditorProgramTest,
     EXPECT_GT(save, back);
 
     // The file holds the mixed column and the shuffle as they were built.
-    const LevelArray3D target = GridOf({{4, 4, {4, 1, 3}}, {2, 5, {7}}});
-    const LevelArray3D start = GridOf({{4, 4, {4}}, {0, 9, {3}}, {9, 0, {1}}, {2, 5, {7}}});
-    LevelInfo saved;
-    ASSERT_TRUE(saved.LoadFromPath(dir / "data/mixed.lvl", "mixed.lvl", -1));
-    EXPECT_TRUE(saved.targetGrid.IsEqualTo(target));
-    EXPECT_TRUE(saved.startGrid.IsEqualTo(start));
+    ExpectTheMixedLevelSaved();
     const testsupport::ToolRun check =
         testsupport::RunTool(VARNOTH_LEVELS_TOOL, {"check", dir / "data/mixed.lvl"}, dir);
     EXPECT_EQ(check.status, 0) << check.out << check.err;
@@ -177,26 +192,19 @@ TEST_F(LevelEditorProgramTest,
                               dir / "data", "--trace", dir / "level.jsonl"},
                              dir);
     ASSERT_EQ(level.status, 0) << level.err;
-    std::vector<std::string> scenes;
-    for (const std::string& line : TraceOf("scene_enter", "level.jsonl"))
-        scenes.push_back(line.substr(line.find("\"name\":")));
-    EXPECT_EQ(scenes, (std::vector<std::string>{"\"name\":\"ZorbelGameplayLayer\"}",
-                                                "\"name\":\"ZorbelSelectLevelLayer\"}"}));
+    EXPECT_EQ(ScenesEntered("level.jsonl"),
+              (std::vector<std::string>{"ZorbelGameplayLayer", "ZorbelSelectLevelLayer"}));
     EXPECT_EQ(TraceOf("move", "level.jsonl").size(), 2u);
     EXPECT_EQ(TraceOf("win", "level.jsonl").size(), 1u);
     EXPECT_TRUE(TraceOf("progress", "level.jsonl").empty());
 }
 
-// The loop of the issue's designer, with the guards and the history: build, shuffle, take
+// A designer's whole loop, with the guards and the history: build, shuffle, take
 // three changes back and make one again, test-play and win, BACK asked and cancelled with
 // nothing lost, save, quit with nothing asked; then the level added to a copy of the
 // game's assets as the first of the pack, and played from level selection.
 TEST_F(LevelEditorProgramTest, TheDesignersLoopFromTheEditorIntoTheLevelPack) {
-    const testsupport::ToolRun run = testsupport::RunTool(
-        VARNOTH_PROGRAM,
-        {"--editor", "--headless", "--script", std::string(VARNOTH_SCRIPTS) + "/editor_designer_loop.txt",
-         "--data-dir", dir / "data", "--trace", dir / "trace.jsonl"},
-        dir);
+    const testsupport::ToolRun run = RunEditorScript("editor_designer_loop.txt");
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> lines = Lines("trace.jsonl");
 
@@ -231,12 +239,7 @@ TEST_F(LevelEditorProgramTest, TheDesignersLoopFromTheEditorIntoTheLevelPack) {
         << "the quit after the save asked";
 
     // Nothing was lost: the file holds the whole level and its shuffle.
-    const LevelArray3D target = GridOf({{4, 4, {4, 1, 3}}, {2, 5, {7}}});
-    const LevelArray3D start = GridOf({{4, 4, {4}}, {0, 9, {3}}, {9, 0, {1}}, {2, 5, {7}}});
-    LevelInfo saved;
-    ASSERT_TRUE(saved.LoadFromPath(dir / "data/mixed.lvl", "mixed.lvl", -1));
-    EXPECT_TRUE(saved.targetGrid.IsEqualTo(target));
-    EXPECT_TRUE(saved.startGrid.IsEqualTo(start));
+    ExpectTheMixedLevelSaved();
 
     // A copy of the game's assets whose pack puts mixed.lvl first: level selection opens
     // on it, and the same two moves win it.
@@ -261,14 +264,11 @@ TEST_F(LevelEditorProgramTest, TheDesignersLoopFromTheEditorIntoTheLevelPack) {
                               dir / "player", "--trace", dir / "packed.jsonl"},
                              dir);
     ASSERT_EQ(packed.status, 0) << packed.err;
-    std::vector<std::string> scenes;
-    for (const std::string& line : TraceOf("scene_enter", "packed.jsonl"))
-        scenes.push_back(line.substr(line.find("\"name\":")));
+    const std::vector<std::string> scenes = ScenesEntered("packed.jsonl");
     ASSERT_GE(scenes.size(), 3u);
     EXPECT_EQ(
         std::vector<std::string>(scenes.begin(), scenes.begin() + 3),
-        (std::vector<std::string>{"\"name\":\"ZorbelMainMenuLayer\"}", "\"name\":\"ZorbelSelectLevelLayer\"}",
-                                  "\"name\":\"ZorbelGameplayLayer\"}"}));
+        (std::vector<std::string>{"ZorbelMainMenuLayer", "ZorbelSelectLevelLayer", "ZorbelGameplayLayer"}));
     const std::vector<std::string> wins = TraceOf("win", "packed.jsonl");
     ASSERT_EQ(wins.size(), 1u);
     EXPECT_NE(wins[0].find("\"level\":0,\"moves\":2"), std::string::npos) << wins[0];

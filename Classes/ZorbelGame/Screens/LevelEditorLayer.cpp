@@ -161,14 +161,6 @@ bool StartHoldsWork(const LevelInfo& level) {
            !level.startGrid.IsEqualTo(level.targetGrid);
 }
 
-int CountGems(const LevelArray3D& grid) {
-    int gems = 0;
-    for (const auto& layer : grid.layers)
-        for (const auto& row : layer)
-            for (int value : row) gems += value != 0 ? 1 : 0;
-    return gems;
-}
-
 // The gems of `grid` outside `layers` layers of `side` by `side` cells.
 int GemsOutside(const LevelArray3D& grid, int layers, int side) {
     int gems = 0;
@@ -911,7 +903,7 @@ void LevelEditorLayer::ButClearFieldClick(eng::MenuItem*) {
         ResetWithSameRotation(false);
         UpdateSolverLine();
     };
-    const int target = CountGems(level_->targetGrid), start = CountGems(level_->startGrid);
+    const int target = level_->targetGrid.GemCount(), start = level_->startGrid.GemCount();
     if (target + start == 0) {
         apply();  // nothing to lose: the board is only turned back
         return;
@@ -1197,30 +1189,25 @@ void LevelEditorLayer::Install(const LevelDraft& draft) {
     UpdateSolverLine();
 }
 
-void LevelEditorLayer::Undo() {
+void LevelEditorLayer::TakeStep(bool redo) {
     if (!ControlsAct() || mode_ == kAlertMode || !level_) return;
     LevelDraft draft = Draft();
     LevelIdentity identity = Identity();
     EditHistory::Step step;
-    if (!history_.Undo(draft, identity, &step)) return;
+    if (!(redo ? history_.Redo(draft, identity, &step) : history_.Undo(draft, identity, &step))) return;
     ShowView(step.view);
     if (step.hasIdentity) SetIdentity(identity);
     Install(draft);
     RefreshHistoryItems();
-    eng::Trace::Emit("editor_history", {{"action", "undo"}, {"change", step.what}});
+    eng::Trace::Emit("editor_history", {{"action", redo ? "redo" : "undo"}, {"change", step.what}});
+}
+
+void LevelEditorLayer::Undo() {
+    TakeStep(false);
 }
 
 void LevelEditorLayer::Redo() {
-    if (!ControlsAct() || mode_ == kAlertMode || !level_) return;
-    LevelDraft draft = Draft();
-    LevelIdentity identity = Identity();
-    EditHistory::Step step;
-    if (!history_.Redo(draft, identity, &step)) return;
-    ShowView(step.view);
-    if (step.hasIdentity) SetIdentity(identity);
-    Install(draft);
-    RefreshHistoryItems();
-    eng::Trace::Emit("editor_history", {{"action", "redo"}, {"change", step.what}});
+    TakeStep(true);
 }
 
 void LevelEditorLayer::ButUndoClick(eng::MenuItem*) {

@@ -293,6 +293,8 @@ private:
     void Install(const LevelDraft& draft);
     // Shows the grid a change of history was made on.
     void ShowView(EditHistory::View view);
+    // Takes the last change back, or makes the last one taken back again.
+    void TakeStep(bool redo);
     void Undo();
     void Redo();
     void RefreshHistoryItems();
