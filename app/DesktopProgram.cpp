@@ -16,6 +16,7 @@
 #include "ZorbelGame/LuaLoader/LevelInfo.h"
 #include "ZorbelGame/LuaLoader/LevelPack.h"
 #include "ZorbelGame/Screens/LevelEditorLayer.h"
+#include "ZorbelGame/Screens/LevelGuide.h"
 #include "ZorbelGame/Screens/SceneManager.h"
 #include "ZorbelGame/Screens/VarnothApp.h"
 #include "ZorbelGame/Screens/ZorbelGameplayLayer.h"
@@ -198,6 +199,7 @@ int RunDesktopProgram(const std::vector<std::string>& args, const char* argv0, e
     eng::Store::Inst().Open(files.WritablePath() + "store.db");
 
     BoardMotion::SetAllowed(!options.noMotion);
+    LevelGuide::SetAllowed(!options.noGuide);
     eng::Runtime& runtime = eng::Runtime::Inst();
     VarnothApp app;
     eng::HeadlessBackend headless;

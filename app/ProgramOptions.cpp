@@ -64,8 +64,8 @@ std::string MissingAssets(const std::filesystem::path& folder) {
 const char* ProgramUsage() {
     return "usage: varnoth [--editor | --level FILE | FILE.lvl] [--size WxH]\n"
            "               [--data-dir DIR] [--assets DIR] [--headless] [--no-motion]\n"
-           "               [--script FILE] [--trace FILE] [--frames N] [--verbose]\n"
-           "               [--help] [--version]\n";
+           "               [--no-guide] [--script FILE] [--trace FILE] [--frames N]\n"
+           "               [--verbose] [--help] [--version]\n";
 }
 
 const char* ProgramTryHelp() {
@@ -91,6 +91,8 @@ std::string ProgramHelp() {
         "  --headless       no window and no sound; frames advance by 1/60 s as fast as\n"
         "                   they run\n"
         "  --no-motion      the boards jump to each new state instead of moving there\n"
+        "  --no-guide       the first level opens without its guide (for scripts that\n"
+        "                   look at it)\n"
         "  --script FILE    input to replay, one command a line: frames N, tap X Y,\n"
         "                   down/move/up X Y, text STRING, key NAME, screenshot FILE,\n"
         "                   wait, quit\n"
@@ -138,9 +140,13 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o
         struct Flag {
             const char* name;
             bool* value;
-        } flags[] = {{"--editor", &options.editor},      {"--headless", &options.headless},
-                     {"--no-motion", &options.noMotion}, {"--verbose", &options.verbose},
-                     {"--help", &options.help},          {"-h", &options.help},
+        } flags[] = {{"--editor", &options.editor},
+                     {"--headless", &options.headless},
+                     {"--no-motion", &options.noMotion},
+                     {"--no-guide", &options.noGuide},
+                     {"--verbose", &options.verbose},
+                     {"--help", &options.help},
+                     {"-h", &options.help},
                      {"--version", &options.version}};
         bool isFlag = false;
         for (const Flag& flag : flags) {

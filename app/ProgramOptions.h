@@ -1,7 +1,7 @@
 // The desktop program's command line and where it finds its assets:
 //
 //   varnoth [--editor | --level FILE | FILE.lvl] [--size WxH] [--data-dir DIR]
-//           [--assets DIR] [--headless] [--no-motion] [--script FILE]
+//           [--assets DIR] [--headless] [--no-motion] [--no-guide] [--script FILE]
 //           [--trace FILE] [--frames N] [--verbose] [--help] [--version]
 //
 // An option takes its value as "--opt value" or "--opt=value"; "--" ends the options,
@@ -19,6 +19,7 @@ struct ProgramOptions {
     std::string levelFile;  // --level, or the file alone: play this level file first
     bool headless = false;
     bool noMotion = false;  // boards jump to each new state instead of moving there
+    bool noGuide = false;   // the first level opens without its guide
     int width = 1136;       // the device frame in pixels
     int height = 640;
     std::string dataDir;  // empty: $XDG_DATA_HOME/varnoth/

@@ -164,11 +164,13 @@ void ServicesStandIn::Post(sk::Provider provider, const std::string& url, const 
         auto still = alive.lock();
         if (!still || !*still) return;
         eng::Trace::Emit("services", {{"event", opened ? "post_finished" : "post_failed"},
-                                      {"provider", sk::ProviderName(provider)}});
+                                      {"provider", sk::ProviderName(provider)},
+                                      {"page_opened", opened}});
         Deliver([=](ServicesStandIn& self) {
             self.Notify(self.profileHandlers_, [&](sk::ProfileEventHandler& h) {
+                // An opened page is not a post: the player posts it there, or not.
                 if (opened) {
-                    h.onSocialActionFinished(provider, action, payload);
+                    h.onSocialActionHandedToPage(provider, action, payload);
                 } else {
                     h.onSocialActionFailed(provider, action, error, payload);
                 }

@@ -4,8 +4,9 @@
 //     engine's store;
 //   - cloud service: only records that it was started, and whether with keys;
 //   - profile: the desktop user counts as logged in to both networks; a post opens the
-//     network's web share page for the message and link, and counts as finished when
-//     the page was opened and as failed when it could not be; the rating page is the
+//     network's web share page for the message and link, where the user posts it: it is
+//     reported as handed to that page when the page was opened (never as posted: this
+//     package cannot know) and as failed when it could not be; the rating page is the
 //     game's store page;
 //   - level statistics: play records with timers, best and latest scores, fastest,
 //     slowest and last play times, kept in the engine's key-value store (one durable

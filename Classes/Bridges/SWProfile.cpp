@@ -160,6 +160,17 @@ void SWProfile::onSocialActionFinished(Provider provider, SocialActionType actio
     }
 }
 
+void SWProfile::onSocialActionHandedToPage(Provider provider, SocialActionType action,
+                                           const std::string& payload) {
+    ServiceLog("%s Social action %s on %s has been handed to its web page (%s)", kPrefix,
+               SocialActionName(action), ProviderName(provider), payload.c_str());
+    // Nothing is posted yet: the page is where the player posts it, or not.
+    if (provider == Provider::Twitter && action == SocialActionType::UpdateStory && showTwitterResult_) {
+        eng::Runtime::Inst().GetDialogs().ShowMessage(
+            "The Twitter page has opened in your browser: post the message from there.", "Share on Twitter");
+    }
+}
+
 void SWProfile::onSocialActionFailed(Provider provider, SocialActionType action, const std::string& error,
                                      const std::string& payload) {
     ServiceLog("%s Social action %s on %s has FAILED: %s (%s)", kPrefix, SocialActionName(action),

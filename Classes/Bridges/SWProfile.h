@@ -59,6 +59,8 @@ public:
     void onUserProfileUpdated(const UserProfile& profile) override;
     void onSocialActionStarted(Provider provider, SocialActionType action,
                                const std::string& payload) override;
+    void onSocialActionHandedToPage(Provider provider, SocialActionType action,
+                                    const std::string& payload) override;
     void onSocialActionFinished(Provider provider, SocialActionType action,
                                 const std::string& payload) override;
     void onSocialActionFailed(Provider provider, SocialActionType action, const std::string& error,

@@ -69,6 +69,11 @@ public:
                                         const std::string& payload) {}
     virtual void onSocialActionFailed(Provider provider, SocialActionType action, const std::string& error,
                                       const std::string& payload) {}
+    // The action was handed to the network's own page in a browser, where the user
+    // finishes it or not: nothing has been posted yet, and the package will not learn
+    // whether it is (a package without the network's own login, such as the desktop's).
+    virtual void onSocialActionHandedToPage(Provider provider, SocialActionType action,
+                                            const std::string& payload) {}
 };
 
 // --- the level-statistics model ---

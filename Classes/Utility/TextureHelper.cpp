@@ -36,8 +36,26 @@ std::string TextureHelper::GetBoxImagePath(int colorIndex, float size, bool isGr
         return "";
     }
     std::string path = GemFolder(size);
-    if (isGray) path += "gray/";
+    if (isGray) {
+        path += "gray/";
+    } else if (highContrast_) {
+        path += "contrast/";
+    }
     return path + kGemImageNames[colorIndex];
+}
+
+eng::Color3 TextureHelper::GetGemColour(int colorIndex) const {
+    // As the asset generator draws them.
+    static constexpr eng::Color3 kUsual[] = {
+        {255, 255, 255}, {236, 79, 147}, {45, 180, 92},  {52, 102, 220},
+        {244, 197, 52},  {240, 127, 38}, {39, 184, 227}, {220, 227, 238},
+    };
+    static constexpr eng::Color3 kContrast[] = {
+        {255, 255, 255}, {204, 121, 167}, {0, 158, 115},   {10, 95, 180},
+        {245, 232, 74},  {213, 94, 0},    {125, 205, 245}, {250, 250, 250},
+    };
+    if (colorIndex < 1 || colorIndex > kLastColour) return kUsual[0];
+    return highContrast_ ? kContrast[colorIndex] : kUsual[colorIndex];
 }
 
 std::string TextureHelper::GetBoardImagePath(int sideSize, float size) const {

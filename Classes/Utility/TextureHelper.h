@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "eng/geometry.h"
+
 class TextureHelper {
 public:
     static TextureHelper* Inst();
@@ -16,7 +18,13 @@ public:
     // 26 to 50, 51 to 88, above), "gray/" when isGray, then the colour's image name,
     // e.g. "textures/gem50/gray/pink.png". A colour outside 1 to 7 has no image: the
     // assertion fires and the path is empty.
+    // With the high-contrast set on, "contrast/" stands where "gray/" would (a gray gem
+    // stays gray: a locked preview has no colour to tell).
     std::string GetBoxImagePath(int colorIndex, float size, bool isGray) const;
+    void SetHighContrast(bool on) { highContrast_ = on; }
+    bool HighContrast() const { return highContrast_; }
+    // The colour a gem's picture shows in the set in use (white for no gem colour).
+    eng::Color3 GetGemColour(int colorIndex) const;
 
     // "textures/field/<S>x<S>" for a side S of 4 to 10, "_200" when the board is drawn
     // at most 200 high, then ".png". Any other side has no image: empty.
@@ -25,4 +33,5 @@ public:
 private:
     friend class ProcessHome;  // makes the one instance
     TextureHelper() = default;
+    bool highContrast_ = false;
 };

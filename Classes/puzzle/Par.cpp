@@ -180,3 +180,17 @@ int StarsForWin(int moves, int par, bool hintUsed) {
     }
     return hintUsed ? std::min(stars, 1) : stars;
 }
+
+std::optional<int> MostMovesForStars(int stars, int par) {
+    if (par < 0 || stars < 1 || stars > kMaxStars) return std::nullopt;
+    // Stars never grow with more moves, so the answer is the last count before they
+    // drop below `stars`, looked for up to far past any rule's room.
+    const int farthest = par * 4 + 64;
+    if (StarsForWin(farthest, par, false) >= stars) return std::nullopt;  // any win
+    std::optional<int> most;
+    for (int moves = 0; moves <= farthest; ++moves) {
+        if (StarsForWin(moves, par, false) < stars) break;
+        most = moves;
+    }
+    return most;
+}

@@ -64,3 +64,8 @@ private:
 // after a hint earns at most 1.
 int StarsForWin(int moves, int par, bool hintUsed);
 inline constexpr int kMaxStars = 3;
+// What a win needs for `stars` on a level of par `par`, read from StarsForWin itself:
+// the most moves that still earn that many stars without a hint, or none when any
+// number of moves does (one star: any win) or no number does. For the level-complete
+// panel, which says what each star needs.
+std::optional<int> MostMovesForStars(int stars, int par);

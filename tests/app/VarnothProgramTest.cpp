@@ -27,14 +27,15 @@ using testsupport::ToolRun;
 TEST(ProgramOptions, ReadsEveryOption) {
     ProgramOptions options;
     std::string error;
-    ASSERT_TRUE(
-        ParseProgramOptions({"--editor", "--size", "800x480", "--data-dir", "d", "--assets", "a",
-                             "--headless", "--no-motion", "--script", "s", "--trace", "t", "--frames", "25"},
-                            options, error))
+    ASSERT_TRUE(ParseProgramOptions(
+        {"--editor", "--size", "800x480", "--data-dir", "d", "--assets", "a", "--headless", "--no-motion",
+         "--no-guide", "--script", "s", "--trace", "t", "--frames", "25"},
+        options, error))
         << error;
     EXPECT_TRUE(options.editor);
     EXPECT_TRUE(options.headless);
     EXPECT_TRUE(options.noMotion);
+    EXPECT_TRUE(options.noGuide);
     EXPECT_EQ(options.width, 800);
     EXPECT_EQ(options.height, 480);
     EXPECT_EQ(options.dataDir, "d");
@@ -84,6 +85,7 @@ TEST(ProgramOptions, ReadsEveryOption) {
     EXPECT_EQ(defaults.height, 640);
     EXPECT_FALSE(defaults.headless);
     EXPECT_FALSE(defaults.noMotion);
+    EXPECT_FALSE(defaults.noGuide);
     EXPECT_EQ(defaults.frames, -1);
 }
 
@@ -463,8 +465,8 @@ TEST_F(VarnothProgramTest, HelpAndVersionPrintOnStandardOutputAndExitWithZero) {
         // Every option of the usage line is explained, and so are the window's keys.
         {{"--help"},
          {"usage: varnoth ", "--editor", "--size WxH", "--data-dir DIR", "--assets DIR", "--headless",
-          "--no-motion", "--script FILE", "--trace FILE", "--frames N", "--verbose", "--version", "FILE.lvl",
-          "--opt=VALUE", "F3", "F11", "Exit status"}},
+          "--no-motion", "--no-guide", "--script FILE", "--trace FILE", "--frames N", "--verbose",
+          "--version", "FILE.lvl", "--opt=VALUE", "F3", "F11", "Exit status"}},
         {{"-h"}, {"usage: varnoth "}},
         // Before anything else: no asset folder or window is needed to answer.
         {{"--assets", dir / "no-assets", "--help"}, {"usage: varnoth "}},
@@ -786,6 +788,53 @@ TEST_F(VarnothProgramTest, ASlipTakenBackAndAWinAtParEarnThreeStarsThatTheNextRu
             << "level 1, star at " << dx << ": " << int(shot.At(341 + dx, 214).r) << ","
             << int(shot.At(341 + dx, 214).g) << "," << int(shot.At(341 + dx, 214).b);
         EXPECT_FALSE(gold(shot.At(795 + dx, 214))) << "level 2 was never won";
+    }
+}
+
+// Level 3 to its win with the keyboard alone: no touch at all, the cursor moved by the
+// arrows and W A S D, picks and puts with Space and Return, a move taken back with Z, a
+// turn with Q. Played from the command line (--level), so no progress is needed first.
+TEST_F(VarnothProgramTest, LevelThreePlaysToAWinWithTheKeyboardAlone) {
+    const std::string level = std::string(VARNOTH_SCRIPTS) + "/../../../assets/levels/level3.lvl";
+    ToolRun run = Play(std::string(VARNOTH_SCRIPTS) + "/level_three_keyboard.txt", {"--level", level});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(Of("touch").empty()) << "not one touch";
+    EXPECT_GT(Of("cursor").size(), 20u);
+    EXPECT_EQ(Of("select").size(), 9u);
+    EXPECT_EQ(Of("move").size(), 9u) << "the slip and the eight moves of par";
+    ASSERT_EQ(Of("undo").size(), 1u);
+    EXPECT_TRUE(Of("denied").empty());
+    std::vector<Line> wins = Of("win");
+    ASSERT_EQ(wins.size(), 1u);
+    EXPECT_TRUE(wins[0].Has(R"("moves":8,"par":8,"stars":3})")) << wins[0].text;
+    EXPECT_EQ(ScreensEntered(), (std::vector<std::string>{"ZorbelGameplayLayer", "ZorbelSelectLevelLayer"}));
+}
+
+// Level 1 with drag and drop alone: every move a press on a gem, a drag and a lift over
+// the column it goes onto; the guide, on by default, follows the moves and takes no
+// touch, and --no-guide leaves level 1 as it always was.
+TEST_F(VarnothProgramTest, LevelOnePlaysToAWinWithDragAndDrop) {
+    const std::string script = std::string(VARNOTH_SCRIPTS) + "/level_one_drag.txt";
+    for (bool guide : {true, false}) {
+        SCOPED_TRACE(guide ? "with the guide" : "--no-guide");
+        std::filesystem::remove_all(dir / "data");
+        ToolRun run =
+            Play(script, guide ? std::vector<std::string>{} : std::vector<std::string>{"--no-guide"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(Of("select").size(), 3u);
+        EXPECT_EQ(Of("move").size(), 3u);
+        EXPECT_TRUE(Of("denied").empty());
+        std::vector<Line> wins = Of("win");
+        ASSERT_EQ(wins.size(), 1u);
+        EXPECT_TRUE(wins[0].Has(R"("level":0,"moves":3,"par":3,"stars":3})")) << wins[0].text;
+        std::vector<Line> steps = Of("guide");
+        if (guide) {
+            ASSERT_GE(steps.size(), 2u);
+            EXPECT_TRUE(steps[0].Has(R"("step":"pick")")) << steps[0].text;
+            EXPECT_TRUE(steps[1].Has(R"("step":"put")")) << steps[1].text;
+        } else {
+            EXPECT_TRUE(steps.empty());
+        }
     }
 }
 

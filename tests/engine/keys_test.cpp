@@ -39,6 +39,13 @@ TEST(KeyNames, ReadAndWrittenAsScriptsUseThem) {
         {"ctrl+shift+z", {Key::Z, true, true}, "ctrl+shift+z"},
         {"Shift+Ctrl+z", {Key::Z, true, true}, "ctrl+shift+z"},
         {"shift+h", {Key::H, false, true}, "shift+h"},
+        {"Space", {Key::Space}, "Space"},
+        {"Up", {Key::Up}, "Up"},
+        {"Down", {Key::Down}, "Down"},
+        {"Left", {Key::Left}, "Left"},
+        {"Right", {Key::Right}, "Right"},
+        {"ctrl+Up", {Key::Up, true}, "ctrl+Up"},
+        {"shift+Up", {Key::Up, false, true}, "shift+Up"},
     };
     for (const Case& c : cases) {
         KeyPress press;
@@ -47,7 +54,7 @@ TEST(KeyNames, ReadAndWrittenAsScriptsUseThem) {
         EXPECT_EQ(eng::KeyPressName(press), c.written) << c.name;
     }
     // Every key's own name reads back as that key.
-    for (int k = static_cast<int>(Key::Return); k <= static_cast<int>(Key::Z); ++k) {
+    for (int k = static_cast<int>(Key::Return); k <= static_cast<int>(eng::kLastKey); ++k) {
         const Key key = static_cast<Key>(k);
         Key read = Key::Return;
         ASSERT_TRUE(eng::KeyFromName(eng::KeyName(key), read)) << eng::KeyName(key);
@@ -56,9 +63,9 @@ TEST(KeyNames, ReadAndWrittenAsScriptsUseThem) {
 }
 
 TEST(KeyNames, AnythingElseIsRefusedAndLeavesThePressAlone) {
-    for (const char* name :
-         {"", "Enter", "return", "backspace", "hh", "1", "ctrl+", "ctrl+ctrl+z", "ctrl-z", "ctrlz",
-          "ctrl+Enter", " h", "\xC3\xA9", "shift+shift+z", "shift+", "ctrl+shift+ctrl+z"}) {
+    for (const char* name : {"", "Enter", "return", "backspace", "hh", "1", "ctrl+", "ctrl+ctrl+z", "ctrl-z",
+                             "ctrlz", "ctrl+Enter", " h", "\xC3\xA9", "shift+shift+z", "shift+",
+                             "ctrl+shift+ctrl+z", "space", "up", "Arrow"}) {
         KeyPress press(Key::Escape, true);
         EXPECT_FALSE(eng::KeyPressFromName(name, press)) << '"' << name << '"';
         EXPECT_EQ(press, KeyPress(Key::Escape, true)) << name;
@@ -75,6 +82,8 @@ TEST(KeyNames, LettersAndTheirKeys) {
     EXPECT_FALSE(eng::KeyFromLetter('@', key));  // just before 'A'
     EXPECT_FALSE(eng::KeyFromLetter('[', key));  // just after 'Z'
     EXPECT_EQ(eng::LetterOfKey(Key::BackSpace), 0);
+    EXPECT_EQ(eng::LetterOfKey(Key::Space), 0);  // after the letters in the enum, and none of them
+    EXPECT_EQ(eng::LetterOfKey(Key::Right), 0);
 }
 
 class KeyRoutingTest : public EngineTest {
@@ -148,6 +157,48 @@ TEST_F(KeyRoutingTest, NobodyHearsWhileADialogIsOpenOrAScreenFadesIn) {
     runtime.SetOverlayModal(false);
     Press(Key::D);
     EXPECT_EQ(heard, (std::vector<std::string>{"game:a", "game:d"}));
+}
+
+TEST_F(KeyRoutingTest, ReturnPressesADialogsFirstButtonAndEscapeItsLast) {
+    Listen("game");
+    eng::Dialogs& dialogs = eng::Runtime::Inst().GetDialogs();
+    struct Case {
+        std::vector<std::string> buttons;
+        KeyPress press;
+        int answered;  // -1: the dialog stays open
+    } cases[] = {
+        {{"OK"}, Key::Return, 0},
+        {{"OK"}, Key::Escape, 0},
+        {{"Yes", "No"}, Key::Return, 0},
+        {{"Yes", "No"}, Key::Space, 0},
+        {{"Yes", "No"}, Key::Escape, 1},
+        {{"SAVE", "DISCARD", "CANCEL"}, Key::Escape, 2},
+        {{"SAVE", "DISCARD", "CANCEL"}, Key::Return, 0},
+        {{"Yes", "No"}, Key::H, -1},
+        {{"Yes", "No"}, {Key::Return, true}, -1},
+        {{"Yes", "No"}, Key::Left, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(eng::KeyPressName(c.press) + " on " + c.buttons.back());
+        int answer = -1;
+        dialogs.Show("", "Save the level?", c.buttons, [&](int button) { answer = button; });
+        Press(c.press);
+        EXPECT_EQ(answer, c.answered);
+        EXPECT_EQ(dialogs.Open(), c.answered < 0);
+        dialogs.CloseAll();
+    }
+    // The newest dialog answers; the one under it stays for the next key.
+    std::vector<std::string> answers;
+    dialogs.Show("", "first", {"Yes", "No"}, [&](int b) { answers.push_back("first " + std::to_string(b)); });
+    dialogs.Show("", "second", {"Yes", "No"},
+                 [&](int b) { answers.push_back("second " + std::to_string(b)); });
+    Press(Key::Escape);
+    Press(Key::Return);
+    EXPECT_EQ(answers, (std::vector<std::string>{"second 1", "first 0"}));
+    EXPECT_FALSE(dialogs.Open());
+    EXPECT_TRUE(heard.empty());  // the game heard none of it
+    Press(Key::Return);
+    EXPECT_EQ(heard, std::vector<std::string>{"game:Return"});
 }
 
 TEST_F(KeyRoutingTest, AHandlerMayRemoveAnotherOrAddOneWhileAPressIsHeard) {

@@ -252,15 +252,17 @@ protected:
     std::unique_ptr<host::DesktopHost> desktop;
 };
 
-TEST_F(DesktopServicesTest, ATwitterPostOpensTheSharePageAndShowsItsResult) {
+// The desktop only opens the network's share page: the player posts there, or not. The
+// message box says that, never that the message has been posted.
+TEST_F(DesktopServicesTest, ATwitterPostOpensTheSharePageAndSaysWhatHappened) {
     struct Case {
         int openerStatus;
         const char* message;
         const char* title;
         const char* line;
     } cases[] = {
-        {0, "Sharing message has been posted.", "Success!",
-         "SWProfile: Social action UPDATE_STORY on twitter has finished ()"},
+        {0, "The Twitter page has opened in your browser: post the message from there.", "Share on Twitter",
+         "SWProfile: Social action UPDATE_STORY on twitter has been handed to its web page ()"},
         {4, "Posting sharing message has failed.", "Error!",
          "SWProfile: Social action UPDATE_STORY on twitter has FAILED: "},
     };
@@ -283,6 +285,7 @@ TEST_F(DesktopServicesTest, ATwitterPostOpensTheSharePageAndShowsItsResult) {
         ASSERT_TRUE(Dialogs().Open());
         EXPECT_EQ(Dialogs().Message(), c.message);
         EXPECT_EQ(Dialogs().Title(), c.title);
+        EXPECT_FALSE(log.HasConsole("has finished")) << "nothing was posted here";
     }
 }
 
@@ -291,7 +294,8 @@ TEST_F(DesktopServicesTest, AFacebookPostOpensTheSharerWithTheMessageAndNoMessag
     Settle();
     EXPECT_EQ(opener->Runs(), Runs({{"https://www.facebook.com/sharer/"
                                      "sharer.php?u=https%3A%2F%2Fx.test%2Fapp&quote=Hi%20%26%20bye"}}));
-    EXPECT_TRUE(log.HasConsole("SWProfile: Social action UPDATE_STORY on facebook has finished (Hi & bye)"))
+    EXPECT_TRUE(log.HasConsole(
+        "SWProfile: Social action UPDATE_STORY on facebook has been handed to its web page (Hi & bye)"))
         << log.All();
     EXPECT_FALSE(Dialogs().Open());
 }

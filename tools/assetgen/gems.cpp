@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace assetgen {
@@ -15,6 +16,16 @@ const GemStyle kStyles[kGemColors] = {
     {"blue.png", Hex(0x3466DC), GemSymbol::Ring},     {"yellow.png", Hex(0xF4C534), GemSymbol::Star},
     {"orange.png", Hex(0xF07F26), GemSymbol::Square}, {"cerulean.png", Hex(0x27B8E3), GemSymbol::Plus},
     {"white.png", Hex(0xDCE3EE), GemSymbol::Diamond},
+};
+
+const Rgb kHighContrast[kGemColors] = {
+    Hex(0xCC79A7),  // pink: reddish purple
+    Hex(0x009E73),  // green: bluish green
+    Hex(0x0A5FB4),  // blue: a deep blue
+    Hex(0xF5E84A),  // yellow
+    Hex(0xD55E00),  // orange: vermilion
+    Hex(0x7DCDF5),  // cerulean: a light sky blue
+    Hex(0xFAFAFA),  // white
 };
 
 struct V3 {
@@ -173,20 +184,55 @@ std::string GemFolder(int height) {
     return "textures/gem" + std::to_string(height) + "/";
 }
 
-Image DrawGem(int colorIndex, int height, bool gray, bool wallSymbols) {
+Rgb HighContrastColour(int colorIndex) {
+    return kHighContrast[std::clamp(colorIndex, 1, kGemColors) - 1];
+}
+
+Image DrawGemGlow(int height) {
+    const Image gem = DrawGem(7, height, false, false);
+    const int width = gem.Width();
+    const int w = static_cast<int>(std::lround(width * kGemGlowPadding));
+    const int h = static_cast<int>(std::lround(height * kGemGlowPadding));
+    const int left = (w - width) / 2, top = (h - height) / 2;
+    std::vector<float> coverage(static_cast<size_t>(w) * h, 0.0f);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(gem.Data() + y * gem.Stride());
+        for (int x = 0; x < width; ++x)
+            coverage[static_cast<size_t>(y + top) * w + x + left] = static_cast<float>(row[x] >> 24) / 255.0f;
+    }
+    // Grown: blurred and made solid wherever the blur reaches, then blurred again so
+    // that the rim fades outwards.
+    BlurCoverage(coverage, w, h, std::max(2, height / 9));
+    for (float& c : coverage) c = std::min(1.0f, c * 8.0f);
+    BlurCoverage(coverage, w, h, std::max(2, height / 14));
+    Image glow(w, h);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(glow.Data() + y * glow.Stride());
+        for (int x = 0; x < w; ++x) {
+            const double k = std::clamp(coverage[static_cast<size_t>(y) * w + x] * 1.4, 0.0, 1.0);
+            const auto a = static_cast<uint32_t>(k * 255.0 + 0.5);
+            row[x] = (a << 24) | (a << 16) | (a << 8) | a;
+        }
+    }
+    cairo_surface_mark_dirty(glow.Surface());
+    return glow;
+}
+
+Image DrawGem(int colorIndex, int height, bool gray, bool wallSymbols, bool highContrast) {
     Image image(GemImageWidth(height), height);
     if (!image.Valid()) return image;
-    PaintGem(image.Cr(), colorIndex, height, gray, wallSymbols);
+    PaintGem(image.Cr(), colorIndex, height, gray, wallSymbols, highContrast);
     if (gray) WashOut(image);
     return image;
 }
 
-void PaintGem(cairo_t* cr, int colorIndex, int height, bool gray, bool wallSymbols) {
+void PaintGem(cairo_t* cr, int colorIndex, int height, bool gray, bool wallSymbols, bool highContrast) {
     const GemStyle& style = GemStyleFor(colorIndex);
-    const Cut cut = CutFor(height);
+    Cut cut = CutFor(height);
+    if (highContrast) cut.outline *= 2.0;
     const int width = GemImageWidth(height);
     const GemSpace space{static_cast<double>(width), static_cast<double>(height), height / kGemHeightFactor};
-    const Rgb base = style.base;
+    const Rgb base = highContrast ? HighContrastColour(colorIndex) : style.base;
 
     // Contact shadow on the tile (or on the gem below): keeps stacked layers apart.
     {
@@ -235,7 +281,10 @@ void PaintGem(cairo_t* cr, int colorIndex, int height, bool gray, bool wallSymbo
     // then filled, so the fills cover the inner edges and only the outer rim stays.
     cairo_set_line_width(cr, cut.outline * 2);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    SetColor(cr, Darken(base, 0.95), 0.9);
+    if (highContrast)
+        cairo_set_source_rgb(cr, 0, 0, 0);
+    else
+        SetColor(cr, Darken(base, 0.95), 0.9);
     for (const Face& face : faces) {
         if (!visible(face)) continue;
         PathOf(cr, space, face.points);
@@ -321,7 +370,7 @@ void PaintGem(cairo_t* cr, int colorIndex, int height, bool gray, bool wallSymbo
         double depth = style.symbol == GemSymbol::Star || colorIndex == 7 ? 0.62 : 0.55;
         // A gray gem has nothing but its symbol to be told by: engrave it deeper, so that
         // it survives the washing out.
-        if (gray) depth = 0.8;
+        if (gray || highContrast) depth = 0.8;
         SetColor(cr, Darken(tableColor, depth), 0.92);
         cairo_fill(cr);
     }

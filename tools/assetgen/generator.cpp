@@ -121,6 +121,11 @@ bool Generate(const Options& options) {
             for (bool gray : {false, true})
                 out.WritePng(GemFolder(height) + (gray ? "gray/" : "") + GemStyleFor(color).file,
                              DrawGem(color, height, gray));
+    for (int height : kGemSetHeights)
+        for (int color = 1; color <= kGemColors; ++color)
+            out.WritePng(GemFolder(height) + kHighContrastFolder + GemStyleFor(color).file,
+                         DrawGem(color, height, false, true, true));
+    out.WritePng("textures/gui/gem_glow.png", DrawGemGlow(128));
 
     for (int side = 4; side <= 10; ++side) {
         out.WritePng(BoardPath(side, false), DrawBoard(side, kBoardFullHeight));
@@ -140,11 +145,23 @@ bool Generate(const Options& options) {
     out.WritePng("textures/gui/star.png", DrawStar(true, 96));
     out.WritePng("textures/gui/star_empty.png", DrawStar(false, 96));
     out.WritePng("textures/gui/hint_arrow.png", DrawHintArrow());
+    out.WritePng("textures/gui/guide_pointer.png", DrawGuidePointer());
+    out.WritePng("textures/gui/cell_cursor.png", DrawCellCursor());
+    out.WritePng("textures/gui/focus_ring.png", DrawFocusRing());
+    out.WritePng("textures/gui/settings.png", DrawRoundButton(RoundButton::Settings, 112));
+    out.WritePng("textures/gui/levels.png", DrawRoundButton(RoundButton::Levels, 112));
+    out.WritePng("textures/gui/close.png", DrawRoundButton(RoundButton::Close, 112));
     // Level selection writes "UNLOCK POINTS: %d" and "UNLOCK NEXT LEVEL" over these at
     // 0.9 of the font; both get the width of the longer text so they match.
     const std::string longest = "UNLOCK POINTS: 999";
     out.WritePng("textures/gui/orange.png", DrawLabelButton(ui::kOrange, displayFont, longest, 0.9));
     out.WritePng("textures/gui/green.png", DrawLabelButton(ui::kGreen, displayFont, longest, 0.9));
+    // The settings write "REDUCED MOTION: OFF" and the like over these at 0.6 of the
+    // font: teal for a setting that is on, slate for one that is off.
+    const std::string longestSetting = "REDUCED MOTION: OFF";
+    out.WritePng("textures/gui/setting_on.png", DrawLabelButton(ui::kTeal, displayFont, longestSetting, 0.6));
+    out.WritePng("textures/gui/setting_off.png",
+                 DrawLabelButton(ui::kSlate, displayFont, longestSetting, 0.6));
     out.WritePng("textures/gui/lock.png", DrawLock());
     out.WritePng("textures/gui/dialog_panel.png", DrawDialogPanel());
     out.WritePng("textures/gui/dialog_button.png", DrawDialogButton());

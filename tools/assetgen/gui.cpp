@@ -179,6 +179,39 @@ void Bulb(cairo_t* cr) {
     cairo_restore(cr);
 }
 
+// Settings: a cog with eight teeth round a hole.
+void Cog(cairo_t* cr) {
+    const int teeth = 8;
+    for (int i = 0; i < teeth * 2; ++i) {
+        const double a0 = M_PI * i / teeth - M_PI / (teeth * 2), a1 = a0 + M_PI / teeth;
+        const double r = i % 2 == 0 ? 0.6 : 0.44;
+        cairo_arc(cr, 0, 0, r, a0, a1);
+    }
+    cairo_close_path(cr);
+    cairo_new_sub_path(cr);
+    cairo_arc_negative(cr, 0, 0, 0.2, 2 * M_PI, 0);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
+// Levels: four tiles in a square, as the pages of level selection hold boards.
+void Tiles(cairo_t* cr) {
+    for (double x : {-0.47, 0.05})
+        for (double y : {-0.47, 0.05}) {
+            RoundedRect(cr, x, y, 0.42, 0.42, 0.09);
+            cairo_fill(cr);
+        }
+}
+
+// Close: a cross.
+void CloseCross(cairo_t* cr) {
+    cairo_move_to(cr, -0.4, -0.4);
+    cairo_line_to(cr, 0.4, 0.4);
+    cairo_move_to(cr, 0.4, -0.4);
+    cairo_line_to(cr, -0.4, 0.4);
+    StrokeUnit(cr, 0.2);
+}
+
 void Chevron(cairo_t* cr) {
     cairo_move_to(cr, 0.18, -0.5);
     cairo_line_to(cr, -0.25, 0);
@@ -418,6 +451,12 @@ Image DrawRoundButton(RoundButton kind, int size) {
             return GlyphDisc(size, ui::kTeal, UndoArrow, 0.95);
         case RoundButton::Hint:
             return GlyphDisc(size, ui::kTeal, Bulb, 0.95);
+        case RoundButton::Settings:
+            return GlyphDisc(size, ui::kTeal, Cog, 0.95);
+        case RoundButton::Levels:
+            return GlyphDisc(size, ui::kTeal, Tiles, 0.95);
+        case RoundButton::Close:
+            return GlyphDisc(size, ui::kCoral, CloseCross, 0.9);
     }
     return Image();
 }
@@ -567,7 +606,10 @@ Image DrawStar(bool earned, int size) {
     return image;
 }
 
-Image DrawHintArrow() {
+namespace {
+
+// A thick arrow pointing down, filled in `color` with a white rim.
+Image DownArrow(Rgb color) {
     const int w = 72, h = 88;
     Image image(w, h);
     cairo_t* cr = image.Cr();
@@ -577,10 +619,60 @@ Image DrawHintArrow() {
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_set_line_width(cr, 8);
     cairo_stroke_preserve(cr);
-    FillVertical(cr, 6, 80, Lighten(ui::kGold, 0.35), Darken(ui::kGold, 0.15));
+    FillVertical(cr, 6, 80, Lighten(color, 0.35), Darken(color, 0.15));
     Polygon(cr, arrow);
-    SetColor(cr, Darken(ui::kGold, 0.55));
+    SetColor(cr, Darken(color, 0.55));
     cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+    return image;
+}
+
+}  // namespace
+
+Image DrawHintArrow() {
+    return DownArrow(ui::kGold);
+}
+
+Image DrawGuidePointer() {
+    return DownArrow(ui::kCoral);
+}
+
+Image DrawCellCursor() {
+    Image image(kCellCursorWidth, kCellCursorHeight);
+    cairo_t* cr = image.Cr();
+    const double w = kCellCursorWidth, h = kCellCursorHeight, inset = 9;
+    // The diamond of a cell's top, inset so that the stroke stays inside the image.
+    const double sx = (w / 2 - inset), sy = sx / (2 * kCos30);
+    auto diamond = [&] {
+        Polygon(cr, {{w / 2, h / 2 - sy}, {w / 2 + sx, h / 2}, {w / 2, h / 2 + sy}, {w / 2 - sx, h / 2}});
+    };
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    diamond();
+    SetColor(cr, Hex(0x141830), 0.75);
+    cairo_set_line_width(cr, 16);
+    cairo_stroke(cr);
+    diamond();
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_width(cr, 9);
+    cairo_stroke(cr);
+    diamond();
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.14);
+    cairo_fill(cr);
+    return image;
+}
+
+Image DrawFocusRing() {
+    const int size = kFocusRingCorner * 3;
+    Image image(size, size);
+    cairo_t* cr = image.Cr();
+    const double inset = 5, side = size - 2 * inset, radius = kFocusRingCorner - 8;
+    RoundedRect(cr, inset, inset, side, side, radius);
+    SetColor(cr, Hex(0x141830), 0.7);
+    cairo_set_line_width(cr, 10);
+    cairo_stroke(cr);
+    RoundedRect(cr, inset, inset, side, side, radius);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_width(cr, 5);
     cairo_stroke(cr);
     return image;
 }

@@ -19,7 +19,19 @@ constexpr int kBackgroundWidth = 1601;
 constexpr int kBackgroundHeight = 640;
 Image DrawBackground();
 
-enum class RoundButton { Back, Reset, TurnUp, TurnDown, PageLeft, PageRight, Undo, Hint };
+enum class RoundButton {
+    Back,
+    Reset,
+    TurnUp,
+    TurnDown,
+    PageLeft,
+    PageRight,
+    Undo,
+    Hint,
+    Settings,
+    Levels,
+    Close
+};
 Image DrawRoundButton(RoundButton kind, int size);
 
 // A wide button without words (the game writes its label over it), sized so the label
@@ -35,6 +47,18 @@ Image DrawLock();
 Image DrawStar(bool earned, int size);
 // The hint's pointer over the gem to pick: a gold arrow pointing down.
 Image DrawHintArrow();
+// The first level's guide points with the same arrow in coral, so it is not read as a hint.
+Image DrawGuidePointer();
+// The keyboard's cursor on the board: the outline of a cell's top as the board shows it
+// (a diamond twice the cosine of 30 degrees as wide as high), thick and white with a dark
+// edge, so it reads on every gem and on the floor.
+constexpr int kCellCursorWidth = 208;
+constexpr int kCellCursorHeight = 120;
+Image DrawCellCursor();
+// The keyboard's focus on level selection and in the settings: a rounded white frame,
+// drawn to be stretched in nine slices with corners of kFocusRingCorner pixels.
+constexpr int kFocusRingCorner = 32;
+Image DrawFocusRing();
 Image DrawPageDot();  // one page mark of level selection: a white disc, tinted by the screen
 
 // 768 by 512: six cells of 128 to a row, four rows.

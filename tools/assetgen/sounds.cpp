@@ -149,6 +149,25 @@ Pcm Win() {
     return Finish(pcm, 0.45);
 }
 
+// A star arriving on the level-complete panel: a bright chime, each star a step higher
+// than the one before, so that three read as a little rising phrase.
+Pcm Star(int star) {
+    static const double notes[] = {79, 83, 86};
+    Pcm pcm = Silence(0.7);
+    const double hz = MidiToHz(notes[star - 1]);
+    Add(pcm, 0, 0.6, 0.5, Bell(hz, 0.16 + 0.04 * star, 2.0, 1.4));
+    Add(pcm, 0.03, 0.5, 0.5, Bell(hz * 2, 0.1, 3.0, 0.6));
+    Reverb(pcm, 0.2, 0.5, false);
+    return Finish(pcm, 0.4);
+}
+
+// A star the win did not earn: a soft, low tap as its dark outline arrives.
+Pcm StarMissed() {
+    Pcm pcm = Silence(0.25);
+    Add(pcm, 0, 0.25, 0.5, Knock(MidiToHz(60), 0.05, 4242u));
+    return Finish(pcm, 0.3);
+}
+
 }  // namespace
 
 Pcm MakeMusic() {
@@ -221,6 +240,9 @@ std::vector<SoundAsset> MakeSounds() {
     sounds.push_back({"sound/gem_select.ogg", GemSelect(), 0.4f});
     sounds.push_back({"sound/denied.ogg", Denied(), 0.4f});
     sounds.push_back({"sound/win.ogg", Win(), 0.4f});
+    for (int star = 1; star <= 3; ++star)
+        sounds.push_back({"sound/star_" + std::to_string(star) + ".ogg", Star(star), 0.4f});
+    sounds.push_back({"sound/star_missed.ogg", StarMissed(), 0.4f});
     for (int v = 1; v <= 5; ++v)
         sounds.push_back(
             {"sound/gem_move/green_pink_cerulean/" + std::to_string(v) + ".ogg", GreenPinkCerulean(v), 0.4f});

@@ -331,6 +331,13 @@ void Button::setState(ButtonStateEnum state) {
             ShowPressedImage(false);
             Emit("released");
             AddScaleEffect(normal, normal, kClickEffectTag);
+            if (actsAtOnce_) {
+                // Free before the click runs: what the click does may want another press.
+                state_ = BUTTON_STATE_RELEASED;
+                if (ms_activeButton == this) ms_activeButton = nullptr;
+                onClickAction();
+                return;
+            }
             if (clickImmediately_) {
                 onClickAction();
                 if (ms_activeButton == this) ms_activeButton = nullptr;

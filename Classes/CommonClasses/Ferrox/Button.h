@@ -6,8 +6,10 @@
 // when that release animation ends (0.25 s by default), or at once with the
 // click-immediately flag. Only one button in the process is grabbed or clicking at a
 // time: while one is, no other can be grabbed. Dragging a held finger off the button
-// releases it without a click. A held button follows the finger that grabbed it alone:
-// other fingers neither release nor click it, and a cancelled finger releases it.
+// releases it without a click. A button that acts at once (SetActsAtOnce) clicks as the
+// finger lifts and is free again at that moment, while its spring-back plays on: taps
+// faster than the animation, on it or on another button, are each counted. A held button follows the finger
+// that grabbed it alone: other fingers neither release nor click it, and a cancelled finger releases it.
 //
 // Each step is written to the trace as a "button" line with its phase, tag and id:
 // "grabbed" (finger down), "released" (finger lifted or dragged off), "clicked" (the
@@ -107,6 +109,10 @@ public:
     void setOpactity(unsigned char opacity);
     void SetHitByBoundingBox(bool on) { hitByBoundingBox_ = on; }
     void SetClickImmediately(bool on) { clickImmediately_ = on; }
+    // Clicks at the lift, as SetClickImmediately does, and is released (state 0, no
+    // longer the active button) as it clicks; the release animation runs on.
+    void SetActsAtOnce(bool on) { actsAtOnce_ = on; }
+    bool ActsAtOnce() const { return actsAtOnce_; }
     void SetKeepWidthWhenPressed(bool on) { keepWidthWhenPressed_ = on; }
     void SetIgnoreBoundsWhileHeld(bool on) { ignoreBoundsWhileHeld_ = on; }
     // Called before the delegate on every click.
@@ -199,6 +205,7 @@ private:
     bool registered_ = false;
     bool hitByBoundingBox_ = false;
     bool clickImmediately_ = false;
+    bool actsAtOnce_ = false;
     bool keepWidthWhenPressed_ = false;
     bool ignoreBoundsWhileHeld_ = false;
     QFunction<void()> clickCallback_;

@@ -1,5 +1,6 @@
 #include "CommonClasses/Ferrox/SlideScrollLayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "CommonClasses/CorePlatform/DebugLog.h"
@@ -174,6 +175,11 @@ void SlideScrollLayer::scrollToNext(ScrollTypes type) {
 
 void SlideScrollLayer::scrollToPrev(ScrollTypes type) {
     if (currentStep_ > 0) MoveToStep(-1, type);
+}
+
+void SlideScrollLayer::scrollToStep(int step, ScrollTypes type) {
+    step = std::clamp(step, 0, std::max(0, stepCount_ - 1));
+    if (step != currentStep_) MoveToStep(step - currentStep_, type);
 }
 
 void SlideScrollLayer::MoveToStep(int delta, ScrollTypes type) {

@@ -68,6 +68,8 @@ public:
     // Next and previous do nothing at all at the last and first page.
     void scrollToNext(ScrollTypes type);
     void scrollToPrev(ScrollTypes type);
+    // To the step `step` (clamped to the steps there are), however far it is.
+    void scrollToStep(int step, ScrollTypes type);
     void scrollToCurrent(ScrollTypes type);
     // The end of a move animation.
     void scrollAnim_onComplete(eng::Node* sender);

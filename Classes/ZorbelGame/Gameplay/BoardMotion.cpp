@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "CommonClasses/CorePlatform/TotalTimeCounter.h"
 #include "CommonClasses/Ferrox/EasingCurves.h"
-#include "ZorbelGame/Gameplay/BoxIsometric.h"
 #include "ZorbelGame/Gameplay/MathIsometric.h"
 
 namespace {
@@ -15,22 +15,36 @@ bool& AllowedFlag() {
     return allowed;
 }
 
-constexpr float kPi = 3.14159265358979f;
+bool& ReducedFlag() {
+    static bool reduced = false;
+    return reduced;
+}
+
+constexpr float kPi = std::numbers::pi_v<float>;
 // The projection's screen steps for one world unit along x and y (the cosine of 30
-// degrees across, a half down), as in MathIsometric.
+// degrees across, a half down), as in MathIsometric; a world unit up is one screen unit.
 constexpr float kAcross = static_cast<float>(MathIsometric::kCos30);
 constexpr float kDown = 0.5f;
 
-// A flight arcs this many cells high at its middle.
-constexpr float kFlightArcCells = 0.35f;
-// The lift is half a layer, but never more than a few units.
-constexpr float kLiftLayers = 0.5f;
-constexpr float kMaxLift = 6.0f;
-constexpr float kShakeCells = 0.1f;
-constexpr float kMaxShake = 4.0f;
+// A flight glides this many cells above the highest of what it leaves, what it lands
+// on and every column it crosses.
+constexpr float kFlightClearanceCells = 0.25f;
+// How finely the glide's path is looked along for the columns it crosses.
+constexpr int kPathSamples = 24;
+// The lift is most of a layer, between a few units and a gem's height on a small board.
+constexpr float kLiftLayers = 0.6f;
+constexpr float kMinLift = 6.0f;
+constexpr float kMaxLift = 16.0f;
+// The shake reads at a glance on every board side: a fifth of a cell or so, never less than
+// kMinShake units, and never so far that the gem leaves its cell.
+constexpr float kShakeCells = 0.22f;
+constexpr float kMinShake = 10.0f;
+constexpr float kMaxShake = 18.0f;
 constexpr float kShakeSwings = 3.0f;
+// A mark's glow pulses this many times.
+constexpr float kMarkPulses = 2.0f;
 // A wave's hop is this many layers high.
-constexpr float kWaveHopLayers = 1.2f;
+constexpr float kWaveHopLayers = 1.6f;
 
 float Ease(float t, MorvickGames::EasingCurveType type) {
     return MorvickGames::EasingCurves::eval(t, type);
@@ -41,6 +55,20 @@ eng::Vec2 ScreenStep(float dx, float dy) {
     return {(dx - dy) * kAcross, -(dx + dy) * kDown};
 }
 
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+
+eng::Rect LerpRect(const eng::Rect& a, const eng::Rect& b, float t) {
+    return eng::Rect(Lerp(a.origin.x, b.origin.x, t), Lerp(a.origin.y, b.origin.y, t),
+                     Lerp(a.size.width, b.size.width, t), Lerp(a.size.height, b.size.height, t));
+}
+
+// Whether two footprints share ground (touching edges do not).
+bool Overlap(const eng::Rect& a, const eng::Rect& b) {
+    return a.MinX() < b.MaxX() && b.MinX() < a.MaxX() && a.MinY() < b.MaxY() && b.MinY() < a.MaxY();
+}
+
 }  // namespace
 
 void BoardMotion::SetAllowed(bool allowed) {
@@ -49,13 +77,22 @@ void BoardMotion::SetAllowed(bool allowed) {
 bool BoardMotion::Allowed() {
     return AllowedFlag();
 }
+void BoardMotion::SetReduced(bool reduced) {
+    ReducedFlag() = reduced;
+}
+bool BoardMotion::Reduced() {
+    return ReducedFlag();
+}
+bool BoardMotion::Travels() {
+    return Allowed() && !Reduced();
+}
 
 float BoardMotion::LiftHeight(float layerHeight) {
-    return std::min(kMaxLift, layerHeight * kLiftLayers);
+    return std::clamp(layerHeight * kLiftLayers, kMinLift, kMaxLift);
 }
 
 float BoardMotion::ShakeAmplitude(float cellSize) {
-    return std::min(kMaxShake, cellSize * kShakeCells);
+    return std::clamp(cellSize * kShakeCells, kMinShake, kMaxShake);
 }
 
 void BoardMotion::Forget() {
@@ -118,9 +155,17 @@ void BoardMotion::AdvanceClocks(const Board& board, float dt) {
             view.flightTime += dt;
             if (view.flightTime >= kFlightSeconds) LandFlight(*gem);
         }
+        if (view.settleTime >= 0.0f) {
+            view.settleTime += dt;
+            if (view.settleTime >= kSettleSeconds) LandFlight(*gem);
+        }
         if (view.shakeTime >= 0.0f) {
             view.shakeTime += dt;
             if (view.shakeTime >= kShakeSeconds) view.shakeTime = -1.0f;
+        }
+        if (view.markTime >= 0.0f) {
+            view.markTime += dt;
+            if (view.markTime >= kMarkSeconds) view.markTime = -1.0f;
         }
         const float target = gem == board.selected ? lift : 0.0f;
         if (view.lift < target) view.lift = std::min(target, view.lift + liftStep);
@@ -128,10 +173,49 @@ void BoardMotion::AdvanceClocks(const Board& board, float dt) {
     }
 }
 
+WorldBox BoardMotion::FlightBox(const GemViewState& view, const WorldBox& to, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    const float height = to.top - to.bottom;
+    WorldBox box;
+    const float glideEnd = 1.0f - kSettleShare;
+    if (t < kRiseShare) {
+        // Straight up out of its column, which has nothing above it.
+        box.rect = view.fromRect;
+        box.bottom = Lerp(view.fromBottom, view.peak, Ease(t / kRiseShare, MorvickGames::EASING_SINE_OUT));
+    } else if (t < glideEnd) {
+        // Across, above every column on the way.
+        const float along = (t - kRiseShare) / (glideEnd - kRiseShare);
+        box.rect = LerpRect(view.fromRect, to.rect, Ease(along, MorvickGames::EASING_SINE_IN_OUT));
+        box.bottom = view.peak;
+    } else {
+        // Straight down onto its cell.
+        box.rect = to.rect;
+        box.bottom =
+            Lerp(view.peak, to.bottom, Ease((t - glideEnd) / kSettleShare, MorvickGames::EASING_SINE_IN));
+    }
+    box.top = box.bottom + height;
+    return box;
+}
+
+int BoardMotion::DepthAmong(const Board& board, const BoxIsometric& flyer, const WorldBox& box) {
+    // Gems are numbered 1, 2, ... back to front; the flyer goes after the last gem that
+    // must be drawn before it (ReorderChild puts it after the gems of that number).
+    int after = 0;
+    for (const BoxIsometric* gem : *board.gems) {
+        if (gem == &flyer || !gem->GetSprite()) continue;
+        const WorldBox other = gem->Extent();
+        if (!ProjectionsOverlap(box, other)) continue;
+        bool meet = false;
+        // A box that meets the flyer cannot be, as it flies above every column it
+        // crosses; were it so, the flyer is drawn over it.
+        if (LiesBehind(box, other, meet) || meet) after = std::max(after, gem->GetSprite()->Z());
+    }
+    return after;
+}
+
 void BoardMotion::ApplyOffsets(const Board& board, bool animate) {
     if (!active_ && !(animate && board.selected)) return;
     bool stillActive = animate && (IsTurning() || waving_);
-    const float arc = board.cellSize * kFlightArcCells;
     const float shake = ShakeAmplitude(board.cellSize);
 
     // The wave runs across the screen: a gem's delay follows its place from the
@@ -142,14 +226,31 @@ void BoardMotion::ApplyOffsets(const Board& board, bool animate) {
     for (BoxIsometric* gem : *board.gems) {
         GemViewState& view = gem->View();
         eng::Vec2 offset;
+        float flash = 0.0f;
+        float glow = gem->IsSelected() ? 255.0f : 0.0f;
         if (!animate) {
             view.lift = 0.0f;
             view.shakeTime = -1.0f;
+            view.markTime = -1.0f;
+            view.dragging = false;
         } else {
             if (view.flightTime >= 0.0f) {
-                const float t = std::min(1.0f, view.flightTime / kFlightSeconds);
-                const float glide = 1.0f - Ease(t, MorvickGames::EASING_SINE_IN_OUT);
-                offset = offset + view.flightFrom * glide + eng::Vec2(0.0f, arc * std::sin(kPi * t));
+                const WorldBox to = gem->Extent();
+                const WorldBox at = FlightBox(view, to, view.flightTime / kFlightSeconds);
+                offset = offset +
+                         ScreenStep(at.rect.origin.x - to.rect.origin.x, at.rect.origin.y - to.rect.origin.y);
+                offset.y += at.bottom - to.bottom;
+                const int z = DepthAmong(board, *gem, at);
+                if (gem->GetSprite() && gem->GetSprite()->Z() != z) gem->UpdateSpriteZPosition(z);
+                stillActive = true;
+            }
+            if (view.settleTime >= 0.0f) {
+                const float t = std::min(1.0f, view.settleTime / kSettleSeconds);
+                offset = offset + view.settleFrom * (1.0f - Ease(t, MorvickGames::EASING_SINE_OUT));
+                stillActive = true;
+            }
+            if (view.dragging) {
+                offset = offset + view.dragOffset;
                 stillActive = true;
             }
             offset = offset + TurnOffsetOf(gem->GetRect());
@@ -158,6 +259,12 @@ void BoardMotion::ApplyOffsets(const Board& board, bool animate) {
             if (view.shakeTime >= 0.0f) {
                 const float t = view.shakeTime / kShakeSeconds;
                 offset.x += shake * std::sin(2.0f * kPi * kShakeSwings * t) * (1.0f - t);
+                flash = std::sin(kPi * std::min(1.0f, t * 2.0f));
+                stillActive = true;
+            }
+            if (view.markTime >= 0.0f) {
+                const float t = view.markTime / kMarkSeconds;
+                glow = std::max(glow, 255.0f * std::fabs(std::sin(kPi * kMarkPulses * t)));
                 stillActive = true;
             }
             if (waving_ && gem->GetSprite()) {
@@ -168,7 +275,9 @@ void BoardMotion::ApplyOffsets(const Board& board, bool animate) {
             }
         }
         if (!(offset == gem->GetSpriteOffset())) gem->SetSpriteOffset(offset);
-        if (view.standIn) view.standIn->SetPosition(gem->GetSpriteHome() + offset);
+        gem->SetFlash(flash);
+        const auto glowOpacity = static_cast<uint8_t>(std::lround(glow));
+        if (glowOpacity != gem->GetGlow()) gem->SetGlow(glowOpacity);
     }
     active_ = stillActive;
     if (animate && board.selected) active_ = true;
@@ -186,43 +295,81 @@ eng::Vec2 BoardMotion::TurnOffsetOf(const eng::Rect& cellRect) const {
     return ScreenStep(turned.x - d.x, turned.y - d.y);
 }
 
-void BoardMotion::GemMoved(const Board& board, BoxIsometric& gem, eng::Vec2 from) {
+void BoardMotion::GemMoved(const Board& board, BoxIsometric& gem, const eng::Rect& fromRect,
+                           float fromBottom) {
     GemViewState& view = gem.View();
     // A gem no frame has shown yet, or a board held still, shows the move at once.
-    if (!Allowed() || !view.seen || !gem.GetSprite()) return;
-    if (view.flightTime >= 0.0f) LandFlight(gem);
+    if (!Travels() || !view.seen || !gem.GetSprite()) return;
+    if (view.flightTime >= 0.0f || view.settleTime >= 0.0f) LandFlight(gem);
     // The flight starts with the next frame, which shows the gem as it is by then (its
     // selection's tint gone).
     view.flightPending = true;
-    view.flightFrom = from;
+    view.fromRect = fromRect;
+    view.fromBottom = fromBottom;
     active_ = true;
 }
 
 void BoardMotion::StartFlight(const Board& board, BoxIsometric& gem) {
-    eng::Sprite* sprite = gem.GetSprite();
     GemViewState& view = gem.View();
     view.flightPending = false;
-    if (!sprite) return;
-    view.flightTime = 0.0f;
-    eng::Sprite* standIn = eng::Sprite::Create(sprite->GetFrame());
-    if (standIn) {
-        standIn->SetScale(sprite->ScaleX(), sprite->ScaleY());
-        standIn->SetColor(sprite->Color());
-        standIn->SetPosition(sprite->Position());
-        board.node->AddChild(standIn, kFlightZ);
-        view.standIn = eng::Held<eng::Sprite>(standIn);
-        sprite->SetVisible(false);
+    if (!gem.GetSprite()) return;
+    const WorldBox to = gem.Extent();
+    // The highest top of every column the glide passes over, besides the two it leaves
+    // and lands on: the glide keeps clear of all of them.
+    float highest = std::max(view.fromBottom, to.bottom);
+    for (const BoxIsometric* other : *board.gems) {
+        if (other == &gem) continue;
+        const eng::Rect& ground = other->GetRect();
+        for (int i = 0; i <= kPathSamples; ++i) {
+            const float along = static_cast<float>(i) / kPathSamples;
+            if (!Overlap(LerpRect(view.fromRect, to.rect, along), ground)) continue;
+            highest = std::max(highest, other->Z());
+            break;
+        }
     }
+    view.peak = highest + board.cellSize * kFlightClearanceCells;
+    view.restZ = gem.GetSprite()->Z();
+    view.flightTime = 0.0f;
     active_ = true;
 }
 
 void BoardMotion::LandFlight(BoxIsometric& gem) {
     GemViewState& view = gem.View();
+    const bool flew = view.flightTime >= 0.0f;
     view.flightTime = -1.0f;
     view.flightPending = false;
-    if (view.standIn) view.standIn->RemoveFromParent(true);
-    view.standIn = eng::Held<eng::Sprite>();
-    if (gem.GetSprite()) gem.GetSprite()->SetVisible(true);
+    view.settleTime = -1.0f;
+    // Back to the order the depth sort gave it.
+    if (flew && gem.GetSprite() && gem.GetSprite()->Z() != view.restZ) gem.UpdateSpriteZPosition(view.restZ);
+}
+
+void BoardMotion::Drag(BoxIsometric& gem, eng::Vec2 offset) {
+    GemViewState& view = gem.View();
+    if (!Allowed() || !gem.GetSprite()) return;
+    if (!view.dragging) {
+        if (view.flightTime >= 0.0f || view.settleTime >= 0.0f) LandFlight(gem);
+        view.restZ = gem.GetSprite()->Z();
+        gem.UpdateSpriteZPosition(kHeldZ);
+    }
+    view.dragging = true;
+    view.dragOffset = offset;
+    active_ = true;
+}
+
+void BoardMotion::Dropped(BoxIsometric& gem, eng::Vec2 from) {
+    GemViewState& view = gem.View();
+    if (!view.dragging) return;
+    view.dragging = false;
+    view.dragOffset = eng::Vec2();
+    // Whatever a move told: the gem is where the finger let it go, and glides home.
+    view.flightPending = false;
+    view.flightTime = -1.0f;
+    // A move the drop made has sorted the gem into its new place; otherwise it goes
+    // back to the place it had.
+    if (gem.GetSprite() && gem.GetSprite()->Z() == kHeldZ) gem.UpdateSpriteZPosition(view.restZ);
+    view.settleFrom = from;
+    view.settleTime = 0.0f;
+    active_ = true;
 }
 
 void BoardMotion::TurnComing(const Board& board) {
@@ -233,9 +380,11 @@ void BoardMotion::TurnComing(const Board& board) {
 void BoardMotion::Turned(const Board& board, int quarterTurns, eng::Vec2 centre) {
     quarterTurns = (quarterTurns % 4 + 4) % 4;
     // A board no frame has shown since it was built shows its turn at once.
-    if (!Allowed() || !stepped_ || quarterTurns == 0) return;
-    for (BoxIsometric* gem : *board.gems)
-        if (gem->View().flightTime >= 0.0f || gem->View().flightPending) LandFlight(*gem);
+    if (!Travels() || !stepped_ || quarterTurns == 0) return;
+    for (BoxIsometric* gem : *board.gems) {
+        const GemViewState& view = gem->View();
+        if (view.flightTime >= 0.0f || view.flightPending || view.settleTime >= 0.0f) LandFlight(*gem);
+    }
     turnDegrees_ = quarterTurns == 3 ? -90.0f : 90.0f * static_cast<float>(quarterTurns);
     turnTime_ = 0.0f;
     turnFresh_ = true;
@@ -269,8 +418,9 @@ void BoardMotion::RestoreDepthOrder(const Board& board) {
 void BoardMotion::FinishFlightsAndTurn(const Board& board) {
     bool changed = false;
     for (BoxIsometric* gem : *board.gems) {
-        if (gem->View().flightPending) LandFlight(*gem);
-        if (gem->View().flightTime >= 0.0f) {
+        GemViewState& view = gem->View();
+        if (view.flightPending) LandFlight(*gem);
+        if (view.flightTime >= 0.0f || view.settleTime >= 0.0f) {
             LandFlight(*gem);
             changed = true;
         }
@@ -288,8 +438,14 @@ void BoardMotion::Shake(BoxIsometric& gem) {
     active_ = true;
 }
 
-void BoardMotion::StartWave(float delay) {
+void BoardMotion::Mark(BoxIsometric& gem) {
     if (!Allowed()) return;
+    gem.View().markTime = 0.0f;
+    active_ = true;
+}
+
+void BoardMotion::StartWave(float delay) {
+    if (!Travels()) return;
     waving_ = true;
     waveTime_ = 0.0f;
     waveDelay_ = delay;

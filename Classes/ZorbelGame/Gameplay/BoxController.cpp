@@ -297,7 +297,12 @@ void BoxController::CreateBoardImage() {
 
 void BoxController::RotateBoxField(int quarterTurns) {
     const int before = rotateIndex;
-    if (motionEnabled) motion.TurnComing(MotionBoard());
+    if (motionEnabled) {
+        // A turn asked for while one is under way starts from where that one ends, as
+        // quick presses of a turn key or button turn the board once each.
+        motion.FinishFlightsAndTurn(MotionBoard());
+        motion.TurnComing(MotionBoard());
+    }
     TurnTiles(quarterTurns);
     if (motionEnabled && rotateIndex != before)
         motion.Turned(MotionBoard(), rotateIndex - before, FloorCentre());
@@ -482,6 +487,10 @@ void BoxController::UpdateColumn(const IntPoint& cell) {
     if (changed) UpdateBoxesZPositionAfterSorting();
 }
 
+void BoxController::ReloadGemImages() {
+    for (BoxIsometric* gem : allGems) gem->ReloadImage();
+}
+
 // --- motion ---------------------------------------------------------------------------
 
 void BoxController::SetMotionEnabled(bool enabled) {
@@ -525,25 +534,47 @@ BoxIsometric* BoxController::GetBoxByTouchPointThroughProjection(eng::Vec2 point
 }
 
 void BoxController::OnTouchBegin(eng::Vec2 point) {
-    // The tap acts on the grid as it is; the view catches up at once.
-    if (motionEnabled) motion.FinishFlightsAndTurn(MotionBoard());
     OnTouchEndGameplay(point);
 }
 
 void BoxController::OnTouchEnd(eng::Vec2 point) {}
 
 void BoxController::OnTouchEndGameplay(eng::Vec2 point) {
+    // The tap acts on the grid as it is; the view catches up at once.
+    if (motionEnabled) motion.FinishFlightsAndTurn(MotionBoard());
+    OnBoxTapped(GetBoxByTouchPointThroughProjection(point));
+}
+
+void BoxController::TapColumn(const IntPoint& cell) {
+    if (!GetFloorTile(cell)) return;
+    if (motionEnabled) motion.FinishFlightsAndTurn(MotionBoard());
+    OnBoxTapped(TopBoxAt(cell));
+}
+
+BoxIsometric* BoxController::TopBoxAt(const IntPoint& cell) const {
+    for (int layer = static_cast<int>(layerBoxes.size()) - 1; layer >= 0; --layer)
+        if (BoxIsometric* gem = GetGemAt({cell.x, cell.y, layer})) return gem;
+    return GetFloorTile(cell);
+}
+
+void BoxController::OnBoxTapped(BoxIsometric* hit) {
+    lastTap = TapDecision();
+    lastTapHit.reset();
     PlaySession& game = Session();
     if (!game.Grid()) return;
-    BoxIsometric* hit = GetBoxByTouchPointThroughProjection(point);
     std::optional<GridCell> hitCell;
     std::optional<GridCell> selectedCell;
     if (hit) hitCell = CellOf(*hit);
     if (selectedBox) selectedCell = CellOf(*selectedBox);
+    lastTapHit = hitCell;
 
     const TapDecision decision = game.DecideTap(selectedCell, hitCell);
+    lastTap = decision;
     switch (decision.outcome) {
         case TapOutcome::Nothing:
+            // A gem that another stands on cannot be picked: it says so, and shows the
+            // gem that is in the way.
+            if (hit && !hit->IsFloorTile() && !selectedBox) AnswerBuried(*hit);
             break;
         case TapOutcome::Select:
             EmitCell("select", *hit);
@@ -581,7 +612,9 @@ bool BoxController::RelocateGem(BoxIsometric* gem, const Move& move, GridChange 
         return false;
     }
     const GridCell& from = move.from;
-    const eng::Vec2 shownBefore = gem->GetSpriteHome();
+    // The gem flies from its old cell, which the move leaves as the board lies now.
+    const eng::Rect fromRect = GetRectByGridPosition({from.x, from.y});
+    const float fromBottom = static_cast<float>(from.layer) * layerHeight;
 
     gem->UpdateGridPositionAndZ(cell, to.layer);
     gem->UpdateProjection(InputHelper::GetUnscaledWindowSize().height, projectionOrigin,
@@ -598,8 +631,50 @@ bool BoxController::RelocateGem(BoxIsometric* gem, const Move& move, GridChange 
     MY_ASSERT(applied, "RelocateGem: the grid refused a move the rules allowed");
 
     SortLayerAfterMove(gem, from.layer);
-    if (motionEnabled) motion.GemMoved(MotionBoard(), *gem, shownBefore - gem->GetSpriteHome());
+    if (motionEnabled) motion.GemMoved(MotionBoard(), *gem, fromRect, fromBottom);
     return true;
+}
+
+void BoxController::AnswerBuried(BoxIsometric& buried) {
+    const IntPoint cell = buried.GetGridPosition();
+    BoxIsometric* top = TopBoxAt(cell);
+    if (!top || top == &buried || top->IsFloorTile()) return;
+    eng::Trace::Emit(
+        "buried",
+        {{"x", cell.x}, {"y", cell.y}, {"layer", buried.GetZLayer()}, {"top_layer", top->GetZLayer()}});
+    if (motionEnabled) {
+        motion.Shake(buried);
+        motion.Mark(*top);
+    }
+    SoundManager::Inst()->PlaySoundEffect("denied");
+}
+
+bool BoxController::DragSelected(eng::Vec2 offset) {
+    if (!selectedBox || !motionEnabled) return false;
+    motion.Drag(*selectedBox, offset);
+    return true;
+}
+
+void BoxController::DropSelected(eng::Vec2 point, eng::Vec2 offset) {
+    BoxIsometric* gem = selectedBox;
+    if (!gem) return;
+    // Where the gem is drawn as the finger lets go, before the move changes its home.
+    const eng::Vec2 shown = gem->GetSpriteHome() + offset;
+    if (motionEnabled) motion.FinishFlightsAndTurn(MotionBoard());
+    BoxIsometric* hit = GetBoxByTouchPointThroughProjection(point);
+    if (hit && hit->GetGridPosition() == gem->GetGridPosition()) {
+        // Put back on its own column: it stays picked up, as after a tap on it.
+        lastTap = TapDecision{TapOutcome::Select, {}};
+        lastTapHit = CellOf(*gem);
+    } else if (!hit) {
+        // Let go of away from the board: nothing is put anywhere.
+        ClearSelection();
+        lastTap = TapDecision{TapOutcome::Deselect, {}};
+        lastTapHit.reset();
+    } else {
+        OnBoxTapped(hit);
+    }
+    if (motionEnabled) motion.Dropped(*gem, shown - gem->GetSpriteHome());
 }
 
 void BoxController::MakeMove(BoxIsometric* gem, const Move& move) {

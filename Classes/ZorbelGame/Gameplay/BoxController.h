@@ -21,7 +21,9 @@
 // Trace lines for scripted runs: "select" and "deselect" (x, y, layer), "move"
 // (from_x, from_y, from_layer, to_x, to_y, to_layer, colour), "denied" (reason
 // "layer limit" or "covered", and the tapped box's x, y, layer), "undo" (from_x,
-// from_y, from_layer, to_x, to_y, to_layer: the move taken back, as it was made).
+// from_y, from_layer, to_x, to_y, to_layer: the move taken back, as it was made),
+// "buried" (x, y, layer of a gem tapped with nothing selected that another stands on,
+// and top_layer, the layer of its column's top gem, which the board marks).
 //
 // Depends on BoardMotion, BoxIsometric, BoxSorter, MathIsometric, MoveRules, PlaySession,
 // LevelCheck (the sides drawn), LevelInfo, TextureHelper, SpriteHelper, SoundManager, InputHelper,
@@ -29,6 +31,7 @@
 // game's log.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "CommonClasses/Ferrox/SharedPtr.h"
@@ -98,10 +101,27 @@ public:
     // Destroys every gem and floor tile (their sprites leave the scene); no selection.
     void RemoveBoxes();
 
-    // The move rules for a touch that went down at `point` (world coordinates): the only
-    // entry that changes the grid. OnTouchEnd does nothing.
+    // The move rules for a touch that went down at `point` (world coordinates): with the
+    // taps below, the only entries that change the grid. OnTouchEnd does nothing.
     void OnTouchBegin(eng::Vec2 point);
     void OnTouchEnd(eng::Vec2 point);
+    // The move rules for a tap on the column of `cell` (its top gem, or its floor tile
+    // when it holds none), as the keyboard's pick and put make it; nothing outside the
+    // board.
+    void TapColumn(const IntPoint& cell);
+    // The top box of a column: its highest gem, else its floor tile; null outside.
+    BoxIsometric* TopBoxAt(const IntPoint& cell) const;
+    // What the last tap (a touch, a column tap, a drop) decided, and the box it hit.
+    const TapDecision& LastTap() const { return lastTap; }
+    const std::optional<GridCell>& LastTapHit() const { return lastTapHit; }
+    // The selected gem is held under a finger, drawn `offset` (screen units) from its
+    // cell; false, doing nothing, without a selection or motion.
+    bool DragSelected(eng::Vec2 offset);
+    // The finger holding the selected gem let go at `point`, the gem drawn `offset` from
+    // its cell: over another column it is a tap there (a move, or a refusal); over its
+    // own column the gem stays picked up; away from the board it is let go of. Either
+    // way it glides from where the finger left it.
+    void DropSelected(eng::Vec2 point, eng::Vec2 offset);
     // Makes `box` the selection (null clears it): the old one loses its tint, a new one
     // gets it and "gem_select" plays. Clearing plays nothing.
     void SetNewSelectedBox(BoxIsometric* box);
@@ -167,11 +187,19 @@ public:
     // Switches the image set; the gems show it after the next Reset (level selection
     // turns a preview to colour when its level is unlocked).
     void SetGray(bool gray) { isGray = gray; }
+    // Every gem takes its picture anew from the image set in use (TextureHelper's high
+    // contrast), where it stands; the game on the board goes on untouched.
+    void ReloadGemImages();
 
 private:
     BoxController(GLPrimitiveDraw* drawer, bool gray);
 
     void OnTouchEndGameplay(eng::Vec2 point);
+    // The tap rules for a tap on `hit` (null: on nothing), and what they decide carried out.
+    void OnBoxTapped(BoxIsometric* hit);
+    // A tap on a gem another stands on: a "buried" trace line, the gem shakes, the top
+    // gem of its column is marked, the refusal's sound.
+    void AnswerBuried(BoxIsometric& buried);
     // The steps of a made move, in order: the box, the layer lists, the grid and the
     // history (the session), the depth order (RelocateGem), the trace, the event, the move
     // sound, the selection.
@@ -228,4 +256,6 @@ private:
     PlaySession session;
     bool motionEnabled = false;
     BoardMotion motion;
+    TapDecision lastTap;
+    std::optional<GridCell> lastTapHit;
 };

@@ -1,5 +1,6 @@
 #include "ZorbelGame/Gameplay/BoxIsometric.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "CommonClasses/CorePlatform/DebugLog.h"
@@ -14,6 +15,17 @@ constexpr float kFlatHeight = 1.1920929e-7f;
 // The tint of the selected gem, and no tint.
 constexpr eng::Color3 kSelectedTint{255, 150, 150};
 constexpr eng::Color3 kNoTint{255, 255, 255};
+// Where a refusal's flash takes the gem's colour.
+constexpr eng::Color3 kFlashTint{255, 70, 60};
+
+// The selected gem's halo: behind the picture (a child drawn before its parent), in the
+// gem's own colour. The image is a gem's picture with a border all round: it is
+// kGlowGrowth times as high as the picture it goes round (the asset generator's
+// kGemGlowPadding).
+constexpr const char* kGlowImage = "textures/gui/gem_glow.png";
+constexpr int kGlowZ = -1;
+constexpr float kGlowGrowth = 1.6f;
+constexpr uint8_t kSelectedGlow = 255;
 
 // Sprites are drawn above the board image (-1); the depth sort renumbers them from 1.
 constexpr int kFirstSpriteZ = 10;
@@ -31,7 +43,6 @@ BoxIsometric::BoxIsometric(eng::Node* parent, const IntPoint& cell, int zLayer_,
 
 BoxIsometric::~BoxIsometric() {
     if (sprite) sprite->RemoveFromParent(true);
-    if (view.standIn) view.standIn->RemoveFromParent(true);
 }
 
 float BoxIsometric::Bottom() const {
@@ -91,40 +102,96 @@ bool BoxIsometric::IsContainsPointByProjection(eng::Vec2 point) const {
            MathIsometric::IsPolygonContainsPoint(4, faceMaxX, point);
 }
 
-bool BoxIsometric::IsProjectionOverlap(const BoxIsometric& other) const {
-    const eng::Rect& a = tileRect;
-    const eng::Rect& b = other.tileRect;
+bool ProjectionsOverlap(const WorldBox& one, const WorldBox& other) {
+    const eng::Rect& a = one.rect;
+    const eng::Rect& b = other.rect;
     // x − y
     if (!MathIsometric::IsInvervalsOverlap(a.MinX() - a.MaxY(), a.MaxX() - a.MinY(), b.MinX() - b.MaxY(),
                                            b.MaxX() - b.MinY()))
         return false;
     // x − z
-    if (!MathIsometric::IsInvervalsOverlap(a.MinX() - Z(), a.MaxX() - Bottom(), b.MinX() - other.Z(),
-                                           b.MaxX() - other.Bottom()))
+    if (!MathIsometric::IsInvervalsOverlap(a.MinX() - one.top, a.MaxX() - one.bottom, b.MinX() - other.top,
+                                           b.MaxX() - other.bottom))
         return false;
     // z − y
-    return MathIsometric::IsInvervalsOverlap(Bottom() - a.MaxY(), Z() - a.MinY(), other.Bottom() - b.MaxY(),
-                                             other.Z() - b.MinY());
+    return MathIsometric::IsInvervalsOverlap(one.bottom - a.MaxY(), one.top - a.MinY(),
+                                             other.bottom - b.MaxY(), other.top - b.MinY());
+}
+
+bool LiesBehind(const WorldBox& box, const WorldBox& other, bool& meet) {
+    meet = false;
+    const eng::Rect& a = box.rect;
+    const eng::Rect& b = other.rect;
+    if (a.MaxX() <= b.MinX()) return false;
+    if (b.MaxX() <= a.MinX()) return true;
+    if (a.MaxY() <= b.MinY()) return false;
+    if (b.MaxY() <= a.MinY()) return true;
+    if (box.top <= other.bottom) return false;
+    if (other.top <= box.bottom) return true;
+    meet = true;
+    return false;
+}
+
+bool BoxIsometric::IsProjectionOverlap(const BoxIsometric& other) const {
+    return ProjectionsOverlap(Extent(), other.Extent());
 }
 
 bool BoxIsometric::IsBehind(const BoxIsometric& other) const {
     MY_ASSERT(IsProjectionOverlap(other),
               "IsBehind: the two boxes do not overlap on the screen; "
               "only overlapping boxes need an order");
-    const eng::Rect& a = tileRect;
-    const eng::Rect& b = other.tileRect;
-    if (a.MaxX() <= b.MinX()) return false;
-    if (b.MaxX() <= a.MinX()) return true;
-    if (a.MaxY() <= b.MinY()) return false;
-    if (b.MaxY() <= a.MinY()) return true;
-    if (Z() <= other.Bottom()) return false;
-    if (other.Z() <= Bottom()) return true;
-    MY_ASSERT(false, "IsBehind: the two boxes intersect in space; two gems share a cell");
-    return false;
+    bool meet = false;
+    const bool behind = LiesBehind(Extent(), other.Extent(), meet);
+    MY_ASSERT(!meet, "IsBehind: the two boxes intersect in space; two gems share a cell");
+    return behind;
 }
 
-void BoxIsometric::SetIsSelected(bool selected) {
-    if (sprite) sprite->SetColor(selected ? kSelectedTint : kNoTint);
+void BoxIsometric::SetIsSelected(bool isSelected) {
+    selected = isSelected;
+    ApplyTint();
+    SetGlow(isSelected ? kSelectedGlow : 0);
+}
+
+void BoxIsometric::SetFlash(float amount) {
+    amount = std::clamp(amount, 0.0f, 1.0f);
+    if (amount == flash) return;
+    flash = amount;
+    ApplyTint();
+}
+
+void BoxIsometric::ApplyTint() {
+    if (!sprite) return;
+    const eng::Color3 base = selected ? kSelectedTint : kNoTint;
+    auto towards = [this](uint8_t from, uint8_t to) {
+        return static_cast<uint8_t>(std::lround(from + (to - from) * flash));
+    };
+    sprite->SetColor(
+        {towards(base.r, kFlashTint.r), towards(base.g, kFlashTint.g), towards(base.b, kFlashTint.b)});
+}
+
+void BoxIsometric::SetGlow(uint8_t opacity) {
+    glowOpacity = opacity;
+    if (!sprite) return;
+    if (!glow) {
+        if (opacity == 0) return;
+        eng::Sprite* halo = SpriteHelper::CreateSpriteWithTextureName(sprite.get(), kGlowZ, kGlowImage,
+                                                                      eng::Vec2(0.5f, 0.5f));
+        if (!halo) return;  // the helper has said which file is missing
+        glow = eng::Held<eng::Sprite>(halo);
+        halo->SetColor(TextureHelper::Inst()->GetGemColour(colorIndex));
+        PlaceGlow();
+    }
+    glow->SetOpacity(opacity);
+    glow->SetVisible(opacity > 0);
+}
+
+void BoxIsometric::PlaceGlow() {
+    if (!glow || !sprite) return;
+    // In the picture's own units: the halo is drawn kGlowGrowth times the gem's size.
+    const eng::Size gem = sprite->ContentSize();
+    glow->SetPosition(gem.width * 0.5f, gem.height * 0.5f);
+    if (glow->ContentSize().height > 0.0f)
+        glow->SetScale(gem.height * kGlowGrowth / glow->ContentSize().height);
 }
 
 void BoxIsometric::SetSpriteOffset(eng::Vec2 offset) {
@@ -146,6 +213,22 @@ void BoxIsometric::CreateSpriteBox(int size) {
     // every frame and would read the missing file and log it each time.
     sprite = eng::Held<eng::Sprite>(
         SpriteHelper::CreateSpriteWithTextureName(parentNode, kFirstSpriteZ, path, eng::Vec2(0.5f, 0.5f)));
+}
+
+void BoxIsometric::ReloadImage() {
+    if (colorIndex == 0) return;
+    const int z = sprite ? sprite->Z() : kFirstSpriteZ;
+    const bool visible = !sprite || sprite->Visible();
+    glow = eng::Held<eng::Sprite>();
+    if (sprite) sprite->RemoveFromParent(true);
+    sprite = eng::Held<eng::Sprite>();
+    imageAsked = false;
+    UpdateSpriteBox();
+    if (!sprite) return;
+    UpdateSpriteZPosition(z);
+    sprite->SetVisible(visible);
+    ApplyTint();
+    SetGlow(glowOpacity);
 }
 
 void BoxIsometric::UpdateSpriteBox() {

@@ -16,6 +16,7 @@
 // the game's log.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "ZorbelGame/Gameplay/GemViewState.h"
@@ -24,6 +25,22 @@
 #include "eng/geometry.h"
 #include "eng/node.h"
 #include "eng/sprite.h"
+
+// A box in world units: a footprint on the ground and the heights of its bottom and its
+// top. A gem box is one, and so is a gem on its way between two cells (BoardMotion), so
+// that the depth tests below serve both.
+struct WorldBox {
+    eng::Rect rect;
+    float bottom = 0.0f;
+    float top = 0.0f;
+};
+// Whether the projections of two boxes overlap on the screen, tested on the axes x − y,
+// x − z and z − y.
+bool ProjectionsOverlap(const WorldBox& a, const WorldBox& b);
+// Whether `other` lies behind or below `box`, so that it is drawn first: the two are apart
+// along x, y or z, and `other` lies on the far side. Two boxes that meet in space have no
+// answer: `meet` is set and the result is false.
+bool LiesBehind(const WorldBox& box, const WorldBox& other, bool& meet);
 
 class BoxIsometric {
 public:
@@ -40,6 +57,7 @@ public:
     Point3 XYz() const;    // (max x, max y, bottom)
     Point3 XYZ() const;    // (max x, max y, top)
     float Bottom() const;  // zLayer · layerHeight
+    WorldBox Extent() const { return {tileRect, Bottom(), Z()}; }
 
     eng::Rect& GetRect() { return tileRect; }
     const eng::Rect& GetRect() const { return tileRect; }
@@ -77,8 +95,18 @@ public:
     // (false); both fire the assertion.
     bool IsBehind(const BoxIsometric& other) const;
 
-    // The tint of the selected gem; a floor tile has no sprite and ignores it.
+    // The tint of the selected gem; a floor tile has no sprite and ignores it. A selected
+    // gem also shows its glow (SetGlow), in its own colour, so that the tint does not
+    // make it read as another colour.
     void SetIsSelected(bool selected);
+    bool IsSelected() const { return selected; }
+    // How red a refusal makes the gem for a moment, 0 to 1, over the tint it has.
+    void SetFlash(float amount);
+    // The halo drawn behind the gem's picture, in the gem's own colour: 0 hides it, 255
+    // shows it whole. Part of the gem's own sprite, so it keeps the gem's drawing order.
+    void SetGlow(uint8_t opacity);
+    uint8_t GetGlow() const { return glowOpacity; }
+    eng::Sprite* GetGlowSprite() const { return glow.get(); }
     // Drawing order of the sprite within the board.
     void UpdateSpriteZPosition(int z);
 
@@ -87,6 +115,9 @@ public:
     // for its image once: a missing one leaves it without a sprite until the board is
     // rebuilt.
     void CreateSpriteBox(int size);
+    // Makes the sprite anew from the image set in use now (the high-contrast setting
+    // changed), in the same place, drawing order, tint and glow.
+    void ReloadImage();
     // Places and scales the sprite over the bottom face: 1.16 times the face's screen
     // height, its lower edge on the face's lowest corner. Nothing for a floor tile.
     void UpdateSpriteBox();
@@ -129,4 +160,10 @@ private:
     eng::Vec2 spriteHome;
     eng::Vec2 spriteOffset;
     GemViewState view;
+    bool selected = false;
+    float flash = 0.0f;
+    uint8_t glowOpacity = 0;
+    eng::Held<eng::Sprite> glow;  // a child of the sprite, made when first shown
+    void ApplyTint();
+    void PlaceGlow();
 };

@@ -1,12 +1,15 @@
-// The player's settings as the screens see them: the music and sound switches, and
-// the two level-progress questions the screens ask, passed on to LevelProgress.
+// The player's settings as the screens see them: the music and sound switches, reduced
+// motion, the high-contrast colour set, and the two level-progress questions the screens
+// ask, passed on to LevelProgress.
 //
 // The switches live in the engine audio's volumes (0 is off, 1 is on), which the
 // engine keeps between runs in its store: a player who turns music off finds it off
 // at the next start. The settings state file "orlivane_state.lua" in the writable
 // folder carries no keys; it is read at start-up (after the include script) and
-// written only by Flush.
-// Depends on eng::Audio, eng::Files, FileHelper, LuaStateContext, LevelProgress.
+// written only by Flush. Reduced motion and high contrast are kept in the same store
+// under their own keys, each change one durable commit, so they too are as the player
+// left them at the next start. The screens carry them out (ScreenParts::ApplySettings).
+// Depends on eng::Audio, eng::Files, eng::Store, FileHelper, LuaStateContext, LevelProgress.
 #pragma once
 
 #include <string>
@@ -30,6 +33,13 @@ public:
     void SetIsSoundOn(bool on);
     bool IsMusicOn() const { return musicOn_; }
     bool IsSoundOn() const { return soundOn_; }
+    // Kept at once; false (the setting unchanged, one log line) when the store refuses.
+    bool SetReducedMotion(bool on);
+    bool SetHighContrast(bool on);
+    bool IsReducedMotion() const { return reducedMotion_; }
+    bool IsHighContrast() const { return highContrast_; }
+    static constexpr const char* kReducedMotionKey = "settings.reduced_motion";
+    static constexpr const char* kHighContrastKey = "settings.high_contrast";
 
     // LevelProgress::IsLevelLocked and LevelProgress::CompleteLevel.
     bool IsLevelLocked(int levelIndex) const;
@@ -44,4 +54,6 @@ private:
 
     bool musicOn_ = true;
     bool soundOn_ = true;
+    bool reducedMotion_ = false;
+    bool highContrast_ = false;
 };

@@ -55,10 +55,12 @@ void LevelProgress::ReadValues(Get get, bool warn) {
     totalScore_ = get(kTotalScoreKey);
 
     best_.assign(static_cast<size_t>(std::max(0, levelCount)), LevelResult{});
+    hintUsed_.assign(best_.size(), false);
     for (int level = 0; level < levelCount; ++level) {
         LevelResult& best = best_[static_cast<size_t>(level)];
         best.moves = get(BestMovesKey(level));
         best.stars = get(BestStarsKey(level));
+        hintUsed_[static_cast<size_t>(level)] = get(HintUsedKey(level)) != 0;
         if (best.moves < 0) {
             if (warn)
                 MY_LOG_WARNING("Stored best moves %d of level %d is below 0; the level has no best yet",
@@ -88,12 +90,14 @@ bool LevelProgress::Change(const std::function<bool(Writer& write)>& change) {
         // and one that would write is refused with nothing changed.
         const int points = unlockPoints_, index = unlockedLevelIndex_, score = totalScore_;
         const std::vector<LevelResult> best = best_;
+        const std::vector<bool> hints = hintUsed_;
         Writer ignore = [](const std::string&, int) {};
         const bool wouldWrite = change(ignore);
         unlockPoints_ = points;
         unlockedLevelIndex_ = index;
         totalScore_ = score;
         best_ = best;
+        hintUsed_ = hints;
         return !wouldWrite;
     }
     const auto result = store.Transact([&](eng::Store::Transaction& transaction) {
@@ -117,6 +121,29 @@ std::string LevelProgress::BestMovesKey(int levelIndex) {
 
 std::string LevelProgress::BestStarsKey(int levelIndex) {
     return "progress.best_stars.level" + std::to_string(levelIndex + 1);
+}
+
+std::string LevelProgress::HintUsedKey(int levelIndex) {
+    return "progress.hint_used.level" + std::to_string(levelIndex + 1);
+}
+
+bool LevelProgress::HintUsed(int levelIndex) const {
+    return levelIndex >= 0 && levelIndex < static_cast<int>(hintUsed_.size()) &&
+           hintUsed_[static_cast<size_t>(levelIndex)];
+}
+
+bool LevelProgress::MarkHintUsed(int levelIndex) {
+    if (levelIndex < 0 || levelIndex >= static_cast<int>(hintUsed_.size())) return false;
+    const bool kept = Change([&](Writer& write) {
+        if (hintUsed_[static_cast<size_t>(levelIndex)]) return false;  // kept already
+        hintUsed_[static_cast<size_t>(levelIndex)] = true;
+        write(HintUsedKey(levelIndex), 1);
+        return true;
+    });
+    if (!kept && !StoreSaidItKeepsNothing())
+        MY_LOG_ERROR("The hint shown on level %d is not kept: the progress store did not take the change",
+                     levelIndex + 1);
+    return kept;
 }
 
 LevelProgress::LevelResult LevelProgress::GetBestResult(int levelIndex) const {
@@ -174,6 +201,11 @@ bool LevelProgress::RecordWin(int levelIndex, LevelResult result) {
             if (result.stars > best.stars) best.stars = std::min(result.stars, kMaxStars);
             if (best.moves != old.moves) write(BestMovesKey(levelIndex), best.moves);
             if (best.stars != old.stars) write(BestStarsKey(levelIndex), best.stars);
+            // This win was the one a hint capped: the next one starts clean.
+            if (hintUsed_[static_cast<size_t>(levelIndex)]) {
+                hintUsed_[static_cast<size_t>(levelIndex)] = false;
+                write(HintUsedKey(levelIndex), 0);
+            }
         }
         return true;
     });

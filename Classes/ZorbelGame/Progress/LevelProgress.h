@@ -13,7 +13,9 @@
 //
 // Beside them, for each level won, the best the player has done there: the fewest
 // moves of any win and the most stars of any win. A store written before these were
-// kept simply has no result for any level yet.
+// kept simply has no result for any level yet. And for each level, whether a hint was
+// shown since its last win: the next win earns one star at most, however the player
+// left the level and came back in between (that win clears it).
 //
 // Values read back from a damaged or edited store are brought into range with a
 // warning rather than trusted: a level index below 0 or above the level count would
@@ -58,6 +60,8 @@ public:
     // "progress.best_moves.level1", "progress.best_stars.level1".
     static std::string BestMovesKey(int levelIndex);
     static std::string BestStarsKey(int levelIndex);
+    // "progress.hint_used.level1": 1 from a hint until the level's next win.
+    static std::string HintUsedKey(int levelIndex);
 
     using LevelResult = ::LevelResult;
 
@@ -84,6 +88,11 @@ public:
     bool RecordWin(int levelIndex, LevelResult result = {});
     // The best result of a level; none for an index outside the levels.
     LevelResult GetBestResult(int levelIndex) const;
+    // A hint was shown on the level: kept (one commit) until its next win, which
+    // RecordWin judges with it and which clears it. False when the store refused it;
+    // the game then caps the win in this visit alone.
+    bool MarkHintUsed(int levelIndex);
+    bool HintUsed(int levelIndex) const;
 
     // Opens the next level for PointsToUnlockLevel points, in one commit. False when
     // the last level is already open, the balance is too small, or the commit failed;
@@ -141,5 +150,6 @@ private:
     int unlockedLevelIndex_ = 0;
     int totalScore_ = 0;
     std::vector<LevelResult> best_;  // one per level
+    std::vector<bool> hintUsed_;     // one per level
     QFunction<void()> rewardSound_;
 };

@@ -23,6 +23,12 @@ void GetUnlockPointsLayer::Init() {
                                   kBackTag);
 }
 
+void GetUnlockPointsLayer::Close() {
+    RunAction(CCCallLambda::Create(0.01f, [this] {
+        if (closeCallback_) closeCallback_();
+    }));
+}
+
 void GetUnlockPointsLayer::onTouch(ig_interface::Button*, const ig_interface::TouchEvent& event) {
     if (event.type == ig_interface::TouchEvent::kBegan) SoundManager::Inst()->PlayButtonClick();
 }
@@ -34,9 +40,7 @@ void GetUnlockPointsLayer::onClickAction(ig_interface::Button* button) {
             sk::Ads::shared()->showRewardedVideo(sk::RewardedVideoAdColony);
             break;
         case kBackTag:
-            RunAction(CCCallLambda::Create(0.01f, [this] {
-                if (closeCallback_) closeCallback_();
-            }));
+            Close();
             break;
         default:
             break;

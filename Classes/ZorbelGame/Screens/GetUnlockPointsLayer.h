@@ -24,6 +24,8 @@ public:
     void Init();
     // Called 0.01 s after back is clicked; the opener removes the window in it.
     void SetCloseCallback(QFunction<void()> callback) { closeCallback_ = callback; }
+    // Goes back as the back button does (the keyboard's Escape).
+    void Close();
 
     void onTouch(ig_interface::Button* button, const ig_interface::TouchEvent& event) override;
     void onClickAction(ig_interface::Button* button) override;

@@ -8,6 +8,7 @@
 #include "ZorbelGame/Gameplay/IconsHolder.h"
 #include "ZorbelGame/Progress/CurrentGameState.h"
 #include "ZorbelGame/Progress/LevelProgress.h"
+#include "ZorbelGame/Screens/ScreenParts.h"
 #include "ZorbelGame/Screens/ZorbelMainMenuLayer.h"
 
 SceneManager* SceneManager::Inst() {
@@ -22,13 +23,15 @@ SceneManager* SceneManager::Inst() {
 //   3. IconsHolder::Inst()->Init(): the GUI icon frames;
 //   4. LevelProgress::Inst(): the progress keeper reads the store; a reward plays the
 //      sound manager's buy sound;
-//   5. CurrentGameState::Inst()->Init(): the settings.
+//   5. CurrentGameState::Inst()->Init(): the settings, which ScreenParts::ApplySettings
+//      then carries out (reduced motion, the gem set).
 void SceneManager::StartServices() {
     CEffectManager::Inst();
     GlobalUpdater::Inst();
     IconsHolder::Inst()->Init();
     LevelProgress::Inst()->SetRewardSound([] { SoundManager::Inst()->PlayBuySound(); });
     CurrentGameState::Inst()->Init();
+    ScreenParts::ApplySettings();
 }
 
 // Then RunFirstScene(ZorbelMainMenuLayer::GetScene()): the main menu, without a fade.

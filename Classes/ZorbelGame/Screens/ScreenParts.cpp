@@ -9,7 +9,10 @@
 #include "CommonClasses/CorePlatform/InputHelper.h"
 #include "CommonClasses/CorePlatform/SpriteHelper.h"
 #include "CommonClasses/CorePlatform/StringHelper.h"
+#include "Utility/TextureHelper.h"
+#include "ZorbelGame/Gameplay/BoardMotion.h"
 #include "ZorbelGame/Gameplay/IconsHolder.h"
+#include "ZorbelGame/Progress/CurrentGameState.h"
 #include "eng/runtime.h"
 #include "puzzle/Par.h"
 
@@ -134,6 +137,12 @@ void ShareByEmail() {
     info.subject = EmailSubject();
     info.body = EmailBody();
     helper->presentEmailComposer(info);
+}
+
+void ApplySettings() {
+    const CurrentGameState* state = CurrentGameState::Inst();
+    BoardMotion::SetReduced(state->IsReducedMotion());
+    TextureHelper::Inst()->SetHighContrast(state->IsHighContrast());
 }
 
 BackgroundSolver::MainThread SolverMainThread() {

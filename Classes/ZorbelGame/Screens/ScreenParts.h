@@ -77,6 +77,11 @@ void ShareOnTwitter();
 // "Error."; otherwise the host's composer with the subject and body above.
 void ShareByEmail();
 
+// Carries out the player's settings of CurrentGameState that are not sound: reduced
+// motion (BoardMotion) and the high-contrast gem set (TextureHelper). At start-up and
+// after each change.
+void ApplySettings();
+
 // The engine's task queue, which runs a solver's answer at the start of the next frame,
 // and its count of background work, which a scripted run waits for.
 BackgroundSolver::MainThread SolverMainThread();

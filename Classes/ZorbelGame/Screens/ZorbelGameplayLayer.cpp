@@ -49,6 +49,9 @@ constexpr float kLevelLabelRoom = 190.0f;
 constexpr float kLevelLabelSmallest = 0.35f;
 constexpr float kHintWordAbove = 52.0f;
 constexpr float kHintWordScale = 0.45f;
+// The settings button sits under the back button, left of the play board.
+constexpr float kSettingsX = 0.06f;
+constexpr float kSettingsY = 0.72f;
 
 }  // namespace
 
@@ -131,12 +134,17 @@ void ZorbelGameplayLayer::OnEnter() {
                                   kButtonScale, kUndoTag);
     ScreenParts::AddTextureButton(this, this, "textures/gui/hint.png", {w * kHintX, h * kCornerButtonsY},
                                   kButtonScale, kHintTag);
+    ScreenParts::AddTextureButton(this, this, "textures/gui/settings.png", {w * kSettingsX, h * kSettingsY},
+                                  kButtonScale, kSettingsTag);
 
     levelLabel_ =
         ScreenParts::AddLabel(this, "", {w * kMovesLabelX + kLevelLabelOffset, h * kCounterY}, kCounterScale);
     movesLabel_ = ScreenParts::AddLabel(this, "", {w * kMovesLabelX, h * kCounterY}, kCounterScale);
     parLabel_ =
         ScreenParts::AddLabel(this, "", {w * kMovesLabelX + kParLabelOffset, h * kCounterY}, kCounterScale);
+    // A press acts as the finger lifts, and the next press may come at once: a player
+    // who taps undo six times quickly takes six moves back.
+    for (ig_interface::Button* button : ScreenButtons()) button->SetActsAtOnce(true);
     hintLabel_ =
         ScreenParts::AddLabel(this, "", {w * kHintX, h * kCornerButtonsY + kHintWordAbove}, kHintWordScale);
     hintLabel_->SetVisible(false);
@@ -156,6 +164,11 @@ void ZorbelGameplayLayer::OnLeave() {
     keyHandler_ = 0;
     hintSolver_.reset();
     parSolver_.reset();
+    // They hold pointers into the boards, which go with the other children.
+    cursor_.Hide();
+    guide_.Stop();
+    settings_ = nullptr;
+    dragCandidate_ = dragging_ = false;
     // The marks live on the play board, which goes with the other children.
     hintMarks_.Hide();
     // The base step destroys every child.
@@ -178,6 +191,11 @@ void ZorbelGameplayLayer::LoadLevel() {
     floatPhase_ = 0.5f;
     FindPar();
     UpdateCounter();
+    // A hint shown on this level before, in this visit or an earlier one, still caps
+    // the next win.
+    hintUsed_ = InSequence() && level_ && LevelProgress::Inst()->HintUsed(level_->levelIndex);
+    if (LevelGuide::Allowed() && InSequence() && level_ && LevelGuide::WantedFor(level_->levelIndex))
+        guide_.Start(this, playBoard_, targetBoard_);
 }
 
 std::optional<int> ZorbelGameplayLayer::ShippedPar(const LevelInfo& level) {
@@ -275,6 +293,9 @@ void ZorbelGameplayLayer::ButResetClick() {
     targetBoard_->SetLevelInfo(CopyWorkingOn(*play, LevelInfo::WorkingGrid::Target));
     targetBoard_->ResetWithSameRotation(false);
     UpdateCounter();
+    dragCandidate_ = dragging_ = false;
+    cursor_.Follow();
+    guide_.BoardChanged(std::nullopt);
 }
 
 void ZorbelGameplayLayer::ButRotateClick(int quarterTurns) {
@@ -287,10 +308,15 @@ void ZorbelGameplayLayer::ButRotateClick(int quarterTurns) {
 
 void ZorbelGameplayLayer::ButUndoClick() {
     if (IsWon() || !playBoard_) return;
-    if (playBoard_->ClearSelection()) return;
+    EndDrag();
+    if (playBoard_->ClearSelection()) {
+        guide_.SelectionChanged();
+        return;
+    }
     if (!playBoard_->UndoLastMove()) return;
     DropHint();
     UpdateCounter();
+    guide_.BoardChanged(std::nullopt);
 }
 
 void ZorbelGameplayLayer::ButHintClick() {
@@ -323,6 +349,8 @@ void ZorbelGameplayLayer::OnHintFound(const SolveResult& result, const LevelArra
                                       {"to_x", result.moves.front().to.x},
                                       {"to_y", result.moves.front().to.y}});
             hintUsed_ = true;
+            // Kept until the level's next win, wherever the player goes meanwhile.
+            if (InSequence() && level_) LevelProgress::Inst()->MarkHintUsed(level_->levelIndex);
             hintMarksLeft_ = kHintSeconds;
             SayOnHintButton("");
             break;
@@ -357,12 +385,144 @@ void ZorbelGameplayLayer::DropHint() {
 }
 
 void ZorbelGameplayLayer::OnKeyPressed(const eng::KeyPress& press) {
-    const bool undo = press.key == eng::Key::BackSpace || (press.ctrl && press.key == eng::Key::Z);
-    if (undo) {
-        ButUndoClick();
-    } else if (!press.ctrl && press.key == eng::Key::H) {
-        ButHintClick();
+    if (settings_) {
+        settings_->PressKey(press);
+        return;
     }
+    if (overlay_) {
+        // The panel, once it shows; nothing during the 1.5 s before it.
+        if (overlay_->GetScoreLabel()) overlay_->PressKey(press);
+        return;
+    }
+    if (IsWon()) return;
+    const eng::Key key = press.key;
+    if (key == eng::Key::BackSpace || (key == eng::Key::Z)) {
+        ButUndoClick();
+        return;
+    }
+    if (press.ctrl) return;
+    switch (key) {
+        case eng::Key::H:
+            ButHintClick();
+            break;
+        case eng::Key::Q:
+            ButRotateClick(1);
+            break;
+        case eng::Key::E:
+            ButRotateClick(-1);
+            break;
+        case eng::Key::R:
+            ButResetClick();
+            break;
+        case eng::Key::Escape:
+            GoBack();
+            break;
+        case eng::Key::Space:
+        case eng::Key::Return:
+            TapAtCursor();
+            break;
+        case eng::Key::Up:
+        case eng::Key::W:
+        case eng::Key::Right:
+        case eng::Key::D:
+        case eng::Key::Down:
+        case eng::Key::S:
+        case eng::Key::Left:
+        case eng::Key::A: {
+            using Step = BoardCursor::Step;
+            const Step step = key == eng::Key::Up || key == eng::Key::W      ? Step::Up
+                              : key == eng::Key::Right || key == eng::Key::D ? Step::Right
+                              : key == eng::Key::Down || key == eng::Key::S  ? Step::Down
+                                                                             : Step::Left;
+            const bool wasShown = cursor_.Shown();
+            if (cursor_.Move(playBoard_, step) || !wasShown) {
+                eng::Trace::Emit("cursor", {{"x", cursor_.Cell().x}, {"y", cursor_.Cell().y}});
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void ZorbelGameplayLayer::TapAtCursor() {
+    if (!playBoard_) return;
+    // The first press shows where the cursor is; the next ones pick and put there.
+    if (!cursor_.Shown()) {
+        cursor_.Show(playBoard_);
+        eng::Trace::Emit("cursor", {{"x", cursor_.Cell().x}, {"y", cursor_.Cell().y}});
+        return;
+    }
+    EndDrag();
+    const size_t before = playBoard_->GetMoveHistory().size();
+    playBoard_->TapColumn(cursor_.Cell());
+    if (!IsWon()) AfterBoardTap(before);
+    cursor_.Follow();
+}
+
+void ZorbelGameplayLayer::AfterBoardTap(size_t historyBefore) {
+    if (!playBoard_) return;
+    const std::vector<Move>& history = playBoard_->GetMoveHistory();
+    if (history.size() > historyBefore) {
+        guide_.BoardChanged(history.back());
+    } else {
+        guide_.SelectionChanged();
+    }
+}
+
+void ZorbelGameplayLayer::GoBack() {
+    if (level_ && InSequence()) sk::SWLevelUp::shared()->onLevelEnded(level_->levelIndex, true);
+    ButBackClick();
+}
+
+void ZorbelGameplayLayer::OpenSettings() {
+    if (settings_ || IsWon()) return;
+    EndDrag();
+    HideTargetPreview();
+    cursor_.Hide();
+    ig_interface::Button::RegisterWithTouchDispatcherAllButtonsWithParent(false, this, false);
+    const bool onLevelOne = InSequence() && level_ && level_->levelIndex == 0;
+    settings_ = SettingsPanel::Create(InSequence());
+    AddChild(settings_, kSettingsZ);
+    settings_->SetCloseCallback([this] { CloseSettings(); });
+    settings_->SetChangeCallback([this, onLevelOne](SettingsPanel::Change change) {
+        switch (change) {
+            case SettingsPanel::Change::HighContrast:
+                if (playBoard_) playBoard_->ReloadGemImages();
+                if (targetBoard_) targetBoard_->ReloadGemImages();
+                break;
+            case SettingsPanel::Change::Guide:
+                if (onLevelOne) {
+                    // Not from inside the panel's own click: closing it destroys the panel.
+                    RunAction(CCCallLambda::Create(0.01f, [this] {
+                        CloseSettings();
+                        guide_.Start(this, playBoard_, targetBoard_);
+                    }));
+                    return;
+                }
+                // The guide teaches on the first level: go there.
+                RunAction(CCCallLambda::Create(0.01f, [] {
+                    std::vector<std::string> names;
+                    LevelInfo::GetLevelNames(names);
+                    if (names.empty()) return;
+                    MemoryManagement::shared_ptr<LevelInfo> first(new LevelInfo);
+                    first->LoadFrom(names[0], 0);
+                    LevelGuide::SetShowNext(true);
+                    SceneManager::Inst()->ReplaceSceneWithDefaultTransition(
+                        ZorbelGameplayLayer::GetScene(first));
+                }));
+                break;
+            default:
+                break;
+        }
+    });
+}
+
+void ZorbelGameplayLayer::CloseSettings() {
+    if (!settings_) return;
+    settings_->RemoveFromParent(true);
+    settings_ = nullptr;
+    ig_interface::Button::RegisterWithTouchDispatcherAllButtonsWithParent(true, this, false);
 }
 
 void ZorbelGameplayLayer::ButBackClick() {
@@ -379,8 +539,7 @@ void ZorbelGameplayLayer::onTouch(ig_interface::Button*, const ig_interface::Tou
 void ZorbelGameplayLayer::onClickAction(ig_interface::Button* button) {
     switch (button->Tag()) {
         case kBackTag:
-            if (level_ && InSequence()) sk::SWLevelUp::shared()->onLevelEnded(level_->levelIndex, true);
-            ButBackClick();
+            GoBack();
             break;
         case kRestartTag:
             ButResetClick();
@@ -397,6 +556,9 @@ void ZorbelGameplayLayer::onClickAction(ig_interface::Button* button) {
         case kHintTag:
             ButHintClick();
             break;
+        case kSettingsTag:
+            OpenSettings();
+            break;
         default:
             break;
     }
@@ -404,24 +566,77 @@ void ZorbelGameplayLayer::onClickAction(ig_interface::Button* button) {
 
 void ZorbelGameplayLayer::OnTouchesBegan(const eng::TouchList& touches) {
     TouchableLayerBase::OnTouchesBegan(touches);
-    if (IsWon() || touches.empty()) return;
+    if (IsWon() || settings_ || touches.empty()) return;
     const eng::Vec2 point = touches.front()->Location();
-    if (playBoard_) playBoard_->OnTouchBegin(point);
+    // The mouse or a finger is in use: the keyboard's cursor goes.
+    cursor_.Hide();
+    EndDrag();
+    if (playBoard_) {
+        const size_t before = playBoard_->GetMoveHistory().size();
+        playBoard_->OnTouchBegin(point);
+        if (IsWon()) return;  // the touch won the level
+        AfterBoardTap(before);
+        // A gem picked up by this press may be dragged to where it goes.
+        if (playBoard_->LastTap().outcome == TapOutcome::Select && playBoard_->GetSelectedBox()) {
+            dragCandidate_ = true;
+            dragStart_ = point;
+        }
+    }
     // The touch also goes to the play board as it always did; resting on the target
     // board it will show the large target.
-    // The touch may have won the level: a won board shows no large target over it.
-    if (!IsWon() && targetBoard_ && targetBoard_->GetScreenExtent().Contains(point)) targetHold_ = 0.0f;
+    if (targetBoard_ && targetBoard_->GetScreenExtent().Contains(point)) targetHold_ = 0.0f;
+}
+
+void ZorbelGameplayLayer::OnTouchesMoved(const eng::TouchList& touches) {
+    TouchableLayerBase::OnTouchesMoved(touches);
+    if (!dragCandidate_ || IsWon() || settings_ || touches.empty() || !playBoard_) return;
+    const eng::Vec2 point = touches.front()->Location();
+    const eng::Vec2 offset = point - dragStart_;
+    if (!dragging_ && offset.x * offset.x + offset.y * offset.y < kDragStart * kDragStart) return;
+    if (!playBoard_->DragSelected(offset)) {
+        dragCandidate_ = false;
+        return;
+    }
+    dragging_ = true;
+    dragOffset_ = offset;
+    // The column under the finger is where the gem would go.
+    if (BoxIsometric* under = playBoard_->GetBoxByTouchPointThroughProjection(point)) {
+        cursor_.SetCell(under->GetGridPosition());
+        cursor_.Show(playBoard_);
+    } else {
+        cursor_.Hide();
+    }
 }
 
 void ZorbelGameplayLayer::OnTouchesEnded(const eng::TouchList& touches) {
     TouchableLayerBase::OnTouchesEnded(touches);
     HideTargetPreview();
-    if (!overlay_ && playBoard_ && !touches.empty()) playBoard_->OnTouchEnd(touches.front()->Location());
+    if (overlay_ || !playBoard_ || touches.empty()) return;
+    const eng::Vec2 point = touches.front()->Location();
+    if (dragging_) {
+        dragging_ = dragCandidate_ = false;
+        cursor_.Hide();
+        const size_t before = playBoard_->GetMoveHistory().size();
+        playBoard_->DropSelected(point, dragOffset_);
+        if (!IsWon()) AfterBoardTap(before);
+        return;
+    }
+    dragCandidate_ = false;
+    playBoard_->OnTouchEnd(point);
 }
 
 void ZorbelGameplayLayer::OnTouchesCancelled(const eng::TouchList& touches) {
     TouchableLayerBase::OnTouchesCancelled(touches);
     HideTargetPreview();
+    EndDrag();
+}
+
+void ZorbelGameplayLayer::EndDrag() {
+    // A drag cut short puts the gem back where it came from, still picked up.
+    if (dragging_ && playBoard_ && playBoard_->GetSelectedBox())
+        playBoard_->DropSelected(dragStart_, dragOffset_);
+    if (dragging_) cursor_.Hide();
+    dragging_ = dragCandidate_ = false;
 }
 
 void ZorbelGameplayLayer::ShowTargetPreview() {
@@ -437,6 +652,7 @@ void ZorbelGameplayLayer::ShowTargetPreview() {
     targetPreview_->SetLevelInfo(targetBoard_->GetLevelInfo());
     targetPreview_->Reset();
     targetPreview_->RotateBoxField(playBoard_->GetRotateIndex());
+    guide_.TargetShownLarge();
 }
 
 void ZorbelGameplayLayer::HideTargetPreview() {
@@ -459,7 +675,8 @@ void ZorbelGameplayLayer::Update(float dt) {
     if (background_) background_->Update(dt);
     floatPhase_ += TotalTimeCounter::NormalizeDeltaTime(dt) * kFloatPhasePerSecond;
     if (!playBoard_) return;
-    const float offset = FloatOffset(floatPhase_);
+    // With reduced motion the board rests where it was loaded.
+    const float offset = BoardMotion::Reduced() ? 0.0f : FloatOffset(floatPhase_);
     if (eng::Sprite* field = playBoard_->GetSpriteField()) field->SetPositionY(boardBasePosition_.y + offset);
     playBoard_->SetCenterPoint(PlayBoardCentre(offset), playBoard_->GetBoardSize());
     playBoard_->UpdateProjectionsOnly();
@@ -480,6 +697,8 @@ void ZorbelGameplayLayer::Update(float dt) {
         targetHold_ += TotalTimeCounter::NormalizeDeltaTime(dt);
         if (targetHold_ >= kTargetHoldSeconds) ShowTargetPreview();
     }
+    cursor_.Follow(dt);
+    guide_.Follow(dt);
 }
 
 void ZorbelGameplayLayer::OnBlockMoved() {
@@ -493,6 +712,11 @@ void ZorbelGameplayLayer::OnBlockMoved() {
     // Without a known par the win cannot be judged: it earns no stars rather than
     // made-up ones.
     const int stars = par_ ? StarsForWin(moves, *par_, hintUsed_) : 0;
+    // Better than every earlier win: fewer moves, or more stars.
+    const LevelResult before = InSequence() ? LevelProgress::Inst()->GetBestResult(index) : LevelResult{};
+    const bool newBest = before.moves > 0 && (moves < before.moves || stars > before.stars);
+    guide_.Stop();
+    cursor_.Hide();
     // The level, its score and its result in one commit: a kill between two would keep
     // one without the other. A level from outside the sequence has nothing to record.
     if (InSequence()) LevelProgress::Inst()->RecordWin(index, {moves, stars});
@@ -503,6 +727,7 @@ void ZorbelGameplayLayer::OnBlockMoved() {
     if (InSequence()) {
         overlay_ = GameplayWinLayer::Create(index);
         overlay_->SetStars(stars);
+        overlay_->SetResult({moves, par_, hintUsed_, newBest});
         AddChild(overlay_);
     } else {
         wonOutOfSequence_ = true;
@@ -521,16 +746,24 @@ void ZorbelGameplayLayer::OnBlockMoved() {
     RunAction(CCCallLambda::Create(kOverlayDelay, [this] { ShowOverlay(); }));
 }
 
+std::vector<ig_interface::Button*> ZorbelGameplayLayer::ScreenButtons() const {
+    std::vector<ig_interface::Button*> buttons;
+    for (eng::Node* child : Children())
+        if (auto* button = dynamic_cast<ig_interface::Button*>(child)) buttons.push_back(button);
+    return buttons;
+}
+
 void ZorbelGameplayLayer::ShowOverlay() {
-    for (eng::Node* child : Children()) {
-        if (dynamic_cast<ig_interface::Button*>(child)) child->SetVisible(false);
-    }
+    for (ig_interface::Button* button : ScreenButtons()) button->SetVisible(false);
     if (playBoard_) playBoard_->SetVisible(false);
     if (targetBoard_) targetBoard_->SetVisible(false);
     if (!overlay_) return;
     overlay_->Init();
     overlay_->PlayEntrance();
     overlay_->SetNextLevelCallback([this] { GoToNextLevel(); });
+    overlay_->SetRetryCallback([level = level_] {
+        SceneManager::Inst()->ReplaceSceneWithDefaultTransition(ZorbelGameplayLayer::GetScene(level));
+    });
     if (level_) sk::SWLevelUp::shared()->onLevelEnded(level_->levelIndex, true);
     OnLevelEnded();
 }

@@ -1,23 +1,40 @@
 // ZorbelGameplayLayer: the screen on which one level is played. The play board (the
 // level's start arrangement, moved by the player's taps) floats gently up and down;
 // a small target board shows the arrangement to build. Buttons: back to level
-// selection, restart, a quarter turn of both boards either way, undo and hint. Along
-// the top: the level's number, the moves made (less those undone) and the level's par,
-// the length of a shortest solution. The move that completes the target records the
-// progress with the moves and the stars they earn, plays "win" and, 1.5 s later, hides
-// the boards and buttons behind the level-complete panel (GameplayWinLayer).
+// selection, restart, a quarter turn of both boards either way, undo, hint and the
+// settings. Along the top: the level's number, the moves made (less those undone) and
+// the level's par, the length of a shortest solution. The move that completes the
+// target records the progress with the moves and the stars they earn, plays "win" and,
+// 1.5 s later, hides the boards and buttons behind the level-complete panel
+// (GameplayWinLayer), told the moves, the par, the hint's cap and a new best.
+// Every button of the screen acts as the finger lifts and is free again at once, so
+// that quick taps are each counted.
 //
-// Undo (also Ctrl+Z and BackSpace) first lets go of a selected gem; otherwise it takes
-// back the last move, back to the start; a restart forgets the moves. The hint (also
-// H) searches a shortest solution from the board as it is, off the main thread within
-// a budget of boards, and marks its first move on the board for two seconds; no move is
-// made. A win after a hint earns one star at most, for as long as the screen is open.
-// Par comes from the table the build made (levels/par.txt); a level it does not know
-// has its par searched in the background when it opens, and shows it once known.
+// A gem is moved by two taps (pick up, put down) or by a drag: pressed on a free gem, it
+// follows the finger and is put where the finger lets go (BoxController::DropSelected).
+// The keyboard and a pad play too: the arrows (or W, A, S, D) move a cursor over the
+// cells (BoardCursor), Space or Return picks up and puts down at it, Q and E turn, R
+// restarts, Escape goes back, H asks for a hint; Ctrl+Z, BackSpace and Z undo. A touch
+// hides the cursor. On the panel Return goes on, R plays the level again and Escape
+// goes to level selection; in the settings the panel's own keys (SettingsPanel).
+//
+// Undo first lets go of a selected gem; otherwise it takes back the last move, back to
+// the start; a restart forgets the moves. The hint searches a shortest solution from the
+// board as it is, off the main thread within a budget of boards, and marks its first
+// move on the board for two seconds; no move is made. A hint caps the stars of the
+// level's next win at one, kept with the progress until that win (LevelProgress::
+// MarkHintUsed): a restart, leaving and coming back do not lift it, and the panel says
+// "HINT USED". Par comes from the table the build made (levels/par.txt); a level it does
+// not know has its par searched in the background when it opens, and shows it once known.
 // No frame ever waits on a search.
 //
+// On level 1, until it is first won, a guide shows how to play (LevelGuide); the
+// settings show it again. The settings (SettingsPanel) switch sound, music, reduced
+// motion (the board does not float, BoardMotion draws no glides or turns) and the
+// high-contrast gem set; they open over the screen, which hears nothing else meanwhile.
+//
 // States: playing (board touches, the buttons and keys), won (nothing responds; the
-// boards stay for 1.5 s), overlay (only the panel's buttons).
+// boards stay for 1.5 s), overlay (only the panel's buttons and keys).
 //
 // What is drawn moves: both boards follow moves and turns in motion (BoardMotion), the
 // won board waves during the 1.5 s, and the panel fades and scales in. Holding a touch
@@ -32,17 +49,19 @@
 // Trace: "win" with the level index, the moves, the par (0 while not known) and the
 // stars (0 when they could not be judged); "hint" with the move's two columns (from_x,
 // from_y, to_x, to_y), or with "result" "budget" (the search gave up), "none" (the
-// target cannot be reached) or "refused" (the solver cannot search this board).
+// target cannot be reached) or "refused" (the solver cannot search this board);
+// "cursor" with the cell (x, y) the keyboard's cursor moved to.
 // Depends on TouchableLayerBase, Button, BoxController, GLPrimitiveDraw, LevelInfo,
-// CCTileScroller, GameplayWinLayer, HintMarks, ScreenParts, LevelProgress, Par,
-// BackgroundSolver, SoundManager, EventLocator (Event_GameplayBlockMoved),
-// TotalTimeCounter, MathHelper, SceneManager, ZorbelSelectLevelLayer, sk::SWLevelUp,
-// QFunction, the engine's key handlers and files.
+// CCTileScroller, GameplayWinLayer, HintMarks, BoardCursor, LevelGuide, SettingsPanel,
+// ScreenParts, LevelProgress, Par, BackgroundSolver, SoundManager, EventLocator
+// (Event_GameplayBlockMoved), TotalTimeCounter, MathHelper, SceneManager,
+// ZorbelSelectLevelLayer, sk::SWLevelUp, QFunction, the engine's key handlers and files.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "CommonClasses/Ferrox/Button.h"
 #include "CommonClasses/Ferrox/CCTileScroller.h"
@@ -52,9 +71,12 @@
 #include "ZorbelGame/Gameplay/BoxController.h"
 #include "ZorbelGame/Gameplay/GLPrimitiveDraw.h"
 #include "ZorbelGame/LuaLoader/LevelInfo.h"
+#include "ZorbelGame/Screens/BoardCursor.h"
 #include "ZorbelGame/Screens/GameplayWinLayer.h"
 #include "ZorbelGame/Screens/HintMarks.h"
+#include "ZorbelGame/Screens/LevelGuide.h"
 #include "ZorbelGame/Screens/SceneBase.h"
+#include "ZorbelGame/Screens/SettingsPanel.h"
 #include "eng/keys.h"
 #include "eng/label.h"
 #include "eng/runtime.h"
@@ -70,7 +92,12 @@ public:
         kTurnDownTag = 1004,
         kUndoTag = 1005,
         kHintTag = 1006,
+        kSettingsTag = 1007,
     };
+    // A press on a free gem that moves this far becomes a drag.
+    static constexpr float kDragStart = 12.0f;
+    // The settings open over the screen at this drawing order.
+    static constexpr int kSettingsZ = 40;
     // The play board's centre, as fractions of the window, before the float offset.
     static constexpr float kPlayBoardX = 0.47f;
     static constexpr float kPlayBoardY = 0.6f;
@@ -115,6 +142,7 @@ public:
     // Drifts the background and floats the play board.
     void Update(float dt) override;
     void OnTouchesBegan(const eng::TouchList& touches) override;
+    void OnTouchesMoved(const eng::TouchList& touches) override;
     void OnTouchesEnded(const eng::TouchList& touches) override;
     void OnTouchesCancelled(const eng::TouchList& touches) override;
 
@@ -132,8 +160,13 @@ public:
     // Starts the hint's search from the board as it is; nothing once won or while a
     // search is under way.
     void ButHintClick();
-    // Ctrl+Z and BackSpace undo, H asks for a hint.
+    // The keys of the screen, the panel and the settings (see above).
     void OnKeyPressed(const eng::KeyPress& press);
+    // Back to where the level came from, as the back button goes.
+    void GoBack();
+    // Opens the settings over the screen; closing them brings the screen back.
+    void OpenSettings();
+    void CloseSettings();
     void LoadLevel();
     void GoToNextLevel();
     // A hook for what should happen once the panel is up; nothing yet.
@@ -160,6 +193,10 @@ public:
     eng::TextLabel* GetParLabel() const { return parLabel_; }
     eng::TextLabel* GetHintLabel() const { return hintLabel_; }
     const HintMarks& GetHintMarks() const { return hintMarks_; }
+    const BoardCursor& GetCursor() const { return cursor_; }
+    const LevelGuide& GetGuide() const { return guide_; }
+    SettingsPanel* GetSettings() const { return settings_; }
+    bool IsDragging() const { return dragging_; }
     // The searches, for tests that wait for them (null until one is started).
     BackgroundSolver* GetHintSolver() const { return hintSolver_.get(); }
     BackgroundSolver* GetParSolver() const { return parSolver_.get(); }
@@ -188,6 +225,8 @@ private:
     static MemoryManagement::shared_ptr<LevelInfo> CopyWorkingOn(const LevelInfo& level,
                                                                  LevelInfo::WorkingGrid grid);
     void ShowOverlay();
+    // The screen's own buttons (its direct children), not the panel's.
+    std::vector<ig_interface::Button*> ScreenButtons() const;
     // The labels along the top, from the board and the par.
     void UpdateCounter();
     // A level's file name in the level label, made to fit its place.
@@ -201,6 +240,11 @@ private:
     void DropHint();
     void ShowTargetPreview();
     void HideTargetPreview();
+    // After a tap of any kind on the play board: the guide follows what it did.
+    void AfterBoardTap(size_t historyBefore);
+    void EndDrag();
+    // The keyboard's pick or put at the cursor.
+    void TapAtCursor();
 
     GLPrimitiveDraw* drawer_ = nullptr;   // owned
     BoxController* playBoard_ = nullptr;  // children of the screen while it is entered
@@ -231,4 +275,12 @@ private:
     eng::Node* targetVeil_ = nullptr;         // a child while shown
     ReturnScene returnTo_;
     bool wonOutOfSequence_ = false;  // the win of a level from outside the sequence
+    BoardCursor cursor_;
+    LevelGuide guide_;
+    SettingsPanel* settings_ = nullptr;  // a child while open
+    // A press that picked a gem up may become a drag; where it went down, how far it is.
+    bool dragCandidate_ = false;
+    bool dragging_ = false;
+    eng::Vec2 dragStart_;
+    eng::Vec2 dragOffset_;
 };

@@ -73,12 +73,24 @@ void ZorbelMainMenuLayer::OnEnter() {
     UpdateSoundAndMusicFrames();
 
     bgScroller_ = ScreenParts::AddScrollingBackground(this);
+    keyHandler_ =
+        eng::Runtime::Inst().AddKeyHandler([this](const eng::KeyPress& press) { OnKeyPressed(press); });
     ScheduleUpdate();
+}
+
+void ZorbelMainMenuLayer::OnKeyPressed(const eng::KeyPress& press) {
+    if (press.ctrl || (press.key != eng::Key::Return && press.key != eng::Key::Space)) return;
+    SoundManager::Inst()->PlayButtonClick();
+    RunAction(CCCallLambda::Create(0.01f, [] {
+        SceneManager::Inst()->ReplaceSceneWithDefaultTransition(ZorbelSelectLevelLayer::GetScene());
+    }));
 }
 
 void ZorbelMainMenuLayer::OnLeave() {
     UnscheduleUpdate();
     EventLocator::Inst()->UnregisterAllCallbacks(this);
+    if (keyHandler_) eng::Runtime::Inst().RemoveKeyHandler(keyHandler_);
+    keyHandler_ = 0;
     soundButton_ = nullptr;
     musicButton_ = nullptr;
     bgScroller_ = nullptr;

@@ -5,13 +5,17 @@
 // music and sound buttons flip the switches of CurrentGameState and show their state.
 // Depends on TouchableLayerBase, Button, CCTileScroller, ScreenParts, IconsHolder,
 // CurrentGameState, SoundManager, SceneManager, ZorbelSelectLevelLayer, the bridges
-// (sk::Helper, sk::SWProfile) and the game configuration.
+// (sk::Helper, sk::SWProfile), the game configuration and the engine's keys. Return or
+// Space (a pad's A) plays, as the play button does, so a keyboard or a pad alone gets
+// to the levels.
 #pragma once
 
 #include "CommonClasses/Ferrox/Button.h"
 #include "CommonClasses/Ferrox/CCTileScroller.h"
 #include "CommonClasses/Ferrox/TouchableLayerBase.h"
 #include "ZorbelGame/Screens/SceneBase.h"
+#include "eng/keys.h"
+#include "eng/runtime.h"
 
 class ZorbelMainMenuLayer : public TouchableLayerBase, public ig_interface::IBtnDelegate {
 public:
@@ -37,6 +41,8 @@ public:
     void onTouch(ig_interface::Button* button, const ig_interface::TouchEvent& event) override;
     void onClickAction(ig_interface::Button* button) override;
 
+    // Return and Space play.
+    void OnKeyPressed(const eng::KeyPress& press);
     // Shows the sound and music buttons' icons for the current switches.
     void UpdateSoundAndMusicFrames();
 
@@ -51,4 +57,5 @@ private:
     ig_interface::Button* soundButton_ = nullptr;
     ig_interface::Button* musicButton_ = nullptr;
     CCTileScroller* bgScroller_ = nullptr;
+    eng::Runtime::KeyHandlerId keyHandler_ = 0;
 };

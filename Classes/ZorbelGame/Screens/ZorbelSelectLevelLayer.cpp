@@ -1,6 +1,8 @@
 #include "ZorbelGame/Screens/ZorbelSelectLevelLayer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <string>
 
 #include "Bridges/Helper.h"
@@ -19,9 +21,8 @@
 #include "ZorbelGame/Screens/ScreenParts.h"
 #include "ZorbelGame/Screens/ZorbelGameplayLayer.h"
 #include "ZorbelGame/Screens/ZorbelMainMenuLayer.h"
+#include "eng/trace.h"
 
-eng::Vec2 ZorbelSelectLevelLayer::ms_touchStartLocation;
-float ZorbelSelectLevelLayer::ms_touchStartTime = 0.0f;
 int ZorbelSelectLevelLayer::ms_frameCounter = 0;
 
 namespace {
@@ -33,6 +34,14 @@ constexpr float kWideButtonScale = 0.71f;
 constexpr float kResultStarsY = 74.0f;
 constexpr float kResultStarsGap = 27.0f;
 constexpr float kResultStarSize = 22.0f;
+constexpr float kUnderPreviewScale = 0.45f;
+// A shaking lock swings this far either way, this many times.
+constexpr float kLockSwing = 9.0f;
+constexpr float kLockSwings = 3.0f;
+constexpr float kPi = std::numbers::pi_v<float>;
+// The keyboard's frame round a level: a little larger than what a tap hits.
+constexpr float kFocusCorner = 32.0f;
+const eng::Color3 kLockedWordsColour{255, 214, 200};
 
 }  // namespace
 
@@ -70,8 +79,8 @@ void ZorbelSelectLevelLayer::OnEnter() {
 
     std::vector<std::string> names;
     LevelInfo::GetLevelNames(names);
-    const int pageCount = PageCount(static_cast<int>(names.size()));
-    pages_ = SlideScrollLayer::create(w, pageCount);
+    pageCount_ = PageCount(static_cast<int>(names.size()));
+    pages_ = SlideScrollLayer::create(w, pageCount_);
     AddChild(pages_, 0);
 
     levels_.clear();
@@ -107,9 +116,11 @@ void ZorbelSelectLevelLayer::OnEnter() {
     markedPage_ = -1;
     // A long pack's marks close up so that the row stays between the arrows.
     const float spacing =
-        pageCount > 1 ? std::min(kPageMarkSpacing, w * kPageMarksWidthShare / (pageCount - 1)) : 0.0f;
-    const float firstMark = w * 0.5f - spacing * (pageCount - 1) * 0.5f;
-    for (int page = 0; page < pageCount; ++page) {
+        pageCount_ > 1
+            ? std::min(kPageMarkSpacing, w * kPageMarksWidthShare / static_cast<float>(pageCount_ - 1))
+            : 0.0f;
+    const float firstMark = w * 0.5f - spacing * static_cast<float>(pageCount_ - 1) * 0.5f;
+    for (int page = 0; page < pageCount_; ++page) {
         eng::Sprite* mark = SpriteHelper::CreateSpriteWithTextureName(this, 1, "textures/gui/page_dot.png");
         if (mark) mark->SetPosition(firstMark + spacing * page, h * kPageMarksY);
         pageMarks_.push_back(mark);
@@ -119,6 +130,8 @@ void ZorbelSelectLevelLayer::OnEnter() {
     ReloadPage();
     EventLocator::Inst()->RegisterCallback<Event_UnlockPointsChanged>(
         this, &ZorbelSelectLevelLayer::OnUnlockPointsChanged);
+    keyHandler_ =
+        eng::Runtime::Inst().AddKeyHandler([this](const eng::KeyPress& press) { OnKeyPressed(press); });
     ScheduleUpdate();
 }
 
@@ -141,9 +154,17 @@ ig_interface::Button* ZorbelSelectLevelLayer::AddWideButton(const char* image, c
 void ZorbelSelectLevelLayer::OnLeave() {
     UnscheduleUpdate();
     EventLocator::Inst()->UnregisterAllCallbacks(this);
+    if (keyHandler_) eng::Runtime::Inst().RemoveKeyHandler(keyHandler_);
+    keyHandler_ = 0;
     // Every node below is a child that the base step destroys.
     previews_.clear();
     resultStars_.clear();
+    underPreview_.clear();
+    focusRing_ = nullptr;
+    focused_ = -1;
+    shakingLock_ = -1;
+    lockedWordsLevel_ = -1;
+    touchHeld_ = -1.0f;
     bgScroller_ = nullptr;
     pages_ = nullptr;
     unlockPointsLabel_ = nullptr;
@@ -156,6 +177,25 @@ void ZorbelSelectLevelLayer::OnLeave() {
 
 void ZorbelSelectLevelLayer::Update(float dt) {
     if (bgScroller_) bgScroller_->Update(dt);
+    // The game's own time: a stalled frame counts no longer than any motion sees it.
+    const float step = TotalTimeCounter::NormalizeDeltaTime(dt);
+    if (touchHeld_ >= 0.0f) touchHeld_ += step;
+    if (shakingLock_ >= 0 && shakingLock_ < static_cast<int>(previews_.size())) {
+        lockTime_ += step;
+        eng::Sprite* lock = previews_[static_cast<size_t>(shakingLock_)].second;
+        const float t = std::min(1.0f, lockTime_ / kLockShakeSeconds);
+        if (lock)
+            lock->SetPosition(lockHome_.x + kLockSwing * std::sin(2.0f * kPi * kLockSwings * t) * (1.0f - t),
+                              lockHome_.y);
+        if (t >= 1.0f) shakingLock_ = -1;
+    }
+    if (lockedWordsLeft_ > 0.0f) {
+        lockedWordsLeft_ -= step;
+        if (lockedWordsLeft_ <= 0.0f && lockedWordsLevel_ >= 0) {
+            if (eng::TextLabel* words = GetUnderPreviewLabel(lockedWordsLevel_)) words->SetText("");
+            lockedWordsLevel_ = -1;
+        }
+    }
     ++ms_frameCounter;
     if (ms_frameCounter % kVisibilityRefreshFrames == 0) UpdateBoxControllersVisibility();
     // A swipe changes the page without a button: the marks follow every frame.
@@ -186,6 +226,7 @@ void ZorbelSelectLevelLayer::ReloadPage() {
 
     previews_.clear();
     resultStars_.clear();
+    underPreview_.clear();
     for (int i = 0; i < static_cast<int>(levels_.size()); ++i) {
         bool locked = CurrentGameState::Inst()->IsLevelLocked(i);
         eng::Node* node = eng::Node::Create();
@@ -204,6 +245,13 @@ void ZorbelSelectLevelLayer::ReloadPage() {
         resultStars_.push_back(ScreenParts::AddStars(node, LevelProgress::Inst()->GetBestResult(i).stars,
                                                      {0.0f, kResultStarsY}, kResultStarsGap, kResultStarSize,
                                                      1));
+        // The fewest moves of any win, under the preview.
+        const int best = LevelProgress::Inst()->GetBestResult(i).moves;
+        eng::TextLabel* under = ScreenParts::AddLabel(
+            node, best > 0 ? StringHelper::format("BEST %d %s", best, best == 1 ? "MOVE" : "MOVES") : "",
+            {0.0f, kUnderPreviewTop}, kUnderPreviewScale, eng::TextAlign::Center, 1);
+        under->SetAnchor(eng::Vec2(0.5f, 1.0f));
+        underPreview_.push_back(under);
         eng::Sprite* lock = nullptr;
         if (locked) {
             lock = SpriteHelper::CreateSpriteWithTextureName(node, 0, "textures/gui/lock.png");
@@ -248,33 +296,162 @@ void ZorbelSelectLevelLayer::OnUnlockPointsChanged() {
 void ZorbelSelectLevelLayer::OnTouchesBegan(const eng::TouchList& touches) {
     TouchableLayerBase::OnTouchesBegan(touches);
     if (unlockPointsWindow_ || touches.empty()) return;
-    ms_touchStartLocation = touches.front()->Location();
-    ms_touchStartTime = TotalTimeCounter::GetRealTime();
+    touchStartLocation_ = touches.front()->Location();
+    touchHeld_ = 0.0f;
+}
+
+void ZorbelSelectLevelLayer::OnTouchesCancelled(const eng::TouchList& touches) {
+    TouchableLayerBase::OnTouchesCancelled(touches);
+    touchHeld_ = -1.0f;
 }
 
 void ZorbelSelectLevelLayer::OnTouchesEnded(const eng::TouchList& touches) {
     TouchableLayerBase::OnTouchesEnded(touches);
     if (unlockPointsWindow_ || touches.empty() || !pages_) return;
+    const float held = touchHeld_;
+    touchHeld_ = -1.0f;
+    if (held < 0.0f) return;  // no touch went down on this screen
     eng::Vec2 end = touches.front()->Location();
-    float dx = end.x - ms_touchStartLocation.x;
-    float dy = end.y - ms_touchStartLocation.y;
+    float dx = end.x - touchStartLocation_.x;
+    float dy = end.y - touchStartLocation_.y;
     bool shortMove = dx * dx + dy * dy <= kTapDistance * kTapDistance;
-    // The real-time clock counts seconds modulo 1000; a touch across its wrap would
-    // otherwise have a negative duration and a long press would count as a tap.
-    float held = TotalTimeCounter::GetRealTime() - ms_touchStartTime;
-    if (held < 0.0f) held += 1000.0f;
     bool quick = held < kTapSeconds;
     if (!shortMove || !quick) return;
 
+    // A page mark turns to its page. A long pack's marks stand closer than that width,
+    // and then each takes only its own share of the row.
+    float hitWidth = kPageMarkHitWidth;
+    if (pageMarks_.size() > 1 && pageMarks_[0] && pageMarks_[1])
+        hitWidth = std::min(hitWidth, pageMarks_[1]->Position().x - pageMarks_[0]->Position().x);
+    for (int page = 0; page < static_cast<int>(pageMarks_.size()); ++page) {
+        const eng::Sprite* mark = pageMarks_[static_cast<size_t>(page)];
+        if (!mark || !mark->Visible()) continue;
+        const eng::Vec2 at = mark->Position();
+        const eng::Rect area(at.x - hitWidth / 2, at.y - kPageMarkHitHeight / 2, hitWidth,
+                             kPageMarkHitHeight);
+        if (!area.Contains(end)) continue;
+        pages_->scrollToStep(page, SlideScrollLayer::LongSwipe);
+        UpdateBoxControllersVisibility();
+        UpdatePageMarks();
+        SoundManager::Inst()->PlayButtonClick();
+        return;
+    }
+
     eng::Vec2 onPages(end.x - pages_->Position().x, end.y - pages_->Position().y);
     for (eng::Node* node : pages_->Children()) {
+        if (node == focusRing_) continue;
         eng::Vec2 centre = node->Position();
         eng::Rect area(centre.x - kPreviewHitWidth / 2, centre.y - kPreviewHitHeight / 2, kPreviewHitWidth,
                        kPreviewHitHeight);
         if (!area.Contains(onPages)) continue;
-        // The first node under the point decides; a locked level gives no feedback.
-        if (!CurrentGameState::Inst()->IsLevelLocked(node->Tag())) RunGameplayScene(node->Tag());
+        // The first node under the point decides.
+        ChooseLevel(node->Tag());
         return;
+    }
+}
+
+void ZorbelSelectLevelLayer::ChooseLevel(int levelIndex) {
+    if (levelIndex < 0 || levelIndex >= static_cast<int>(levels_.size())) return;
+    if (!CurrentGameState::Inst()->IsLevelLocked(levelIndex)) {
+        RunGameplayScene(levelIndex);
+        return;
+    }
+    // A locked level answers: its lock shakes and the words under it say what opens it.
+    // Winning the level before it opens it, and the next one can be bought with points.
+    if (shakingLock_ >= 0 && shakingLock_ < static_cast<int>(previews_.size())) {
+        if (eng::Sprite* lock = previews_[static_cast<size_t>(shakingLock_)].second)
+            lock->SetPosition(lockHome_);
+    }
+    eng::Sprite* lock = previews_[static_cast<size_t>(levelIndex)].second;
+    shakingLock_ = lock ? levelIndex : -1;
+    lockTime_ = 0.0f;
+    if (lock) lockHome_ = lock->Position();
+    if (lockedWordsLevel_ >= 0 && lockedWordsLevel_ != levelIndex) {
+        if (eng::TextLabel* words = GetUnderPreviewLabel(lockedWordsLevel_)) words->SetText("");
+    }
+    std::string words = StringHelper::format("WIN LEVEL %d TO OPEN IT", levelIndex);
+    if (levelIndex == LevelProgress::Inst()->GetUnlockedLevelIndex() + 1)
+        words += StringHelper::format("\nOR SPEND %d UNLOCK POINTS", LevelProgress::PointsToUnlockLevel);
+    if (eng::TextLabel* label = GetUnderPreviewLabel(levelIndex)) {
+        label->SetText(words);
+        label->SetColor(kLockedWordsColour);
+    }
+    lockedWordsLevel_ = levelIndex;
+    lockedWordsLeft_ = kLockedWordsSeconds;
+    eng::Trace::Emit("locked", {{"level", levelIndex}, {"opened_by", levelIndex - 1}});
+    SoundManager::Inst()->PlaySoundEffect("denied");
+}
+
+eng::TextLabel* ZorbelSelectLevelLayer::GetUnderPreviewLabel(int levelIndex) const {
+    if (levelIndex < 0 || levelIndex >= static_cast<int>(underPreview_.size())) return nullptr;
+    return underPreview_[static_cast<size_t>(levelIndex)];
+}
+
+void ZorbelSelectLevelLayer::FocusLevel(int levelIndex) {
+    if (!pages_ || levels_.empty()) return;
+    focused_ = std::clamp(levelIndex, 0, static_cast<int>(levels_.size()) - 1);
+    if (!focusRing_) {
+        if (eng::SlicedSprite* ring =
+                eng::SlicedSprite::Create("textures/gui/focus_ring.png", kFocusCorner)) {
+            ring->SetContentSize(eng::Size(kPreviewHitWidth, kPreviewHitHeight));
+            pages_->AddChild(ring, 1);
+            focusRing_ = ring;
+        }
+    }
+    for (eng::Node* node : pages_->Children()) {
+        if (node == focusRing_ || node->Tag() != focused_) continue;
+        if (focusRing_)
+            focusRing_->SetPosition(node->Position() -
+                                    eng::Vec2(kPreviewHitWidth / 2, kPreviewHitHeight / 2));
+        break;
+    }
+    const int page = focused_ / kLevelsPerPage;
+    if (page != pages_->getCurrentStep()) {
+        pages_->scrollToStep(page, SlideScrollLayer::LongSwipe);
+        UpdateBoxControllersVisibility();
+        UpdatePageMarks();
+    }
+    eng::Trace::Emit("level_focus", {{"level", focused_}});
+}
+
+void ZorbelSelectLevelLayer::OnKeyPressed(const eng::KeyPress& press) {
+    if (press.ctrl) return;
+    if (unlockPointsWindow_) {
+        if (press.key == eng::Key::Escape) unlockPointsWindow_->Close();
+        return;
+    }
+    switch (press.key) {
+        case eng::Key::Escape:
+            SceneManager::Inst()->ReplaceSceneWithDefaultTransition(ZorbelMainMenuLayer::GetScene());
+            break;
+        case eng::Key::Left:
+        case eng::Key::A:
+        case eng::Key::Right:
+        case eng::Key::D: {
+            const bool forward = press.key == eng::Key::Right || press.key == eng::Key::D;
+            // The first key shows the frame: on the highest open level when it is on the
+            // page in view, else on the page's first level.
+            if (focused_ < 0) {
+                const int open = std::min(LevelProgress::Inst()->GetUnlockedLevelIndex(),
+                                          static_cast<int>(levels_.size()) - 1);
+                const int page = pages_ ? pages_->getCurrentStep() : 0;
+                FocusLevel(open / kLevelsPerPage == page ? open : page * kLevelsPerPage);
+            } else {
+                FocusLevel(focused_ + (forward ? 1 : -1));
+            }
+            break;
+        }
+        case eng::Key::Return:
+        case eng::Key::Space:
+            if (focused_ < 0) {
+                FocusLevel(std::min(LevelProgress::Inst()->GetUnlockedLevelIndex(),
+                                    static_cast<int>(levels_.size()) - 1));
+            } else {
+                ChooseLevel(focused_);
+            }
+            break;
+        default:
+            break;
     }
 }
 

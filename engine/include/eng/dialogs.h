@@ -5,6 +5,10 @@
 // newest dialog is on top and is the only one that hears. Pressing a button closes the
 // dialog and then calls its answer with the button's index (0 for the first). Each
 // shown and answered dialog is written to the trace ("message" or "dialog").
+// Keys answer the top dialog too: Return (or Space) presses its default button, the
+// first; Escape its cancel button, the last ("No", "CANCEL"; a message's one "OK" is
+// both), so a dialog's buttons are listed from the one that goes ahead to the one that
+// goes back.
 //
 // Their look is a DialogStyle: by default plain colours and the UI font; a game gives
 // its own bitmap font, text scales, and images for the panel and the buttons (drawn
@@ -18,6 +22,7 @@
 #include <vector>
 
 #include "eng/geometry.h"
+#include "eng/keys.h"
 #include "eng/node.h"
 
 namespace eng {
@@ -62,6 +67,12 @@ public:
     Vec2 ButtonLocation(int button) const;     // world: where a tap presses it
     // Answers the top dialog as a tap on that button would.
     void Press(int button);
+    // The key's answer to the top dialog (see above); false, doing nothing, when no
+    // dialog is open or the key answers nothing.
+    bool KeyPressed(const KeyPress& press);
+    static constexpr int kDefaultButton = 0;
+    // The cancel button of a dialog with `count` buttons: the last.
+    static int CancelButton(int count) { return count > 0 ? count - 1 : 0; }
     void CloseAll();  // without answering
 
     // Dialogs opened afterwards take it; open ones keep theirs.

@@ -2,10 +2,11 @@
 // A KeyPress is a key with the modifiers held with it; the back ends make them, the
 // runtime routes them (to the text field being edited, or to the key handlers).
 //
-// Names: the named keys by their table name ("Return", "Escape", "BackSpace"), the
-// letters as one character ("h"; "H" is read as the same key and written as "h"), a
-// Control combination with "ctrl+" in front ("ctrl+z"; "Ctrl+" is read the same), one
-// with Shift held with "shift+", written after "ctrl+" ("ctrl+shift+z").
+// Names: the named keys by their table name ("Return", "Escape", "BackSpace", "Space",
+// the arrows "Up", "Down", "Left", "Right"), the letters as one character ("h"; "H" is
+// read as the same key and written as "h"), a Control combination with "ctrl+" in
+// front ("ctrl+z"; "Ctrl+" is read the same), one with Shift held with "shift+",
+// written after "ctrl+" ("ctrl+shift+z").
 // A new key is one enum value and one row of the name table in keys.cpp.
 // Depends on nothing.
 #pragma once
@@ -45,7 +46,15 @@ enum class Key {
     X,
     Y,
     Z,
+    // After the letters, so that the letters keep their place.
+    Space,
+    Up,
+    Down,
+    Left,
+    Right,
 };
+// The last key of the enum, for going through them all.
+inline constexpr Key kLastKey = Key::Right;
 
 // The key of a letter, 'a' to 'z' or 'A' to 'Z'; false for any other character.
 bool KeyFromLetter(char letter, Key& key);

@@ -163,9 +163,10 @@ public:
     void InjectText(const std::string& utf8);
     // A key press. While a text field is being edited it takes Return, Escape and
     // BackSpace without Control (letters reach it as typed text) and no handler hears
-    // anything. Otherwise every key handler hears the press, in the order they were
-    // added, unless a dialog or a host's full-screen view is open or a scene transition
-    // runs: whenever nothing could be touched either.
+    // anything. An open dialog takes Return (its default button) and Escape (its
+    // cancel), and no handler hears anything. Otherwise every key handler hears the
+    // press, in the order they were added, unless a host's full-screen view is open or a
+    // scene transition runs: whenever nothing could be touched either.
     void InjectKey(KeyPress press);
     using KeyHandlerId = uint64_t;
     KeyHandlerId AddKeyHandler(std::function<void(const KeyPress&)> handler);

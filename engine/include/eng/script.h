@@ -3,8 +3,8 @@
 //   tap X Y         a touch down, one frame, the touch up
 //   down X Y / move X Y / up X Y
 //   text STRING     typed text: everything after "text " up to the end of the line
-//   key NAME        a key press: Return, Escape, BackSpace, a letter ("h"), or any of
-//                   them with Control ("ctrl+z")
+//   key NAME        a key press: Return, Escape, BackSpace, Space, Up, Down, Left,
+//                   Right, a letter ("h"), or any of them with Control ("ctrl+z")
 //   screenshot FILE a PNG of the frame (needs a renderer)
 //   wait            hold the script, without running frames, until the work the game
 //                   handed to other threads is done (at most a minute), then let one

@@ -181,6 +181,19 @@ void Dialogs::Press(int button) {
     Answered(open_.back().root, button);
 }
 
+bool Dialogs::KeyPressed(const KeyPress& press) {
+    if (open_.empty() || press.ctrl) return false;
+    if (press.key == Key::Return || press.key == Key::Space) {
+        Press(kDefaultButton);
+        return true;
+    }
+    if (press.key == Key::Escape) {
+        Press(CancelButton(ButtonCount()));
+        return true;
+    }
+    return false;
+}
+
 void Dialogs::Answered(Node* root, int button) {
     auto at = std::find_if(open_.begin(), open_.end(), [&](const Box& b) { return b.root == root; });
     if (at == open_.end()) return;

@@ -11,9 +11,8 @@ struct NamedKey {
 };
 // The keys that are not letters.
 constexpr NamedKey kNamedKeys[] = {
-    {Key::Return, "Return"},
-    {Key::Escape, "Escape"},
-    {Key::BackSpace, "BackSpace"},
+    {Key::Return, "Return"}, {Key::Escape, "Escape"}, {Key::BackSpace, "BackSpace"}, {Key::Space, "Space"},
+    {Key::Up, "Up"},         {Key::Down, "Down"},     {Key::Left, "Left"},           {Key::Right, "Right"},
 };
 
 constexpr const char* kLetterNames[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
@@ -89,7 +88,8 @@ bool KeyPressFromName(const std::string& name, KeyPress& press) {
 }
 
 const char* KeyNamesHelp() {
-    return "Return, Escape, BackSpace or a letter, with ctrl+ before it for Control and shift+ for Shift";
+    return "Return, Escape, BackSpace or a letter, or Space, Up, Down, Left, Right, with ctrl+ before it "
+           "for Control and shift+ for Shift";
 }
 
 }  // namespace eng

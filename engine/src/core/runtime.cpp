@@ -539,6 +539,11 @@ void Runtime::InjectKey(KeyPress press) {
         if (editing && !press.ctrl) keyboardTarget_->PressKey(press.key);
         return;
     }
+    // An open dialog answers to Return and Escape, as to a tap on its buttons.
+    if (dialogs_.Open() && !overlayModal_) {
+        dialogs_.KeyPressed(press);
+        return;
+    }
     if (!SceneTakesInput()) return;
     std::vector<KeyHandlerId> ids;
     ids.reserve(keyHandlers_.size());

@@ -27,11 +27,69 @@ bool KeyPressOf(const SDL_KeyboardEvent& event, KeyPress& press) {
             case SDLK_ESCAPE:
                 key = Key::Escape;
                 break;
+            case SDLK_SPACE:
+                key = Key::Space;
+                break;
+            case SDLK_UP:
+                key = Key::Up;
+                break;
+            case SDLK_DOWN:
+                key = Key::Down;
+                break;
+            case SDLK_LEFT:
+                key = Key::Left;
+                break;
+            case SDLK_RIGHT:
+                key = Key::Right;
+                break;
             default:
                 return false;
         }
     }
     press = KeyPress(key, (event.keysym.mod & KMOD_CTRL) != 0, (event.keysym.mod & KMOD_SHIFT) != 0);
+    return true;
+}
+
+bool KeyPressOfControllerButton(Uint8 button, KeyPress& press) {
+    Key key = Key::Return;
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            key = Key::Up;
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            key = Key::Down;
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            key = Key::Left;
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            key = Key::Right;
+            break;
+        case SDL_CONTROLLER_BUTTON_A:
+            key = Key::Return;
+            break;
+        case SDL_CONTROLLER_BUTTON_B:
+            key = Key::Escape;
+            break;
+        case SDL_CONTROLLER_BUTTON_X:
+            key = Key::Z;
+            break;
+        case SDL_CONTROLLER_BUTTON_Y:
+            key = Key::H;
+            break;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            key = Key::Q;
+            break;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            key = Key::E;
+            break;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            key = Key::R;
+            break;
+        default:
+            return false;
+    }
+    press = KeyPress(key);
     return true;
 }
 
@@ -45,6 +103,10 @@ bool Input::IsInput(const SDL_Event& event) {
         case SDL_FINGERUP:
         case SDL_KEYDOWN:
         case SDL_TEXTINPUT:
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERAXISMOTION:
             return true;
         default:
             return false;
@@ -155,15 +217,65 @@ void Input::Deliver(const SDL_Event& event, Runtime& runtime, Size window, Size 
             }
             KeyPress press;
             if (!KeyPressOf(event.key, press)) return;
-            // Held down, BackSpace repeats as in any text field; every other key acts once
-            // per press.
-            if (event.key.repeat && press.key != Key::BackSpace) return;
+            // Held down, BackSpace repeats as in any text field and an arrow walks on as a
+            // cursor does; every other key acts once per press.
+            const bool repeats = press.key == Key::BackSpace || press.key == Key::Up ||
+                                 press.key == Key::Down || press.key == Key::Left || press.key == Key::Right;
+            if (event.key.repeat && !repeats) return;
             runtime.InjectKey(press);
             return;
         }
+        case SDL_CONTROLLERDEVICEADDED:
+            // A pad SDL has no mapping for is no game controller: it stays closed.
+            if (SDL_IsGameController(event.cdevice.which)) {
+                if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which))
+                    controllers_.push_back(pad);
+            }
+            return;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            for (std::size_t i = 0; i < controllers_.size(); ++i) {
+                SDL_Joystick* stick = SDL_GameControllerGetJoystick(controllers_[i]);
+                if (stick && SDL_JoystickInstanceID(stick) == event.cdevice.which) {
+                    SDL_GameControllerClose(controllers_[i]);
+                    controllers_.erase(controllers_.begin() + static_cast<std::ptrdiff_t>(i));
+                    break;
+                }
+            }
+            return;
+        case SDL_CONTROLLERBUTTONDOWN: {
+            KeyPress press;
+            if (KeyPressOfControllerButton(event.cbutton.button, press)) runtime.InjectKey(press);
+            return;
+        }
+        case SDL_CONTROLLERAXISMOTION:
+            StickMoved(event.caxis, runtime);
+            return;
         default:
             return;
     }
+}
+
+void Input::StickMoved(const SDL_ControllerAxisEvent& axis, Runtime& runtime) {
+    const bool across = axis.axis == SDL_CONTROLLER_AXIS_LEFTX;
+    if (!across && axis.axis != SDL_CONTROLLER_AXIS_LEFTY) return;
+    int& lean = stickLean_[across ? 0 : 1];
+    const int value = axis.value;
+    if (lean != 0) {
+        // Back near the middle before it counts again, so that a stick held out or
+        // trembling at the edge is one press.
+        if (value * lean < kStickPress / 2) lean = 0;
+        return;
+    }
+    if (value > -kStickPress && value < kStickPress) return;
+    lean = value > 0 ? 1 : -1;
+    // SDL's stick y grows downwards.
+    const Key key = across ? (lean > 0 ? Key::Right : Key::Left) : (lean > 0 ? Key::Down : Key::Up);
+    runtime.InjectKey(KeyPress(key));
+}
+
+void Input::CloseControllers() {
+    for (SDL_GameController* pad : controllers_) SDL_GameControllerClose(pad);
+    controllers_.clear();
 }
 
 void Input::CancelAll(Runtime& runtime) {

@@ -94,6 +94,10 @@ bool SdlBackend::Init(const SdlOptions& options, std::string* reason) {
         return false;
     }
     parts_->renderer = std::move(renderer);
+    // Game controllers: the pads already plugged in arrive as events at the first frame.
+    // Without the subsystem the game is played with the keyboard and the mouse alone.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        log::Console(std::string("SdlBackend: no game controllers: ") + SDL_GetError());
     // Text input is on by default on the desktop; only an attached text field wants it.
     SDL_StopTextInput();
     textInput_ = false;
@@ -130,6 +134,7 @@ void SdlBackend::Shutdown() {
     Programs::Clear();
     parts_->renderer.reset();
     parts_->mixer.Close();
+    parts_->input.CloseControllers();
     parts_->window.Close();
     parts_->pending.clear();
     SDL_Quit();

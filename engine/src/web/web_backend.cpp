@@ -56,6 +56,16 @@ bool KeyOf(const EmscriptenKeyboardEvent& event, KeyPress& press) {
         key = Key::Escape;
     } else if (name == "Backspace") {
         key = Key::BackSpace;
+    } else if (name == " ") {
+        key = Key::Space;
+    } else if (name == "ArrowUp") {
+        key = Key::Up;
+    } else if (name == "ArrowDown") {
+        key = Key::Down;
+    } else if (name == "ArrowLeft") {
+        key = Key::Left;
+    } else if (name == "ArrowRight") {
+        key = Key::Right;
     } else if (name.size() == 1 && std::isalpha(static_cast<unsigned char>(name[0]))) {
         if (!KeyFromLetter(static_cast<char>(std::tolower(static_cast<unsigned char>(name[0]))), key))
             return false;
@@ -209,8 +219,11 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void* user) {
     web::page::UnlockAudio();
     KeyPress press;
     const bool known = KeyOf(*event, press);
-    // Held down, BackSpace repeats as in any text field; every other key acts once.
-    if (known && !(event->repeat && press.key != Key::BackSpace)) {
+    // Held down, BackSpace repeats as in any text field and an arrow walks on as a
+    // cursor does; every other key acts once.
+    const bool repeats = press.key == Key::BackSpace || press.key == Key::Up || press.key == Key::Down ||
+                         press.key == Key::Left || press.key == Key::Right;
+    if (known && !(event->repeat && !repeats)) {
         PendingInput in;
         in.kind = PendingInput::Kind::Key;
         in.key = press;

@@ -102,8 +102,11 @@ TEST_F(ProfileTest, ATwitterPostWhileLoggedOutIsPostedAfterTheLoginWithItsMessag
         bool succeeds;
         const char* message;
         const char* title;
+        bool handedToPage = false;  // a package that only opened the network's page
     } cases[] = {{true, "Sharing message has been posted.", "Success!"},
-                 {false, "Posting sharing message has failed.", "Error!"}};
+                 {false, "Posting sharing message has failed.", "Error!"},
+                 {true, "The Twitter page has opened in your browser: post the message from there.",
+                  "Share on Twitter", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         package.loggedIn = {{Provider::Facebook, false}, {Provider::Twitter, false}};
@@ -119,7 +122,9 @@ TEST_F(ProfileTest, ATwitterPostWhileLoggedOutIsPostedAfterTheLoginWithItsMessag
         EXPECT_FALSE(Dialogs().Open()) << "the box waits for the package's answer";
 
         package.RaiseProfile([&](sk::ProfileEventHandler& h) {
-            if (c.succeeds) {
+            if (c.handedToPage) {
+                h.onSocialActionHandedToPage(Provider::Twitter, SocialActionType::UpdateStory, "");
+            } else if (c.succeeds) {
                 h.onSocialActionFinished(Provider::Twitter, SocialActionType::UpdateStory, "");
             } else {
                 h.onSocialActionFailed(Provider::Twitter, SocialActionType::UpdateStory, "no network", "");
@@ -213,6 +218,10 @@ TEST_F(ProfileTest, EveryProfileEventHasItsLogLine) {
          "SWProfile: Social action UPDATE_STORY on twitter has started (p)"},
         {[](auto& h) { h.onSocialActionFinished(Provider::Facebook, SocialActionType::UpdateStatus, "p"); },
          "SWProfile: Social action UPDATE_STATUS on facebook has finished (p)"},
+        {[](auto& h) {
+             h.onSocialActionHandedToPage(Provider::Facebook, SocialActionType::UpdateStory, "p");
+         },
+         "SWProfile: Social action UPDATE_STORY on facebook has been handed to its web page (p)"},
         {[](auto& h) {
              h.onSocialActionFailed(Provider::Facebook, SocialActionType::UploadImage, "oops", "p");
          },

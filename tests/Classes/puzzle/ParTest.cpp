@@ -36,6 +36,35 @@ TEST(Stars, ThreeAtParTwoWithinAQuarterOverOneOtherwiseAndAHintCapsAtOne) {
     }
 }
 
+// What the panel says each star needs comes from the rule itself: the most moves that
+// still earn that many stars, and any win for one.
+TEST(Stars, WhatEachStarNeedsIsTheLastMoveCountTheRuleStillRewards) {
+    struct Case {
+        int stars, par;
+        std::optional<int> most;
+    } cases[] = {
+        {3, 3, 3},
+        {2, 3, 5},
+        {1, 3, std::nullopt},
+        {3, 8, 8},
+        {2, 8, 10},
+        {2, 9, 12},
+        {2, 40, 50},
+        {3, 0, 0},
+        {2, 0, 2},
+        {0, 3, std::nullopt},
+        {4, 3, std::nullopt},
+        {3, -1, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MostMovesForStars(c.stars, c.par), c.most) << c.stars << " stars, par " << c.par;
+        if (!c.most) continue;
+        // Checked against the rule: that many moves earn the stars, one more does not.
+        EXPECT_GE(StarsForWin(*c.most, c.par, false), c.stars);
+        EXPECT_LT(StarsForWin(*c.most + 1, c.par, false), c.stars);
+    }
+}
+
 constexpr const char* kTable =
     "# a comment\n"
     "level1.lvl 3 5b82aca112209523\n"

@@ -16,6 +16,7 @@
 #include "ZorbelGame/Progress/CurrentGameState.h"
 #include "ZorbelGame/Progress/LevelProgress.h"
 #include "ZorbelGame/Screens/GameplayWinLayer.h"
+#include "ZorbelGame/Screens/LevelGuide.h"
 #include "ZorbelGame/Screens/SceneBaseWithToucheableLayers.h"
 #include "ZorbelGame/Screens/SceneManager.h"
 #include "ZorbelGame/Screens/ZorbelGameplayLayer.h"
@@ -407,6 +408,8 @@ Studio::~Studio() {
 bool Studio::Init(const std::string& assets, const std::string& dataDir) {
     // No window on anyone's screen and no sound: the views are for files.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // The views show the screens' art; the first level's guide is a screen of its own.
+    LevelGuide::SetAllowed(false);
     // The level files a view writes come before the game's own.
     assets_ = assets;
     dataDir_ = dataDir;

@@ -8,7 +8,10 @@
 // 01_mid_flight, 02_mid_turn, 03_selected, 04_target_preview_level20, 05_win_wave,
 // 06_panel_fading_in, and 07_gems_gray / 08_gems_red_green: the 7-cell showcase board
 // in the gray set and in colour as a deuteranope sees it (a colour matrix over the
-// rendered frame), where gems under others show their symbols on their side faces.
+// rendered frame), where gems under others show their symbols on their side faces;
+// 09_selected_yellow_beside_orange, 10_refusal_mid_shake, 11_flight_level20_past_stack,
+// 12_keyboard_cursor, 13_high_contrast (and 13_high_contrast_red_green), 14_guide_pick,
+// 15_guide_put, 16_guide_hold, 17_panel and 18_drag.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,12 +25,14 @@
 
 #include "CommonClasses/CorePlatform/InputHelper.h"
 #include "CommonClasses/Ferrox/GlobalUpdater.h"
+#include "Utility/TextureHelper.h"
 #include "ZorbelGame/Gameplay/BoardMotion.h"
 #include "ZorbelGame/Gameplay/MoveRules.h"
 #include "ZorbelGame/LuaLoader/LevelInfo.h"
 #include "ZorbelGame/Progress/CurrentGameState.h"
 #include "ZorbelGame/Progress/LevelProgress.h"
 #include "ZorbelGame/Screens/GameplayWinLayer.h"
+#include "ZorbelGame/Screens/LevelGuide.h"
 #include "ZorbelGame/Screens/SceneBaseWithToucheableLayers.h"
 #include "ZorbelGame/Screens/SceneManager.h"
 #include "ZorbelGame/Screens/ZorbelGameplayLayer.h"
@@ -84,8 +89,13 @@ protected:
         std::filesystem::create_directories(out);
         ASSERT_TRUE(studio.Init(MOTION_SCREENS_ASSETS, dir.path() + "/"));
         eng::Runtime::Inst().SetFrameInterval(1.0 / 60.0);
+        // Level 1 in motion, without the guide's pointer moving too.
+        LevelGuide::SetAllowed(false);
     }
-    void TearDown() override { testsupport::DropWorld(); }
+    void TearDown() override {
+        LevelGuide::SetAllowed(true);
+        testsupport::DropWorld();
+    }
 
     // Opens the real gameplay screen on `level` in the studio's window.
     void Open(const MemoryManagement::shared_ptr<LevelInfo>& level) {
@@ -143,6 +153,17 @@ protected:
     static MemoryManagement::shared_ptr<LevelInfo> Shipped(int index) {
         return gameplaytest::ShippedLevel(index);
     }
+    static void Key(std::vector<Step>& steps, eng::KeyPress press) {
+        steps.push_back({[press] { eng::Runtime::Inst().InjectKey(press); }, ""});
+    }
+    // Four cells a side: yellow in the middle (2, 2), orange beside it at (3, 2), and a
+    // full column of two at (2, 3); as level 2, so that no guide shows.
+    static MemoryManagement::shared_ptr<LevelInfo> YellowBesideOrange() {
+        auto level = gameplaytest::MakeLevel(2, 4, {{2, 2, {4}}, {3, 2, {5}}, {2, 3, {1, 3}}},
+                                             {{0, 0, {4}}, {0, 1, {5}}, {2, 3, {1, 3}}});
+        level->levelIndex = 1;
+        return level;
+    }
 
     testsupport::TempDir dir;
     std::string out;
@@ -160,8 +181,8 @@ TEST_F(MotionScreensTest, LevelOneInMotion) {
     Wait(steps, 6, "01_mid_flight");
     bool flying = false;
     steps.push_back({[&flying] {
-                         flying = static_cast<bool>(
-                             gameplaytest::GemAt(*Game()->GetPlayBoard(), 0, 3, 0)->View().standIn);
+                         flying =
+                             gameplaytest::GemAt(*Game()->GetPlayBoard(), 0, 3, 0)->View().flightTime >= 0.0f;
                      },
                      ""});
     Wait(steps, 20, "landed");
@@ -254,6 +275,157 @@ TEST_F(MotionScreensTest, TheWinWaveAndThePanelFadingIn) {
     const int w = shots["panel"].width, h = shots["panel"].height;
     // The banner is half drawn while it fades in.
     EXPECT_GT(Differing(shots["06_panel_fading_in"], shots["panel"], w / 4, 0, 3 * w / 4, h / 2), 2000);
+}
+
+// A selected yellow keeps the look of yellow beside an orange gem: its tint says it is
+// picked up, the glow round it in its own colour says which colour it is.
+TEST_F(MotionScreensTest, ASelectedYellowBesideAnOrangeAndARefusalMidShake) {
+    Open(YellowBesideOrange());
+    std::vector<Step> steps;
+    Wait(steps, 20, "still");
+    Key(steps, eng::Key::Return);  // shows the cursor in the middle, on yellow
+    Key(steps, eng::Key::Return);  // picks yellow up
+    Wait(steps, 12, "09_selected_yellow_beside_orange");
+    // Onto the full column: the layer limit refuses it.
+    steps.push_back({[] {
+                         BoxController* board = Game()->GetPlayBoard();
+                         board->TapColumn({2, 3});
+                     },
+                     ""});
+    Wait(steps, 4, "10_refusal_mid_shake");
+    Wait(steps, 30, "after");
+    Run(steps);
+    const int w = shots["still"].width, h = shots["still"].height;
+    EXPECT_GT(Differing(shots["09_selected_yellow_beside_orange"], shots["still"]), 800)
+        << "lifted, tinted and glowing";
+    EXPECT_GT(Differing(shots["10_refusal_mid_shake"], shots["after"], 0, 0, w, h), 400) << "swung and red";
+    std::string error;
+    ASSERT_TRUE(artviews::WritePng(
+        out + "/09_selected_yellow_beside_orange_zoom.png",
+        artviews::Zoom(shots["09_selected_yellow_beside_orange"], 380, 150, 400, 260, 2), error))
+        << error;
+}
+
+// Level 20: the top gem of (7, 7) on its way to (3, 4), over the stacks it crosses.
+TEST_F(MotionScreensTest, AFlightOnLevelTwentyPastAStack) {
+    Open(Shipped(19));
+    std::vector<Step> steps;
+    Wait(steps, 20);
+    Tap(steps, GemTop(7, 7, 4));
+    Wait(steps, 8);
+    Tap(steps, FloorTop(3, 4));
+    Wait(steps, 6, "11_flight_level20_past_stack");
+    Wait(steps, 30, "landed");
+    Run(steps);
+    EXPECT_GT(Differing(shots["11_flight_level20_past_stack"], shots["landed"]), 1000) << "on its way";
+}
+
+// The keyboard's cursor, moved off the middle, on the columns of level 3.
+TEST_F(MotionScreensTest, TheKeyboardCursor) {
+    Open(Shipped(2));
+    std::vector<Step> steps;
+    Wait(steps, 20, "no_cursor");
+    Key(steps, eng::Key::Up);
+    Key(steps, eng::Key::Right);
+    Wait(steps, 10, "12_keyboard_cursor");
+    Run(steps);
+    EXPECT_TRUE(Game()->GetCursor().Shown());
+    EXPECT_GT(Differing(shots["12_keyboard_cursor"], shots["no_cursor"]), 500) << "the outline shows";
+}
+
+// The showcase board in the high-contrast set, and as a deuteranope sees it.
+TEST_F(MotionScreensTest, TheHighContrastSet) {
+    artviews::ViewSpec spec;
+    ASSERT_TRUE(artviews::FindView("play_7", spec));
+    ASSERT_NE(studio.Build(spec).scene, nullptr);
+    Pixels usual;
+    ASSERT_TRUE(studio.Render(usual));
+    TextureHelper::Inst()->SetHighContrast(true);
+    Game()->GetPlayBoard()->ReloadGemImages();
+    Game()->GetTargetBoard()->ReloadGemImages();
+    Pixels contrast;
+    ASSERT_TRUE(studio.Render(contrast));
+    TextureHelper::Inst()->SetHighContrast(false);
+    std::string error;
+    ASSERT_TRUE(artviews::WritePng(out + "/13_high_contrast.png", contrast, error)) << error;
+    ASSERT_TRUE(artviews::WritePng(out + "/13_high_contrast_red_green.png", Deuteranope(contrast), error))
+        << error;
+    EXPECT_GT(Differing(contrast, usual), 20000) << "every gem in its other colour";
+}
+
+// The first level's guide, step by step: the gem to pick, where it goes, the small board.
+TEST_F(MotionScreensTest, TheGuideOnLevelOne) {
+    LevelGuide::SetAllowed(true);
+    Open(Shipped(0));
+    std::vector<Step> steps;
+    Wait(steps, 20, "14_guide_pick");
+    steps.push_back({[] {
+                         const std::optional<Move>& move = Game()->GetGuide().Pointed();
+                         ASSERT_TRUE(move.has_value());
+                         Game()->GetPlayBoard()->TapColumn({move->from.x, move->from.y});
+                         Game()->GetPlayBoard()->GetSelectedBox();
+                     },
+                     ""});
+    Run(steps);
+    // The pointed gem picked up through the screen's own path: a tap on it.
+    std::vector<Step> more;
+    const std::optional<Move> move = Game()->GetGuide().Pointed();
+    ASSERT_TRUE(move.has_value());
+    Game()->GetPlayBoard()->ClearSelection();
+    Tap(more, GemTop(move->from.x, move->from.y, move->from.layer));
+    Wait(more, 10, "15_guide_put");
+    Tap(more, move->to.layer == 0 ? FloorTop(move->to.x, move->to.y)
+                                  : GemTop(move->to.x, move->to.y, move->to.layer - 1));
+    Wait(more, 30, "16_guide_hold");
+    Run(more);
+    EXPECT_EQ(Game()->GetGuide().CurrentStep(), LevelGuide::Step::Hold);
+    EXPECT_GT(Differing(shots["15_guide_put"], shots["14_guide_pick"]), 300);
+}
+
+// The level-complete panel once its stars have arrived, and a gem held under a finger.
+TEST_F(MotionScreensTest, TheNewPanelAndADrag) {
+    MemoryManagement::shared_ptr<LevelInfo> level = YellowBesideOrange();
+    Open(level);
+    std::vector<Step> steps;
+    Wait(steps, 20);
+    auto at = std::make_shared<eng::Vec2>();
+    steps.push_back({[at] {
+                         *at = GemTop(2, 2, 0)();
+                         eng::Runtime& runtime = eng::Runtime::Inst();
+                         runtime.InjectTouch(eng::TouchPhase::Began, 0, runtime.WorldToView(*at));
+                     },
+                     ""});
+    for (int i = 1; i <= 8; ++i) {
+        steps.push_back({[at, i] {
+                             eng::Runtime& runtime = eng::Runtime::Inst();
+                             runtime.InjectTouch(eng::TouchPhase::Moved, 0,
+                                                 runtime.WorldToView(*at + eng::Vec2(-14.0f * i, 9.0f * i)));
+                         },
+                         ""});
+    }
+    Wait(steps, 2, "18_drag");
+    steps.push_back({[at] {
+                         eng::Runtime& runtime = eng::Runtime::Inst();
+                         runtime.InjectTouch(eng::TouchPhase::Ended, 0,
+                                             runtime.WorldToView(*at + eng::Vec2(-112.0f, 72.0f)));
+                     },
+                     ""});
+    Wait(steps, 20, "dropped");
+    Run(steps);
+    EXPECT_TRUE(Game()->GetPlayBoard()->GetMoveHistory().size() == 1u) << "put where the finger let go";
+
+    // The panel after a win at par with a hint before it, on level 2.
+    MemoryManagement::shared_ptr<LevelInfo> win = gameplaytest::MakeLevel(2, 4, {{0, 0, {1}}}, {{3, 3, {1}}});
+    win->levelIndex = 1;
+    Open(win);
+    std::vector<Step> play;
+    Wait(play, 10);
+    Tap(play, GemTop(0, 0, 0));
+    Tap(play, FloorTop(3, 3));
+    Wait(play, 180, "17_panel");
+    Run(play);
+    ASSERT_NE(Game()->GetOverlay(), nullptr);
+    EXPECT_EQ(Game()->GetOverlay()->GetStarSprites().size(), 3u);
 }
 
 TEST_F(MotionScreensTest, GemsInGrayAndAsARedGreenBlindPlayerSeesThem) {

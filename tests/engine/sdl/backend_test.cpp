@@ -284,6 +284,47 @@ TEST_F(BackendTest, LettersAndControlCombinationsReachTheKeyHandlersOncePerPress
                                               "BackSpace", "Return"}));
 }
 
+TEST_F(BackendTest, TheArrowsAndSpaceReachTheKeyHandlersAndAPadPlaysAsTheKeyboard) {
+    std::vector<std::string> keys;
+    Runtime::Inst().AddKeyHandler(
+        [&](const eng::KeyPress& press) { keys.push_back(eng::KeyPressName(press)); });
+    PushKey(SDLK_UP);
+    PushKey(SDLK_DOWN);
+    PushKey(SDLK_LEFT, KMOD_NONE, true);   // held: an arrow walks on
+    PushKey(SDLK_SPACE, KMOD_NONE, true);  // held: Space acts once
+    PushKey(SDLK_RIGHT);
+    PushKey(SDLK_SPACE);
+    for (Uint8 button :
+         {SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B,
+          SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, SDL_CONTROLLER_BUTTON_X,
+          SDL_CONTROLLER_BUTTON_Y, SDL_CONTROLLER_BUTTON_BACK, SDL_CONTROLLER_BUTTON_GUIDE}) {
+        SDL_Event event{};
+        event.type = SDL_CONTROLLERBUTTONDOWN;
+        event.cbutton.button = button;
+        event.cbutton.state = SDL_PRESSED;
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+    // The left stick: out to the right counts once however long it stays, and again
+    // only after it came back; up is an arrow too; the right stick is no arrow.
+    auto stick = [](Uint8 axis, Sint16 value) {
+        SDL_Event event{};
+        event.type = SDL_CONTROLLERAXISMOTION;
+        event.caxis.axis = axis;
+        event.caxis.value = value;
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    };
+    stick(SDL_CONTROLLER_AXIS_LEFTX, 30000);
+    stick(SDL_CONTROLLER_AXIS_LEFTX, 32000);
+    stick(SDL_CONTROLLER_AXIS_LEFTX, 12000);  // still leaning
+    stick(SDL_CONTROLLER_AXIS_LEFTX, 2000);   // back
+    stick(SDL_CONTROLLER_AXIS_LEFTX, 31000);
+    stick(SDL_CONTROLLER_AXIS_LEFTY, -30000);
+    stick(SDL_CONTROLLER_AXIS_RIGHTX, 30000);
+    RunFrames(1);
+    EXPECT_EQ(keys, (std::vector<std::string>{"Up", "Down", "Left", "Right", "Space", "Left", "Return",
+                                              "Escape", "q", "e", "z", "h", "r", "Right", "Right", "Up"}));
+}
+
 TEST_F(BackendTest, ClosingTheWindowEndsTheRunAtTheNextFrame) {
     int frames = 0;
     Runtime::Inst().AddFrameHandler(0, [&](float) {

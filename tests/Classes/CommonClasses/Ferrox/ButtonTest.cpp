@@ -423,6 +423,40 @@ TEST_F(ButtonTest, ClickImmediatelyDeliversOnReleaseAndFreesOtherButtons) {
     EXPECT_EQ(first->GetState(), BUTTON_STATE_RELEASED);
 }
 
+TEST_F(ButtonTest, AButtonThatActsAtOnceCountsEveryTapHoweverQuickAndFreesTheOthers) {
+    Button* first = MakeButton(1, a);
+    first->SetActsAtOnce(true);
+    Button* second = MakeButton(2, b);
+    Frames(1);
+    // Five taps two frames apart, well inside one release animation each.
+    for (int tap = 1; tap <= 5; ++tap) {
+        Down(a);
+        EXPECT_EQ(first->GetState(), BUTTON_STATE_GRABBED) << "tap " << tap;
+        Frames(1);
+        Up(a);
+        EXPECT_EQ(delegate.Clicks(1), tap) << "the click comes with the lift";
+        EXPECT_EQ(first->GetState(), BUTTON_STATE_RELEASED);
+        EXPECT_EQ(Button::GetActiveButton(), nullptr);
+        Frames(1);
+    }
+    EXPECT_NE(first->GetCurrentScaleEffect(), nullptr) << "the spring-back plays on";
+    // Another button is free at once, and a Part-timed one keeps its own timing.
+    Down(b);
+    EXPECT_EQ(second->GetState(), BUTTON_STATE_GRABBED);
+    Up(b);
+    EXPECT_EQ(delegate.Clicks(2), 0);
+    Frames(kFramesBeforeClick + 1);
+    EXPECT_EQ(delegate.Clicks(2), 1);
+    EXPECT_EQ(delegate.Clicks(1), 5) << "no animation's end clicks again";
+    EXPECT_FLOAT_EQ(first->ScaleX(), 0.8f);
+    // Dragged off, it still lets go without a click.
+    Down(a);
+    Move(a + eng::Vec2(200, 0));
+    Up(a + eng::Vec2(200, 0));
+    Frames(kFramesBeforeClick + 1);
+    EXPECT_EQ(delegate.Clicks(1), 5);
+}
+
 TEST_F(ButtonTest, TwoFingersOnTwoButtonsOnlyTheFirstReacts) {
     Button* first = MakeButton(1, a);
     Button* second = MakeButton(2, b);

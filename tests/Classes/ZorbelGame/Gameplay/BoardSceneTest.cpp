@@ -151,15 +151,23 @@ TEST_P(BoardSceneTest, TapAFreeGemToSelectItAndAgainToLetGo) {
     EXPECT_EQ(moves, 0);
 }
 
-TEST_P(BoardSceneTest, WithNothingSelectedCoveredGemsAndFloorTilesDoNothing) {
+TEST_P(BoardSceneTest, WithNothingSelectedACoveredGemIsRefusedAndAFloorTileDoesNothing) {
+    // A gem with another on top cannot be picked, and says so: the refusal's sound and a
+    // "buried" line naming it and the layer of the gem on top of its column.
     TapSide(0, 0, 1);
     TapSide(0, 0, 0);
+    EXPECT_EQ(Effects(), (std::vector<std::string>{kDenied, kDenied}));
+    ASSERT_EQ(TraceOf("buried").size(), 2u);
+    EXPECT_NE(TraceOf("buried")[0].find("\"x\":0,\"y\":0,\"layer\":1,\"top_layer\":2"), std::string::npos)
+        << TraceOf("buried")[0];
+    EXPECT_NE(TraceOf("buried")[1].find("\"layer\":0,\"top_layer\":2"), std::string::npos);
     TapFloor(4, 4);
     TapFloor(1, 3);
+    EXPECT_EQ(Effects().size(), 2u) << "an empty cell with nothing to put there is silent";
     EXPECT_EQ(board->GetSelectedBox(), nullptr);
-    EXPECT_TRUE(Effects().empty());
     EXPECT_TRUE(TraceOf("select").empty());
-    EXPECT_TRUE(TraceOf("denied").empty());
+    EXPECT_TRUE(TraceOf("denied").empty()) << "no move was refused";
+    EXPECT_EQ(moves, 0);
     // The top gem of the same column can be picked.
     TapTop(0, 0, 2);
     EXPECT_EQ(board->GetSelectedBox(), GemAt(*board, 0, 0, 2));

@@ -378,6 +378,40 @@ TEST_F(ProgressTest, ASpendWhoseCommitFailedCanBeRetried) {
     EXPECT_EQ(Progress().GetUnlockedLevelIndex(), 1);
 }
 
+// A hint is kept per level until that level's next win, through new runs of the game;
+// the win clears it in its own commit; one the store refuses is said and not kept.
+TEST_F(ProgressTest, AHintIsKeptUntilTheLevelsNextWin) {
+    Seed(0, 3);
+    EXPECT_FALSE(Progress().HintUsed(2));
+    ASSERT_TRUE(Progress().MarkHintUsed(2));
+    ASSERT_TRUE(Progress().MarkHintUsed(2));  // again: nothing more to keep
+    EXPECT_TRUE(Progress().HintUsed(2));
+    EXPECT_FALSE(Progress().HintUsed(1)) << "its own level's alone";
+    Restart();
+    EXPECT_TRUE(Progress().HintUsed(2));
+    EXPECT_EQ(eng::Store::Inst().GetInt(LevelProgress::HintUsedKey(2)), 1);
+    ASSERT_TRUE(Progress().RecordWin(1, {4, 3}));
+    EXPECT_TRUE(Progress().HintUsed(2)) << "another level's win leaves it";
+    ASSERT_TRUE(Progress().RecordWin(2, {6, 1}));
+    EXPECT_FALSE(Progress().HintUsed(2));
+    Restart();
+    EXPECT_FALSE(Progress().HintUsed(2));
+    EXPECT_FALSE(Progress().MarkHintUsed(20)) << "no such level";
+    EXPECT_FALSE(Progress().MarkHintUsed(-1));
+
+    testsupport::RawDb other(StorePath());
+    ASSERT_TRUE(other.Exec("BEGIN IMMEDIATE")) << other.Error();
+    {
+        LogCapture refused;
+        EXPECT_FALSE(Progress().MarkHintUsed(4));
+        EXPECT_TRUE(refused.Has(testsupport::Level::Error, "The hint shown on level 5 is not kept"));
+    }
+    ASSERT_TRUE(other.Exec("ROLLBACK"));
+    EXPECT_FALSE(Progress().HintUsed(4));
+    Restart();
+    EXPECT_FALSE(Progress().HintUsed(4));
+}
+
 TEST_F(ProgressTest, DamagedValuesAreReadBackInRangeWithAWarning) {
     const int most = std::numeric_limits<int>::max(), least = std::numeric_limits<int>::min();
     struct Case {

@@ -36,6 +36,7 @@ TEST_F(GameplayScreenTest, TheButtonsWithTheirTagsPlacesAndScales) {
         {ZorbelGameplayLayer::kTurnDownTag, 0.95f, 0.35f, 0.64f},
         {ZorbelGameplayLayer::kUndoTag, 0.94f, 0.12f, 0.8f},
         {ZorbelGameplayLayer::kHintTag, 0.83f, 0.12f, 0.8f},
+        {ZorbelGameplayLayer::kSettingsTag, 0.06f, 0.72f, 0.8f},
     };
     ASSERT_EQ(ScreenButtons().size(), std::size(expected));
     for (const Expected& e : expected) {
@@ -46,6 +47,7 @@ TEST_F(GameplayScreenTest, TheButtonsWithTheirTagsPlacesAndScales) {
         EXPECT_FLOAT_EQ(button->ScaleX(), e.scale) << e.tag;
         EXPECT_FLOAT_EQ(button->GetButtonDownScale(), 0.95f) << e.tag;
         EXPECT_TRUE(button->IsRegistered()) << e.tag;
+        EXPECT_TRUE(button->ActsAtOnce()) << e.tag;
     }
     // The boards: the play board sized for a wide window, the target board small.
     EXPECT_FLOAT_EQ(Play()->GetBoardSize(), 576.0f);  // 640 x 0.9

@@ -303,8 +303,9 @@ TEST_F(PlayingTest, TheScreenHearsKeysOnlyWhileItIsEntered) {
     Press(Game(), ZorbelGameplayLayer::kBackTag);
     Frames(screenstest::kSceneChangeFrames);
     ASSERT_NE(Screen<ZorbelSelectLevelLayer>(), nullptr);
-    EXPECT_EQ(eng::Runtime::Inst().KeyHandlerCount(), before);
-    PressKey({eng::Key::Z, true});  // heard by nobody
+    EXPECT_EQ(eng::Runtime::Inst().KeyHandlerCount(), before + 1)
+        << "level selection's own, not the screen's";
+    PressKey({eng::Key::Z, true});  // heard by nobody that undoes
     EXPECT_TRUE(TraceOf("undo").empty());
 }
 

@@ -39,18 +39,16 @@ protected:
                                        {{2, 2, {1}}, {1, 0, {2, 3}}, {3, 0, {4}}});
     }
 
-    // Where a gem is drawn: its stand-in while it flies, else its own sprite.
-    static eng::Vec2 Shown(const BoxIsometric& gem) {
-        if (gem.View().standIn) return gem.View().standIn->Position();
-        return gem.GetSprite()->Position();
-    }
+    // Where a gem is drawn.
+    static eng::Vec2 Shown(const BoxIsometric& gem) { return gem.GetSprite()->Position(); }
+    static bool Flying(const BoxIsometric& gem) { return gem.View().flightTime >= 0.0f; }
 
     // Every gem of the play board drawn where its box is (or lifted, if selected), with
     // its own sprite, in the depth sort's order.
     void ExpectAtRest(const BoxController& board) {
         for (BoxIsometric* gem : board.GetAllGems()) {
             ASSERT_NE(gem->GetSprite(), nullptr);
-            EXPECT_FALSE(gem->View().standIn) << "still flying";
+            EXPECT_FALSE(Flying(*gem)) << "still flying";
             EXPECT_TRUE(gem->GetSprite()->Visible());
             EXPECT_EQ(gem->GetSpriteOffset().x, 0.0f);
             if (gem != board.GetSelectedBox()) {
@@ -79,7 +77,7 @@ protected:
     eng::Vec2 TurnButton() { return WorldOf(ButtonWithTag(Game(), ZorbelGameplayLayer::kTurnUpTag)); }
 };
 
-TEST_F(MotionTest, AMovedGemLiftsGlidesAboveEverythingAndSettlesOnItsCell) {
+TEST_F(MotionTest, AMovedGemLiftsGlidesAndSettlesOnItsCell) {
     Open(Small());
     TapGem(0, 0, 0);
     Frames(kLiftFrames);
@@ -91,11 +89,8 @@ TEST_F(MotionTest, AMovedGemLiftsGlidesAboveEverythingAndSettlesOnItsCell) {
     // The box is on its new cell at the tap; only the picture is on its way.
     ASSERT_EQ(GemAt(*Play(), 2, 0, 0), gem);
     ASSERT_EQ(TraceOf("move").size(), 1u);
-    ASSERT_TRUE(gem->View().standIn);
-    EXPECT_EQ(gem->View().standIn->Z(), BoardMotion::kFlightZ);
-    EXPECT_GT(gem->View().standIn->Z(), Play()->GetAllGems().size()) << "above every gem it passes";
-    EXPECT_FALSE(gem->GetSprite()->Visible());
-    ExpectConsistentDrawingOrder(*Play());
+    ASSERT_TRUE(Flying(*gem));
+    EXPECT_TRUE(gem->GetSprite()->Visible());
 
     // Halfway the gem is between its cells and above the straight line between them.
     Frames(kFlightFrames / 2 - 1);
@@ -118,7 +113,7 @@ TEST_F(MotionTest, ATapDuringAFlightActsAtOnceAndLandsTheFlight) {
     TapFloor(2, 2);
     Frames(3);
     BoxIsometric* flying = GemAt(*Play(), 2, 2, 0);
-    ASSERT_TRUE(flying->View().standIn);
+    ASSERT_TRUE(Flying(*flying));
 
     // Select yellow while pink is in the air: the tap is not lost and pink lands.
     BoxIsometric* yellow = GemAt(*Play(), 3, 3, 0);
@@ -126,7 +121,7 @@ TEST_F(MotionTest, ATapDuringAFlightActsAtOnceAndLandsTheFlight) {
     Down(yellowTop);
     EXPECT_EQ(Play()->GetSelectedBox(), yellow);
     ASSERT_EQ(TraceOf("select").size(), 2u);
-    EXPECT_FALSE(flying->View().standIn);
+    EXPECT_FALSE(Flying(*flying));
     EXPECT_EQ(flying->GetSprite()->Position(), flying->GetSpriteHome());
     ExpectAtRest(*Play());
     Up(yellowTop);
@@ -134,7 +129,7 @@ TEST_F(MotionTest, ATapDuringAFlightActsAtOnceAndLandsTheFlight) {
 
     // A move made during a flight starts its own; the next tap lands it as well.
     TapFloor(0, 0);
-    ASSERT_TRUE(yellow->View().standIn);
+    ASSERT_TRUE(Flying(*yellow));
     ASSERT_EQ(GemAt(*Play(), 0, 0, 0), yellow);
     Down(gameplaytest::TopCentre(*flying));
     EXPECT_EQ(Play()->GetSelectedBox(), flying);
@@ -237,8 +232,8 @@ TEST_F(MotionTest, TheSelectedGemRisesKeepsItsTintAndSettlesWhenLetGo) {
     Open(Small());
     BoxIsometric* pink = GemAt(*Play(), 0, 0, 0);
     const float lift = BoardMotion::LiftHeight(Play()->GetLayerHeight());
-    EXPECT_GT(lift, 2.0f);
-    EXPECT_LE(lift, 6.0f);
+    EXPECT_GE(lift, 6.0f);
+    EXPECT_LE(lift, 16.0f);
 
     TapGem(0, 0, 0);
     EXPECT_GT(pink->GetSpriteOffset().y, 0.0f);
@@ -306,7 +301,7 @@ TEST_F(MotionTest, WithMotionOffEverythingJumpsAsItAlwaysDid) {
     TapGem(1, 0, 1);  // refused: no shake either
     EXPECT_EQ(pink->GetSpriteOffset().x, 0.0f);
     TapFloor(2, 2);
-    EXPECT_FALSE(pink->View().standIn);
+    EXPECT_FALSE(Flying(*pink));
     EXPECT_EQ(pink->GetSprite()->Position(), pink->GetSpriteHome());
     Tap(TurnButton());
     EXPECT_FALSE(Play()->GetMotion().IsTurning());

@@ -133,7 +133,31 @@ TEST_F(PageMarksTest, ThePagesAndTheirMarksFollowTheLevelCountOfThePack) {
                   w * ZorbelSelectLevelLayer::kPageMarksWidthShare + 0.01f);
         for (size_t i = 1; i < marks.size(); ++i)
             EXPECT_GT(marks[i]->BoundingBox().MinX(), marks[i - 1]->BoundingBox().MaxX()) << "apart";
+        // Close-set marks each answer a tap in their own share of the row, not a
+        // neighbour's: a tap left of a mark's middle, still nearer it than the next one.
+        if (c.pages < 3) continue;
+        const float spacing = marks[1]->Position().x - marks[0]->Position().x;
+        const int aim = c.pages / 2;
+        Tap(marks[static_cast<size_t>(aim)]->Position() - eng::Vec2(spacing * 0.4f, 0.0f));
+        Frames(60);
+        EXPECT_EQ(Select()->GetPages()->getCurrentStep(), aim);
     }
+}
+
+// A tap on a page's mark turns to that page, however far; the marks and the previews
+// drawn follow it.
+TEST_F(PageMarksTest, ATapOnAMarkTurnsToItsPage) {
+    Start(ZorbelSelectLevelLayer::GetScene());
+    ASSERT_NE(Select(), nullptr);
+    for (int page : {6, 9, 0, 3}) {
+        SCOPED_TRACE(page);
+        Tap(Select()->GetPageMarks()[static_cast<size_t>(page)]->Position());
+        Frames(60);
+        EXPECT_EQ(Select()->GetPages()->getCurrentStep(), page);
+        ExpectMarked(page);
+        EXPECT_TRUE(Select()->GetPreviews()[static_cast<size_t>(page * 2)].first->Visible());
+    }
+    EXPECT_EQ(TraceOf("transition").size(), 0u) << "no level was started";
 }
 
 }  // namespace

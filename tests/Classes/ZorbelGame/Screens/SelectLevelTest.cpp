@@ -251,36 +251,98 @@ INSTANTIATE_TEST_SUITE_P(Progress, SelectLevelPageTest,
                          [](const auto& param) { return PageCaseName(param.param); });
 
 TEST_F(SelectLevelTest, OnlyAShortQuickTouchStartsALevel) {
+    // How long a touch is down is counted in the game's frames (1/60 s each here).
     struct Case {
         const char* what;
         float moved;
-        float seconds;
+        int frames;
         bool starts;
-        float downAt = 10.0f;  // the real-time clock's reading at the touch
     } cases[] = {
-        {"still and quick", 0.0f, 0.0f, true},
-        {"5 points and 0.49 s", 5.0f, 0.49f, true},
-        {"6 points", 6.0f, 0.0f, false},
-        {"0.5 s", 0.0f, 0.5f, false},
-        // The clock counts seconds modulo 1000.
-        {"1.1 s across the clock's wrap", 0.0f, 1.1f, false, 999.8f},
-        {"0.2 s across the clock's wrap", 0.0f, 0.2f, true, 999.9f},
+        {"still and quick", 0.0f, 1, true}, {"5 points and 29 frames (0.48 s)", 5.0f, 29, true},
+        {"6 points", 6.0f, 1, false},       {"31 frames (0.52 s)", 0.0f, 31, false},
+        {"two seconds", 0.0f, 120, false},
     };
     for (const Case& c : cases) {
         Fresh();
         Open();
-        now = c.downAt;
         eng::Vec2 down = LevelPoint(0);
         // Straight up, so that the pages see no sideways drag.
         eng::Vec2 up(down.x, down.y + c.moved);
         eng::Runtime& runtime = eng::Runtime::Inst();
         runtime.InjectTouch(eng::TouchPhase::Began, 0, ToView(down));
-        Frames(1);
-        now = std::fmod(c.downAt + c.seconds, 1000.0f);
+        Frames(c.frames);
         runtime.InjectTouch(eng::TouchPhase::Moved, 0, ToView(up));
         runtime.InjectTouch(eng::TouchPhase::Ended, 0, ToView(up));
         Frames(2);
         EXPECT_EQ(SceneChangeRequested(), c.starts) << c.what;
+    }
+}
+
+// The wall clock has no say: a quick tap while the process stood still for a second (or
+// while the wall clock wrapped round) starts the level, as the same frames always do.
+TEST_F(SelectLevelTest, AStallOfTheWallClockDuringATapChangesNothing) {
+    const struct {
+        const char* what;
+        float downAt, upAt;
+    } stalls[] = {
+        {"a second's pause", 10.0f, 11.0f}, {"the clock's wrap", 999.9f, 0.1f}, {"none", 5.0f, 5.0f}};
+    for (const auto& stall : stalls) {
+        SCOPED_TRACE(stall.what);
+        Fresh();
+        Open();
+        now = stall.downAt;
+        const eng::Vec2 at = LevelPoint(0);
+        eng::Runtime& runtime = eng::Runtime::Inst();
+        runtime.InjectTouch(eng::TouchPhase::Began, 0, ToView(at));
+        Frames(1);
+        now = stall.upAt;
+        runtime.InjectTouch(eng::TouchPhase::Ended, 0, ToView(at));
+        Frames(2);
+        EXPECT_TRUE(SceneChangeRequested());
+    }
+}
+
+// A tap on a locked level answers: its lock shakes, the refusal's sound plays, and the
+// words under it say which win opens it; they go again after a while.
+TEST_F(SelectLevelTest, ATapOnALockedLevelShakesItsLockAndSaysWhatOpensIt) {
+    const struct {
+        int unlocked;
+        int tapped;
+        const char* says;
+    } cases[] = {
+        {0, 1, "WIN LEVEL 1 TO OPEN IT\nOR SPEND 3 UNLOCK POINTS"},
+        {2, 7, "WIN LEVEL 7 TO OPEN IT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        Fresh();
+        SeedProgress(0, c.unlocked);
+        Open();
+        Select()->GetPages()->SetCurrentStepImmediately(c.tapped / 2);
+        Select()->UpdateBoxControllersVisibility();
+        eng::Sprite* lock = Select()->GetPreviews()[static_cast<size_t>(c.tapped)].second;
+        ASSERT_NE(lock, nullptr);
+        const eng::Vec2 home = lock->Position();
+        audio.Clear();
+        Tap(LevelPoint(c.tapped));
+        EXPECT_FALSE(SceneChangeRequested());
+        ASSERT_EQ(Requests("effect").size(), 1u);
+        EXPECT_TRUE(Requests("effect")[0].ends_with("/sound/denied.ogg"));
+        ASSERT_EQ(TraceOf("locked").size(), 1u);
+        EXPECT_NE(TraceOf("locked")[0].find("\"level\":" + std::to_string(c.tapped) +
+                                            ",\"opened_by\":" + std::to_string(c.tapped - 1)),
+                  std::string::npos);
+        ASSERT_NE(Select()->GetUnderPreviewLabel(c.tapped), nullptr);
+        EXPECT_EQ(Select()->GetUnderPreviewLabel(c.tapped)->Text(), c.says);
+        float widest = 0.0f;
+        for (int frame = 0; frame < 30; ++frame) {
+            widest = std::max(widest, std::fabs(lock->Position().x - home.x));
+            Frames(1);
+        }
+        EXPECT_GT(widest, 5.0f) << "the lock shakes";
+        EXPECT_EQ(lock->Position(), home) << "and comes to rest where it was";
+        Frames(180);
+        EXPECT_EQ(Select()->GetUnderPreviewLabel(c.tapped)->Text(), "") << "the words go again";
     }
 }
 
@@ -583,6 +645,97 @@ TEST_F(UnlockWindowTest, TheWindowHasItsTitleAndButtonsInPlace) {
     }
     EXPECT_TRUE(titled);
     EXPECT_EQ(window->Z(), 30);
+}
+
+// Each won level shows its fewest moves under its preview; a level never won shows none.
+TEST_F(SelectLevelTest, UnderEachWonLevelItsBestMoves) {
+    SeedProgress(0, 3);
+    eng::Store& store = eng::Store::Inst();
+    store.SetInt(LevelProgress::BestMovesKey(0), 5);
+    store.SetInt(LevelProgress::BestStarsKey(0), 2);
+    store.SetInt(LevelProgress::BestMovesKey(1), 1);
+    ASSERT_TRUE(store.Flush());
+    LevelProgress::Inst()->Reload();
+    Open();
+    EXPECT_EQ(Select()->GetUnderPreviewLabel(0)->Text(), "BEST 5 MOVES");
+    EXPECT_EQ(Select()->GetUnderPreviewLabel(1)->Text(), "BEST 1 MOVE");
+    EXPECT_EQ(Select()->GetUnderPreviewLabel(2)->Text(), "");
+    EXPECT_EQ(Select()->GetResultStars(0).size(), 3u);
+    // Under the preview, above the page marks.
+    const eng::TextLabel* words = Select()->GetUnderPreviewLabel(0);
+    const eng::Vec2 at = words->Parent()->ToWorld(words->Position());
+    EXPECT_LT(at.y, LevelPoint(0).y - 60.0f);
+    EXPECT_GT(at.y, Select()->GetPageMarks()[0]->Position().y + 30.0f);
+}
+
+// The keyboard alone on level selection: the arrows move a frame from level to level and
+// the pages follow it, Return opens an open level and answers a locked one as a tap
+// does, Escape goes back; with the unlock-points window open Escape closes it.
+TEST_F(SelectLevelTest, TheKeyboardFramesALevelOpensItAndGoesBack) {
+    SeedProgress(0, 2);
+    Open();
+    auto press = [](eng::KeyPress key) {
+        eng::Runtime::Inst().InjectKey(key);
+        Frames(1);
+    };
+    EXPECT_EQ(Select()->GetFocusedLevel(), -1);
+    press(eng::Key::Right);  // the frame shows on the highest open level
+    EXPECT_EQ(Select()->GetFocusedLevel(), 2);
+    ASSERT_NE(Select()->GetFocusRing(), nullptr);
+    press(eng::Key::D);
+    EXPECT_EQ(Select()->GetFocusedLevel(), 3);
+    Frames(60);
+    EXPECT_EQ(Select()->GetPages()->getCurrentStep(), 1);
+    press(eng::Key::Return);  // level 4 is locked: it says so
+    EXPECT_FALSE(SceneChangeRequested());
+    EXPECT_EQ(TraceOf("locked").size(), 1u);
+    press(eng::Key::Left);
+    press(eng::Key::A);
+    EXPECT_EQ(Select()->GetFocusedLevel(), 1);
+    Frames(60);
+    EXPECT_EQ(Select()->GetPages()->getCurrentStep(), 0) << "the pages follow the frame";
+    EXPECT_EQ(TraceOf("level_focus").size(), 4u);
+    // The window: Escape closes it, and the screen is as it was.
+    Press(Select(), ZorbelSelectLevelLayer::kUnlockPointsTag);
+    ASSERT_NE(Select()->GetUnlockPointsWindow(), nullptr);
+    press(eng::Key::Escape);
+    Frames(2);
+    EXPECT_EQ(Select()->GetUnlockPointsWindow(), nullptr);
+    EXPECT_FALSE(SceneChangeRequested());
+    press(eng::Key::Space);
+    ASSERT_TRUE(SceneChangeRequested());
+    Frames(screenstest::kSceneChangeFrames);
+    ASSERT_NE(Screen<ZorbelGameplayLayer>(), nullptr);
+    EXPECT_EQ(Screen<ZorbelGameplayLayer>()->GetLevel()->levelIndex, 1);
+
+    Fresh();
+    Open();
+    press(eng::Key::Escape);
+    Frames(screenstest::kSceneChangeFrames);
+    EXPECT_NE(Screen<ZorbelMainMenuLayer>(), nullptr);
+    // And Return on the main menu plays.
+    press(eng::Key::Return);
+    Frames(screenstest::kSceneChangeFrames);
+    EXPECT_NE(Screen<ZorbelSelectLevelLayer>(), nullptr);
+}
+
+// A message box on the keyboard: Escape or Return closes it, and the keys are the
+// screen's again.
+TEST_F(SelectLevelTest, TheKeyboardClosesAMessageBoxAndThenMovesTheFrameAgain) {
+    SeedProgress(0, 19);
+    Open();
+    eng::Dialogs& dialogs = eng::Runtime::Inst().GetDialogs();
+    for (eng::KeyPress key : {eng::KeyPress(eng::Key::Escape), eng::KeyPress(eng::Key::Return)}) {
+        SCOPED_TRACE(eng::KeyPressName(key));
+        Press(Select(), ZorbelSelectLevelLayer::kUnlockNextLevelTag);
+        ASSERT_TRUE(dialogs.Open());
+        EXPECT_EQ(dialogs.Message(), "All levels are unlocked!");
+        eng::Runtime::Inst().InjectKey(key);
+        EXPECT_FALSE(dialogs.Open());
+        EXPECT_FALSE(SceneChangeRequested()) << "the key went to the message alone";
+    }
+    eng::Runtime::Inst().InjectKey(eng::Key::Right);
+    EXPECT_EQ(Select()->GetFocusedLevel(), 19);
 }
 
 }  // namespace

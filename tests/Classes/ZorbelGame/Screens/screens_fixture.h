@@ -24,6 +24,7 @@
 #include "CommonClasses/Ferrox/EventLocator.h"
 #include "ZorbelGame/Gameplay/IconsHolder.h"
 #include "ZorbelGame/Progress/LevelProgress.h"
+#include "ZorbelGame/Screens/LevelGuide.h"
 #include "ZorbelGame/Screens/SceneBaseWithToucheableLayers.h"
 #include "ZorbelGame/Screens/SceneManager.h"
 #include "ZorbelGame/Screens/ZorbelSelectLevelLayer.h"
@@ -112,9 +113,12 @@ protected:
 
         eng::Trace::SetSink([this](const std::string& line) { trace.push_back(line); });
         audio.Clear();
+        // Level 1 as it always was: the guide's own tests switch it on.
+        LevelGuide::SetAllowed(false);
     }
 
     void TearDown() override {
+        LevelGuide::SetAllowed(true);
         eng::Trace::SetSink({});
         testsupport::CloseGameWorld();
         TotalTimeCounter::SetRealTimeForTests(nullptr);
