@@ -19,6 +19,7 @@
 #include "ZorbelGame/Screens/LevelEditorLayer.h"
 #include "ZorbelGame/Screens/SceneBaseWithToucheableLayers.h"
 #include "ZorbelGame/Screens/SceneManager.h"
+#include "ZorbelGame/Screens/ScreenParts.h"
 #include "board_helpers.h"
 #include "editor_fixture.h"
 #include "eng/dialogs.h"
@@ -37,6 +38,9 @@ class LevelEditorTest : public EditorTest {
 protected:
     void SetUp() override {
         EditorTest::SetUp();
+        // However fast a worker is, its answer comes only when a test lets it
+        // (AnswerSolver), so that what shows while a search runs can be looked at.
+        ScreenParts::HoldSolverAnswers(true);
         SceneManager::Inst()->RunFirstScene(LevelEditorLayer::GetScene());
         Frames(2);
         auto* scene = dynamic_cast<SceneBaseWithToucheableLayers*>(SceneManager::Inst()->GetCurrentScene());
@@ -54,6 +58,7 @@ protected:
         log.Clear();
     }
     void TearDown() override {
+        ScreenParts::HoldSolverAnswers(false);
         SceneManager::Inst()->Destroy();
         EditorTest::TearDown();
     }
@@ -157,6 +162,7 @@ protected:
     // The solver's answer, once its worker is done, arrives with the next frame.
     void AnswerSolver() {
         editor->WaitForSolver();
+        ScreenParts::ReleaseSolverAnswers();
         Frames(1);
     }
     std::string SolverLine() const { return editor->GetSolverLabel()->Text(); }
