@@ -1083,6 +1083,9 @@ void LevelEditorLayer::OnGenerated(const GenerateResult& result, std::uint32_t s
 
 void LevelEditorLayer::ShowAlert() {
     SetMode(kAlertMode);
+    // The alert stands where the message card does: a message still on show would be
+    // read through its buttons.
+    if (panel_) panel_->HideMessage();
     alert_ = eng::Held<UIDebugAlert>(
         UIDebugAlert::ShowAlert(this, kAlertText, this, &LevelEditorLayer::OnAlertButtonClick));
 }

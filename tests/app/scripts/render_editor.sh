@@ -20,9 +20,9 @@ for name in design10 design2 design1 tower design11 design3 arch design12 design
 done
 SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} XDG_CONFIG_HOME="$PWD/config" \
   "$build/app/varnoth" --editor --data-dir "$PWD/data" --script "$here/editor_screens.txt" --trace "$PWD/trace.jsonl"
-# Only castle.lvl, so that it is the first entry of the list.
+# castle.lvl first in the list, and design1.lvl for SAVE to ask about replacing.
 mkdir -p data43
-cp data/castle.lvl data43/
+cp data/castle.lvl data/design1.lvl data43/
 SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} XDG_CONFIG_HOME="$PWD/config" \
   "$build/app/varnoth" --editor --size 1024x768 --data-dir "$PWD/data43" --script "$here/editor_screens_4x3.txt" \
   --trace "$PWD/trace_4x3.jsonl"

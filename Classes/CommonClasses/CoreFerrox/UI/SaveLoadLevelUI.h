@@ -107,6 +107,8 @@ public:
     // Shows `text` on the message card for two seconds (a newer message replaces it),
     // broken into lines that fit the screen.
     void ShowMessage(const std::string& text);
+    // Takes the message card away at once (a question that stands where it does).
+    void HideMessage();
 
     // The host's SAVE and LOAD items; the sender is ignored. SAVE closes an open list;
     // LOAD closes an open name field without saving.
@@ -168,7 +170,6 @@ private:
     void EndNaming(bool saved);
     // Closes the name field, if open, without saving.
     void CancelNaming();
-    void HideMessage();
     int LastPage() const;
     // Sizes the list's card to the aligned items and shows it.
     void FitListBackdrop();

@@ -540,11 +540,13 @@ TEST_F(LevelEditorTest, EditingAfterAShuffleAsksAndYesDropsTheShuffleWithoutAppl
     EXPECT_TRUE(editor->GetShuffleNeedsConfirmation());
     EXPECT_EQ(editor->GetMode(), LevelEditorLayer::kHeightMode);
 
+    editor->GetPanel()->ShowMessage("SAVED a.lvl");  // still on show when the alert comes
     TouchColumn(6, 6);
     EXPECT_EQ(editor->GetMode(), LevelEditorLayer::kAlertMode);
     ASSERT_NE(Alert(), nullptr);
     EXPECT_EQ(Alert()->GetTextLabel()->Text(),
               "Shuffle level will be destroyed. Do you really want to do editing?");
+    EXPECT_EQ(Message(), "") << "the message card stands where the alert does";
     EXPECT_EQ(TargetColumn(6, 6)[0], 0);
 
     TapItem(Alert()->GetYesItem());
