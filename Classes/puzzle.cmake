@@ -5,13 +5,13 @@
 # or generating (StartMaker), the level editor's undo and redo (EditHistory). The board,
 # the game's par and hints, the level editor, the level tool, the tests and the benchmarks
 # share it.
-# A page has one thread: the web build's solver searches on it (web/).
+# A page's searches run in Web Workers, each with its own copy of the solver (web/).
 if(EMSCRIPTEN)
-  set(solver_worker ${PROJECT_SOURCE_DIR}/web/BackgroundSolverInline.cpp)
+  set(solver_worker ${PROJECT_SOURCE_DIR}/web/BackgroundSolverWorker.cpp)
 else()
   set(solver_worker puzzle/BackgroundSolver.cpp)
 endif()
 add_library(varnoth_puzzle puzzle/PlaySession.cpp puzzle/Solver.cpp ${solver_worker}
-  puzzle/LevelCheck.cpp puzzle/Par.cpp puzzle/StartMaker.cpp puzzle/EditHistory.cpp)
+  puzzle/LevelCheck.cpp puzzle/Par.cpp puzzle/StartMaker.cpp puzzle/EditHistory.cpp puzzle/SolverMessage.cpp)
 target_include_directories(varnoth_puzzle PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(varnoth_puzzle PUBLIC varnoth_rules Threads::Threads PRIVATE varnoth_flags)

@@ -17,6 +17,8 @@
 // frame, both in the same run as the bare baseline. Each checks what it times: most of
 // the flight frames show a gem in flight, most of the turn frames a turn under way, and
 // the still frames neither ("flight_frames" and "turn_frames" count them).
+// BM_GameplayDenseFrame is the same screen with both boards full (490 gems each, the
+// play board floating): the frame where pixel fill counts; it checks the 980 gems.
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
@@ -274,7 +276,30 @@ void Look(Seen& seen) {
     seen.turning += board->GetMotion().IsTurning() ? 1 : 0;
 }
 
-void GameplayFrames(benchmark::State& state, Motion motion) {
+// A big board for the drawing: 10 x 10 cells of 5 layers holding 490 gems (the ten
+// columns of one diagonal a gem short), the start the target mirrored left to right.
+std::string DenseLevelText() {
+    auto grid = [](char name, bool mirrored) {
+        std::string text;
+        for (int layer = 0; layer < 5; ++layer)
+            for (int y = 0; y < 10; ++y) {
+                text += name + std::to_string(layer) + "_" + std::to_string(y) + " = { ";
+                for (int i = 0; i < 10; ++i) {
+                    const int x = mirrored ? 9 - i : i;
+                    const bool shortColumn = x == y;
+                    const int colour = shortColumn && layer == 4 ? 0 : (x * 3 + y * 5 + layer) % 7 + 1;
+                    text += std::to_string(colour) + ", ";
+                }
+                text += "}\n";
+            }
+        return text;
+    };
+    return "MaxLayerCount = 5\nSideSize = 10\n" + grid('L', false) + grid('S', true);
+}
+
+enum class Boards { Level20, Dense };
+
+void GameplayFrames(benchmark::State& state, Motion motion, Boards which = Boards::Level20) {
     Desktop& desktop = TheDesktop();
     if (!desktop.ready) {
         state.SkipWithError("no window with a GL ES 2.0 context");
@@ -293,11 +318,19 @@ void GameplayFrames(benchmark::State& state, Motion motion) {
     std::vector<std::string> names;
     LevelInfo::GetLevelNames(names);
     MemoryManagement::shared_ptr<LevelInfo> level(new LevelInfo);
-    if (names.size() < 20 || !level->LoadFrom(names[19], 19)) {
+    if (which == Boards::Dense) {
+        if (!level->LoadFromText(DenseLevelText(), "dense.lvl", 19)) {
+            state.SkipWithError("the dense level does not load");
+            return;
+        }
+    } else if (names.size() < 20 || !level->LoadFrom(names[19], 19)) {
         state.SkipWithError("no level 20 in the asset folder");
         return;
     }
     SceneManager::Inst()->RunFirstScene(ZorbelGameplayLayer::GetScene(level));
+    // A level the par table does not know has its par searched on a thread of its own,
+    // which would take a core from the frames measured.
+    if (ZorbelGameplayLayer* game = TheGame(); game && game->GetParSolver()) game->GetParSolver()->Cancel();
     long frame = 0;
     Seen seen;
     const eng::Runtime::HandlerId provoke =
@@ -313,6 +346,13 @@ void GameplayFrames(benchmark::State& state, Motion motion) {
     state.counters["flight_frames"] = static_cast<double>(seen.flying);
     state.counters["turn_frames"] = static_cast<double>(seen.turning);
     const bool enough = seen.frames >= kGameplayFrames;
+    if (which == Boards::Dense) {
+        ZorbelGameplayLayer* game = TheGame();
+        const size_t gems = game ? game->GetPlayBoard()->GetAllGems().size() : 0;
+        const size_t targetGems = game ? game->GetTargetBoard()->GetAllGems().size() : 0;
+        state.counters["gems"] = static_cast<double>(gems + targetGems);
+        benchcheck::Require(state, gems == 490 && targetGems == 490, "the boards do not hold 490 gems each");
+    }
     switch (motion) {
         case Motion::Still:
             benchcheck::Require(state, enough && seen.flying == 0 && seen.turning == 0,
@@ -343,5 +383,10 @@ void BM_GameplayTurnFrame(benchmark::State& state) {
     GameplayFrames(state, Motion::Turn);
 }
 BENCHMARK(BM_GameplayTurnFrame)->Iterations(kGameplayFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Both boards full: 980 gems drawn, the play board floating.
+void BM_GameplayDenseFrame(benchmark::State& state) {
+    GameplayFrames(state, Motion::Still, Boards::Dense);
+}
+BENCHMARK(BM_GameplayDenseFrame)->Iterations(kGameplayFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -2,11 +2,14 @@
 // a gem or a floor tile of the play board, or of the node with a tag on the running
 // screen (a button, a level of level selection), projected from the game's own scene
 // graph exactly as the game draws it. The tests send real touches and clicks there.
+// Also what an image holds in GL, against its file decoded as the desktop decodes it.
 #include <emscripten.h>
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "ZorbelGame/Gameplay/BoxController.h"
 #include "ZorbelGame/Gameplay/BoxIsometric.h"
@@ -21,6 +24,8 @@
 #include "eng/sprite.h"
 #include "eng/texture.h"
 #include "eng/web_backend.h"
+#include "gl_renderer.h"
+#include "image_loader.h"
 
 eng::WebBackend& WebProgramBackend();
 
@@ -151,5 +156,41 @@ extern "C" EMSCRIPTEN_KEEPALIVE const double* varnoth_web_locate_text(const char
         answer[1] = page.x;
         answer[2] = page.y;
     }
+    return answer;
+}
+
+// For the first frame's test: the pixels the image file `path` (as the game names it)
+// holds in GL, its atlas border included, against what libpng and the renderer's own
+// premultiplying make of the file: {1, bytes that differ, 1 when every pixel of the
+// file is opaque}, or {0, 0, 0} when the image has no pixels in GL.
+extern "C" EMSCRIPTEN_KEEPALIVE const double* varnoth_web_image_check(const char* path) {
+    using eng::sdl::GlRenderer;
+    static double answer[3];
+    answer[0] = answer[1] = answer[2] = 0;
+    eng::Texture* texture = eng::Textures::Inst().Find(path);
+    GlRenderer* gl = WebProgramBackend().Gl();
+    if (!texture || !gl) return answer;
+    const bool atlas =
+        texture->Page() >= GlRenderer::kAtlasPageBase && texture->Page() < GlRenderer::kOwnPageBase;
+    const int border = atlas ? GlRenderer::kExtrude : 0;
+    eng::sdl::Image held, file;
+    std::string error;
+    if (!gl->ReadBack(*texture, border, held) || !eng::sdl::LoadImageFile(texture->Path(), file, error))
+        return answer;
+    double differing = 0;
+    bool opaque = true;
+    for (int y = 0; y < held.height; ++y) {
+        const int fy = std::clamp(y - border, 0, file.height - 1);
+        for (int x = 0; x < held.width; ++x) {
+            const int fx = std::clamp(x - border, 0, file.width - 1);
+            const uint8_t* want = &file.rgba[(static_cast<std::size_t>(fy) * file.width + fx) * 4];
+            const uint8_t* got = &held.rgba[(static_cast<std::size_t>(y) * held.width + x) * 4];
+            for (int c = 0; c < 4; ++c) differing += want[c] != got[c];
+        }
+    }
+    for (std::size_t i = 3; i < file.rgba.size(); i += 4) opaque = opaque && file.rgba[i] == 255;
+    answer[0] = 1;
+    answer[1] = differing;
+    answer[2] = opaque ? 1 : 0;
     return answer;
 }

@@ -26,6 +26,18 @@ BackgroundSolver::~BackgroundSolver() {
     worker_.join();
 }
 
+void BackgroundSolver::Start(const LevelArray3D& start, const LevelArray3D& target, int maxLayerCount,
+                             int side, SolveOptions options, Done done) {
+    StartJob([start, target, maxLayerCount, side, options,
+              done = std::move(done)](const std::atomic<bool>& cancelled) mutable -> std::function<void()> {
+        options.cancel = &cancelled;
+        SolveResult result = SolveLevel(start, target, maxLayerCount, side, options);
+        return [done, result = std::move(result)] {
+            if (done) done(result);
+        };
+    });
+}
+
 void BackgroundSolver::StartJob(Job job) {
     Request request;
     request.generation = shared_->latest.fetch_add(1) + 1;

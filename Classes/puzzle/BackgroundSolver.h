@@ -1,8 +1,9 @@
 // One solver search at a time on a worker thread, its answer handed to the main thread,
 // so that a frame never waits on a search (the game's par and hints, the level editor's
-// live answer); other long work (the editor's generated starts) runs the same way. How an answer reaches the
-// main thread is handed in (MainThread): the game hands the engine's task queue, which runs the answer at the
-// start of a frame; a test hands a list of its own.
+// live answer); other long work (the editor's generated starts) runs the same way. How
+// an answer reaches the main thread is handed in (MainThread): the game hands the
+// engine's task queue, which runs the answer at the start of a frame; a test hands a
+// list of its own.
 //
 // Start() copies the grids and returns at once. A later Start() or Cancel() supersedes
 // the search before it: that search is told to stop and its answer is never delivered.
@@ -12,7 +13,8 @@
 // milliseconds. Every request counts as work under way (MainThread's workBegins and
 // workEnds) from Start() until the worker is done with it, so that a scripted run can
 // wait for the answer. Depends on the solver and LevelArray3D only. Start, Cancel and the
-// destructor belong to the main thread.
+// destructor belong to the main thread. In a browser the search runs in a Web Worker
+// instead of a thread (web/BackgroundSolverWorker.cpp), with the same promises.
 #pragma once
 
 #include <atomic>
@@ -49,23 +51,15 @@ public:
 
     // Searches a shortest way from `start` to `target` within the budget of `options`
     // (its cancel flag is the solver's own and is replaced); `done` runs on the main
-    // thread with the answer.
+    // thread with the answer. On a thread a search is a job like any other; a page sends
+    // it to its Web Worker.
     void Start(const LevelArray3D& start, const LevelArray3D& target, int maxLayerCount, int side,
-               SolveOptions options, Done done) {
-        // A search is a job like any other; both builds' workers run jobs.
-        StartJob([start, target, maxLayerCount, side, options, done = std::move(done)](
-                     const std::atomic<bool>& cancelled) mutable -> std::function<void()> {
-            options.cancel = &cancelled;
-            SolveResult result = SolveLevel(start, target, maxLayerCount, side, options);
-            return [done, result = std::move(result)] {
-                if (done) done(result);
-            };
-        });
-    }
+               SolveOptions options, Done done);
     // Any other long work on the same terms (the level editor's generated starts): `job`
     // runs on the worker with the flag that says it is superseded, and the task it returns
     // runs on the main thread, only for the newest request and only while this solver
-    // exists, exactly as a search's answer does.
+    // exists, exactly as a search's answer does. A page has no worker for a job: it runs
+    // there and then, and its task is posted as from a thread.
     using Job = std::function<std::function<void()>(const std::atomic<bool>& cancelled)>;
     void StartJob(Job job);
     // Stops the current search; nothing is delivered for it.
@@ -82,7 +76,12 @@ public:
 private:
     struct Request {
         uint64_t generation = 0;
-        Job job;
+        Job job;  // what a thread runs (a search too)
+        // A search as a page's Web Worker is asked for it.
+        LevelArray3D start, target;
+        int maxLayerCount = 0, side = 0;
+        SolveOptions options;
+        Done done;
     };
     // Shared with the posted tasks, which may outlive this object.
     struct Shared {
@@ -93,6 +92,11 @@ private:
     void Work();
     void WorkBegins() const;
     void WorkEnds() const;
+    // A page's build only (web/BackgroundSolverWorker.cpp), which has no thread: the
+    // search in a worker stopped, a search made here at once, an answer posted.
+    void Supersede();
+    void SearchHere(Request request);
+    void Answer(Request& request, SolveResult result);
 
     const MainThread mainThread_;
     std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();

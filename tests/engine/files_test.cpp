@@ -71,6 +71,42 @@ TEST_F(FilesTest, ReadAllDistinguishesMissingFromEmpty) {
     EXPECT_EQ(out, std::string("a\0b", 3));
     EXPECT_FALSE(Files::Inst().ReadAll(dir / "nope", out));
     EXPECT_FALSE(Files::Inst().ReadAll(dir.path(), out));  // a folder
+    // Larger than the blocks it is read in, and not a whole number of them.
+    std::string large(200'003, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>((i * 7 + i / 251) & 0xff);
+    EXPECT_TRUE(Files::Inst().ReadAll(dir.Write("large.bin", large), out));
+    EXPECT_TRUE(out == large) << out.size() << " bytes read of " << large.size();
+}
+
+TEST_F(FilesTest, ReadStartReadsAtMostTheBytesAskedFor) {
+    // A big file read whole takes more than one block of the reading loop.
+    const std::string big(300000, 'x');
+    const std::string bigFile = dir.Write("big.png", big);
+    const std::string shortFile = dir.Write("short", "abc");
+    const struct {
+        std::string path;
+        std::size_t count;
+        bool ok;
+        std::string expected;
+    } cases[] = {
+        {shortFile, 2, true, "ab"},
+        {shortFile, 3, true, "abc"},
+        {shortFile, 100, true, "abc"},
+        {shortFile, 0, true, ""},
+        {bigFile, 29, true, big.substr(0, 29)},
+        {bigFile, std::string::npos, true, big},
+        {dir / "nope", 10, false, ""},
+        {dir.path(), 10, false, ""},  // a folder
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + " " + std::to_string(c.count));
+        std::string out = "old";
+        EXPECT_EQ(Files::Inst().ReadStart(c.path, c.count, out), c.ok);
+        EXPECT_EQ(out, c.expected);
+    }
+    std::string all;
+    EXPECT_TRUE(Files::Inst().ReadAll(bigFile, all));
+    EXPECT_EQ(all, big);
 }
 
 TEST_F(FilesTest, WritablePathIsCreatedAndEndsWithSeparator) {

@@ -244,6 +244,66 @@ TEST_F(ScriptTest, WaitHoldsTheScriptUntilWorkOnOtherThreadsIsDoneAndItsAnswerIn
     EXPECT_EQ(idle.FramesRun(), 2);
 }
 
+// A back end whose work is answered between its own frames (a page's workers) cannot
+// block in "wait": the script looks again each frame, goes on the frame after the work is
+// done, with its answer in, and gives up after a minute of frames, saying so.
+class PageLikeBackend : public eng::HeadlessBackend {
+protected:
+    bool WaitBlocks() const override { return false; }
+};
+
+TEST_F(ScriptTest, AWaitThatCannotBlockLooksAgainEachFrame) {
+    struct Case {
+        int workEndsInFrame;  // 0: never
+        long framesRun;       // when the script is over
+        bool gaveUp;
+    } cases[] = {
+        {5, 8, false},  // the wait sees the work done in 6; the tap goes down in 7, up in 8
+        {2, 5, false},
+        {0, 3603, true},  // 3600 frames of waiting, then the tap
+    };
+    for (const Case& c : cases) {
+        eng::Runtime& runtime = eng::Runtime::Inst();
+        runtime.Reset();
+        auto* layer = eng::MakeAtFrameEnd<TapLayer>();
+        layer->SetTouchEnabled(true);
+        eng::Scene* scene = eng::Scene::Create();
+        scene->AddChild(layer);
+        runtime.RunWithScene(scene);
+        int frame = 0;
+        long answeredIn = 0, tappedIn = 0;
+        runtime.BeginBackgroundWork();  // started before the first frame
+        runtime.AddFrameHandler(0, [&](float) {
+            ++frame;
+            if (frame == c.workEndsInFrame) {
+                runtime.Post([&] { answeredIn = frame; });
+                runtime.EndBackgroundWork();
+            }
+        });
+        std::vector<std::string> lines;
+        eng::Trace::SetSink([&](const std::string& line) {
+            if (line.find("\"type\":\"test_down\"") != std::string::npos) tappedIn = frame;
+            lines.push_back(line);
+        });
+        Script script;
+        std::string error;
+        ASSERT_TRUE(Script::Parse("wait\ntap 5 5\n", script, error));
+        PageLikeBackend backend;
+        backend.SetScript(script);
+        runtime.Run(backend);
+        eng::Trace::SetSink({});
+        if (!c.gaveUp) {
+            EXPECT_GT(tappedIn, answeredIn) << "work ends in " << c.workEndsInFrame;
+            EXPECT_GT(answeredIn, 0) << "work ends in " << c.workEndsInFrame;
+        } else {
+            runtime.EndBackgroundWork();
+        }
+        EXPECT_EQ(backend.FramesRun(), c.framesRun) << "work ends in " << c.workEndsInFrame;
+        EXPECT_EQ(LogContains("wait gave up after a minute"), c.gaveUp)
+            << "work ends in " << c.workEndsInFrame;
+    }
+}
+
 TEST_F(ScriptTest, TheRunEndsAtQuitOrAtTheFrameLimit) {
     struct Case {
         const char* script;

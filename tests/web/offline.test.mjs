@@ -1,6 +1,6 @@
 // Installable and offline: the manifest is there and names its icons; after a first
 // visit the service worker holds every file of the build, so that with the server
-// stopped a reload still plays; and a new build put on the server replaces the cached
+// stopped a reload still plays and the solver's worker still searches; and a new build put on the server replaces the cached
 // one at the page's next start.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -9,7 +9,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { serve } from '../../web/tools/serve.mjs';
-import { GamePage, PHONE, launch, playLevelOne, requireTools, shotsDir, siteDir } from './lib.mjs';
+import { GamePage, PHONE, launch, playLevelOne, requireTools, screen, shotsDir, siteDir } from './lib.mjs';
 
 requireTools();
 
@@ -53,6 +53,14 @@ test('offline after the first visit, and a new build at the next start', async (
     assert.equal(win.stars, 3, 'level 1 plays offline');
     await game.frames(30);
     await game.screenshot(path.join(shotsDir(), 'phone', '9-offline-win.png'));
+    // A search offline: the solver's worker and its own program come from the cache too.
+    await game.goto(url + '?level=levels/level1.lvl&trace');
+    await screen(game, 'ZorbelGameplayLayer');
+    await game.press('h');
+    await game.waitTrace((t) => t.type === 'hint', 'a hint offline');
+    const searches = await game.page.evaluate(() => window.varnoth.searches);
+    assert.equal(searches.length, 1);
+    assert.equal(searches[0].where, 'worker', 'the hint searched in the worker');
 
     // A new build on the server: its worker takes over while this one runs, and the
     // next start is the new build.

@@ -3,7 +3,8 @@
 //    before the win or after it, never between, and the store undamaged;
 //  - once the page has said "kept", a reload finds the win;
 //  - a browser that refuses storage shows the notice that nothing can be kept, and
-//    play goes on; so does one that takes nothing more later (a full quota), once.
+//    play goes on; so does one that reads what it kept but writes nothing (it is still
+//    read), and one that takes nothing more later (a full quota), once.
 // The write is slowed down in the page (each file's record goes in only after a long
 // chain of reads in the same transaction), so that the reload lands while some of the
 // folder's files are written and others are not.
@@ -118,6 +119,39 @@ test('storage refused: the notice shows, and play goes on', async () => {
     assert.equal(win.stars, 3, 'the level plays to its win');
     await game.frames(20);
     assert.equal(game.trace.some((t) => t.type === 'storage' && t.state === 'kept'), false, 'nothing claims to be kept');
+  } finally {
+    await context.close();
+  }
+});
+
+// A browser that reads what it kept but will not write any more (a full disk): the
+// start's probe is refused, the notice shows, and what was kept is still there to play
+// with, read before the probe's answer.
+test('storage that reads but will not write: the kept files are still read', async () => {
+  const context = await site.browser.newContext(DESKTOP);
+  const page = await context.newPage();
+  const game = new GamePage(page, context);
+  try {
+    await game.goto(site.url + '?trace&nosw');
+    await game.ready();
+    await game.waitTrace((t) => t.type === 'storage' && t.state === 'kept', 'a first write kept');
+    await game.allKept();
+    const kept = await page.evaluate(() => window.varnoth.module.FS.readdir('/data').filter((n) => n[0] !== '.').sort());
+    assert.ok(kept.length > 0, 'the first start keeps files');
+    await context.addInitScript(() => {
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function (value, key) {
+        if (this.name === 'files') throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+        return put.call(this, value, key);
+      };
+    });
+    await game.reload();
+    await game.waitTrace((t) => t.type === 'message' && /CANNOT BE SAVED/.test(JSON.stringify(t)), 'the notice');
+    const storage = await page.evaluate(() => ({ ...window.varnoth.storage }));
+    assert.equal(storage.readOnly, true);
+    assert.match(storage.why, /QuotaExceeded/);
+    const read = await page.evaluate(() => window.varnoth.module.FS.readdir('/data').filter((n) => n[0] !== '.').sort());
+    assert.deepEqual(read, kept, 'what was kept is read');
   } finally {
     await context.close();
   }

@@ -132,8 +132,10 @@ bool Generate(const Options& options) {
         out.WritePng(BoardPath(side, true), DrawBoard(side, kBoardSmallHeight));
     }
 
-    out.WritePng("textures/bg.png", DrawBackground());
-    out.WritePng("textures/gui/icons128.png", DrawIconSheet());
+    // The main menu's images, the first a player waits for, are packed to decode fast.
+    constexpr PngPacking kFirstScreen = PngPacking::QuickToDecode;
+    out.WritePng("textures/bg.png", DrawBackground(), kFirstScreen);
+    out.WritePng("textures/gui/icons128.png", DrawIconSheet(), kFirstScreen);
     out.WritePng("textures/gui/back_menu.png", DrawRoundButton(RoundButton::Back, 112));
     out.WritePng("textures/gui/reset.png", DrawRoundButton(RoundButton::Reset, 112));
     out.WritePng("textures/gui/arrow_up.png", DrawRoundButton(RoundButton::TurnUp, 128));
@@ -168,10 +170,12 @@ bool Generate(const Options& options) {
     out.WritePng("textures/gui/page_dot.png", DrawPageDot());
     out.WritePng("textures/gui/lc_1.png", DrawBanner());
     out.WritePng("textures/gui/view_video_ad.png", DrawWordButton(ui::kCoral, "WATCH VIDEO", words, true));
-    out.WritePng("textures/gui/638x128_play.png", DrawWordButton(ui::kTeal, "PLAY", words, false));
+    out.WritePng("textures/gui/638x128_play.png", DrawWordButton(ui::kTeal, "PLAY", words, false),
+                 kFirstScreen);
     out.WritePng("textures/gui/638x128_more_games.png",
-                 DrawWordButton(ui::kViolet, "MORE GAMES", words, false));
-    out.WritePng("textures/gui/638x128_rate_me.png", DrawWordButton(ui::kGold, "RATE ME", words, false));
+                 DrawWordButton(ui::kViolet, "MORE GAMES", words, false), kFirstScreen);
+    out.WritePng("textures/gui/638x128_rate_me.png", DrawWordButton(ui::kGold, "RATE ME", words, false),
+                 kFirstScreen);
     out.WritePng("textures/gui/638x128_next_lvl.png", DrawWordButton(ui::kTeal, "NEXT LEVEL", words, false));
     // The desktop menus' icon, laid out as the icon theme folders are; installed there,
     // not with the game's assets. The window's own copy stays with the assets.

@@ -94,10 +94,10 @@ bool AssetWriter::Write(const std::string& relative, const std::string& bytes) {
     return true;
 }
 
-bool AssetWriter::WritePng(const std::string& relative, const Image& image) {
+bool AssetWriter::WritePng(const std::string& relative, const Image& image, PngPacking packing) {
     if (!image.Valid()) return Fail("no image was drawn for " + relative);
     std::string bytes, error;
-    if (!EncodePng(image, bytes, error)) return Fail(relative + ": " + error);
+    if (!EncodePng(image, bytes, error, packing)) return Fail(relative + ": " + error);
     return Write(relative, bytes);
 }
 

@@ -30,7 +30,7 @@ public:
     // A file that already holds exactly these bytes is left alone. Only a regular file
     // is replaced: a link, a FIFO or a device at the path fails the write.
     bool Write(const std::string& relative, const std::string& bytes);
-    bool WritePng(const std::string& relative, const Image& image);
+    bool WritePng(const std::string& relative, const Image& image, PngPacking packing = PngPacking::Small);
 
     bool Failed() const { return failed_; }
     int Written() const { return written_; }

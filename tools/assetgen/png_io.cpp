@@ -63,15 +63,21 @@ void OnPngWarning(png_structp, png_const_charp) {}
 
 // Kept apart from everything with a destructor: libpng reports errors by jumping back
 // to the setjmp here.
-bool WriteRows(png_structp png, png_infop info, const RgbaImage& rgba, std::vector<png_bytep>& rows) {
+bool WriteRows(png_structp png, png_infop info, const RgbaImage& rgba, std::vector<png_bytep>& rows,
+               PngPacking packing) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_IHDR(png, info, static_cast<png_uint_32>(rgba.width), static_cast<png_uint_32>(rgba.height), 8,
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    // One filter and a middle compression level: the soft art compresses nearly as well
-    // as with the slowest settings, in a fraction of the time.
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_PAETH);
-    png_set_compression_level(png, 4);
+    if (packing == PngPacking::QuickToDecode) {
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        png_set_compression_level(png, 0);
+    } else {
+        // One filter and a middle compression level: the soft art compresses nearly as
+        // well as with the slowest settings, in a fraction of the time.
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_PAETH);
+        png_set_compression_level(png, 4);
+    }
     png_write_info(png, info);
     png_write_image(png, rows.data());
     png_write_end(png, info);
@@ -80,7 +86,7 @@ bool WriteRows(png_structp png, png_infop info, const RgbaImage& rgba, std::vect
 
 }  // namespace
 
-bool EncodePng(const RgbaImage& rgba, std::string& bytes, std::string& error) {
+bool EncodePng(const RgbaImage& rgba, std::string& bytes, std::string& error, PngPacking packing) {
     bytes.clear();
     if (rgba.width <= 0 || rgba.height <= 0) {
         error = "PNG encoding failed: an empty image";
@@ -97,14 +103,14 @@ bool EncodePng(const RgbaImage& rgba, std::string& bytes, std::string& error) {
     std::vector<png_bytep> rows(static_cast<size_t>(rgba.height));
     for (int y = 0; y < rgba.height; ++y)
         rows[y] = const_cast<png_bytep>(&rgba.pixels[static_cast<size_t>(y) * rgba.width * 4]);
-    const bool ok = WriteRows(png, info, rgba, rows);
+    const bool ok = WriteRows(png, info, rgba, rows, packing);
     png_destroy_write_struct(&png, &info);
     if (!ok) error = "PNG encoding failed: " + error;
     return ok;
 }
 
-bool EncodePng(const Image& image, std::string& bytes, std::string& error) {
-    return EncodePng(ToRgba(image), bytes, error);
+bool EncodePng(const Image& image, std::string& bytes, std::string& error, PngPacking packing) {
+    return EncodePng(ToRgba(image), bytes, error, packing);
 }
 
 bool DecodePng(const std::string& bytes, RgbaImage& out, std::string& error) {

@@ -21,8 +21,15 @@ struct RgbaImage {
 RgbaImage ToRgba(const Image& image);
 Image ToImage(const RgbaImage& rgba);
 
-bool EncodePng(const RgbaImage& rgba, std::string& bytes, std::string& error);
-bool EncodePng(const Image& image, std::string& bytes, std::string& error);
+// How an image is packed: small (one filter, a middle compression level), or quick to
+// decode (no filter, the pixels stored as they are: several times the bytes, but
+// decoding is little more than a copy), for what the first screen shows.
+enum class PngPacking { Small, QuickToDecode };
+
+bool EncodePng(const RgbaImage& rgba, std::string& bytes, std::string& error,
+               PngPacking packing = PngPacking::Small);
+bool EncodePng(const Image& image, std::string& bytes, std::string& error,
+               PngPacking packing = PngPacking::Small);
 bool DecodePng(const std::string& bytes, RgbaImage& out, std::string& error);
 
 }  // namespace assetgen

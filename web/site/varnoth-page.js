@@ -31,6 +31,11 @@
     firstReads: [],
     marks: {},  // when each step of the start was done (ms since navigation)
     module: null,
+    // Each search handed to a worker: the frame counts when it was handed over and when
+    // its answer came (null until then; also when it was superseded), where it was made,
+    // and the memory the worker's solver held after it.
+    searches: [],
+    solverWorkers: 0,  // made so far
   });
 
   function say(text) {
@@ -102,8 +107,9 @@
           files.set(key, values[i]);
         });
         // A browser that reads but will not write (a full disk, a quota of nothing)
-        // refuses here, before the game believes its progress is kept.
-        const probe = this.db.transaction('files', 'readwrite', { durability: 'strict' });
+        // refuses here, before the game believes its progress is kept. The probe keeps
+        // nothing, so it need not wait for the disk: the first frame waits for it.
+        const probe = this.db.transaction('files', 'readwrite', { durability: 'relaxed' });
         probe.objectStore('files').put(new Uint8Array(0), '.probe');
         probe.objectStore('files').delete('.probe');
         await Storage.finished(probe);
@@ -281,9 +287,96 @@
   // --- the page's side of the engine and the host --------------------------------------
   const textBox = document.getElementById('text');
 
+  // The game's solvers' Web Workers, one for each solver (its key, from the program),
+  // made at its first search. Stopping a search stops its worker; the next search makes
+  // a new one. A worker that cannot run says so, and that search and the later ones of
+  // the page are made by the program itself (answered(generation, null)).
+  class Solvers {
+    static KEEP_BYTES = 48 << 20;
+
+    constructor() {
+      this.workers = new Map();  // key -> { worker, busy: { generation, answered, record } | null }
+      this.broken = !window.Worker;
+    }
+
+    start(key, generation, words, answered) {
+      if (this.broken) return false;
+      let entry = this.workers.get(key);
+      if (!entry) {
+        try {
+          entry = { worker: new Worker('solver-worker.js'), busy: null };
+          state.solverWorkers++;
+        } catch (error) {
+          this.fail(null, 'it cannot be made (' + error + ')');
+          return false;
+        }
+        this.workers.set(key, entry);
+        entry.worker.onmessage = (event) => this.answer(key, entry, event.data);
+        entry.worker.onerror = (event) => {
+          event.preventDefault();
+          this.fail(entry, event.message || 'its script does not load');
+        };
+      }
+      const record = { started: state.frames, answered: null, where: 'worker' };
+      state.searches.push(record);
+      entry.busy = { generation, answered, record };
+      entry.worker.postMessage({ generation, words }, [words.buffer]);
+      return true;
+    }
+
+    answer(key, entry, message) {
+      const busy = entry.busy;
+      if (!busy || busy.generation !== message.generation) return;
+      if (message.error) {
+        this.fail(entry, message.error);
+        return;
+      }
+      entry.busy = null;
+      busy.record.answered = state.frames;
+      busy.record.memory = message.memory;
+      // A worker whose memory grew large in a search keeps all of it (a program's memory
+      // never shrinks): it is let go, and the next search makes a new one.
+      if (message.memory > Solvers.KEEP_BYTES) this.forget(key);
+      busy.answered(message.generation, message.words);
+    }
+
+    // The worker of `entry` does not run: every search from now on is the program's.
+    fail(entry, why) {
+      console.warn('varnoth: the solver\'s worker does not run: ' + why + '; the game searches on the page');
+      this.broken = true;
+      for (const [key, other] of this.workers) {
+        other.worker.terminate();
+        this.workers.delete(key);
+        if (other.busy) {
+          other.busy.record.where = 'page';
+          other.busy.answered(other.busy.generation, null);
+        }
+      }
+    }
+
+    cancel(key) {
+      const entry = this.workers.get(key);
+      if (entry && entry.busy) this.forget(key);
+    }
+
+    // The worker stops at once, in the middle of a search or not; nothing it sent is
+    // taken after this.
+    forget(key) {
+      const entry = this.workers.get(key);
+      if (!entry) return;
+      entry.worker.terminate();
+      entry.busy = null;
+      this.workers.delete(key);
+    }
+  }
+
   function makePage(storage, sound) {
+    const solvers = new Solvers();
     return {
       inputHeld: false,
+      solverStart: (key, generation, words, answered) => solvers.start(key, generation, words, answered),
+      solverCancel: (key) => solvers.cancel(key),
+      solverForget: (key) => solvers.forget(key),
       unlockAudio() {
         sound.unlock();
       },
@@ -298,6 +391,9 @@
       framePresented() {
         state.frames++;
         if (state.frames === 1) {
+          // When it is really drawn: reading a pixel back waits for the GL to finish it.
+          const gl = early.gl;
+          gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
           state.firstFrameMs = performance.now();
           say('');
           window.dispatchEvent(new Event('varnoth-first-frame'));
@@ -471,17 +567,167 @@
     navigator.serviceWorker.register('sw.js').catch((e) => console.warn('varnoth: no offline copy: ' + e));
   }
 
-  async function start() {
-    // Everything the first frame waits for, at once: the index of the assets, the kept
-    // files, the program (fetched and compiled as it streams in) and then the first
-    // frame's assets.
+  // --- what the first frame waits for, started at once ---------------------------------
+  //
+  // The program is compiled as it streams in; the main menu's images are fetched and
+  // decoded by the browser, off this thread (the same pixels as the desktop's decoder
+  // gives: premultiplied by the browser, no colour conversion); the canvas's WebGL
+  // context is made, which takes the browser a good while; the kept files are read.
+  // All of it at the same time, while varnoth.js (emscripten's loader) is still arriving.
+  // The first frame's files, as the site writer lists them: each PNG with its size and
+  // whether every pixel of it is opaque.
+  const firstFiles = JSON.parse(document.getElementById('first-frame').textContent);
+
+  function compileProgram() {
+    const bytes = () => fetch('varnoth.wasm').then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error('varnoth.wasm: ' + r.status))));
+    if (!WebAssembly.compileStreaming) return bytes().then((b) => WebAssembly.compile(b));
+    // A server that does not call it application/wasm gets it compiled once it is in.
+    return WebAssembly.compileStreaming(fetch('varnoth.wasm')).catch(() => bytes().then((b) => WebAssembly.compile(b)));
+  }
+
+  // Each first file: its bytes (the game reads every file it uses, images too) and, for
+  // an image, the browser's decode, or none where the browser cannot (the game's own
+  // decoder then does it).
+  function fetchFirstFiles() {
+    return firstFiles.map((file) => {
+      const blob = fetch('assets/' + file.path).then((r) => (r.ok ? r.blob() : Promise.reject(new Error(file.path + ': ' + r.status))));
+      const bytes = blob.then((b) => b.arrayBuffer()).then((b) => new Uint8Array(b));
+      let bitmap = Promise.resolve(null);
+      if (file.image && window.createImageBitmap) {
+        bitmap = blob.then(
+          (b) => createImageBitmap(b, { premultiplyAlpha: 'premultiply', colorSpaceConversion: 'none' }).catch((error) => {
+            console.warn('varnoth: the browser does not decode ' + file.path + ' (' + error + '); the game does');
+            return null;
+          }),
+          () => null, // said by its bytes
+        );
+      }
+      return { file, bytes, bitmap };
+    });
+  }
+
+  // What the program asks of the canvas (eng::WebBackend::Init checks that it got it).
+  const CONTEXT = { alpha: false, depth: true, stencil: true, antialias: false, premultipliedAlpha: true,
+    preserveDrawingBuffer: false, powerPreference: 'default' };
+
+  // Sized first, as the program sizes it (its CSS size, the window's, times the pixel
+  // ratio): a context's drawing buffer is made once. The window's size needs no layout.
+  function makeContext() {
+    const canvas = document.getElementById('canvas');
+    const ratio = window.devicePixelRatio || 1;
+    canvas.width = Math.max(1, Math.round(window.innerWidth * ratio));
+    canvas.height = Math.max(1, Math.round(window.innerHeight * ratio));
+    return canvas.getContext('webgl', CONTEXT);
+  }
+
+  const early = (() => {
     const storage = new Storage();
+    const started = {
+      storage,
+      program: compileProgram(),
+      first: fetchFirstFiles(),
+      index: fetch('assets.json').then((r) => r.json()),
+      kept: storage.open(),
+    };
+    state.marks.requested = performance.now();
+    // Made in a task of its own, once the requests above are on their way: making it
+    // holds this thread for a good while.
+    started.context = new Promise((resolve) => setTimeout(() => {
+      started.gl = makeContext();
+      state.marks.context = performance.now();
+      resolve(started.gl);
+    }, 0));
+    started.uploaded = started.first.map((f) => Promise.all([started.context, f.bitmap])
+      .then(([gl, bitmap]) => gl && uploadDecoded(gl, f.file, bitmap)));
+    const mark = (name, promise) => promise.then(() => (state.marks[name] = performance.now()), () => {});
+    mark('compiled', started.program);
+    mark('kept', started.kept);
+    mark('decoded', Promise.all(started.first.map((f) => f.bitmap)));
+    mark('uploaded', Promise.all(started.uploaded));
+    mark('loader', loaderReady());
+    return started;
+  })();
+
+  // The browser's decodes, each uploaded into a texture of the page's as soon as it is
+  // decoded (the GL works on it while the program starts), and handed to the renderer
+  // once (page.decodedImage and page.fillFromDecoded); those the first frame did not
+  // take are let go after it.
+  const decoded = new Map();
+  state.decodedImages = { offered: 0, used: 0 };
+
+  // As the browser decoded it: premultiplied, no colour conversion (an image bitmap is
+  // uploaded as its own options made it; the unpacking parameters do not apply).
+  function uploadDecoded(gl, file, bitmap) {
+    if (!bitmap) return;
+    if (bitmap.width !== file.image.width || bitmap.height !== file.image.height) {
+      console.warn('varnoth: the browser decodes ' + file.path + ' at another size; the game decodes it');
+      bitmap.close();
+      return;
+    }
+    const texture = gl.createTexture();
+    gl.bindTexture(gl.TEXTURE_2D, texture);
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, bitmap);
+    gl.bindTexture(gl.TEXTURE_2D, null);
+    bitmap.close();
+    decoded.set(ASSETS + '/' + file.path, { texture, width: file.image.width, height: file.image.height, opaque: file.image.opaque });
+    state.decodedImages.offered++;
+  }
+
+  function forgetDecoded(gl) {
+    for (const { texture } of decoded.values()) gl.deleteTexture(texture);
+    decoded.clear();
+  }
+
+  function decodedPage(page) {
+    page.decodedImage = (path) => {
+      const found = decoded.get(path);
+      return found ? { width: found.width, height: found.height, opaque: found.opaque } : null;
+    };
+    // Into the texture bound now, as its level 0: copied on the GL side from the page's.
+    page.fillFromDecoded = (gl, path) => {
+      const found = decoded.get(path);
+      if (!found) return false;
+      decoded.delete(path);
+      const previous = gl.getParameter(gl.FRAMEBUFFER_BINDING);
+      const framebuffer = gl.createFramebuffer();
+      gl.bindFramebuffer(gl.FRAMEBUFFER, framebuffer);
+      gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, found.texture, 0);
+      gl.copyTexImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 0, 0, found.width, found.height, 0);
+      gl.bindFramebuffer(gl.FRAMEBUFFER, previous);
+      gl.deleteFramebuffer(framebuffer);
+      gl.deleteTexture(found.texture);
+      state.decodedImages.used++;
+      return true;
+    };
+  }
+
+  // emscripten's loader (varnoth.js) comes after this script.
+  function loaderReady() {
+    if (document.readyState !== 'loading') return Promise.resolve();
+    return new Promise((resolve) => document.addEventListener('DOMContentLoaded', resolve, { once: true }));
+  }
+
+  async function start() {
+    const { storage, index: indexReady, kept: keptReady } = early;
+    const gl = await early.context;
+    if (!gl) throw new Error('this browser gives no WebGL');
     const sound = new Sound();
     const page = makePage(storage, sound);
-    const indexReady = fetch('assets.json').then((r) => r.json());
-    const keptReady = storage.open();
+    decodedPage(page);
+    await loaderReady();
     const moduleReady = createVarnoth({
       canvas: document.getElementById('canvas'),
+      preinitializedWebGLContext: gl,
+      // The program compiled as it arrived, instantiated with the loader's imports.
+      instantiateWasm(imports, receive) {
+        early.program
+          .then((compiled) => WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled)))
+          .catch((error) => {
+            console.error('varnoth: the program does not start: ' + error);
+            say('The game could not start: ' + error);
+          });
+        return {};
+      },
       varnothPage: page,
       varnothAudio: sound,
       print: (line) => console.log(line),
@@ -501,12 +747,14 @@
     // is not the main menu's: the editor, a level, the notice that nothing can be kept.
     const scripted = params.has('script');
     const allFirst = scripted || params.has('reads') || params.has('level') || params.has('editor') || storage.readOnly;
-    const first = index.files.filter((f) => f.group === 'first' || (allFirst && f.group === 'later'));
+    const other = index.files.filter((f) => allFirst && f.group === 'later');
     const later = index.files.filter((f) => !allFirst && f.group === 'later');
     const sounds = index.files.filter((f) => f.group === 'sound');
-    const [scriptText, firstBytes] = await Promise.all([
+    const [scriptText, firstBytes, otherBytes] = await Promise.all([
       scripted ? fetch(params.get('script'), { cache: 'no-cache' }).then((r) => r.text()) : null,
-      Promise.all(first.map((f) => fetchBytes('assets/' + f.path))),
+      Promise.all(early.first.map((f) => f.bytes)),
+      Promise.all(other.map((f) => fetchBytes('assets/' + f.path))),
+      Promise.all(early.uploaded),
     ]);
     state.marks.assets = performance.now();
     page.inputHeld = later.length > 0;
@@ -515,7 +763,8 @@
     state.module = module;
     storage.module = module;
     const FS = module.FS;
-    first.forEach((f, i) => writeAsset(FS, f.path, firstBytes[i]));
+    early.first.forEach((f, i) => writeAsset(FS, f.file.path, firstBytes[i]));
+    other.forEach((f, i) => writeAsset(FS, f.path, otherBytes[i]));
     // Sounds are fetched by Web Audio when played; their names are in the folder so
     // that the game finds them where it looks.
     for (const f of sounds) writeAsset(FS, f.path, new Uint8Array(0));
@@ -534,6 +783,7 @@
         console.log('varnoth first frame reads: ' + JSON.stringify(state.firstReads.map((p) => p.slice(ASSETS.length + 1)).sort())),
       );
     }
+    window.addEventListener('varnoth-first-frame', () => forgetDecoded(gl), { once: true });
     state.marks.main = performance.now();
     module.callMain(programArguments(scriptText !== null ? '/script.txt' : ''));
     if (params.has('editor')) editorTools(module, storage);

@@ -1,7 +1,9 @@
-// Writes the web site: the page and its script, the program (JS and wasm), the assets
-// of a native build with an index of them (assets.json: each file's size and when the
-// page fetches it), the icons, the manifest and the service worker with this build's
-// file list and fingerprint. Prints what the first frame transfers and the whole game.
+// Writes the web site: the page and its script, the program (JS and wasm), the solver's
+// Web Worker with its own program, the assets of a native build (its PNG images packed
+// small, png_pack.mjs) with an index of them (assets.json: each file's size and when the
+// page fetches it; the page itself lists the first frame's, with each image's size and
+// opacity), the icons, the manifest and the service worker with this build's file list
+// and fingerprint. Prints what the first frame transfers and the whole game.
 //
 //   node make_site.mjs --program DIR --assets DIR --pages DIR --first FILE --out DIR
 //
@@ -12,6 +14,8 @@ import { createHash } from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
+
+import { packPng } from './png_pack.mjs';
 
 function options(argv) {
   const out = {};
@@ -34,6 +38,56 @@ function walk(dir, base = dir) {
   return files.sort();
 }
 
+// A PNG's size and whether every pixel of it is opaque (an opaque image is drawn
+// without blending). Colour types without alpha are opaque unless a tRNS chunk makes
+// some colour transparent; 8-bit gray with alpha and RGBA, not interlaced, have their
+// alpha read; anything else counts as not opaque, which costs drawing time, never a
+// pixel. Null for a file that is no PNG.
+function pngInfo(bytes) {
+  const signature = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
+  if (bytes.length < 33 || signature.some((b, i) => bytes[i] !== b) || bytes.toString('latin1', 12, 16) !== 'IHDR') return null;
+  const width = bytes.readUInt32BE(16), height = bytes.readUInt32BE(20);
+  const depth = bytes[24], type = bytes[25], interlaced = bytes[28] !== 0;
+  const data = [];
+  let transparency = false;
+  for (let at = 8; at + 8 <= bytes.length;) {
+    const length = bytes.readUInt32BE(at), name = bytes.toString('latin1', at + 4, at + 8);
+    if (name === 'tRNS') transparency = true;
+    if (name === 'IDAT') data.push(bytes.subarray(at + 8, at + 8 + length));
+    at += 12 + length;
+  }
+  if (type === 0 || type === 2 || type === 3) return { width, height, opaque: !transparency };
+  if (!((type === 4 || type === 6) && depth === 8 && !interlaced)) return { width, height, opaque: false };
+  const channels = type === 6 ? 4 : 2, stride = width * channels;
+  let raw;
+  try {
+    raw = zlib.inflateSync(Buffer.concat(data));
+  } catch {
+    return { width, height, opaque: false };
+  }
+  if (raw.length < height * (stride + 1)) return { width, height, opaque: false };
+  // Each row undone from its filter against the row above (PNG's five filters).
+  let previous = new Uint8Array(stride), row = new Uint8Array(stride);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)], line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; x++) {
+      const a = x >= channels ? row[x - channels] : 0, b = previous[x], c = x >= channels ? previous[x - channels] : 0;
+      let predicted = 0;
+      if (filter === 1) predicted = a;
+      else if (filter === 2) predicted = b;
+      else if (filter === 3) predicted = (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      row[x] = (line[x] + predicted) & 0xff;
+    }
+    for (let x = channels - 1; x < stride; x += channels) if (row[x] !== 255) return { width, height, opaque: false };
+    [previous, row] = [row, previous];
+  }
+  return { width, height, opaque: true };
+}
+
 function main() {
   const o = options(process.argv);
   const first = new Set(
@@ -46,9 +100,13 @@ function main() {
     fs.mkdirSync(path.dirname(path.join(o.out, to)), { recursive: true });
     fs.copyFileSync(from, path.join(o.out, to));
   };
-  for (const page of ['varnoth-page.js', 'manifest.webmanifest']) copy(path.join(o.pages, page), page);
+  copy(path.join(o.pages, 'manifest.webmanifest'), 'manifest.webmanifest');
   copy(path.join(o.program, 'varnoth.js'), 'varnoth.js');
   copy(path.join(o.program, 'varnoth.wasm'), 'varnoth.wasm');
+  // The solver's Web Worker and its program, loaded when the game first searches.
+  copy(path.join(o.pages, 'solver-worker.js'), 'solver-worker.js');
+  copy(path.join(o.program, 'varnoth-solver.js'), 'varnoth-solver.js');
+  copy(path.join(o.program, 'varnoth-solver.wasm'), 'varnoth-solver.wasm');
   // The game's icon at the sizes a home screen asks for: the one image of each size.
   for (const size of [192, 512]) {
     const dir = path.join(o.assets, `icons/hicolor/${size}x${size}/apps`);
@@ -63,16 +121,37 @@ function main() {
     if (!assets.includes(name)) throw new Error(`make_site: ${o.first} names ${name}, which is no asset`);
   const index = [];
   for (const file of assets) {
-    copy(path.join(o.assets, file), 'assets/' + file);
+    const to = path.join(o.out, 'assets', file);
+    if (file.endsWith('.png')) {
+      // Images stored for a quick decode on the desktop travel packed (png_pack.mjs).
+      fs.mkdirSync(path.dirname(to), { recursive: true });
+      fs.writeFileSync(to, packPng(fs.readFileSync(path.join(o.assets, file))));
+    } else {
+      copy(path.join(o.assets, file), 'assets/' + file);
+    }
     const group = first.has(file) ? 'first' : file.startsWith('sound/') ? 'sound' : 'later';
-    index.push({ path: file, size: fs.statSync(path.join(o.assets, file)).size, group });
+    index.push({ path: file, size: fs.statSync(to).size, group });
   }
 
-  // The page asks for the first frame's assets before any script runs.
-  const preloads = index.filter((f) => f.group === 'first')
+  // The page asks for the first frame's assets before any script runs, and knows them
+  // (with each image's size and opacity) before anything else arrives.
+  const firstAssets = index.filter((f) => f.group === 'first');
+  const preloads = firstAssets
     .map((f) => `<link rel="preload" href="assets/${f.path}" as="fetch" crossorigin="anonymous">`).join('\n');
+  const described = firstAssets.map((f) => {
+    const image = f.path.endsWith('.png') ? pngInfo(fs.readFileSync(path.join(o.assets, f.path))) : null;
+    if (f.path.endsWith('.png') && !image) throw new Error(`make_site: ${f.path} is no PNG`);
+    return image ? { path: f.path, image } : { path: f.path };
+  });
+  const list = `<script id="first-frame" type="application/json">${JSON.stringify(described)}</script>`;
+  // The page's script is in the page: it starts the moment the page arrives, rather than
+  // a round trip later.
+  const script = fs.readFileSync(path.join(o.pages, 'varnoth-page.js'), 'utf8');
+  if (/<\/script/i.test(script)) throw new Error('make_site: varnoth-page.js must not hold "</script"');
   fs.writeFileSync(path.join(o.out, 'index.html'),
-    fs.readFileSync(path.join(o.pages, 'index.html'), 'utf8').replace('<!-- @FIRST_FRAME_ASSETS@ -->', preloads));
+    fs.readFileSync(path.join(o.pages, 'index.html'), 'utf8')
+      .replace('<!-- @FIRST_FRAME_ASSETS@ -->', preloads + '\n' + list)
+      .replace('<script src="varnoth-page.js"></script>', () => '<script>\n' + script + '</script>'));
 
   const hash = createHash('sha256');
   for (const file of walk(o.out)) hash.update(file).update(fs.readFileSync(path.join(o.out, file)));
@@ -107,7 +186,7 @@ function main() {
     }
     return { raw, gz };
   };
-  const firstFiles = ['index.html', 'varnoth-page.js', 'varnoth.js', 'varnoth.wasm', 'assets.json',
+  const firstFiles = ['index.html', 'varnoth.js', 'varnoth.wasm', 'assets.json',
     ...index.filter((f) => f.group === 'first').map((f) => 'assets/' + f.path)];
   const all = walk(o.out).filter((f) => !f.endsWith('.gz'));
   const a = measure(firstFiles), b = measure(all);

@@ -31,6 +31,8 @@ public:
     bool Exists(const std::string& path) const;                     // a regular file
     bool ReadAll(const std::string& path, std::string& out) const;  // false: missing or unreadable
     std::string ReadAll(const std::string& path) const;             // empty on failure
+    // At most the first `count` bytes (all of a shorter file): what a header needs.
+    bool ReadStart(const std::string& path, std::size_t count, std::string& out) const;
 
     // The writable folder: set explicitly, else DefaultWritablePath() (with its notice
     // logged once), else, for a program that cannot find a home folder and never set

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "eng/draw_list.h"
 #include "eng/geometry.h"
 #include "eng/node.h"
 
@@ -41,6 +42,7 @@ private:
     bool shown_ = false;
     std::string font_ = "fonts/font.fnt";
     Node* root_ = nullptr;  // holds its creation reference
+    DrawList drawList_;
     TextLabel* label_ = nullptr;
     Node* back_ = nullptr;
 };

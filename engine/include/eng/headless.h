@@ -63,6 +63,13 @@ public:
     void PollInput(Runtime& runtime) override;
     AudioDevice* GetAudio() override { return &audio_; }
 
+protected:
+    // How the script's `wait` waits for the work other threads do for the game: here by
+    // blocking until it is done (a minute at most). A back end whose work is answered
+    // through events of its own thread (a page's workers) cannot block; it says false,
+    // and the script looks again each frame, for as many frames as a minute has.
+    virtual bool WaitBlocks() const { return true; }
+
 private:
     bool ScriptFinished() const;
 
@@ -70,6 +77,7 @@ private:
     bool hasScript_ = false;
     std::size_t next_ = 0;    // next command
     long resumeAt_ = 0;       // frame number at which the script goes on
+    long framesWaited_ = 0;   // by a `wait` that does not block, so far
     bool upPending_ = false;  // the second half of a tap
     Vec2 upPoint_;
     long maxFrames_ = -1;

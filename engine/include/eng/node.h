@@ -88,7 +88,8 @@ public:
     void SetScaleX(float scaleX) { SetScale(scaleX, scaleY_); }
     void SetScaleY(float scaleY) { SetScale(scaleX_, scaleY); }
 
-    // From this node's space to the parent's space, and to world space.
+    // From this node's space to the parent's space, and to world space. Nodes scale
+    // and move but never turn or shear, so both are a scale and a move (b = c = 0).
     Affine LocalTransform() const {
         // Scale around the anchor, then move the anchor to the position.
         float ax = anchor_.x * contentSize_.width;
@@ -107,7 +108,11 @@ public:
 
     // --- look ---
     bool Visible() const { return visible_; }
-    void SetVisible(bool visible) { visible_ = visible; }
+    void SetVisible(bool visible) {
+        if (visible == visible_) return;
+        visible_ = visible;
+        TreeChanged();
+    }
     // Visible and every ancestor visible.
     bool VisibleInTree() const;
     uint8_t Opacity() const { return opacity_; }
@@ -146,10 +151,25 @@ public:
     bool Ticking() const { return inScene_ && !paused_; }
 
     // --- drawing (called by the runtime's draw pass) ---
-    // Draws the children of negative z, the node itself, then the other children.
-    virtual void Visit(DrawContext& context);
-    // The node's own quads; a plain node draws nothing.
+    // Appends the node and its subtree in drawing order to `list` (the children of
+    // negative z, the node itself, then the other children); nothing when hidden. The
+    // draw pass keeps this list until the tree's drawing order changes.
+    virtual void ListDrawn(std::vector<Node*>& list);
+    // The node's own quads; a plain node draws nothing. A Draw may change the tree
+    // (add or remove nodes): the pass then draws the new tree's nodes not drawn yet.
     virtual void Draw(DrawContext& context) {}
+    // Changes whenever the drawing order of some tree changes: a child added, removed or
+    // reordered, a node shown or hidden or destroyed, a transition's scenes switched.
+    static uint64_t TreeVersion() { return treeVersion_; }
+    // One step of the draw pass: the world transform made current (so that a frame
+    // without a renderer costs what a drawn one does), then Draw.
+    void DrawInPass(uint32_t pass, DrawContext& context) {
+        MarkDrawnInPass(pass);
+        WorldTransform();
+        Draw(context);
+    }
+    uint32_t DrawnInPass() const { return drawnPass_; }
+    void MarkDrawnInPass(uint32_t pass) { drawnPass_ = pass; }
     // Visits the subtree in drawing order, calling `fn(node)` for every visible node.
     // Used by touch dispatch to rank listeners front to back.
     virtual void WalkVisible(const std::function<void(Node*)>& fn);
@@ -161,30 +181,32 @@ public:
 
 protected:
     void MarkTransformStale();
+    static void TreeChanged() { ++treeVersion_; }
 
 private:
     void MarkWorldStale();
     void RefreshWorld() const;
-    void VisitWithChildren(DrawContext& context);
-    void VisitChildrenFrom(std::size_t first, DrawContext& context);
     void InsertChild(Node* child);
 
-    // What the draw pass reads for every node comes first, in the node's first cache
-    // line together with the object header.
+    static inline uint64_t treeVersion_ = 0;
+
+    // What the draw pass reads for every node comes first, in the first 64 bytes
+    // together with the object header; then what a refresh of the transform reads.
     int z_ = 0;
     mutable bool worldStale_ = true;
     bool visible_ = true;
     uint8_t opacity_ = 255;
     Color3 color_;
-    std::vector<Node*> children_;
+    uint32_t drawnPass_ = 0;
     mutable Affine world_;
-    Size contentSize_;
-
     Node* parent_ = nullptr;
     Vec2 position_;
     Vec2 anchor_;
+    Size contentSize_;
     float scaleX_ = 1.0f;
     float scaleY_ = 1.0f;
+
+    std::vector<Node*> children_;
     int tag_ = kNoTag;
 
     bool inScene_ = false;

@@ -37,6 +37,7 @@
 
 #include "eng/action.h"
 #include "eng/dialogs.h"
+#include "eng/draw_list.h"
 #include "eng/frame_stats.h"
 #include "eng/geometry.h"
 #include "eng/keys.h"
@@ -272,6 +273,7 @@ private:
     bool overlayModal_ = false;
 
     DrawContext draw_;
+    DrawList drawList_;
     FrameStats stats_;
     int drawCallsThisFrame_ = 0;
     int drawCallsLastFrame_ = 0;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "eng/node.h"
+#include "eng/render.h"
 #include "eng/texture.h"
 
 namespace eng {
@@ -30,8 +31,19 @@ public:
     void SetFrame(Frame* frame);
 
     void Draw(DrawContext& context) override;
+    // The draw pass's step for a sprite (Node::DrawInPass without the virtual call).
+    void DrawSpriteInPass(uint32_t pass, DrawContext& context) {
+        MarkDrawnInPass(pass);
+        WorldTransform();
+        DrawSprite(context);
+    }
 
 private:
+    void DrawSprite(DrawContext& context) {
+        if (!frame_) return;
+        if (context.WantsQuads()) return DrawQuad(context);
+        context.CountQuad(texture_);
+    }
     void DrawQuad(DrawContext& context);
 
     Held<Frame> frame_;

@@ -10,6 +10,7 @@
 // Depends on object.h, geometry.h, files.h, log.h.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -25,6 +26,8 @@ class Renderer;
 // The largest image side any back end takes: the desktop one decodes nothing larger,
 // so the headless one, which only reads sizes, refuses it too and both lay out alike.
 constexpr int kMaxImageSide = 8192;
+// The bytes of a PNG that hold its size: the signature and the IHDR chunk's start.
+constexpr std::size_t kPngHeaderBytes = 8 + 8 + 13;
 
 // Reads width and height from a PNG header. False (with a reason) when the data is not
 // a PNG, the header is cut short or damaged, or a side is 0 or above kMaxImageSide.
@@ -66,9 +69,9 @@ public:
     void RemoveUnused();
     void Clear();
     std::size_t Count() const { return byPath_.size(); }
-    // The full paths of the cached textures whose pixels no renderer holds yet: what a
-    // renderer about to be attached will load.
-    std::vector<std::string> PathsWithoutPixels() const;
+    // The cached textures whose pixels no renderer holds yet: what a renderer about to
+    // be attached will load.
+    std::vector<const Texture*> WithoutPixels() const;
 
     // The renderer that loads pixels for new textures (null: sizes only). Attaching one
     // loads the pixels of every cached texture; detaching frees them.

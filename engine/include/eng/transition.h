@@ -36,7 +36,7 @@ public:
     void TakeOver(Scene* out);
 
     void OnJoinScene() override;
-    void Visit(DrawContext& context) override;
+    void ListDrawn(std::vector<Node*>& list) override;
     void WalkVisible(const std::function<void(Node*)>& fn) override;
 
 private:

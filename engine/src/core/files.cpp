@@ -12,8 +12,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "eng/log.h"
@@ -158,14 +156,49 @@ bool Files::Exists(const std::string& path) const {
 }
 
 bool Files::ReadAll(const std::string& path, std::string& out) const {
+    return ReadStart(path, std::string::npos, out);
+}
+
+bool Files::ReadStart(const std::string& path, std::size_t count, std::string& out) const {
     out.clear();
     if (!Exists(path)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return false;
-    out = buffer.str();
+    // With read(2) rather than through a stream buffer: a stream's copy goes a character
+    // at a time, which in a browser's WebAssembly is most of a large file's cost. As
+    // much as the file holds goes straight into the string (a big image without a
+    // copy); a file that grew since its size was taken is read on to its end.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    auto fail = [&] {
+        close(fd);
+        out.clear();
+        return false;
+    };
+    struct stat info {};
+    const std::size_t size =
+        fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+    out.resize(std::min(count, size));
+    std::size_t filled = 0;
+    while (filled < out.size()) {
+        const ssize_t got = read(fd, out.data() + filled, out.size() - filled);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return fail();
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    out.resize(filled);
+    char block[65536];
+    while (filled == size && out.size() < count) {
+        const ssize_t got = read(fd, block, std::min(sizeof block, count - out.size()));
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return fail();
+        }
+        out.append(block, static_cast<std::size_t>(got));
+    }
+    close(fd);
     return true;
 }
 

@@ -47,7 +47,7 @@ void FrameStats::Draw(DrawContext& context, float seconds, int drawCalls, int qu
     label_->SetPosition(corner.x + kMargin, corner.y - kMargin * 0.5f);
     back_->SetContentSize(Size(text.width + 2 * kMargin, text.height + kMargin));
     back_->SetPosition(corner);
-    root_->Visit(context);
+    drawList_.Draw(root_, nullptr, context);
 }
 
 void FrameStats::Reset() {

@@ -46,6 +46,8 @@ Node* Node::Create() {
 Node::Node() = default;
 
 Node::~Node() {
+    // A node listed for drawing goes away: no list may keep its address.
+    TreeChanged();
     // The runtime's lists point at this node without holding it.
     if (actionCount_ > 0) Runtime::Inst().RemoveActionsOf(this);
     if (updateScheduled_) Runtime::Inst().RemoveNodeUpdate(this);
@@ -80,6 +82,7 @@ void Node::AddChild(Node* child, int z, int tag) {
     child->z_ = z;
     if (tag != kNoTag) child->tag_ = tag;
     InsertChild(child);
+    TreeChanged();
     child->MarkWorldStale();
     if (inScene_) child->OnJoinScene();
 }
@@ -91,6 +94,7 @@ void Node::RemoveChild(Node* child, bool cleanup) {
     if (child->inScene_) child->OnLeaveScene();
     if (cleanup) child->Cleanup();
     children_.erase(at);
+    TreeChanged();
     child->parent_ = nullptr;
     child->MarkWorldStale();
     child->Release();
@@ -104,6 +108,7 @@ void Node::RemoveAllChildren(bool cleanup) {
     // Take the list first: a child's leave callback must not see a half-emptied list.
     std::vector<Node*> children;
     children.swap(children_);
+    TreeChanged();
     for (Node* child : children) {
         if (child->inScene_) child->OnLeaveScene();
         if (cleanup) child->Cleanup();
@@ -120,6 +125,7 @@ void Node::ReorderChild(Node* child, int z) {
     children_.erase(at);
     child->z_ = z;
     InsertChild(child);
+    TreeChanged();
 }
 
 Node* Node::ChildByTag(int tag) const {
@@ -176,7 +182,17 @@ void Node::MarkWorldStale() {
 }
 
 void Node::RefreshWorld() const {
-    world_ = parent_ ? parent_->WorldTransform() * LocalTransform() : LocalTransform();
+    // The local transform's scale and move, then (with a parent) the product of two
+    // transforms without turn or shear, written out: a quarter of the general
+    // product's multiplications, and this runs for every moved node.
+    const float ax = anchor_.x * contentSize_.width, ay = anchor_.y * contentSize_.height;
+    const float tx = position_.x - scaleX_ * ax, ty = position_.y - scaleY_ * ay;
+    if (!parent_) {
+        world_ = Affine{scaleX_, 0.0f, 0.0f, scaleY_, tx, ty};
+    } else {
+        const Affine& p = parent_->WorldTransform();
+        world_ = Affine{p.a * scaleX_, 0.0f, 0.0f, p.d * scaleY_, p.a * tx + p.tx, p.d * ty + p.ty};
+    }
     worldStale_ = false;
 }
 
@@ -264,30 +280,12 @@ void Node::UnscheduleUpdate() {
 
 // --- drawing ---
 
-void Node::Visit(DrawContext& context) {
+void Node::ListDrawn(std::vector<Node*>& list) {
     if (!visible_) return;
-    if (!children_.empty()) return VisitWithChildren(context);
-    // Most nodes drawn are leaves (sprites, labels): no loop to set up.
-    WorldTransform();  // a renderer-less frame still keeps every transform current
-    Draw(context);
-    // Children that a Draw gave its own node are visited at once, as they would be if
-    // the node had had children before.
-    if (!children_.empty()) [[unlikely]]
-        VisitChildrenFrom(0, context);
-}
-
-void Node::VisitWithChildren(DrawContext& context) {
     std::size_t i = 0;
-    for (; i < children_.size() && children_[i]->z_ < 0; ++i) children_[i]->Visit(context);
-    WorldTransform();
-    Draw(context);
-    VisitChildrenFrom(i, context);
-}
-
-void Node::VisitChildrenFrom(std::size_t i, DrawContext& context) {
-    // By index, and the size read again after every call: a Draw may add or remove
-    // children of this node.
-    for (; i < children_.size(); ++i) children_[i]->Visit(context);
+    for (; i < children_.size() && children_[i]->z_ < 0; ++i) children_[i]->ListDrawn(list);
+    list.push_back(this);
+    for (; i < children_.size(); ++i) children_[i]->ListDrawn(list);
 }
 
 void Node::WalkVisible(const std::function<void(Node*)>& fn) {

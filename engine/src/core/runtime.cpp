@@ -604,8 +604,7 @@ void Runtime::Draw() {
     Renderer* renderer = GetRenderer();
     if (renderer) renderer->BeginFrame(CurrentView());
     draw_.Begin(renderer);
-    if (running_) running_->Visit(draw_);
-    if (overlay_ && !overlay_->Children().empty()) overlay_->Visit(draw_);
+    drawList_.Draw(running_, overlay_ && !overlay_->Children().empty() ? overlay_ : nullptr, draw_);
     draw_.Flush();
     // The statistics count what the game drew, not themselves.
     const int drawCalls = draw_.DrawCalls();

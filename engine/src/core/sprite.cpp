@@ -42,9 +42,7 @@ void Sprite::SetFrame(Frame* frame) {
 }
 
 void Sprite::Draw(DrawContext& context) {
-    if (!frame_) return;
-    if (context.WantsQuads()) return DrawQuad(context);
-    context.CountQuad(texture_);
+    DrawSprite(context);
 }
 
 // Apart from Draw, so that counting a quad without a renderer stays a few instructions.

@@ -25,6 +25,7 @@ uint32_t NextPage() {
 }  // namespace
 
 bool ReadPngSize(const std::string& bytes, Size& size, std::string* error) {
+    static_assert(kPngHeaderBytes == 8 + 8 + 13);
     // Signature (8 bytes), then the first chunk must be IHDR: length 13, "IHDR",
     // width and height as big-endian 32-bit numbers.
     static const char kSignature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
@@ -75,8 +76,9 @@ Texture* Textures::Get(const std::string& name) {
     auto found = byPath_.find(path);
     if (found != byPath_.end()) return found->second;
 
+    // The size is in the header: the pixels are read when they are uploaded.
     std::string bytes;
-    if (!Files::Inst().ReadAll(path, bytes)) {
+    if (!Files::Inst().ReadStart(path, kPngHeaderBytes, bytes)) {
         log::Console("Textures: cannot read image " + name, log::Priority::Warn);
         return nullptr;
     }
@@ -92,12 +94,12 @@ Texture* Textures::Get(const std::string& name) {
     return texture;
 }
 
-std::vector<std::string> Textures::PathsWithoutPixels() const {
-    std::vector<std::string> paths;
+std::vector<const Texture*> Textures::WithoutPixels() const {
+    std::vector<const Texture*> textures;
     for (const auto& [path, texture] : byPath_) {
-        if (texture->Handle() == 0) paths.push_back(path);
+        if (texture->Handle() == 0) textures.push_back(texture);
     }
-    return paths;
+    return textures;
 }
 
 void Textures::RemoveUnused() {

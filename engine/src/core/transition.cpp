@@ -24,6 +24,7 @@ Transition::~Transition() {
 void Transition::TakeOver(Scene* out) {
     // The runtime hands over its reference to the outgoing scene.
     out_ = out;
+    TreeChanged();
 }
 
 void Transition::OnJoinScene() {
@@ -36,6 +37,7 @@ void Transition::Redirect(Scene* in) {
     in->Retain();
     Scene* replaced = in_;
     in_ = in;
+    TreeChanged();
     if (InRunningScene() && !in_->InRunningScene()) in_->OnJoinScene();
     if (replaced) {
         if (replaced->InRunningScene()) replaced->OnLeaveScene();
@@ -52,17 +54,18 @@ void Transition::Finish() {
         out_->Cleanup();
         out_->Release();
         out_ = nullptr;
+        TreeChanged();
     }
     // Makes `in` the running scene; may release this transition (a step of one of its
     // own actions keeps it alive until that step returns).
     Runtime::Inst().FinishTransition(this, in_);
 }
 
-void Transition::Visit(DrawContext& context) {
+void Transition::ListDrawn(std::vector<Node*>& list) {
     if (!Visible()) return;
-    if (out_) out_->Visit(context);
-    if (in_) in_->Visit(context);
-    Scene::Visit(context);
+    if (out_) out_->ListDrawn(list);
+    if (in_) in_->ListDrawn(list);
+    Scene::ListDrawn(list);
 }
 
 void Transition::WalkVisible(const std::function<void(Node*)>& fn) {

@@ -44,6 +44,7 @@ void RecordingAudio::SetEffectsVolume(float volume) {
 bool HeadlessBackend::Open(Runtime& runtime) {
     next_ = 0;
     resumeAt_ = 0;
+    framesWaited_ = 0;
     upPending_ = false;
     framesRun_ = 0;
     return true;
@@ -108,7 +109,20 @@ void HeadlessBackend::PollInput(Runtime& runtime) {
                 Screenshot(command.text);
                 break;
             case ScriptCommand::Kind::Wait:
-                if (!runtime.WaitForBackgroundWork(kLongestWait))
+                if (!WaitBlocks()) {
+                    const bool busy = runtime.BackgroundWorkCount() > 0;
+                    if (busy && framesWaited_ < static_cast<long>(kLongestWait / runtime.FrameInterval())) {
+                        ++framesWaited_;
+                        --next_;  // this `wait` again with the next frame
+                        resumeAt_ = framesRun_ + 1;
+                        return;
+                    }
+                    framesWaited_ = 0;
+                    if (busy)
+                        log::Console("script line " + std::to_string(command.line) +
+                                         ": wait gave up after a minute; work elsewhere is still running",
+                                     log::Priority::Warn);
+                } else if (!runtime.WaitForBackgroundWork(kLongestWait))
                     log::Console("script line " + std::to_string(command.line) +
                                      ": wait gave up after a minute; work on other threads is still running",
                                  log::Priority::Warn);

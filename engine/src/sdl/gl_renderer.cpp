@@ -74,48 +74,89 @@ void main() {
 )";
 
 // `prefix` comes first in the source: the #defines of a variant.
-GLuint Compile(GLenum type, const char* prefix, const char* source, std::string& error) {
+GLuint Compile(GLenum type, const char* prefix, const char* source) {
     GLuint shader = glCreateShader(type);
     const char* parts[2] = {prefix, source};
     glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
+    return shader;
+}
+
+// A compile's verdict; the compiler's words in `error` when it failed.
+bool Compiled(GLuint shader, std::string& error) {
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok) return shader;
+    if (ok) return true;
     char text[512] = {};
     glGetShaderInfoLog(shader, sizeof text, nullptr, text);
     error = text;
-    glDeleteShader(shader);
-    return 0;
+    return false;
 }
 
-// A linked program, or 0 with the compiler's words in `error`.
-GLuint Link(const char* vertexSource, const char* fragmentSource, const char* defines, std::string& error) {
-    GLuint vertex = Compile(GL_VERTEX_SHADER, defines, vertexSource, error);
-    if (!vertex) return 0;
-    GLuint fragment = Compile(GL_FRAGMENT_SHADER, defines, fragmentSource, error);
-    if (!fragment) {
+}  // namespace
+
+// The GL works on a program while the caller goes on; asking how it went waits for it.
+GlRenderer::PendingProgram GlRenderer::StartLink(const char* vertexSource, const char* fragmentSource,
+                                                 const char* defines) {
+    return LinkShaders(Compile(GL_VERTEX_SHADER, defines, vertexSource),
+                       Compile(GL_FRAGMENT_SHADER, defines, fragmentSource));
+}
+
+GlRenderer::PendingProgram GlRenderer::LinkShaders(GLuint vertex, GLuint fragment) {
+    PendingProgram pending;
+    pending.vertex = vertex;
+    pending.fragment = fragment;
+    pending.program = glCreateProgram();
+    glAttachShader(pending.program, vertex);
+    glAttachShader(pending.program, fragment);
+    glBindAttribLocation(pending.program, kPosition, "a_position");
+    glBindAttribLocation(pending.program, kTexCoord, "a_texcoord");
+    glBindAttribLocation(pending.program, kColor, "a_color");
+    glLinkProgram(pending.program);
+    return pending;
+}
+
+// The linked program, or 0 with the compiler's words in `error`.
+GLuint GlRenderer::FinishLink(PendingProgram& pending, std::string& error) {
+    GLuint program = pending.program;
+    bool ok = Compiled(pending.vertex, error) && Compiled(pending.fragment, error);
+    if (ok) {
+        GLint linked = GL_FALSE;
+        glGetProgramiv(program, GL_LINK_STATUS, &linked);
+        if (!linked) {
+            char text[512] = {};
+            glGetProgramInfoLog(program, sizeof text, nullptr, text);
+            error = text;
+            ok = false;
+        }
+    }
+    glDeleteShader(pending.vertex);
+    glDeleteShader(pending.fragment);
+    if (!ok) glDeleteProgram(program);
+    pending = PendingProgram();
+    return ok ? program : 0;
+}
+
+// At once, each step checked before the next: where nothing goes on beside the GL (the
+// desktop), waiting for it is no loss.
+GLuint GlRenderer::Link(const char* vertexSource, const char* fragmentSource, const char* defines,
+                        std::string& error) {
+    GLuint vertex = Compile(GL_VERTEX_SHADER, defines, vertexSource);
+    if (!Compiled(vertex, error)) {
         glDeleteShader(vertex);
         return 0;
     }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glBindAttribLocation(program, kPosition, "a_position");
-    glBindAttribLocation(program, kTexCoord, "a_texcoord");
-    glBindAttribLocation(program, kColor, "a_color");
-    glLinkProgram(program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok) return program;
-    char text[512] = {};
-    glGetProgramInfoLog(program, sizeof text, nullptr, text);
-    error = text;
-    glDeleteProgram(program);
-    return 0;
+    GLuint fragment = Compile(GL_FRAGMENT_SHADER, defines, fragmentSource);
+    if (!Compiled(fragment, error)) {
+        glDeleteShader(vertex);
+        glDeleteShader(fragment);
+        return 0;
+    }
+    PendingProgram pending = LinkShaders(vertex, fragment);
+    return FinishLink(pending, error);
 }
+
+namespace {
 
 std::string OneLine(std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
@@ -191,12 +232,27 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(3, buffers);
     if (tinted_.id) glDeleteProgram(tinted_.id);
     if (plain_.id) glDeleteProgram(plain_.id);
+    if (plainPending_.program) {
+        glDeleteShader(plainPending_.vertex);
+        glDeleteShader(plainPending_.fragment);
+        glDeleteProgram(plainPending_.program);
+    }
     *alive_ = false;
 }
 
 bool GlRenderer::LinkSpriteProgram(SpriteProgram& program) {
     std::string error;
     program.id = Link(kSpriteVertex, kSpriteFragment, &program == &tinted_ ? "#define TINTED\n" : "", error);
+    return SpriteProgramMade(program, error);
+}
+
+bool GlRenderer::FinishSpriteProgram(SpriteProgram& program, PendingProgram& pending) {
+    std::string error;
+    program.id = FinishLink(pending, error);
+    return SpriteProgramMade(program, error);
+}
+
+bool GlRenderer::SpriteProgramMade(SpriteProgram& program, const std::string& error) {
     if (!program.id) {
         log::Console("GlRenderer: the sprite program does not build: " + OneLine(error), log::Priority::Warn);
         return false;
@@ -215,6 +271,19 @@ const GlRenderer::SpriteProgram& GlRenderer::Tinted() {
 
 bool GlRenderer::Init() {
     if (!LinkSpriteProgram(plain_)) return false;
+    return Prepare() && FinishInit();
+}
+
+bool GlRenderer::BeginInit() {
+    plainPending_ = StartLink(kSpriteVertex, kSpriteFragment, "");
+    if (!Prepare()) return false;
+    // Under way now, while the caller goes on.
+    glFlush();
+    return true;
+}
+
+// Everything but the plain program: the buffers, the white texel, the pixel packing.
+bool GlRenderer::Prepare() {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
     if (maxTextureSize_ < kPageSize) {
         log::Console("GlRenderer: textures of " + std::to_string(kPageSize) +
@@ -253,12 +322,21 @@ bool GlRenderer::Init() {
     vertices_.reserve(4096);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    return true;
+}
+
+bool GlRenderer::FinishInit() {
+    if (started_) return true;
+    if (!plain_.id && (!plainPending_.program || !FinishSpriteProgram(plain_, plainPending_))) return false;
     GLenum status = glGetError();
     if (status != GL_NO_ERROR) {
         log::Console("GlRenderer: GL error " + std::to_string(status) + " while starting",
                      log::Priority::Warn);
+        glDeleteProgram(plain_.id);
+        plain_ = SpriteProgram();
         return false;
     }
+    started_ = true;
     return true;
 }
 
@@ -445,13 +523,22 @@ GLuint GlRenderer::PageTexture(int page, int height) {
         GLuint texture = 0;
         glGenTextures(1, &texture);
         SetSampling(texture);
-        const int made = pagesGrow_ ? kFirstPageHeight : kPageSize;
+        const int made = !pagesGrow_ ? kPageSize : pages_.empty() ? firstPageHeight_ : kFirstPageHeight;
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kPageSize, made, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         pages_.push_back(texture);
         pageHeights_.push_back(made);
     }
     if (pageHeights_[static_cast<std::size_t>(page)] < height) GrowPage(page, height);
     return pages_[static_cast<std::size_t>(page)];
+}
+
+// Whether the bound framebuffer, an image texture's, can be read from. Asked of the GL
+// until it says yes: the answer is the same for every texture of that format, and in a
+// browser each question waits for the GL to catch up.
+bool GlRenderer::ImageFramebufferComplete() {
+    if (!framebuffersWork_)
+        framebuffersWork_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    return framebuffersWork_;
 }
 
 // A taller texture for the page with the rows it holds copied over on the GL side
@@ -472,7 +559,7 @@ bool GlRenderer::GrowPage(int page, int height) {
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, pages_[index], 0);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    const bool complete = ImageFramebufferComplete();
     if (complete) glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kPageSize, oldHeight);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     glDeleteFramebuffers(1, &framebuffer);
@@ -487,6 +574,7 @@ bool GlRenderer::GrowPage(int page, int height) {
     glDeleteTextures(1, &pages_[index]);
     pages_[index] = texture;
     pageHeights_[index] = grown;
+    ++pageGrowths_;
     for (Entry& entry : entries_) {
         if (!entry.live || entry.atlasPage != page) continue;
         entry.texture = texture;
@@ -517,12 +605,38 @@ void GlRenderer::FreeEntry(int index) {
     freeEntries_.push_back(index);
 }
 
-void GlRenderer::DecodeAhead(const std::vector<std::string>& paths) {
+void GlRenderer::DecodeAhead(const std::vector<const Texture*>& textures) {
+    std::vector<std::string> paths;
+    // Where the atlas as it stands would put them (in their order here, which need not
+    // be the order of the uploads: a page still grows when the guess falls short).
+    Atlas trial = atlas_;
+    int firstPageRows = 0;
+    for (const Texture* texture : textures) {
+        paths.push_back(texture->Path());
+        const auto w = static_cast<int>(texture->PixelSize().width);
+        const auto h = static_cast<int>(texture->PixelSize().height);
+        if (w > kMaxAtlasImage || h > kMaxAtlasImage) continue;
+        const AtlasPlace place = trial.Allocate(w + 2 * kExtrude, h + 2 * kExtrude);
+        if (place.page == 0) firstPageRows = std::max(firstPageRows, place.y + place.height);
+    }
+    if (pages_.empty()) {
+        while (firstPageHeight_ < std::min(firstPageRows, kPageSize)) firstPageHeight_ *= 2;
+    }
     loader_.Start(paths);
 }
 
 bool GlRenderer::LoadPixels(Texture& texture) {
     if (texture.Handle() != 0) return true;
+    GlImage ready;
+    if (imageSource_ && imageSource_(texture.Path(), ready)) {
+        const Size size = texture.PixelSize();
+        if (static_cast<float>(ready.width) == size.width &&
+            static_cast<float>(ready.height) == size.height && Upload(texture, ready))
+            return true;
+        log::Console(
+            "GlRenderer: the image made ready for " + texture.Path() + " does not upload; decoding it here",
+            log::Priority::Warn);
+    }
     Image image;
     std::string error;
     const bool loaded = loader_.Has(texture.Path()) ? loader_.Take(texture.Path(), image, error)
@@ -534,43 +648,22 @@ bool GlRenderer::LoadPixels(Texture& texture) {
     return Upload(texture, image);
 }
 
-bool GlRenderer::Upload(Texture& texture, const Image& image, bool allowAtlas) {
+template <typename OnPage, typename Own>
+bool GlRenderer::Place(Texture& texture, int w, int h, bool opaque, bool allowAtlas, const OnPage& onPage,
+                       const Own& own) {
     if (texture.Handle() != 0) FreePixels(texture);
-    const int w = image.width, h = image.height;
-    if (w <= 0 || h <= 0 ||
-        image.rgba.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) {
-        log::Console("GlRenderer: no pixels for " + texture.Path(), log::Priority::Warn);
-        return false;
-    }
     int index = NewEntry();
     Entry& entry = entries_[static_cast<std::size_t>(index)];
-    entry.opaque = true;
-    for (std::size_t i = 3; i < image.rgba.size() && entry.opaque; i += 4)
-        entry.opaque = image.rgba[i] == 255;
+    entry.opaque = opaque;
 
     AtlasPlace place;
     if (allowAtlas && w <= kMaxAtlasImage && h <= kMaxAtlasImage)
         place = atlas_.Allocate(w + 2 * kExtrude, h + 2 * kExtrude);
+    bool put = false;
     if (place.Valid()) {
-        // The image with its edge rows and columns repeated kExtrude times around it.
-        const int pw = place.width, ph = place.height;
-        scratch_.resize(static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph) * 4);
-        for (int y = 0; y < ph; ++y) {
-            int sy = std::clamp(y - kExtrude, 0, h - 1);
-            for (int x = 0; x < pw; ++x) {
-                int sx = std::clamp(x - kExtrude, 0, w - 1);
-                std::memcpy(&scratch_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(pw) +
-                                       static_cast<std::size_t>(x)) *
-                                      4],
-                            &image.rgba[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) +
-                                         static_cast<std::size_t>(sx)) *
-                                        4],
-                            4);
-            }
-        }
-        glBindTexture(GL_TEXTURE_2D, PageTexture(place.page, place.y + ph));
-        glTexSubImage2D(GL_TEXTURE_2D, 0, place.x, place.y, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE,
-                        scratch_.data());
+        const GLuint page = PageTexture(place.page, place.y + place.height);
+        glBindTexture(GL_TEXTURE_2D, page);
+        put = onPage(page, place);
         entry.texture = pages_[static_cast<std::size_t>(place.page)];
         entry.atlasPage = place.page;
         entry.place = place;
@@ -591,16 +684,17 @@ bool GlRenderer::Upload(Texture& texture, const Image& image, bool allowAtlas) {
         }
         glGenTextures(1, &entry.texture);
         SetSampling(entry.texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+        put = own();
         entry.atlasPage = -1;
         entry.invWidth = 1.0f / static_cast<float>(w);
         entry.invHeight = 1.0f / static_cast<float>(h);
         texture.SetPage(kOwnPageBase + static_cast<uint32_t>(index));
     }
     GLenum status = glGetError();
-    if (status != GL_NO_ERROR) {
-        log::Console("GlRenderer: GL error " + std::to_string(status) + " uploading " + texture.Path(),
-                     log::Priority::Warn);
+    if (!put || status != GL_NO_ERROR) {
+        if (status != GL_NO_ERROR)
+            log::Console("GlRenderer: GL error " + std::to_string(status) + " uploading " + texture.Path(),
+                         log::Priority::Warn);
         entry.live = true;
         FreeEntry(index);
         return false;
@@ -608,6 +702,129 @@ bool GlRenderer::Upload(Texture& texture, const Image& image, bool allowAtlas) {
     entry.live = true;
     texture.SetHandle(static_cast<uintptr_t>(index) + 1);
     return true;
+}
+
+bool GlRenderer::Upload(Texture& texture, const Image& image, bool allowAtlas) {
+    const int w = image.width, h = image.height;
+    if (w <= 0 || h <= 0 ||
+        image.rgba.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) {
+        if (texture.Handle() != 0) FreePixels(texture);
+        log::Console("GlRenderer: no pixels for " + texture.Path(), log::Priority::Warn);
+        return false;
+    }
+    bool opaque = true;
+    for (std::size_t i = 3; i < image.rgba.size() && opaque; i += 4) opaque = image.rgba[i] == 255;
+    const auto onPage = [&](GLuint, const AtlasPlace& place) {
+        // The image with its edge rows and columns repeated kExtrude times around it.
+        const int pw = place.width, ph = place.height;
+        const auto rowBytes = static_cast<std::size_t>(pw) * 4;
+        scratch_.resize(rowBytes * static_cast<std::size_t>(ph));
+        // Row by row: the image's row between copies of its first and last pixel (the
+        // rows above and below the image repeat its first and last row).
+        for (int y = 0; y < ph; ++y) {
+            uint8_t* out = &scratch_[static_cast<std::size_t>(y) * rowBytes];
+            const int sy = std::clamp(y - kExtrude, 0, h - 1);
+            const uint8_t* in = &image.rgba[static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) * 4];
+            const uint8_t* last = in + static_cast<std::size_t>(w - 1) * 4;
+            for (int x = 0; x < kExtrude; ++x) std::memcpy(out + static_cast<std::size_t>(x) * 4, in, 4);
+            std::memcpy(out + static_cast<std::size_t>(kExtrude) * 4, in, static_cast<std::size_t>(w) * 4);
+            for (int x = kExtrude + w; x < pw; ++x)
+                std::memcpy(out + static_cast<std::size_t>(x) * 4, last, 4);
+        }
+        glTexSubImage2D(GL_TEXTURE_2D, 0, place.x, place.y, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE,
+                        scratch_.data());
+        return true;
+    };
+    const auto own = [&] {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+        return true;
+    };
+    return Place(texture, w, h, opaque, allowAtlas, onPage, own);
+}
+
+bool GlRenderer::Upload(Texture& texture, const GlImage& image, bool allowAtlas) {
+    if (image.width <= 0 || image.height <= 0 || !image.fill) {
+        if (texture.Handle() != 0) FreePixels(texture);
+        log::Console("GlRenderer: no pixels for " + texture.Path(), log::Priority::Warn);
+        return false;
+    }
+    const auto onPage = [&](GLuint page, const AtlasPlace& place) {
+        return CopyOntoPage(image, page, place);
+    };
+    return Place(texture, image.width, image.height, image.opaque, allowAtlas, onPage, image.fill);
+}
+
+// The image filled into a texture of its own, read through a framebuffer and copied
+// onto the page: itself, then its edge rows and columns kExtrude times around it, as
+// the upload from memory lays them out.
+bool GlRenderer::CopyOntoPage(const GlImage& image, GLuint page, const AtlasPlace& place) {
+    const int w = image.width, h = image.height, b = kExtrude;
+    GLuint source = 0;
+    glGenTextures(1, &source);
+    SetSampling(source);
+    if (!image.fill()) {
+        glDeleteTextures(1, &source);
+        return false;
+    }
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, source, 0);
+    const bool complete = ImageFramebufferComplete();
+    if (complete) {
+        glBindTexture(GL_TEXTURE_2D, page);
+        // Page (x, y) from the image's (sx, sy), a block of cw x ch.
+        const auto copy = [&](int x, int y, int sx, int sy, int cw, int ch) {
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, place.x + x, place.y + y, sx, sy, cw, ch);
+        };
+        copy(b, b, 0, 0, w, h);
+        for (int i = 0; i < b; ++i) {
+            copy(i, b, 0, 0, 1, h);
+            copy(b + w + i, b, w - 1, 0, 1, h);
+            copy(b, i, 0, 0, w, 1);
+            copy(b, b + h + i, 0, h - 1, w, 1);
+            for (int j = 0; j < b; ++j) {
+                copy(i, j, 0, 0, 1, 1);
+                copy(b + w + i, j, w - 1, 0, 1, 1);
+                copy(i, b + h + j, 0, h - 1, 1, 1);
+                copy(b + w + i, b + h + j, w - 1, h - 1, 1, 1);
+            }
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &source);
+    glBindTexture(GL_TEXTURE_2D, page);
+    return complete;
+}
+
+bool GlRenderer::ReadBack(const Texture& texture, int border, Image& out) {
+    const uintptr_t handle = texture.Handle();
+    if (handle == 0 || handle > entries_.size()) return false;
+    const Entry& entry = entries_[handle - 1];
+    const int w = static_cast<int>(texture.PixelSize().width) + 2 * border;
+    const int h = static_cast<int>(texture.PixelSize().height) + 2 * border;
+    if (!entry.live || (entry.atlasPage < 0 && border != 0)) return false;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, entry.texture, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        out.width = w;
+        out.height = h;
+        out.rgba.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
+        // The framebuffer's rows are the texture's: the image's top row comes first.
+        glReadPixels(entry.originX - border, entry.originY - border, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
+                     out.rgba.data());
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glDeleteFramebuffers(1, &framebuffer);
+    return complete;
 }
 
 void GlRenderer::FreePixels(Texture& texture) {

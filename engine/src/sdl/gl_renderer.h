@@ -12,6 +12,10 @@
 // Atlas pages extrude every image's edge pixels into a border around it, so that
 // filtering at an image's edge never reads its neighbour.
 //
+// An image may also arrive decoded by someone else straight into GL (a browser decodes
+// the first screen's pictures itself, off the page's thread): the image source handed
+// in is asked first, and its image is copied onto its atlas place on the GL side.
+//
 // Needs a current GL ES 2.0 context for its whole life (the window's); it knows
 // nothing of the window system. Depends on GLESv2, atlas.h, image_loader.h, png_io.h,
 // text_raster.h, render.h, texture.h.
@@ -20,6 +24,7 @@
 #include <GLES2/gl2.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,8 +38,21 @@
 
 namespace eng::sdl {
 
+// An image whose pixels go into GL without passing through memory here: `fill` fills
+// the bound texture's level 0 with the image, premultiplied, top row first, and says
+// whether it did.
+struct GlImage {
+    int width = 0, height = 0;
+    bool opaque = false;  // every pixel has full alpha
+    std::function<bool()> fill;
+};
+
 class GlRenderer : public Renderer {
 public:
+    // Where LoadPixels looks first: true with the image when `path` has one ready,
+    // which it then hands over (a second ask for the same path finds none).
+    using ImageSource = std::function<bool(const std::string& path, GlImage& image)>;
+
     static constexpr int kPageSize = 2048;
     // An atlas page is kPageSize wide and only as tall as what it holds needs, from this
     // height up, doubling: most screens fill a fraction of one, and a whole empty page is
@@ -61,11 +79,21 @@ public:
     // Compiles the program of plain images (the tinted one follows at its first use)
     // and makes the buffers. False with one log line.
     bool Init();
-    // Starts reading and decoding these image files (full paths) on worker threads; a
+    // Init in two halves, for a GL that works beside its caller (a browser's): the first
+    // starts the program and makes the buffers, the second waits for the program and
+    // says how it went. Nothing draws in between; images may upload.
+    bool BeginInit();
+    bool FinishInit();
+    // Starts reading and decoding the images of these textures on worker threads; a
     // later LoadPixels of one of them uploads the result instead of decoding again.
-    // Needs no GL context, so it may run before Init while the window is being made.
-    void DecodeAhead(const std::vector<std::string>& paths);
+    // The first atlas page is made tall enough for those of them it will hold, so that
+    // it need not grow while the first frame is drawn. Needs no GL context, so it may
+    // run before Init while the window is being made.
+    void DecodeAhead(const std::vector<const Texture*>& textures);
     std::size_t ImagesDecodingAhead() const { return loader_.Pending(); }
+    // Images decoded elsewhere. One the source has but that does not upload (another
+    // size than its file says, a GL that cannot copy it) is decoded here instead.
+    void SetImageSource(ImageSource source) { imageSource_ = std::move(source); }
 
     void BeginFrame(const View& view) override;
     void DrawQuads(const Quad* quads, int count) override;
@@ -89,10 +117,20 @@ public:
     // Uploads decoded, premultiplied pixels for a texture (what LoadPixels does after
     // decoding). `allowAtlas` false gives the image a texture of its own.
     bool Upload(Texture& texture, const Image& image, bool allowAtlas = true);
+    // The same for an image filled straight into GL. On an atlas page it is filled into
+    // a texture of its own first and copied onto its place, its border included.
+    bool Upload(Texture& texture, const GlImage& image, bool allowAtlas = true);
+
+    // For tests: the pixels `texture` holds in GL (premultiplied, top row first) with
+    // `border` pixels of what lies around them (an atlas image's border is kExtrude
+    // wide; an image of its own has none). False for a texture without pixels here.
+    bool ReadBack(const Texture& texture, int border, Image& out);
 
     const Atlas& GetAtlas() const { return atlas_; }
     // The height of atlas page `page`'s texture now; 0 for a page not made yet.
     int AtlasPageHeight(int page) const;
+    // How many times a page has grown (its rows copied to a taller texture).
+    int AtlasPageGrowths() const { return pageGrowths_; }
     std::size_t TextTextureCount() const { return textCache_.size(); }
     TextRaster& Text() { return text_; }
     // Clip-space transform of the current view: x' = x·t[0] + t[2], y' = y·t[1] + t[3].
@@ -130,11 +168,33 @@ private:
         GLint sampler = -1;
     };
 
+    // The bookkeeping of an upload; `onPage` puts the pixels, border included, onto
+    // `place` of atlas page `page` (bound), `own` fills the bound texture of its own.
+    template <typename OnPage, typename Own>  // bool(GLuint page, const AtlasPlace&), bool()
+    bool Place(Texture& texture, int width, int height, bool opaque, bool allowAtlas, const OnPage& onPage,
+               const Own& own);
+    bool CopyOntoPage(const GlImage& image, GLuint page, const AtlasPlace& place);
+    // A program the GL is compiling and linking; FinishLink waits for it.
+    struct PendingProgram {
+        GLuint program = 0, vertex = 0, fragment = 0;
+    };
+    static PendingProgram StartLink(const char* vertexSource, const char* fragmentSource,
+                                    const char* defines);
+    static PendingProgram LinkShaders(GLuint vertex, GLuint fragment);
+    // The linked program, or 0 with the compiler's words in `error`.
+    static GLuint FinishLink(PendingProgram& pending, std::string& error);
+    static GLuint Link(const char* vertexSource, const char* fragmentSource, const char* defines,
+                       std::string& error);
+
     bool LinkSpriteProgram(SpriteProgram& program);
+    bool FinishSpriteProgram(SpriteProgram& program, PendingProgram& pending);
+    bool SpriteProgramMade(SpriteProgram& program, const std::string& error);
+    bool Prepare();
     const SpriteProgram& Tinted();
     // The texture of atlas page `page`, made or grown to hold rows up to `height`.
     GLuint PageTexture(int page, int height);
     bool GrowPage(int page, int height);
+    bool ImageFramebufferComplete();
     int NewEntry();
     void FreeEntry(int index);
     bool PixelExact(const Quad& quad) const;
@@ -145,6 +205,8 @@ private:
     std::shared_ptr<bool> alive_;  // programs handed out check it before touching GL
     SpriteProgram tinted_;         // image × colour
     SpriteProgram plain_;          // the image alone, for batches of white, opaque quads
+    PendingProgram plainPending_;  // between BeginInit and FinishInit
+    bool started_ = false;         // FinishInit succeeded
     bool tintedFailed_ = false;    // then tinted batches draw with the plain program
     GLuint polygonProgram_ = 0;
     GLuint quadBuffer_ = 0, indexBuffer_ = 0, pointBuffer_ = 0;
@@ -154,7 +216,10 @@ private:
     Atlas atlas_{kPageSize};
     std::vector<GLuint> pages_;
     std::vector<int> pageHeights_;
-    bool pagesGrow_ = true;  // else (no way to copy a page here) pages are made whole
+    bool pagesGrow_ = true;                   // else (no way to copy a page here) pages are made whole
+    bool framebuffersWork_ = false;           // an image texture's framebuffer was complete once
+    int firstPageHeight_ = kFirstPageHeight;  // what the first page is made with
+    int pageGrowths_ = 0;
     std::vector<Entry> entries_;
     std::vector<int> freeEntries_;
     std::vector<uint8_t> scratch_;
@@ -172,6 +237,7 @@ private:
     TextRaster text_;
     std::vector<TextEntry> textCache_;
     ImageLoader loader_;
+    ImageSource imageSource_;
 };
 
 }  // namespace eng::sdl

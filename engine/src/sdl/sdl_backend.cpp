@@ -85,7 +85,7 @@ bool SdlBackend::Init(const SdlOptions& options, std::string* reason) {
     // The images the scene already asked for decode while the window and its GL
     // context are made, which takes a good part of the start.
     auto renderer = std::make_unique<sdl::GlRenderer>();
-    renderer->DecodeAhead(Textures::Inst().PathsWithoutPixels());
+    renderer->DecodeAhead(Textures::Inst().WithoutPixels());
     if (!parts_->window.Open(options, reason)) return false;  // it said why
     if (!renderer->Init()) {
         renderer.reset();

@@ -32,6 +32,27 @@ EM_JS(int, js_text_box_focused, (), {
 });
 // clang-format on
 
+// JavaScript, not C++:
+// clang-format off
+EM_JS(int, js_decoded_image, (const char* path, int* size), {
+    const page = Module["varnothPage"];
+    const image = page && page.decodedImage ? page.decodedImage(UTF8ToString(path)) : null;
+    if (!image) return 0;
+    HEAP32[size >> 2] = image.width;
+    HEAP32[(size >> 2) + 1] = image.height;
+    HEAP32[(size >> 2) + 2] = image.opaque ? 1 : 0;
+    return 1;
+});
+// clang-format on
+
+// JavaScript, not C++:
+// clang-format off
+EM_JS(int, js_fill_from_decoded, (const char* path), {
+    const page = Module["varnothPage"];
+    return page && page.fillFromDecoded && page.fillFromDecoded(GLctx, UTF8ToString(path)) ? 1 : 0;
+});
+// clang-format on
+
 void UnlockAudio() {
     js_page_call("unlockAudio", nullptr, 0);
 }
@@ -54,6 +75,19 @@ void FramePresented(uint64_t frame) {
 
 void ScreenshotWritten(const std::string& path) {
     js_page_call("screenshotWritten", path.c_str(), 0);
+}
+
+bool DecodedImage(const std::string& path, int& width, int& height, bool& opaque) {
+    int size[3] = {0, 0, 0};
+    if (!js_decoded_image(path.c_str(), size)) return false;
+    width = size[0];
+    height = size[1];
+    opaque = size[2] != 0;
+    return true;
+}
+
+bool FillFromDecoded(const std::string& path) {
+    return js_fill_from_decoded(path.c_str()) != 0;
 }
 
 }  // namespace eng::web::page

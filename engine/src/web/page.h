@@ -1,8 +1,9 @@
 // The engine's calls into the page's own script (web/site/varnoth-page.js), which keeps
 // what only JavaScript can reach: the audio context's unlocking, the hidden text box
 // that brings up a phone's keyboard, the frame counter the tests and the benchmarks
-// read, and screenshots handed to the page. Each call does nothing when the page has
-// no such script (a bare test page).
+// read, screenshots handed to the page, and the first screen's images, which the
+// browser decodes while the program is still arriving. Each call does nothing when the
+// page has no such script (a bare test page).
 // Depends on emscripten.
 #pragma once
 
@@ -23,5 +24,12 @@ void OnText(std::function<void(const std::string&)> handler);
 void FramePresented(uint64_t frame);
 // A PNG the script asked for is in the file system at `path`.
 void ScreenshotWritten(const std::string& path);
+
+// An image file the browser has decoded (premultiplied, exactly as libpng and the
+// renderer's own premultiplying give it): true with its size and whether it is opaque
+// when the page has one for `path`. Handed over once: FillFromDecoded then uploads it
+// into the bound texture as its level 0 and the page lets it go.
+bool DecodedImage(const std::string& path, int& width, int& height, bool& opaque);
+bool FillFromDecoded(const std::string& path);
 
 }  // namespace eng::web::page

@@ -28,6 +28,10 @@ public:
     explicit ScriptPlayer(Backend& owner) : owner_(owner) {}
     bool Screenshot(const std::string& path) override { return owner_.Screenshot(path); }
 
+protected:
+    // The solver's answers come in the page's message events, between frames.
+    bool WaitBlocks() const override { return false; }
+
 private:
     Backend& owner_;
 };
@@ -326,13 +330,31 @@ bool WebBackend::Init(const WebOptions& options) {
         return false;
     }
     emscripten_webgl_make_context_current(p.context);
+    // The page may have made the context already, while the program was arriving: it
+    // must be the one asked for here.
+    EmscriptenWebGLContextAttributes made;
+    emscripten_webgl_get_context_attributes(p.context, &made);
+    if (!made.alpha != !attributes.alpha || !made.depth != !attributes.depth ||
+        !made.stencil != !attributes.stencil || !made.antialias != !attributes.antialias ||
+        !made.premultipliedAlpha != !attributes.premultipliedAlpha ||
+        !made.preserveDrawingBuffer != !attributes.preserveDrawingBuffer)
+        log::Console("WebBackend: the canvas's WebGL context has other attributes than asked for (alpha " +
+                     std::to_string(made.alpha) + ", depth " + std::to_string(made.depth) + ", stencil " +
+                     std::to_string(made.stencil) + ", antialias " + std::to_string(made.antialias) + ")");
     Resized();
+    // The program compiles in the browser's GL while the game starts; Open waits for it.
     auto renderer = std::make_unique<sdl::GlRenderer>();
-    if (!renderer->Init()) {
+    if (!renderer->BeginInit()) {
         emscripten_webgl_destroy_context(p.context);
         p.context = 0;
         return false;
     }
+    // The first screen's images, decoded by the browser while the program was arriving.
+    renderer->SetImageSource([](const std::string& path, sdl::GlImage& image) {
+        if (!web::page::DecodedImage(path, image.width, image.height, image.opaque)) return false;
+        image.fill = [path] { return web::page::FillFromDecoded(path); };
+        return true;
+    });
     p.renderer = std::move(renderer);
     p.audioOn = options.audio;
 
@@ -444,6 +466,10 @@ void WebBackend::VisibilityChanged(bool hidden) {
 bool WebBackend::Open(Runtime& runtime) {
     if (!Ready()) {
         log::Console("WebBackend: Init did not succeed; nothing to run on");
+        return false;
+    }
+    if (!parts_->renderer->FinishInit()) {
+        log::Console("WebBackend: the renderer did not start; nothing to run on");
         return false;
     }
     framesRun_ = 0;

@@ -313,6 +313,29 @@ TEST_F(RenderTest, AnAtlasPageGrowsWithWhatItHoldsAndKeepsWhatItHeld) {
     EXPECT_TRUE(Near(AtWorld(after, 40, 30), kBlue));
 }
 
+// The images asked for before the window opens are known with their sizes: the first
+// page is made as tall as they need at once, and does not grow while they are drawn.
+TEST_F(RenderTest, TheFirstPageIsMadeTallEnoughForTheImagesDecodedAhead) {
+    using eng::sdl::GlRenderer;
+    backend.Shutdown();
+    eng::Scene* scene = RunScene();
+    Image("red.png", Solid(4, 4, kRed));
+    Image("tall.png", Solid(6, GlRenderer::kFirstPageHeight * 2 + 40, kBlue));
+    Image("wide.png", Solid(GlRenderer::kMaxAtlasImage + 1, 4, kGreen));  // a texture of its own
+    Sprite* red = Place(scene, "red.png", {10, 10});
+    Place(scene, "tall.png", {40, 10});
+    Place(scene, "wide.png", {40, 300});
+    Open(kWidth, kHeight);
+    GlRenderer* gl = backend.Gl();
+    ASSERT_NE(gl, nullptr);
+    Pixels shot = Render();
+    const int page = static_cast<int>(red->GetTexture()->Page() - GlRenderer::kAtlasPageBase);
+    EXPECT_EQ(gl->AtlasPageHeight(page), 4 * GlRenderer::kFirstPageHeight);
+    EXPECT_EQ(gl->AtlasPageGrowths(), 0);
+    EXPECT_TRUE(Near(AtWorld(shot, 10, 10), kRed));
+    EXPECT_TRUE(Near(AtWorld(shot, 40, 30), kBlue));
+}
+
 // Unscaled on whole pixels an image is copied texel for pixel (the renderer samples
 // the nearest texel there); scaled, or off the pixel grid, it is still filtered.
 TEST_F(RenderTest, AnImageOnThePixelGridIsCopiedExactlyAndOffItIsFiltered) {

@@ -11,6 +11,10 @@
 #include "Utility/TextureHelper.h"
 #include "ZorbelGame/Gameplay/BoardMotion.h"
 #include "ZorbelGame/Screens/ZorbelGameplayLayer.h"
+#include "eng/audio.h"
+#include "eng/backend.h"
+#include "eng/render.h"
+#include "eng/runtime.h"
 #include "gameplay_helpers.h"
 
 namespace {
@@ -23,6 +27,57 @@ int DrawIndex(const eng::Node* node) {
     const auto& siblings = node->Parent()->Children();
     return static_cast<int>(std::find(siblings.begin(), siblings.end(), node) - siblings.begin());
 }
+
+// The quads of the last frame in the order the draw pass issued them, by their centres:
+// what the frame really drew, which the draw pass takes from a cached list of the
+// tree's drawing order rather than from the tree.
+class QuadOrder : public eng::Renderer {
+public:
+    void BeginFrame(const eng::View&) override { centres_.clear(); }
+    void DrawQuads(const eng::Quad* quads, int count) override {
+        for (int i = 0; i < count; ++i) centres_.push_back(Middle(quads[i].corners[0], quads[i].corners[2]));
+    }
+    void DrawLineLoop(const eng::Vec2*, int) override {}
+    void DrawTriangleFan(const eng::Vec2*, int) override {}
+    void EndFrame() override {}
+    bool LoadPixels(eng::Texture&) override { return true; }
+    void FreePixels(eng::Texture&) override {}
+    eng::Program* MakeProgram(int) override { return nullptr; }
+    bool Screenshot(const std::string&) override { return false; }
+
+    // Where the sprite's quad came in the last frame, or -1 when it was not drawn.
+    int IndexOf(const eng::Sprite* sprite) const {
+        const eng::Size size = sprite->ContentSize();
+        const eng::Vec2 centre = sprite->WorldTransform().Apply({size.width * 0.5f, size.height * 0.5f});
+        for (size_t i = 0; i < centres_.size(); ++i)
+            if (std::fabs(centres_[i].x - centre.x) < 1e-3f && std::fabs(centres_[i].y - centre.y) < 1e-3f)
+                return static_cast<int>(i);
+        return -1;
+    }
+
+private:
+    static eng::Vec2 Middle(eng::Vec2 a, eng::Vec2 b) { return {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f}; }
+    std::vector<eng::Vec2> centres_;
+};
+
+// Attaches a QuadOrder to the runtime's frames for its life; the test's sound device
+// stays the one in use.
+class DrawnOrder : public eng::Backend {
+public:
+    DrawnOrder() : sound_(eng::Audio::Inst().Device()) { eng::Runtime::Inst().Start(*this); }
+    ~DrawnOrder() override {
+        eng::Runtime::Inst().Finish();
+        eng::Audio::Inst().SetDevice(sound_);
+    }
+    bool NextFrame(eng::Runtime&, float&) override { return false; }  // the test runs the frames
+    void PollInput(eng::Runtime&) override {}
+    eng::Renderer* GetRenderer() override { return &quads; }
+    eng::AudioDevice* GetAudio() override { return sound_; }
+    QuadOrder quads;
+
+private:
+    eng::AudioDevice* sound_;
+};
 
 // Whether two boxes share space (touching faces do not).
 bool Meet(const WorldBox& a, const WorldBox& b) {
@@ -183,9 +238,11 @@ TEST_F(FeedbackTest, TheSelectedGemShowsItsOwnColourRoundItAndRisesHigh) {
 // On level 20 the top gem of (7, 7) goes to (3, 4), across the columns at (5, 5) and
 // (4, 4). All the way it is its own sprite drawn among the gems, never meets another
 // gem in space (it flies over what it crosses), is drawn after every gem behind or below
-// it and before every gem in front, and lands without changing places with any.
+// it and before every gem in front (in the tree's order and in what each frame draws),
+// and lands without changing places with any.
 TEST_F(FeedbackTest, AGlidingGemIsDrawnAtTheDepthOfWhereItIs) {
     Open(Shipped(19));
+    DrawnOrder drawn;
     const int fromLayer = Play()->TopBoxAt({7, 7})->GetZLayer();
     ASSERT_GE(fromLayer, 0);
     ASSERT_GE(Play()->TopBoxAt({5, 5})->GetZLayer(), fromLayer) << "the stack on the way is as high";
@@ -203,6 +260,8 @@ TEST_F(FeedbackTest, AGlidingGemIsDrawnAtTheDepthOfWhereItIs) {
         EXPECT_LE(flyer->GetSprite()->Z(), static_cast<int>(gems)) << "among the gems, not over them all";
         const float t = flyer->View().flightTime / BoardMotion::kFlightSeconds;
         const WorldBox at = BoardMotion::FlightBox(flyer->View(), flyer->Extent(), t);
+        const int flyerDrawn = drawn.quads.IndexOf(flyer->GetSprite());
+        ASSERT_GE(flyerDrawn, 0) << "the frame drew it";
         lastOrder.clear();
         for (BoxIsometric* gem : Play()->GetAllGems()) {
             if (gem == flyer) continue;
@@ -214,6 +273,11 @@ TEST_F(FeedbackTest, AGlidingGemIsDrawnAtTheDepthOfWhereItIs) {
             EXPECT_EQ(DrawIndex(gem->GetSprite()) < DrawIndex(flyer->GetSprite()), behind)
                 << "(" << gem->GetGridPosition().x << "," << gem->GetGridPosition().y << ","
                 << gem->GetZLayer() << ") at t " << t;
+            const int gemDrawn = drawn.quads.IndexOf(gem->GetSprite());
+            ASSERT_GE(gemDrawn, 0);
+            EXPECT_EQ(gemDrawn < flyerDrawn, behind)
+                << "drawn by the frame: (" << gem->GetGridPosition().x << "," << gem->GetGridPosition().y
+                << "," << gem->GetZLayer() << ") at t " << t;
             lastOrder.emplace_back(gem, DrawIndex(gem->GetSprite()) < DrawIndex(flyer->GetSprite()));
         }
         Frames(1);

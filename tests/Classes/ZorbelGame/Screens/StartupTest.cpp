@@ -64,6 +64,35 @@ TEST_F(StartupTest, TheLaunchSetsUpTheEngineAndRunsTheMainMenuWithoutAFade) {
     EXPECT_FALSE(log.Has(testsupport::Level::Error, "No file"));
 }
 
+// The bytes of a PNG's image data (its IDAT chunks), or -1 when it is no PNG.
+long long ImageDataBytes(const std::string& png) {
+    if (png.size() < 8 || png.compare(1, 3, "PNG") != 0) return -1;
+    long long total = 0;
+    for (std::size_t at = 8; at + 8 <= png.size();) {
+        const auto byte = [&](std::size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(png[i])); };
+        const uint32_t length = byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
+        if (png.compare(at + 4, 4, "IDAT") == 0) total += length;
+        at += 12 + static_cast<std::size_t>(length);
+    }
+    return total;
+}
+
+TEST_F(StartupTest, TheFirstScreensImagesAreStoredToDecodeWithoutInflating) {
+    // What a player waits for at every start: the main menu's images are written with
+    // their pixels stored, not compressed (a row of width × 4 bytes and its filter byte
+    // each, plus the stored blocks' headers), so that decoding them is little more than
+    // a copy.
+    ASSERT_TRUE(app.OnLaunch());
+    const std::vector<const eng::Texture*> first = eng::Textures::Inst().WithoutPixels();
+    ASSERT_GE(first.size(), 5u);
+    for (const eng::Texture* texture : first) {
+        SCOPED_TRACE(texture->Path());
+        const auto width = static_cast<long long>(texture->PixelSize().width);
+        const auto height = static_cast<long long>(texture->PixelSize().height);
+        EXPECT_GE(ImageDataBytes(eng::Files::Inst().ReadAll(texture->Path())), height * (1 + width * 4));
+    }
+}
+
 TEST_F(StartupTest, TheLaunchRunsOnce) {
     ASSERT_TRUE(app.OnLaunch());
     SceneBase* first = SceneManager::Inst()->GetCurrentScene();
