@@ -1251,10 +1251,11 @@ void LevelEditorLayer::AskToKeepWork(const std::string& doing, std::function<voi
     }
     if (asking_) return;  // one question at a time
     const std::string file = panel_->GetOwnFile();
-    const std::string message =
-        file.empty() ? "This level has changes that are not saved. Save them before " + doing + "?"
-                     : CCLabelHelper::Showable(file) + " has changes that are not saved. Save them before " +
-                           doing + "?";
+    // One format, whole: the pieces of a sum of literals end up in the program cut at
+    // any letter (lintian reads a word cut at "befor" as misspelt).
+    const std::string message = StringHelper::format(
+        "%s has changes that are not saved. Save them before %s?",
+        file.empty() ? "This level" : CCLabelHelper::Showable(file).c_str(), doing.c_str());
     asking_ = true;
     eng::Runtime::Inst().GetDialogs().Show("UNSAVED CHANGES", message, {"SAVE", "DISCARD", "CANCEL"},
                                            [this, proceed](int button) {
