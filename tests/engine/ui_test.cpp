@@ -267,6 +267,27 @@ TEST_F(DialogsTest, ADialogIsAnsweredByATapOnItsButton) {
     EXPECT_TRUE(eng::Runtime::Inst().Overlay()->Children().empty());
 }
 
+// The screen changes shape under an open dialog (a resized window): the dialog stands
+// in the middle of what now shows, and a tap on its buttons where they are now answers it.
+TEST_F(DialogsTest, AnOpenDialogFollowsTheScreenToItsNewShape) {
+    eng::Runtime& runtime = eng::Runtime::Inst();
+    eng::Dialogs& dialogs = runtime.GetDialogs();
+    std::vector<int> answers;
+    dialogs.Show("", "Reset?", {"Yes", "No"}, [&](int b) { answers.push_back(b); });
+    const Vec2 before = (dialogs.ButtonLocation(0) + dialogs.ButtonLocation(1)) * 0.5f;
+    EXPECT_NEAR(before.x, runtime.DesignSize().width * 0.5f, 1.0f);
+
+    runtime.SetDesignResolution({runtime.DesignSize().width * 0.75f, runtime.DesignSize().height});
+    Frames();
+    const Vec2 after = (dialogs.ButtonLocation(0) + dialogs.ButtonLocation(1)) * 0.5f;
+    const Vec2 middle = runtime.VisibleOrigin() +
+                        Vec2(runtime.VisibleSize().width * 0.5f, runtime.VisibleSize().height * 0.5f);
+    EXPECT_NEAR(after.x, middle.x, 1.0f);
+    EXPECT_GT(std::abs(after.x - before.x), 10.0f) << "it moved";
+    Tap(dialogs.ButtonLocation(1));
+    EXPECT_EQ(answers, (std::vector<int>{1}));
+}
+
 TEST_F(DialogsTest, WhileADialogIsOpenTheSceneHearsNothing) {
     struct Counting : eng::Layer {
         int began = 0;

@@ -201,6 +201,7 @@ bool Generate(const Options& options) {
     }
 
     if (!CopySources(out, options.sourceDir) || out.Failed()) return false;
+    if (!out.RemoveStale(options.keep)) return false;
 
     if (!options.previewDir.empty() && !WritePreviews(options.outDir, options.previewDir)) return false;
 
@@ -212,7 +213,7 @@ bool Generate(const Options& options) {
         }
     }
     LogInfo(std::to_string(out.Written()) + " files written, " + std::to_string(out.Unchanged()) +
-            " unchanged, in " + options.outDir);
+            " unchanged, " + std::to_string(out.Removed()) + " stale removed, in " + options.outDir);
     return true;
 }
 

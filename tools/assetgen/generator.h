@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace assetgen {
 
@@ -14,11 +15,14 @@ struct Options {
     std::string plainFont;    // the plain font for the editor
     std::string stampFile;    // written last, after every file succeeded; may be empty
     std::string previewDir;   // contact sheets and screen mock-ups; may be empty
+    // Files in the tree that other build steps write (relative paths): a good run
+    // removes everything else it did not write.
+    std::vector<std::string> keep;
 };
 
 // Returns false, after one log line naming the first problem, when an input is missing
 // or damaged or a file cannot be written. Files already written stay; the stamp is not
-// touched, so the build runs the generator again.
+// touched, so the build runs the generator again. Only a good run removes stale files.
 bool Generate(const Options& options);
 
 }  // namespace assetgen

@@ -1,6 +1,6 @@
 // assetgen: writes the game's asset tree (see generator.h).
 //   assetgen --source DIR --out DIR --display-font TTF --plain-font TTF
-//            [--stamp FILE] [--preview DIR]
+//            [--stamp FILE] [--preview DIR] [--keep RELATIVE-PATH]...
 #include "generator.h"
 #include "output.h"
 
@@ -29,11 +29,16 @@ int main(int argc, char** argv) {
             ok = value(options.stampFile);
         else if (arg == "--preview")
             ok = value(options.previewDir);
+        else if (arg == "--keep") {
+            std::string kept;
+            ok = value(kept);
+            options.keep.push_back(kept);
+        }
         if (!ok) {
             assetgen::LogError(
                 "bad argument '" + arg +
                 "'; usage: assetgen --source DIR --out DIR --display-font TTF --plain-font TTF "
-                "[--stamp FILE] [--preview DIR]");
+                "[--stamp FILE] [--preview DIR] [--keep RELATIVE-PATH]...");
             return 2;
         }
     }

@@ -80,6 +80,7 @@ bool AssetWriter::Write(const std::string& relative, const std::string& bytes) {
     const std::string path = root_ + "/" + relative;
     if (!IsRegularOrMissing(path)) return Fail("cannot write " + path + ": it is not a regular file");
     std::string existing;
+    produced_.insert(relative);
     if (ReadFile(path, existing) && existing == bytes) {
         ++unchanged_;
         return true;
@@ -91,6 +92,34 @@ bool AssetWriter::Write(const std::string& relative, const std::string& bytes) {
     std::string error;
     if (!WriteFileAtomic(path, bytes, error)) return Fail("cannot write " + path + ": " + error);
     ++written_;
+    return true;
+}
+
+bool AssetWriter::RemoveStale(const std::vector<std::string>& keep) {
+    const std::set<std::string> kept(keep.begin(), keep.end());
+    std::error_code ec;
+    if (!fs::is_directory(root_, ec)) return true;
+    std::vector<fs::path> stale, folders;
+    // The iterator does not enter linked folders: a link is an entry like a file.
+    for (fs::recursive_directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& path = it->path();
+        const std::string relative = fs::relative(path, root_, ec).generic_string();
+        if (ec) break;
+        if (it->is_directory(ec) && !it->is_symlink(ec)) {
+            folders.push_back(path);
+        } else if (!produced_.count(relative) && !kept.count(relative)) {
+            stale.push_back(path);
+        }
+    }
+    if (ec) return Fail("cannot list the asset tree " + root_ + ": " + ec.message());
+    for (const fs::path& path : stale) {
+        if (!fs::remove(path, ec))
+            return Fail("cannot remove the stale asset " + path.string() + ": " + ec.message());
+        ++removed_;
+    }
+    // Deepest first, so that a folder emptied of folders goes too.
+    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder)
+        if (fs::is_empty(*folder, ec) && !ec) fs::remove(*folder, ec);
     return true;
 }
 

@@ -21,9 +21,24 @@ const float kSmallScreenNodeScale = 2.4f;
 const float ScreenViewHelper::kNarrowestAspect = 4.0f / 3.0f;
 const float ScreenViewHelper::kWidestAspect = 2.4f;
 
+bool ScreenViewHelper::ms_sized = false;
+bool ScreenViewHelper::ms_fixedWidth = false;
+eng::Size ScreenViewHelper::ms_sizedFrame;
+
+bool ScreenViewHelper::FollowFrame() {
+    if (!ms_sized) return false;
+    const eng::Size frame = eng::Runtime::Inst().FrameSize();
+    if (frame.width == ms_sizedFrame.width && frame.height == ms_sizedFrame.height) return false;
+    SetupScreenSizesOnAllPlatforms(ms_fixedWidth);
+    return true;
+}
+
 void ScreenViewHelper::SetupScreenSizesOnAllPlatforms(bool fixedWidth) {
     eng::Runtime& runtime = eng::Runtime::Inst();
     eng::Size frame = runtime.FrameSize();
+    ms_sized = true;
+    ms_fixedWidth = fixedWidth;
+    ms_sizedFrame = frame;
     float width = frame.width;
     float height = frame.height;
 

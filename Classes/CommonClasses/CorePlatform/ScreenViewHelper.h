@@ -1,4 +1,5 @@
-// ScreenViewHelper: sizes the virtual screen once at start-up from the device frame.
+// ScreenViewHelper: sizes the virtual screen at start-up from the device frame, and
+// again whenever the frame changes (FollowFrame: a resized window, full screen).
 // Small frames are treated as twice their size and very large ones as half, then the
 // virtual screen gets the reference height of 640 units and the frame's aspect, and the
 // engine's design resolution is set to it (scaled uniformly to cover the frame). The
@@ -11,6 +12,8 @@
 // CommonProperties (which it sets).
 #pragma once
 
+#include "eng/geometry.h"
+
 class ScreenViewHelper {
 public:
     ScreenViewHelper() = delete;
@@ -22,4 +25,14 @@ public:
     // With false (the game's choice) the height is fixed at 640 and the width follows
     // the aspect; with true the width is fixed at 960 and the height follows.
     static void SetupScreenSizesOnAllPlatforms(bool fixedWidth);
+
+    // Sizes the virtual screen again, as the last sizing did, when the engine's frame is
+    // no longer the one it was sized for; true when it did (the screens then lay
+    // themselves out anew). Nothing before the first sizing.
+    static bool FollowFrame();
+
+private:
+    static bool ms_sized;
+    static bool ms_fixedWidth;
+    static eng::Size ms_sizedFrame;
 };

@@ -7,3 +7,7 @@ struct Event_GameplayBlockMoved {};
 
 // The unlock-points balance changed; level selection refreshes its balance label.
 struct Event_UnlockPointsChanged {};
+
+// The frame changed shape (a resized window, full screen) and the virtual screen was
+// sized again for it; the entered screen lays itself out anew.
+struct Event_ScreenShapeChanged {};

@@ -1,8 +1,10 @@
 #include "CommonClasses/Ferrox/GlobalUpdater.h"
 
 #include "CommonClasses/CorePlatform/ProcessHome.h"
+#include "CommonClasses/CorePlatform/ScreenViewHelper.h"
 #include "CommonClasses/CorePlatform/TotalTimeCounter.h"
 #include "CommonClasses/Ferrox/EventLocator.h"
+#include "CommonClasses/Ferrox/Events.h"
 #include "CommonClasses/Ferrox/effects/CEffectManager.h"
 
 GlobalUpdater* GlobalUpdater::Inst() {
@@ -18,6 +20,9 @@ GlobalUpdater::~GlobalUpdater() {
 }
 
 void GlobalUpdater::update(float dt) {
+    // Before anything of the frame is drawn: a window resized since the last frame shows
+    // its screen laid out for the new shape at once.
+    if (ScreenViewHelper::FollowFrame()) EventLocator::Inst()->Notify<Event_ScreenShapeChanged>();
     TotalTimeCounter::Update(dt);
     CEffectManager::Inst()->update(dt);
     EventLocator::Inst()->Notify<GlobalUpdater, float>(dt);

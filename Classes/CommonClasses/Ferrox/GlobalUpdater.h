@@ -1,11 +1,13 @@
 // GlobalUpdater: the game's first per-frame handler. It runs ahead of every screen
-// (engine priority -100, where ordinary handlers run at 0) and, in this order, counts
-// the frame in TotalTimeCounter, advances the running button effects (CEffectManager)
-// and notifies the bus's per-frame event, keyed by this type and carrying dt:
+// (engine priority -100, where ordinary handlers run at 0) and, in this order, sizes the
+// virtual screen again after the frame changed shape and says so on the bus
+// (Event_ScreenShapeChanged), counts the frame in TotalTimeCounter, advances the running button effects
+// (CEffectManager) and notifies the bus's per-frame event, keyed by this type and carrying dt:
 //   EventLocator::Inst()->RegisterCallback<GlobalUpdater, float>(owner, &Owner::OnTick);
 // A process-wide engine object kept by the process's home (ProcessHome): it registers its
 // handler when it is made and removes it when the home takes it down.
-// Depends on eng/runtime.h, eng/object.h, TotalTimeCounter, CEffectManager, EventLocator.
+// Depends on eng/runtime.h, eng/object.h, ScreenViewHelper, TotalTimeCounter, CEffectManager,
+// EventLocator.
 #pragma once
 
 #include "eng/object.h"

@@ -22,6 +22,10 @@ void TouchableLayerBase::OnLeave() {
     eng::Textures::Inst().RemoveUnused();
 }
 
+void TouchableLayerBase::OnScreenResized() {
+    SetContentSize(eng::Runtime::Inst().VisibleSize());
+}
+
 bool TouchableLayerBase::initLayer() {
     SetContentSize(eng::Runtime::Inst().VisibleSize());
     SetAnchor(eng::Vec2(0.0f, 0.0f));

@@ -31,6 +31,9 @@ public:
     // its whole frame cache.
     virtual void OnLeave();
     virtual void OnSchedule() {}
+    // The virtual screen took another size while the layer is entered: it lays its
+    // content out anew for it, keeping its state. The base sizes the layer.
+    virtual void OnScreenResized();
     // The tracked finger, in view coordinates (origin top left, y down).
     virtual void OnTouch(TouchType::Type phase, const eng::Vec2& viewLocation) {}
 

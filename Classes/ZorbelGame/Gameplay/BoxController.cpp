@@ -227,6 +227,24 @@ void BoxController::ResetWithSameRotation(bool keepRotation) {
     if (keepRotation) TurnTiles(turns);
 }
 
+void BoxController::Relayout(eng::Vec2 point, float size) {
+    if (motionEnabled) motion.FinishFlightsAndTurn(MotionBoard());
+    std::optional<GridCell> selected;
+    if (selectedBox) {
+        const IntPoint cell = selectedBox->GetGridPosition();
+        selected = GridCell{cell.x, cell.y, selectedBox->GetZLayer()};
+    }
+    // The rebuild starts a new game on the same grid; this one goes on instead.
+    const PlaySession game = session;
+    SetCenterPoint(point, size);
+    ResetWithSameRotation(true);
+    session = game;
+    if (selected) {
+        selectedBox = GetGemAt(*selected);
+        if (selectedBox) selectedBox->SetIsSelected(true);
+    }
+}
+
 void BoxController::RemoveBoxes() {
     selectedBox = nullptr;
     motion.Forget();

@@ -77,6 +77,11 @@ public:
     void Reset();
     // Rebuilds unturned, then turns back to the earlier rotation when keepRotation.
     void ResetWithSameRotation(bool keepRotation);
+    // The board drawn anew centred at `point` with `size` (the virtual screen took
+    // another size), the game going on: its moves and their history, the selected gem
+    // and the rotation stay; gems in flight and a turn under way land at once. Nothing
+    // is traced or heard.
+    void Relayout(eng::Vec2 point, float size);
     // Brings the gems of the column of `cell` in step with the working grid after the
     // grid changed in that column alone (an editor's edit), at a fraction of a rebuild:
     // only gems whose colour changed are made anew, the layers they stand in are sorted

@@ -38,7 +38,30 @@ constexpr float kStarNeedsScale = 0.42f;
 constexpr float kNewBestGap = 24.0f;
 constexpr eng::Color3 kNewBestColour{255, 206, 84};
 
+// The sharing row, as fractions of the width.
+struct Share {
+    int tag;
+    IconType::Type icon;
+    float x;
+};
+const Share kShares[] = {
+    {GameplayWinLayer::kFacebookTag, IconType::ShareFacebook, 0.4f},
+    {GameplayWinLayer::kTwitterTag, IconType::ShareTwitter, 0.5f},
+    {GameplayWinLayer::kEmailTag, IconType::ShareEmail, 0.6f},
+};
+
 }  // namespace
+
+void GameplayWinLayer::Relayout(float oldWidth) {
+    const eng::Size window = InputHelper::GetUnscaledWindowSize();
+    // Everything else stands about the middle.
+    ScreenParts::Recentre(this, oldWidth);
+    for (const Share& share : kShares)
+        if (eng::Node* button = ChildByTag(share.tag))
+            button->SetPosition(window.width * share.x, window.height * 0.2f);
+    SetContentSize(window);
+    SetPosition(window.width / 2, window.height / 2);
+}
 
 GameplayWinLayer* GameplayWinLayer::Create(int32_t levelIndex) {
     auto* layer = new GameplayWinLayer(levelIndex);
@@ -53,17 +76,7 @@ void GameplayWinLayer::Init() {
 
     ScreenParts::AddLabel(this, "SHARE", {w * 0.5f, h * 0.32f}, 0.7f, eng::TextAlign::Left);
 
-    struct Share {
-        int tag;
-        IconType::Type icon;
-        float x;
-    };
-    const Share shares[] = {
-        {kFacebookTag, IconType::ShareFacebook, 0.4f},
-        {kTwitterTag, IconType::ShareTwitter, 0.5f},
-        {kEmailTag, IconType::ShareEmail, 0.6f},
-    };
-    for (const Share& share : shares) {
+    for (const Share& share : kShares) {
         ScreenParts::AddIconButton(this, this, share.icon, {w * share.x, h * 0.2f},
                                    ScreenParts::kIconButtonScale, share.tag);
     }

@@ -71,6 +71,9 @@ public:
     // Fades the built panel in from nothing and scales it up from kEntranceScale, with
     // a slight overshoot, over kEntranceSeconds.
     void PlayEntrance();
+    // Laid out about the middle of a screen that was `oldWidth` wide and is now as wide
+    // as the virtual screen; the stars, the words and the entrance go on as they were.
+    void Relayout(float oldWidth);
     static constexpr float kEntranceSeconds = 0.35f;
     static constexpr float kEntranceScale = 0.8f;
     // Called 0.01 s after the next-level button is clicked.

@@ -289,7 +289,13 @@ void LevelEditorLayer::OnEnter() {
     const float w = window.width;
     const float h = window.height;
 
+    // Entered again after a resize: the nodes of the last build are gone with their
+    // drawer's users.
+    delete polygonDrawer_;
     polygonDrawer_ = new GLPrimitiveDraw;
+    gemItems_.clear();
+    colorLabels_.clear();
+    heightLabels_.clear();
     board_ = BoxController::Create(polygonDrawer_, false);
     AddChild(board_, 0);
     board_->Init();
@@ -480,6 +486,21 @@ void LevelEditorLayer::OnLeave() {
     eng::Runtime::Inst().SetQuitGuard(nullptr);
     EventLocator::Inst()->UnregisterAllCallbacks(this);
     TouchableLayerBase::OnLeave();
+}
+
+void LevelEditorLayer::OnScreenResized() {
+    if (!board_) {
+        TouchableLayerBase::OnScreenResized();
+        return;
+    }
+    session_ = GetSession();
+    // The panel's field lets go of the keyboard while it is still on the screen; the
+    // new build makes its own panel.
+    delete panel_;
+    panel_ = nullptr;
+    OnLeave();
+    TouchableLayerBase::OnScreenResized();
+    OnEnter();
 }
 
 void LevelEditorLayer::TakeUpSession(const Session& session) {

@@ -159,6 +159,8 @@ public:
 
     void OnEnter() override;
     void OnLeave() override;
+    // Built anew for the new width from the session it hands itself, as after PLAY.
+    void OnScreenResized() override;
     void OnTouchesBegan(const eng::TouchList& touches) override;
     void OnTouchesEnded(const eng::TouchList& touches) override;
     void Update(float dt) override;

@@ -112,6 +112,15 @@ void LevelGuide::Start(eng::Node* screen, BoxController* play, BoxController* ta
     SelectionChanged();
 }
 
+void LevelGuide::Relayout() {
+    if (!caption_) return;
+    const eng::Size window = InputHelper::GetUnscaledWindowSize();
+    const eng::Vec2 moved = eng::Vec2(window.width * 0.5f, window.height * kCaptionY) - caption_->Position();
+    caption_->SetPosition(caption_->Position() + moved);
+    if (plate_) plate_->SetPosition(plate_->Position() + moved);
+    Follow(0.0f);
+}
+
 void LevelGuide::Stop() {
     if (pointer_) pointer_->RemoveFromParent(true);
     pointer_ = eng::Held<eng::Sprite>();

@@ -58,6 +58,9 @@ public:
     // are children of `screen`.
     void Start(eng::Node* screen, BoxController* play, BoxController* target);
     void Stop();
+    // The caption and its band centred again after the virtual screen took another
+    // size; the pointer follows its gem by itself.
+    void Relayout();
     Step CurrentStep() const { return step_; }
     bool Running() const { return step_ != Step::Off; }
     // The move the pointer shows, while there is one.

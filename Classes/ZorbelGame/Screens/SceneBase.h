@@ -29,6 +29,8 @@ public:
     virtual void OnLeave() {}
     virtual void OnEnter() {}
     virtual void OnSchedule() {}
+    // The virtual screen took another size while the screen is entered.
+    virtual void OnScreenResized() {}
 
     // Trace, then the step.
     void Enter();

@@ -56,6 +56,13 @@ void SceneBaseWithToucheableLayers::OnLeave() {
     }
 }
 
+void SceneBaseWithToucheableLayers::OnScreenResized() {
+    for (TouchableLayerBase* layer : layers_) {
+        if (!layer) break;
+        layer->OnScreenResized();
+    }
+}
+
 void SceneBaseWithToucheableLayers::OnSchedule() {
     for (TouchableLayerBase* layer : layers_) {
         if (!layer) break;

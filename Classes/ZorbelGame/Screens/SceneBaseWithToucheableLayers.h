@@ -27,6 +27,7 @@ public:
     void OnEnter() override;
     void OnLeave() override;
     void OnSchedule() override;
+    void OnScreenResized() override;
 
     const std::vector<TouchableLayerBase*>& GetLayers() const { return layers_; }
 

@@ -2,6 +2,8 @@
 
 #include "CommonClasses/CorePlatform/ProcessHome.h"
 
+#include "CommonClasses/Ferrox/EventLocator.h"
+#include "CommonClasses/Ferrox/Events.h"
 #include "CommonClasses/Ferrox/GlobalUpdater.h"
 #include "CommonClasses/Ferrox/effects/CEffectManager.h"
 #include "Utility/SoundManager.h"
@@ -32,6 +34,15 @@ void SceneManager::StartServices() {
     LevelProgress::Inst()->SetRewardSound([] { SoundManager::Inst()->PlayBuySound(); });
     CurrentGameState::Inst()->Init();
     ScreenParts::ApplySettings();
+    // Only the entered screen has content to lay out; one that enters later lays
+    // itself out for the size it finds.
+    EventLocator::Inst()->UnregisterAllCallbacks(Inst());
+    EventLocator::Inst()->RegisterCallback<Event_ScreenShapeChanged>(Inst(),
+                                                                     &SceneManager::OnScreenShapeChanged);
+}
+
+void SceneManager::OnScreenShapeChanged() {
+    if (SceneBase* screen = SceneBase::EnteredScreen()) screen->OnScreenResized();
 }
 
 // Then RunFirstScene(ZorbelMainMenuLayer::GetScene()): the main menu, without a fade.

@@ -25,6 +25,9 @@ public:
     // editor's, a test's own); null runs no first screen.
     void RunAtFirst(SceneBase* (*makeFirstScene)());
 
+    // The entered screen lays itself out for the new shape of the virtual screen.
+    void OnScreenShapeChanged();
+
 private:
     friend class ProcessHome;  // makes the one instance
     SceneManager() = default;

@@ -15,6 +15,7 @@
 #include "ZorbelGame/Gameplay/BoardMotion.h"
 #include "ZorbelGame/Gameplay/IconsHolder.h"
 #include "ZorbelGame/Progress/CurrentGameState.h"
+#include "eng/layer.h"
 #include "eng/runtime.h"
 #include "puzzle/Par.h"
 
@@ -30,6 +31,29 @@ CCTileScroller* AddScrollingBackground(eng::Node* parent) {
     CCTileScroller* scroller = CCTileScroller::Create(sprite, kBackgroundSpeed);
     if (scroller) parent->AddChild(scroller, -1);
     return scroller;
+}
+
+CCTileScroller* ReplaceScrollingBackground(eng::Node* parent, CCTileScroller* old) {
+    if (old) old->RemoveFromParent(true);
+    return AddScrollingBackground(parent);
+}
+
+void PlaceButtons(eng::Node* parent, const std::function<eng::Vec2(int tag)>& place) {
+    for (eng::Node* child : parent->Children())
+        if (auto* button = dynamic_cast<ig_interface::Button*>(child))
+            button->SetPosition(place(button->Tag()));
+}
+
+void Recentre(eng::Node* parent, float oldWidth) {
+    const eng::Size window = InputHelper::GetUnscaledWindowSize();
+    const float shift = (window.width - oldWidth) * 0.5f;
+    for (eng::Node* child : parent->Children()) {
+        if (dynamic_cast<eng::SolidLayer*>(child) && child->ContentSize().width == oldWidth) {
+            child->SetContentSize(window);
+            continue;
+        }
+        child->SetPosition(child->Position().x + shift, child->Position().y);
+    }
 }
 
 ig_interface::Button* AddButton(eng::Node* parent, ig_interface::Button* button, eng::Vec2 position,

@@ -8,6 +8,8 @@
 // sk::SWProfile), the game configuration (gamemetadata) and the engine's runtime.
 #pragma once
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -35,6 +37,16 @@ constexpr float kBackgroundSpeed = -10.0f;
 // to `parent` at drawing order -1. Null (after the sprite's own log line) when the
 // picture is missing.
 CCTileScroller* AddScrollingBackground(eng::Node* parent);
+// After the virtual screen took another size: `old` (may be null) removed from `parent`
+// and a background made for the new size in its place.
+CCTileScroller* ReplaceScrollingBackground(eng::Node* parent, CCTileScroller* old);
+// Every button among the direct children of `parent` moved to where `place` says the
+// button of its tag stands now.
+void PlaceButtons(eng::Node* parent, const std::function<eng::Vec2(int tag)>& place);
+// Every direct child of `parent` moved sideways by half of what the virtual screen
+// gained in width (`oldWidth` to now), and the veils the size of the old screen
+// stretched to the new one: for a panel laid out about the screen's middle.
+void Recentre(eng::Node* parent, float oldWidth);
 
 // `button` added to `parent`, pressed to 0.95, at `scale`, `position` and `tag`.
 ig_interface::Button* AddButton(eng::Node* parent, ig_interface::Button* button, eng::Vec2 position,

@@ -53,6 +53,23 @@ constexpr float kHintWordScale = 0.45f;
 constexpr float kSettingsX = 0.06f;
 constexpr float kSettingsY = 0.72f;
 
+// The screen's buttons: image, scale and place (fractions of the window).
+struct ScreenButton {
+    int tag;
+    const char* image;
+    float scale;
+    float x, y;
+};
+const ScreenButton kScreenButtons[] = {
+    {ZorbelGameplayLayer::kBackTag, "textures/gui/back_menu.png", kButtonScale, 0.06f, 0.88f},
+    {ZorbelGameplayLayer::kRestartTag, "textures/gui/reset.png", kButtonScale, 0.94f, 0.88f},
+    {ZorbelGameplayLayer::kTurnUpTag, "textures/gui/arrow_up.png", kArrowScale, 0.95f, 0.65f},
+    {ZorbelGameplayLayer::kTurnDownTag, "textures/gui/arrow_down.png", kArrowScale, 0.95f, 0.35f},
+    {ZorbelGameplayLayer::kUndoTag, "textures/gui/undo.png", kButtonScale, kUndoX, kCornerButtonsY},
+    {ZorbelGameplayLayer::kHintTag, "textures/gui/hint.png", kButtonScale, kHintX, kCornerButtonsY},
+    {ZorbelGameplayLayer::kSettingsTag, "textures/gui/settings.png", kButtonScale, kSettingsX, kSettingsY},
+};
+
 }  // namespace
 
 SceneBase* ZorbelGameplayLayer::GetScene(const MemoryManagement::shared_ptr<LevelInfo>& level) {
@@ -90,6 +107,60 @@ float ZorbelGameplayLayer::PlayBoardSize() const {
     return static_cast<float>(static_cast<int>(window.height * factor));
 }
 
+eng::Vec2 ZorbelGameplayLayer::ButtonPlace(int tag, eng::Size window) {
+    for (const ScreenButton& spec : kScreenButtons)
+        if (spec.tag == tag) return {window.width * spec.x, window.height * spec.y};
+    return {window.width * 0.5f, window.height * 0.5f};
+}
+
+eng::Vec2 ZorbelGameplayLayer::TargetBoardCentre() const {
+    const eng::Size window = InputHelper::GetUnscaledWindowSize();
+    return {window.width * 0.19f, window.height * 0.19f};
+}
+
+void ZorbelGameplayLayer::PlaceLabels() {
+    const eng::Size window = InputHelper::GetUnscaledWindowSize();
+    const float w = window.width;
+    const float h = window.height;
+    if (levelLabel_) levelLabel_->SetPosition(w * kMovesLabelX + kLevelLabelOffset, h * kCounterY);
+    if (movesLabel_) movesLabel_->SetPosition(w * kMovesLabelX, h * kCounterY);
+    if (parLabel_) parLabel_->SetPosition(w * kMovesLabelX + kParLabelOffset, h * kCounterY);
+    if (hintLabel_) hintLabel_->SetPosition(w * kHintX, h * kCornerButtonsY + kHintWordAbove);
+}
+
+void ZorbelGameplayLayer::OnScreenResized() {
+    TouchableLayerBase::OnScreenResized();
+    if (!playBoard_ || !targetBoard_) return;  // nothing built yet
+    const eng::Size window = InputHelper::GetUnscaledWindowSize();
+    const float oldWidth = laidOutWidth_;
+    laidOutWidth_ = window.width;
+
+    // A press on the board starts afresh: the gem it held stays picked up.
+    dragCandidate_ = dragging_ = false;
+    // The marks point into the board's gems, which are made anew: shown again after.
+    std::optional<Move> marked;
+    if (hintMarks_.Shown()) marked = Move{hintMarks_.From(), hintMarks_.To()};
+    hintMarks_.Hide();
+    const bool previewShown = targetPreview_ != nullptr;
+    const float held = targetHold_;
+    HideTargetPreview();
+
+    playBoard_->Relayout(PlayBoardCentre(0.0f), PlayBoardSize());
+    if (playBoard_->GetSpriteField()) boardBasePosition_ = playBoard_->GetSpriteField()->Position();
+    targetBoard_->Relayout(TargetBoardCentre(), window.height * kTargetBoardSize);
+    background_ = ScreenParts::ReplaceScrollingBackground(this, background_);
+    ScreenParts::PlaceButtons(this, [window](int tag) { return ButtonPlace(tag, window); });
+    PlaceLabels();
+
+    if (marked) hintMarks_.Show(playBoard_, *marked);
+    targetHold_ = held;
+    if (previewShown) ShowTargetPreview();
+    guide_.Relayout();
+    cursor_.Follow();
+    if (overlay_) overlay_->Relayout(oldWidth);
+    if (settings_) ScreenParts::Recentre(settings_, oldWidth);
+}
+
 eng::Vec2 ZorbelGameplayLayer::PlayBoardCentre(float offset) const {
     const eng::Size window = InputHelper::GetUnscaledWindowSize();
     return {window.width * kPlayBoardX, window.height * kPlayBoardY + offset};
@@ -98,8 +169,8 @@ eng::Vec2 ZorbelGameplayLayer::PlayBoardCentre(float offset) const {
 void ZorbelGameplayLayer::OnEnter() {
     TouchableLayerBase::OnEnter();
     const eng::Size window = InputHelper::GetUnscaledWindowSize();
-    const float w = window.width;
     const float h = window.height;
+    laidOutWidth_ = window.width;
 
     delete drawer_;
     drawer_ = new GLPrimitiveDraw;
@@ -113,41 +184,28 @@ void ZorbelGameplayLayer::OnEnter() {
     targetBoard_ = BoxController::Create(drawer_, false);
     AddChild(targetBoard_, 0);
     targetBoard_->Init();
-    targetBoard_->SetCenterPoint({w * 0.19f, h * 0.19f}, h * kTargetBoardSize);
+    targetBoard_->SetCenterPoint(TargetBoardCentre(), h * kTargetBoardSize);
     // It turns with the play board.
     targetBoard_->SetMotionEnabled(true);
 
     background_ = ScreenParts::AddScrollingBackground(this);
 
-    ScreenParts::AddTextureButton(this, this, "textures/gui/back_menu.png", {w * 0.06f, h * 0.88f},
-                                  kButtonScale, kBackTag);
-    ScreenParts::AddTextureButton(this, this, "textures/gui/reset.png", {w * 0.94f, h * 0.88f}, kButtonScale,
-                                  kRestartTag);
-    ig_interface::Button* up = ScreenParts::AddTextureButton(this, this, "textures/gui/arrow_up.png",
-                                                             {w * 0.95f, h * 0.65f}, kArrowScale, kTurnUpTag);
-    ig_interface::Button* down = ScreenParts::AddTextureButton(
-        this, this, "textures/gui/arrow_down.png", {w * 0.95f, h * 0.35f}, kArrowScale, kTurnDownTag);
-    // The turn is felt at once when the finger lifts.
-    up->SetClickImmediately(true);
-    down->SetClickImmediately(true);
-    ScreenParts::AddTextureButton(this, this, "textures/gui/undo.png", {w * kUndoX, h * kCornerButtonsY},
-                                  kButtonScale, kUndoTag);
-    ScreenParts::AddTextureButton(this, this, "textures/gui/hint.png", {w * kHintX, h * kCornerButtonsY},
-                                  kButtonScale, kHintTag);
-    ScreenParts::AddTextureButton(this, this, "textures/gui/settings.png", {w * kSettingsX, h * kSettingsY},
-                                  kButtonScale, kSettingsTag);
+    for (const ScreenButton& spec : kScreenButtons) {
+        ig_interface::Button* button = ScreenParts::AddTextureButton(
+            this, this, spec.image, ButtonPlace(spec.tag, window), spec.scale, spec.tag);
+        // The turn is felt at once when the finger lifts.
+        if (spec.tag == kTurnUpTag || spec.tag == kTurnDownTag) button->SetClickImmediately(true);
+    }
 
-    levelLabel_ =
-        ScreenParts::AddLabel(this, "", {w * kMovesLabelX + kLevelLabelOffset, h * kCounterY}, kCounterScale);
-    movesLabel_ = ScreenParts::AddLabel(this, "", {w * kMovesLabelX, h * kCounterY}, kCounterScale);
-    parLabel_ =
-        ScreenParts::AddLabel(this, "", {w * kMovesLabelX + kParLabelOffset, h * kCounterY}, kCounterScale);
+    levelLabel_ = ScreenParts::AddLabel(this, "", {}, kCounterScale);
+    movesLabel_ = ScreenParts::AddLabel(this, "", {}, kCounterScale);
+    parLabel_ = ScreenParts::AddLabel(this, "", {}, kCounterScale);
     // A press acts as the finger lifts, and the next press may come at once: a player
     // who taps undo six times quickly takes six moves back.
     for (ig_interface::Button* button : ScreenButtons()) button->SetActsAtOnce(true);
-    hintLabel_ =
-        ScreenParts::AddLabel(this, "", {w * kHintX, h * kCornerButtonsY + kHintWordAbove}, kHintWordScale);
+    hintLabel_ = ScreenParts::AddLabel(this, "", {}, kHintWordScale);
     hintLabel_->SetVisible(false);
+    PlaceLabels();
 
     EventLocator::Inst()->RegisterCallback<Event_GameplayBlockMoved>(this,
                                                                      &ZorbelGameplayLayer::OnBlockMoved);

@@ -139,6 +139,9 @@ public:
 
     void OnEnter() override;
     void OnLeave() override;
+    // Everything laid out anew for the new width; the game, the panel, the settings,
+    // the hint's marks, the guide and the large target stay as they were.
+    void OnScreenResized() override;
     // Drifts the background and floats the play board.
     void Update(float dt) override;
     void OnTouchesBegan(const eng::TouchList& touches) override;
@@ -218,6 +221,11 @@ private:
     // Won: the panel is on its way, or a level from outside the sequence is done.
     bool IsWon() const { return overlay_ || wonOutOfSequence_; }
 
+    // Where the screen's button of `tag` stands on a screen of `window`.
+    static eng::Vec2 ButtonPlace(int tag, eng::Size window);
+    eng::Vec2 TargetBoardCentre() const;
+    // The labels along the top and the hint button's word where they belong now.
+    void PlaceLabels();
     // The play board's centre for a float offset; its size.
     eng::Vec2 PlayBoardCentre(float offset) const;
     float PlayBoardSize() const;
@@ -251,6 +259,7 @@ private:
     BoxController* targetBoard_ = nullptr;
     CCTileScroller* background_ = nullptr;
     eng::Vec2 boardBasePosition_;
+    float laidOutWidth_ = 0.0f;  // the virtual screen's width the content was laid out for
     float floatPhase_ = 0.0f;
     MemoryManagement::shared_ptr<LevelInfo> level_;
     GameplayWinLayer* overlay_ = nullptr;

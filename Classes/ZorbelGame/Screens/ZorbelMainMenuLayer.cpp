@@ -31,6 +31,16 @@ const LargeButton kLargeButtons[] = {
 };
 constexpr float kStackStep = 0.15f;
 constexpr float kIconRowY = 0.1f;
+// The row of icons, as fractions of the width.
+struct IconPlace {
+    int tag;
+    float x;
+};
+const IconPlace kIconRow[] = {
+    {ZorbelMainMenuLayer::kSoundTag, 0.84f},    {ZorbelMainMenuLayer::kMusicTag, 0.74f},
+    {ZorbelMainMenuLayer::kFacebookTag, 0.35f}, {ZorbelMainMenuLayer::kTwitterTag, 0.45f},
+    {ZorbelMainMenuLayer::kEmailTag, 0.55f},
+};
 
 void ShowIcon(ig_interface::Button* button, IconType::Type cell) {
     if (!button) return;
@@ -45,37 +55,52 @@ SceneBase* ZorbelMainMenuLayer::GetScene() {
     return SceneBaseWithToucheableLayers::GetSceneWithLayer(-1, new ZorbelMainMenuLayer);
 }
 
+eng::Vec2 ZorbelMainMenuLayer::ButtonPlace(int tag, eng::Size window) {
+    const float w = window.width;
+    const float h = window.height;
+    // Centred on 0.575 H whatever the number of buttons: the stack's middle stays put.
+    const int count = static_cast<int>(std::size(kLargeButtons));
+    const float step = h * kStackStep;
+    for (int i = 0; i < count; ++i)
+        if (kLargeButtons[i].tag == tag) return {w * 0.5f, h * 0.5f + step * count * 0.5f - i * step};
+    for (const IconPlace& icon : kIconRow)
+        if (icon.tag == tag) return {w * icon.x, h * kIconRowY};
+    return {w * 0.5f, h * 0.5f};
+}
+
 void ZorbelMainMenuLayer::OnEnter() {
     TouchableLayerBase::OnEnter();
     SoundManager::Inst()->PlayBgMusic();
     const eng::Size window = InputHelper::GetUnscaledWindowSize();
-    const float w = window.width;
-    const float h = window.height;
 
-    // Centred on 0.575 H whatever the number of buttons: the stack's middle stays put.
-    const int count = static_cast<int>(std::size(kLargeButtons));
-    const float step = h * kStackStep;
-    for (int i = 0; i < count; ++i) {
-        float y = h * 0.5f + step * count * 0.5f - i * step;
-        ScreenParts::AddTextureButton(this, this, kLargeButtons[i].image, {w * 0.5f, y},
-                                      ScreenParts::kBaseButtonScale, kLargeButtons[i].tag);
-    }
+    for (const LargeButton& button : kLargeButtons)
+        ScreenParts::AddTextureButton(this, this, button.image, ButtonPlace(button.tag, window),
+                                      ScreenParts::kBaseButtonScale, button.tag);
 
-    const float row = h * kIconRowY;
     const float icon = ScreenParts::kIconButtonScale;
-    soundButton_ =
-        ScreenParts::AddIconButton(this, this, IconType::SoundOn, {w * 0.84f, row}, icon, kSoundTag);
-    musicButton_ =
-        ScreenParts::AddIconButton(this, this, IconType::MusicOn, {w * 0.74f, row}, icon, kMusicTag);
-    ScreenParts::AddIconButton(this, this, IconType::ShareFacebook, {w * 0.35f, row}, icon, kFacebookTag);
-    ScreenParts::AddIconButton(this, this, IconType::ShareTwitter, {w * 0.45f, row}, icon, kTwitterTag);
-    ScreenParts::AddIconButton(this, this, IconType::ShareEmail, {w * 0.55f, row}, icon, kEmailTag);
+    soundButton_ = ScreenParts::AddIconButton(this, this, IconType::SoundOn, ButtonPlace(kSoundTag, window),
+                                              icon, kSoundTag);
+    musicButton_ = ScreenParts::AddIconButton(this, this, IconType::MusicOn, ButtonPlace(kMusicTag, window),
+                                              icon, kMusicTag);
+    ScreenParts::AddIconButton(this, this, IconType::ShareFacebook, ButtonPlace(kFacebookTag, window), icon,
+                               kFacebookTag);
+    ScreenParts::AddIconButton(this, this, IconType::ShareTwitter, ButtonPlace(kTwitterTag, window), icon,
+                               kTwitterTag);
+    ScreenParts::AddIconButton(this, this, IconType::ShareEmail, ButtonPlace(kEmailTag, window), icon,
+                               kEmailTag);
     UpdateSoundAndMusicFrames();
 
     bgScroller_ = ScreenParts::AddScrollingBackground(this);
     keyHandler_ =
         eng::Runtime::Inst().AddKeyHandler([this](const eng::KeyPress& press) { OnKeyPressed(press); });
     ScheduleUpdate();
+}
+
+void ZorbelMainMenuLayer::OnScreenResized() {
+    TouchableLayerBase::OnScreenResized();
+    const eng::Size window = InputHelper::GetUnscaledWindowSize();
+    ScreenParts::PlaceButtons(this, [window](int tag) { return ButtonPlace(tag, window); });
+    bgScroller_ = ScreenParts::ReplaceScrollingBackground(this, bgScroller_);
 }
 
 void ZorbelMainMenuLayer::OnKeyPressed(const eng::KeyPress& press) {

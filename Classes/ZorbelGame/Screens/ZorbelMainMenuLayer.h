@@ -35,6 +35,8 @@ public:
 
     void OnEnter() override;
     void OnLeave() override;
+    // Every button placed again for the new width, the background drawn anew.
+    void OnScreenResized() override;
     // Drifts the background.
     void Update(float dt) override;
 
@@ -51,6 +53,9 @@ public:
     CCTileScroller* GetBackground() const { return bgScroller_; }
 
 private:
+    // Where the button of `tag` stands on a screen of `window`.
+    static eng::Vec2 ButtonPlace(int tag, eng::Size window);
+
     ZorbelMainMenuLayer() = default;
 
     // Children of the layer; null until the screen is entered and after it is left.

@@ -387,9 +387,8 @@ eng::TextLabel* ZorbelSelectLevelLayer::GetUnderPreviewLabel(int levelIndex) con
     return underPreview_[static_cast<size_t>(levelIndex)];
 }
 
-void ZorbelSelectLevelLayer::FocusLevel(int levelIndex) {
-    if (!pages_ || levels_.empty()) return;
-    focused_ = std::clamp(levelIndex, 0, static_cast<int>(levels_.size()) - 1);
+void ZorbelSelectLevelLayer::PlaceFocusRing() {
+    if (!pages_) return;
     if (!focusRing_) {
         if (eng::SlicedSprite* ring =
                 eng::SlicedSprite::Create("textures/gui/focus_ring.png", kFocusCorner)) {
@@ -405,6 +404,36 @@ void ZorbelSelectLevelLayer::FocusLevel(int levelIndex) {
                                     eng::Vec2(kPreviewHitWidth / 2, kPreviewHitHeight / 2));
         break;
     }
+}
+
+void ZorbelSelectLevelLayer::OnScreenResized() {
+    if (!pages_) {
+        TouchableLayerBase::OnScreenResized();
+        return;
+    }
+    // Made anew for the new width, as on entering, showing what it showed: the page,
+    // the keyboard's frame, the unlock-points window.
+    const int page = pages_->getCurrentStep();
+    const int focused = focused_;
+    const bool windowOpen = unlockPointsWindow_ != nullptr;
+    OnLeave();
+    TouchableLayerBase::OnScreenResized();
+    OnEnter();
+    if (!pages_) return;
+    pages_->SetCurrentStepImmediately(page);
+    UpdateBoxControllersVisibility();
+    UpdatePageMarks();
+    if (focused >= 0) {
+        focused_ = focused;
+        PlaceFocusRing();
+    }
+    if (windowOpen) ShowGetUnlockPointsWindow();
+}
+
+void ZorbelSelectLevelLayer::FocusLevel(int levelIndex) {
+    if (!pages_ || levels_.empty()) return;
+    focused_ = std::clamp(levelIndex, 0, static_cast<int>(levels_.size()) - 1);
+    PlaceFocusRing();
     const int page = focused_ / kLevelsPerPage;
     if (page != pages_->getCurrentStep()) {
         pages_->scrollToStep(page, SlideScrollLayer::LongSwipe);

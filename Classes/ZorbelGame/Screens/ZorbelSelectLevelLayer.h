@@ -99,6 +99,9 @@ public:
 
     void OnEnter() override;
     void OnLeave() override;
+    // Built anew for the new width, on the same page, with the same level framed and
+    // the unlock-points window still open if it was.
+    void OnScreenResized() override;
     void Update(float dt) override;
     void OnTouchesBegan(const eng::TouchList& touches) override;
     void OnTouchesEnded(const eng::TouchList& touches) override;
@@ -148,6 +151,8 @@ private:
     ig_interface::Button* AddWideButton(const char* image, const std::string& text, eng::Vec2 position,
                                         int tag, eng::TextLabel** label);
     void SetButtonsShown(bool shown);
+    // The keyboard's frame on the focused level's preview (made the first time).
+    void PlaceFocusRing();
 
     std::vector<std::pair<BoxController*, eng::Sprite*>> previews_;  // children of the level nodes
     std::vector<std::vector<eng::Sprite*>> resultStars_;             // children of the level nodes

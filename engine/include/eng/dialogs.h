@@ -74,6 +74,9 @@ public:
     // The cancel button of a dialog with `count` buttons: the last.
     static int CancelButton(int count) { return count > 0 ? count - 1 : 0; }
     void CloseAll();  // without answering
+    // The open dialogs centred again on what shows, and their veils stretched over it:
+    // the frame or the design area changed (a resized window).
+    void FollowScreen();
 
     // Dialogs opened afterwards take it; open ones keep theirs.
     void SetStyle(const DialogStyle& style) { style_ = style; }
@@ -83,8 +86,10 @@ public:
 
 private:
     struct Box {
-        Node* root;  // child of the overlay
-        Menu* menu;
+        Node* root = nullptr;  // child of the overlay
+        Menu* menu = nullptr;
+        Node* veil = nullptr;  // children of the root
+        Node* panel = nullptr;
         std::string title;
         std::string message;
         std::vector<std::string> buttons;

@@ -22,8 +22,10 @@
 // borders (scale = the larger of the two ratios), so part of the design area may fall
 // outside the frame; VisibleSize() is the part that shows, centred. Fit (the smaller
 // ratio) shows the whole design area instead, with bars beside it, so that no button is
-// cut off: for a desktop window that the user resizes to another shape, and for a frame
-// whose shape the screens were not laid out for. Drawing is clipped to the design area.
+// cut off: for a desktop window that the user resized to another shape, until the game
+// has laid its screens out for it, and for a frame whose shape they are not laid out
+// for. Drawing is clipped to the design area, and so the frame statistics are drawn in
+// the part of it that shows, never in a bar.
 // Depends on node.h, action.h, touch.h, render.h, keys.h, text_input.h, dialogs.h,
 // frame_stats.h.
 #pragma once
@@ -67,7 +69,7 @@ public:
     Size FrameSize() const { return frameSize_; }
     void SetDesignResolution(Size design);
     enum class ScalePolicy { Cover, Fit };
-    void SetScalePolicy(ScalePolicy policy) { scalePolicy_ = policy; }
+    void SetScalePolicy(ScalePolicy policy);
     ScalePolicy GetScalePolicy() const { return scalePolicy_; }
     Size DesignSize() const { return designSize_; }
     Size VisibleSize() const;
@@ -223,6 +225,9 @@ private:
     // transition stands in front of it.
     bool SceneTakesInput() const;
     void LeaveScene(Scene* scene);
+    // After the frame, the design area or the policy changed: the overlay and the open
+    // dialogs follow what shows.
+    void ScreenChanged();
 
     Size frameSize_{1136, 640};
     Size designSize_{1136, 640};

@@ -92,6 +92,9 @@ public:
     // when the window system refuses.
     bool SetFullScreen(bool on);
     bool FullScreen() const;
+    // The window resized to `pixels` as a user resizes it (tests of what follows a
+    // resize); the new shape arrives as a resize at the next frame's events.
+    void ResizeWindow(Size pixels);
     long FramesRun() const;
     long FramesPresented() const { return presented_; }
     const std::string& VideoDriver() const;

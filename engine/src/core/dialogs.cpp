@@ -76,7 +76,8 @@ void Dialogs::Open(Box box) {
     root->SetContentSize(visible);
     root->SetPosition(origin);
     overlay->AddChild(root, static_cast<int>(open_.size()));
-    root->AddChild(SolidLayer::Create(style_.dim, visible), 0);
+    Node* veil = SolidLayer::Create(style_.dim, visible);
+    root->AddChild(veil, 0);
 
     auto* title = StyledLabel(box.title, style_, style_.titleScale);
     auto* message = StyledLabel(box.message, style_, style_.messageScale);
@@ -134,6 +135,8 @@ void Dialogs::Open(Box box) {
     if (!open_.empty()) open_.back().menu->SetEnabled(false);
     box.root = root;
     box.menu = menu;
+    box.veil = veil;
+    box.panel = panel;
 
     const char* type = box.isMessage ? "message" : "dialog";
     Trace::Emit(type, {{"event", "shown"},
@@ -208,6 +211,17 @@ void Dialogs::Answered(Node* root, int button) {
     box.root->RemoveFromParent(true);
     if (!open_.empty()) open_.back().menu->SetEnabled(true);
     if (box.answer) box.answer(button);
+}
+
+void Dialogs::FollowScreen() {
+    Runtime& runtime = Runtime::Inst();
+    const Size visible = runtime.VisibleSize();
+    for (Box& box : open_) {
+        box.root->SetContentSize(visible);
+        box.root->SetPosition(runtime.VisibleOrigin());
+        box.veil->SetContentSize(visible);
+        box.panel->SetPosition(visible.width * 0.5f, visible.height * 0.5f);
+    }
 }
 
 void Dialogs::CloseAll() {

@@ -87,6 +87,7 @@ void Runtime::SetFrameSize(Size pixels) {
         return;
     }
     frameSize_ = pixels;
+    ScreenChanged();
 }
 
 void Runtime::SetDesignResolution(Size design) {
@@ -96,6 +97,17 @@ void Runtime::SetDesignResolution(Size design) {
         return;
     }
     designSize_ = design;
+    ScreenChanged();
+}
+
+void Runtime::SetScalePolicy(ScalePolicy policy) {
+    scalePolicy_ = policy;
+    ScreenChanged();
+}
+
+void Runtime::ScreenChanged() {
+    if (overlay_) overlay_->SetContentSize(VisibleSize());
+    dialogs_.FollowScreen();
 }
 
 float Runtime::Scale() const {
@@ -610,7 +622,14 @@ void Runtime::Draw() {
     const int drawCalls = draw_.DrawCalls();
     const int quads = draw_.QuadCount();
     if (stats_.Shown()) {
-        stats_.Draw(draw_, dt_, drawCallsThisFrame_ + drawCalls, quads, VisibleOrigin(), VisibleSize());
+        // The part of the design area that shows: with bars beside the picture, the
+        // visible area reaches into them, and nothing is drawn there.
+        const Vec2 visibleOrigin = VisibleOrigin();
+        const Size visible = VisibleSize();
+        const Vec2 origin(std::max(0.0f, visibleOrigin.x), std::max(0.0f, visibleOrigin.y));
+        const Size shown(std::min(designSize_.width, visibleOrigin.x + visible.width) - origin.x,
+                         std::min(designSize_.height, visibleOrigin.y + visible.height) - origin.y);
+        stats_.Draw(draw_, dt_, drawCallsThisFrame_ + drawCalls, quads, origin, shown);
         draw_.Flush();
     }
     if (renderer) renderer->EndFrame();

@@ -57,6 +57,10 @@ SdlBackend::SdlBackend() : parts_(std::make_unique<Parts>(*this)) {
     parts_->input.SetFullScreenToggle([this] { SetFullScreen(!FullScreen()); });
 }
 
+void SdlBackend::ResizeWindow(Size pixels) {
+    parts_->window.Resize(static_cast<int>(pixels.width), static_cast<int>(pixels.height));
+}
+
 bool SdlBackend::SetFullScreen(bool on) {
     return parts_->window.SetFullScreen(on);
 }
@@ -234,8 +238,9 @@ void SdlBackend::PumpEvents(Runtime& runtime) {
                 break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    // The screens were laid out for the first shape; in another shape
-                    // they show whole, beside bars, rather than cut at the edges.
+                    // Laid out for the old shape, the screens show whole in the new one,
+                    // beside bars, rather than cut at the edges, until the game lays
+                    // them out again for it (its frame handlers run before the draw).
                     runtime.SetScalePolicy(Runtime::ScalePolicy::Fit);
                     UpdateFrameSize(runtime);
                 }

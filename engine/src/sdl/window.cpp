@@ -176,6 +176,10 @@ bool Window::FullScreen() const {
            (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
+void Window::Resize(int width, int height) {
+    if (window_) SDL_SetWindowSize(window_, width, height);
+}
+
 void Window::DrawableSize(int& width, int& height) const {
     width = height = 0;
     if (window_) SDL_GL_GetDrawableSize(window_, &width, &height);

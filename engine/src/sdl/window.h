@@ -37,6 +37,9 @@ public:
     // one log line when the window system refuses.
     bool SetFullScreen(bool on);
     bool FullScreen() const;
+    // Asks the window system for this size in window units, as a user's drag of the
+    // window's edge does; the new size arrives as an event.
+    void Resize(int width, int height);
     void DrawableSize(int& width, int& height) const;  // pixels
     void WindowSize(int& width, int& height) const;    // the units mouse events use
     uint32_t Id() const;

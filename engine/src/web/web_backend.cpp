@@ -448,8 +448,8 @@ void WebBackend::Resized() {
     emscripten_set_canvas_element_size(canvas, width, height);
     p.pixels = Size(static_cast<float>(width), static_cast<float>(height));
     Runtime& runtime = Runtime::Inst();
-    // The screens were laid out for the first shape; in another they show whole, beside
-    // bars, rather than cut at the edges.
+    // Laid out for the old shape, the screens show whole in the new one, beside bars,
+    // rather than cut at the edges, until the game lays them out again for it.
     if (!first) runtime.SetScalePolicy(Runtime::ScalePolicy::Fit);
     runtime.SetFrameSize(p.pixels);
     Trace::Emit("resize", {{"width", width}, {"height", height}, {"ratio", ratio}});

@@ -474,6 +474,26 @@ TEST_F(BackendTest, F3SwitchesTheFrameStatisticsAndF11FullScreenButAScriptedRunH
     EXPECT_FALSE(backend.FullScreen());
 }
 
+// A picture fitted between bars (above and below it here): the frame statistics stand
+// in its top left corner, where they show, not in the top bar, where nothing is drawn.
+TEST_F(BackendTest, TheFrameStatisticsAreDrawnInsideThePictureNotInTheBars) {
+    Runtime::Inst().SetDesignResolution({64, 16});  // 64 x 16 pixels, bars of 16 above and below
+    Runtime::Inst().SetScalePolicy(Runtime::ScalePolicy::Fit);
+    scene->AddChild(eng::SolidLayer::Create(sdltest::kWhite, {64, 16}));
+    Runtime::Inst().SetStatsShown(true);
+    backend.SetKeepFrames(true);
+    RunFrames(2);
+    const std::string path = dir / "stats.png";
+    ASSERT_TRUE(backend.Screenshot(path));
+    Pixels shot;
+    ASSERT_TRUE(sdltest::ReadPng(path, shot));
+    // Their dark backing over the picture's top left, the rest of it white, the bars black.
+    EXPECT_FALSE(Near(shot.At(10, 25), sdltest::kWhite)) << "no statistics in the picture";
+    EXPECT_TRUE(Near(shot.At(40, 28), sdltest::kWhite));
+    EXPECT_TRUE(Near(shot.At(10, 8), sdltest::kBlack));
+    EXPECT_TRUE(Near(shot.At(10, 40), sdltest::kBlack));
+}
+
 TEST_F(BackendTest, TheWindowIsTheFrameSizeWithTheContextTheStartUpAsksFor) {
     EXPECT_EQ(Runtime::Inst().FrameSize(), eng::Size(kWidth, kHeight));
     EXPECT_EQ(backend.VideoDriver(), "offscreen");

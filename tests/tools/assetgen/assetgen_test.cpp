@@ -819,6 +819,45 @@ TEST(Generator, AnotherRunWritesTheSameBytes) {
     EXPECT_NE(again.log.find(" 0 files written"), std::string::npos) << again.log;
 }
 
+// A tree an older generator wrote holds images under names it no longer uses (the
+// program's icon before it took the desktop entry's id) and a killed run's temporary
+// file: a run removes them, and the folders left empty, but not the files another build
+// step writes into the tree and the build names (the par table), and nothing outside
+// the tree, not even what a link inside it points to.
+TEST(Generator, ARunRemovesWhatItNoLongerWritesButNothingElse) {
+    testsupport::TempDir dir;
+    const std::string tree = dir / "tree";
+    const std::string outside = dir.Write("outside.txt", "not the generator's");
+    for (const char* stale :
+         {"icons/hicolor/48x48/apps/varnoth.png", "icons/hicolor/scalable/apps/varnoth.svg",
+          "textures/gui/bg.png.assetgen-tmp", "textures/old/gone/away.png"})
+        dir.Write(std::string("tree/") + stale, "stale");
+    fs::create_directories(tree + "/levels");
+    fs::create_symlink(outside, tree + "/levels/link.txt");
+    dir.Write("tree/levels/par.txt", "par table");
+    dir.Write("tree/levels/mine.txt", "kept too");
+
+    const GeneratorRun run =
+        Generator(dir, StandardArgs(tree) + " --keep levels/par.txt --keep levels/mine.txt");
+    ASSERT_EQ(run.status, 0) << run.log;
+    EXPECT_NE(run.log.find(" 5 stale removed"), std::string::npos) << run.log;
+    for (const char* gone :
+         {"icons/hicolor/48x48/apps/varnoth.png", "icons/hicolor/scalable/apps/varnoth.svg",
+          "textures/gui/bg.png.assetgen-tmp", "textures/old", "levels/link.txt"})
+        EXPECT_FALSE(fs::exists(fs::symlink_status(tree + "/" + gone))) << gone;
+    EXPECT_EQ(Read(tree + "/levels/par.txt"), "par table");
+    EXPECT_EQ(Read(tree + "/levels/mine.txt"), "kept too");
+    EXPECT_EQ(Read(outside), "not the generator's");
+    // What the run writes is all there, and the tree is what a fresh run makes.
+    auto built = TreeContents(kTree);
+    built.erase("levels/par.txt");
+    auto made = TreeContents(tree);
+    made.erase("levels/par.txt");
+    made.erase("levels/mine.txt");
+    EXPECT_EQ(made.size(), built.size());
+    for (const auto& [name, bytes] : built) EXPECT_TRUE(made.count(name)) << name;
+}
+
 TEST(Generator, BadInputsFailWithOneLineAndNoStamp) {
     testsupport::TempDir dir;
     const std::string cutFont = dir.Write("cut.ttf", Read(ASSETGEN_DISPLAY_FONT).substr(0, 3000));
