@@ -294,8 +294,10 @@ void LevelEditorLayer::OnEnter() {
     delete polygonDrawer_;
     polygonDrawer_ = new GLPrimitiveDraw;
     gemItems_.clear();
+    swatchItems_.clear();
     colorLabels_.clear();
     heightLabels_.clear();
+    stepItems_.clear();
     board_ = BoxController::Create(polygonDrawer_, false);
     AddChild(board_, 0);
     board_->Init();

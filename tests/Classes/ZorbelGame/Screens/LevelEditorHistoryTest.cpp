@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CommonClasses/CorePlatform/InputHelper.h"
 #include "level_editor_fixture.h"
 
 namespace {
@@ -270,6 +271,33 @@ TEST_F(LevelEditorHistoryTest, TheAlertsYesIsAChangeToo) {
     // The shuffle is back: the next edit asks again rather than drop it unseen.
     TouchColumn(7, 7);
     EXPECT_NE(Alert(), nullptr);
+}
+
+// Laid out anew for another shape of window, the editor keeps the level, its history and
+// its file, and its new controls are the ones that answer: the colour marker goes to the
+// swatch now on screen.
+TEST_F(LevelEditorHistoryTest, ALayoutForANewWindowKeepsTheWorkAndAnswersWithItsNewControls) {
+    BuildSmallLevel();
+    const LevelArray3D built = level->targetGrid;
+    const std::size_t steps = editor->GetHistory().UndoCount();
+    ASSERT_GT(steps, 0u);
+    eng::Runtime::Inst().SetFrameSize({1024, 768});
+    eng::Runtime::Inst().SetDesignResolution({853, 640});
+    InputHelper::SetUnscaledWindowSize({853, 640});
+    editor->OnScreenResized();
+    Frames(2);
+    board = editor->GetBoard();
+    level = editor->GetLevel();
+    EXPECT_TRUE(level->targetGrid.IsEqualTo(built));
+    EXPECT_EQ(editor->GetHistory().UndoCount(), steps);
+    ASSERT_EQ(Swatches().size(), 7u);
+    TapItem(Swatches()[4]);
+    EXPECT_EQ(editor->GetSelectedColor(), 5);
+    const float swatch = Swatches()[4]->BoundingBox().MidX();
+    const eng::Rect marker = editor->GetSwatchMarker()->BoundingBox();
+    EXPECT_NEAR(marker.MidX(), swatch, 20.0f) << "the marker stands by the swatch on screen";
+    TapItem(MainItem("UNDO"));
+    EXPECT_FALSE(level->targetGrid.IsEqualTo(built));
 }
 
 }  // namespace
