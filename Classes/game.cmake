@@ -38,7 +38,7 @@ list(APPEND game_sources ZorbelGame/Screens/ScreenParts.cpp ZorbelGame/Screens/Z
   ZorbelGame/Screens/ZorbelSelectLevelLayer.cpp ZorbelGame/Screens/GetUnlockPointsLayer.cpp
   ZorbelGame/Screens/ZorbelGameplayLayer.cpp ZorbelGame/Screens/HintMarks.cpp ZorbelGame/Screens/GameplayWinLayer.cpp
   ZorbelGame/Screens/BoardCursor.cpp ZorbelGame/Screens/LevelGuide.cpp ZorbelGame/Screens/SettingsPanel.cpp
-  ZorbelGame/Screens/VarnothApp.cpp)
+  ZorbelGame/Screens/VarnothApp.cpp ZorbelGame/Screens/DailyChallenge.cpp)
 add_library(varnoth_game ${game_sources})
 target_include_directories(varnoth_game PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(varnoth_game PUBLIC varnoth_base varnoth_puzzle eng Threads::Threads PRIVATE varnoth_flags)

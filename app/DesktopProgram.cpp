@@ -15,6 +15,7 @@
 #include "ZorbelGame/Gameplay/BoardMotion.h"
 #include "ZorbelGame/LuaLoader/LevelInfo.h"
 #include "ZorbelGame/LuaLoader/LevelPack.h"
+#include "ZorbelGame/Screens/DailyChallenge.h"
 #include "ZorbelGame/Screens/LevelEditorLayer.h"
 #include "ZorbelGame/Screens/LevelGuide.h"
 #include "ZorbelGame/Screens/SceneManager.h"
@@ -200,6 +201,7 @@ int RunDesktopProgram(const std::vector<std::string>& args, const char* argv0, e
 
     BoardMotion::SetAllowed(!options.noMotion);
     LevelGuide::SetAllowed(!options.noGuide);
+    if (options.date) DailyChallenge::Inst()->SetToday(*options.date);
     eng::Runtime& runtime = eng::Runtime::Inst();
     VarnothApp app;
     eng::HeadlessBackend headless;

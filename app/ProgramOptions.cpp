@@ -64,8 +64,8 @@ std::string MissingAssets(const std::filesystem::path& folder) {
 const char* ProgramUsage() {
     return "usage: varnoth [--editor | --level FILE | FILE.lvl] [--size WxH]\n"
            "               [--data-dir DIR] [--assets DIR] [--headless] [--no-motion]\n"
-           "               [--no-guide] [--script FILE] [--trace FILE] [--frames N]\n"
-           "               [--verbose] [--help] [--version]\n";
+           "               [--no-guide] [--date YYYY-MM-DD] [--script FILE] [--trace FILE]\n"
+           "               [--frames N] [--verbose] [--help] [--version]\n";
 }
 
 const char* ProgramTryHelp() {
@@ -93,6 +93,8 @@ std::string ProgramHelp() {
         "  --no-motion      the boards jump to each new state instead of moving there\n"
         "  --no-guide       the first level opens without its guide (for scripts that\n"
         "                   look at it)\n"
+        "  --date YYYY-MM-DD  the day taken as today: the daily level and its best are\n"
+        "                   that day's\n"
         "  --script FILE    input to replay, one command a line: frames N, tap X Y,\n"
         "                   down/move/up X Y, text STRING, key NAME, screenshot FILE,\n"
         "                   wait, quit\n"
@@ -161,7 +163,7 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o
         if (isFlag) continue;
         const bool takesValue = name == "--size" || name == "--data-dir" || name == "--assets" ||
                                 name == "--script" || name == "--trace" || name == "--frames" ||
-                                name == "--level";
+                                name == "--level" || name == "--date";
         if (!takesValue) {
             error = "unknown option " + name;
             return false;
@@ -198,6 +200,12 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o
                 return false;
             }
             options.levelFile = value;
+        } else if (name == "--date") {
+            options.date = ParseDate(value);
+            if (!options.date) {
+                error = "--date takes a day as YYYY-MM-DD (such as 2025-03-07), not " + value;
+                return false;
+            }
         } else {
             options.trace = value;
         }

@@ -1,26 +1,30 @@
 // The desktop program's command line and where it finds its assets:
 //
 //   varnoth [--editor | --level FILE | FILE.lvl] [--size WxH] [--data-dir DIR]
-//           [--assets DIR] [--headless] [--no-motion] [--no-guide] [--script FILE]
-//           [--trace FILE] [--frames N] [--verbose] [--help] [--version]
+//           [--assets DIR] [--headless] [--no-motion] [--no-guide] [--date YYYY-MM-DD]
+//           [--script FILE] [--trace FILE] [--frames N] [--verbose] [--help] [--version]
 //
 // An option takes its value as "--opt value" or "--opt=value"; "--" ends the options,
 // and an argument that is not an option is the level file to play (as a file manager
 // passes it). Parsing checks only the form of the arguments; whether files can be read
 // is the program's business. Every refusal is one line that names the argument.
-// Depends on the C++ library only.
+// Depends on the C++ library and the daily level's calendar only.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "puzzle/DailyLevel.h"
 
 struct ProgramOptions {
     bool editor = false;
     std::string levelFile;  // --level, or the file alone: play this level file first
     bool headless = false;
-    bool noMotion = false;  // boards jump to each new state instead of moving there
-    bool noGuide = false;   // the first level opens without its guide
-    int width = 1136;       // the device frame in pixels
+    bool noMotion = false;             // boards jump to each new state instead of moving there
+    bool noGuide = false;              // the first level opens without its guide
+    std::optional<CalendarDate> date;  // the day taken as today; none: the machine's calendar
+    int width = 1136;                  // the device frame in pixels
     int height = 640;
     std::string dataDir;  // empty: $XDG_DATA_HOME/varnoth/
     std::string assets;   // empty: found next to the executable

@@ -13,9 +13,10 @@
 // answer arrives or the search is superseded, so that a scripted run's `wait` waits for
 // it. Where the page has no worker to give (no script, a browser without workers, a
 // worker that does not load) the search runs here, at once, as the frame waits.
-// A job that is not a search (StartJob: the editor's generated start) runs here at once.
+// Other work (StartWork: code, which cannot travel as words) runs here at once, as the
+// frame waits, and is delivered the same way.
 // The header is the puzzle library's own (puzzle/BackgroundSolver.h): its members for a
-// thread go unused; `next_` holds the request a worker is answering.
+// thread go unused; `inWorker_` holds the search a worker is answering.
 #include <emscripten.h>
 
 #include <cstdint>
@@ -96,26 +97,26 @@ double KeyOf(const BackgroundSolver* solver) {
 BackgroundSolver::BackgroundSolver(MainThread mainThread) : mainThread_(std::move(mainThread)) {
     Receiver receiver;
     receiver.answer = [this](double generation, const uint32_t* words, uint32_t count) {
-        if (!next_ || static_cast<double>(next_->generation) != generation) return;  // superseded
-        Request request = std::move(*next_);
-        next_.reset();
+        if (!inWorker_ || static_cast<double>(inWorker_->generation) != generation) return;  // superseded
+        Search search = std::move(*inWorker_);
+        inWorker_.reset();
         working_ = false;
         SolveResult result;
         std::string error;
         if (!DecodeSolveResult(words, count, result, error)) {
             js_solver_warn(
                 ("BackgroundSolver: the worker's answer is refused (" + error + "); searching here").c_str());
-            SearchHere(std::move(request));
+            SearchHere(std::move(search));
             return;
         }
-        Answer(request, std::move(result));
+        Answer(search, std::move(result));
     };
     receiver.failed = [this](double generation) {
-        if (!next_ || static_cast<double>(next_->generation) != generation) return;
-        Request request = std::move(*next_);
-        next_.reset();
+        if (!inWorker_ || static_cast<double>(inWorker_->generation) != generation) return;
+        Search search = std::move(*inWorker_);
+        inWorker_.reset();
         working_ = false;
-        SearchHere(std::move(request));
+        SearchHere(std::move(search));
     };
     Receivers()[reinterpret_cast<uintptr_t>(this)] = std::move(receiver);
 }
@@ -142,34 +143,32 @@ void BackgroundSolver::Start(const LevelArray3D& start, const LevelArray3D& targ
     Supersede();
     pending_ = true;
     WorkBegins();
-    Request request{generation, Job(), start, target, maxLayerCount, side, options, std::move(done)};
+    Search search{generation, start, target, maxLayerCount, side, options, std::move(done)};
     SolveRequest message{start, target, maxLayerCount, side, options};
     const std::vector<uint32_t> words = EncodeSolveRequest(message);
     if (js_solver_start(KeyOf(this), static_cast<double>(generation), words.data(),
                         static_cast<uint32_t>(words.size()))) {
-        next_ = std::move(request);
+        inWorker_ = std::move(search);
         working_ = true;
         return;
     }
-    SearchHere(std::move(request));
+    SearchHere(std::move(search));
 }
 
-// A job (the editor's generated start) has no worker of its own: it runs here, at once,
-// as the frame waits, and its task is posted as a thread's would be.
-void BackgroundSolver::StartJob(Job job) {
+void BackgroundSolver::StartWork(Job work, std::function<void()> delivered) {
     const uint64_t generation = shared_->latest.fetch_add(1) + 1;
     Supersede();
     pending_ = true;
     WorkBegins();
     cancel_ = false;
     working_ = true;
-    std::function<void()> answer = job ? job(cancel_) : std::function<void()>();
+    if (work) work(cancel_);
     working_ = false;
     if (mainThread_.post) {
-        mainThread_.post([shared = shared_, this, generation, answer = std::move(answer)] {
+        mainThread_.post([shared = shared_, this, generation, delivered = std::move(delivered)] {
             if (!shared->alive || shared->latest.load() != generation) return;
             pending_ = false;
-            if (answer) answer();
+            if (delivered) delivered();
         });
     }
     WorkEnds();
@@ -183,29 +182,29 @@ void BackgroundSolver::Cancel() {
 
 // The worker's search in flight, if any, is stopped and no longer counts as work.
 void BackgroundSolver::Supersede() {
-    if (!next_) return;
+    if (!inWorker_) return;
     js_solver_cancel(KeyOf(this));
-    next_.reset();
+    inWorker_.reset();
     working_ = false;
     WorkEnds();
 }
 
-void BackgroundSolver::SearchHere(Request request) {
+void BackgroundSolver::SearchHere(Search search) {
     cancel_ = false;
-    request.options.cancel = &cancel_;
+    search.options.cancel = &cancel_;
     working_ = true;
     SolveResult result =
-        SolveLevel(request.start, request.target, request.maxLayerCount, request.side, request.options);
+        SolveLevel(search.start, search.target, search.maxLayerCount, search.side, search.options);
     working_ = false;
-    Answer(request, std::move(result));
+    Answer(search, std::move(result));
 }
 
-void BackgroundSolver::Answer(Request& request, SolveResult result) {
+void BackgroundSolver::Answer(Search& search, SolveResult result) {
     const std::shared_ptr<Shared> shared = shared_;
-    const uint64_t generation = request.generation;
+    const uint64_t generation = search.generation;
     if (mainThread_.post) {
         mainThread_.post(
-            [shared, this, generation, done = std::move(request.done), result = std::move(result)] {
+            [shared, this, generation, done = std::move(search.done), result = std::move(result)] {
                 if (!shared->alive || shared->latest.load() != generation) return;
                 pending_ = false;
                 if (done) done(result);

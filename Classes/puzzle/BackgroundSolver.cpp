@@ -28,20 +28,22 @@ BackgroundSolver::~BackgroundSolver() {
 
 void BackgroundSolver::Start(const LevelArray3D& start, const LevelArray3D& target, int maxLayerCount,
                              int side, SolveOptions options, Done done) {
-    StartJob([start, target, maxLayerCount, side, options,
-              done = std::move(done)](const std::atomic<bool>& cancelled) mutable -> std::function<void()> {
-        options.cancel = &cancelled;
-        SolveResult result = SolveLevel(start, target, maxLayerCount, side, options);
-        return [done, result = std::move(result)] {
-            if (done) done(result);
-        };
-    });
+    auto result = std::make_shared<SolveResult>();
+    StartWork(
+        [result, start, target, maxLayerCount, side, options](const std::atomic<bool>& cancel) mutable {
+            options.cancel = &cancel;
+            *result = SolveLevel(start, target, maxLayerCount, side, options);
+        },
+        [result, done = std::move(done)] {
+            if (done) done(*result);
+        });
 }
 
-void BackgroundSolver::StartJob(Job job) {
+void BackgroundSolver::StartWork(Job work, std::function<void()> delivered) {
     Request request;
     request.generation = shared_->latest.fetch_add(1) + 1;
-    request.job = std::move(job);
+    request.work = std::move(work);
+    request.delivered = std::move(delivered);
     WorkBegins();
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -86,17 +88,17 @@ void BackgroundSolver::Work() {
             working_ = true;
             cancel_ = false;
         }
-        std::function<void()> answer = request.job ? request.job(cancel_) : std::function<void()>();
+        if (request.work) request.work(cancel_);
         // Only the newest request's answer reaches the main thread, and only while the
         // solver that asked still exists there.
         if (shared_->latest.load() == request.generation) {
             if (mainThread_.post)
-                mainThread_.post(
-                    [shared = shared_, this, generation = request.generation, answer = std::move(answer)] {
-                        if (!shared->alive || shared->latest.load() != generation) return;
-                        pending_ = false;
-                        if (answer) answer();
-                    });
+                mainThread_.post([shared = shared_, this, generation = request.generation,
+                                  delivered = std::move(request.delivered)] {
+                    if (!shared->alive || shared->latest.load() != generation) return;
+                    pending_ = false;
+                    if (delivered) delivered();
+                });
         }
         {
             std::lock_guard<std::mutex> lock(mutex_);

@@ -1,9 +1,10 @@
 // One solver search at a time on a worker thread, its answer handed to the main thread,
 // so that a frame never waits on a search (the game's par and hints, the level editor's
-// live answer); other long work (the editor's generated starts) runs the same way. How
-// an answer reaches the main thread is handed in (MainThread): the game hands the
-// engine's task queue, which runs the answer at the start of a frame; a test hands a
-// list of its own.
+// live answer). A search may be any work that heeds the cancel flag (the par with the
+// level's star limits, the daily level, the editor's generated starts): StartWork, under
+// the same rules. How an answer reaches the main thread is handed in (MainThread): the
+// game hands the engine's task queue, which runs the answer at the start of a frame; a
+// test hands a list of its own.
 //
 // Start() copies the grids and returns at once. A later Start() or Cancel() supersedes
 // the search before it: that search is told to stop and its answer is never delivered.
@@ -25,7 +26,6 @@
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <utility>
 
 #include "ZorbelGame/LuaLoader/LevelArray3D.h"
 #include "puzzle/Solver.h"
@@ -51,17 +51,16 @@ public:
 
     // Searches a shortest way from `start` to `target` within the budget of `options`
     // (its cancel flag is the solver's own and is replaced); `done` runs on the main
-    // thread with the answer. On a thread a search is a job like any other; a page sends
-    // it to its Web Worker.
+    // thread with the answer.
     void Start(const LevelArray3D& start, const LevelArray3D& target, int maxLayerCount, int side,
                SolveOptions options, Done done);
-    // Any other long work on the same terms (the level editor's generated starts): `job`
-    // runs on the worker with the flag that says it is superseded, and the task it returns
-    // runs on the main thread, only for the newest request and only while this solver
-    // exists, exactly as a search's answer does. A page has no worker for a job: it runs
-    // there and then, and its task is posted as from a thread.
-    using Job = std::function<std::function<void()>(const std::atomic<bool>& cancelled)>;
-    void StartJob(Job job);
+    // Runs `work` on the worker (it should return soon once `cancel` is set), then
+    // `delivered` on the main thread: what work leaves for it is its own to share, since
+    // the delivery happens after the work in every thread's eyes. A page cannot send code
+    // to a Web Worker: there the work runs at once, as the frame waits (the searches go to
+    // a worker).
+    using Job = std::function<void(const std::atomic<bool>& cancel)>;
+    void StartWork(Job work, std::function<void()> delivered);
     // Stops the current search; nothing is delivered for it.
     void Cancel();
     // True from Start() until its answer has been delivered or it was superseded.
@@ -76,12 +75,8 @@ public:
 private:
     struct Request {
         uint64_t generation = 0;
-        Job job;  // what a thread runs (a search too)
-        // A search as a page's Web Worker is asked for it.
-        LevelArray3D start, target;
-        int maxLayerCount = 0, side = 0;
-        SolveOptions options;
-        Done done;
+        Job work;
+        std::function<void()> delivered;
     };
     // Shared with the posted tasks, which may outlive this object.
     struct Shared {
@@ -94,9 +89,17 @@ private:
     void WorkEnds() const;
     // A page's build only (web/BackgroundSolverWorker.cpp), which has no thread: the
     // search in a worker stopped, a search made here at once, an answer posted.
+    struct Search {
+        uint64_t generation = 0;
+        LevelArray3D start, target;
+        int maxLayerCount = 0, side = 0;
+        SolveOptions options;
+        Done done;
+    };
     void Supersede();
-    void SearchHere(Request request);
-    void Answer(Request& request, SolveResult result);
+    void SearchHere(Search search);
+    void Answer(Search& search, SolveResult result);
+    std::optional<Search> inWorker_;  // the search a Web Worker is answering
 
     const MainThread mainThread_;
     std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();

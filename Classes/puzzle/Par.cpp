@@ -35,18 +35,22 @@ bool ValidName(const std::string& name) {
            std::all_of(name.begin(), name.end(), NameCharacter);
 }
 
-// A whole number from 0 to kMaxPar: digits only, no sign, no leading zero.
-bool ReadPar(const std::string& word, int& par) {
-    if (word.empty() || word.size() > 4) return false;
+// A whole number from 0 to `most`: digits only, no sign, no leading zero.
+bool ReadWhole(const std::string& word, int most, int& number) {
+    if (word.empty() || word.size() > 5) return false;
     if (word.size() > 1 && word[0] == '0') return false;
     int value = 0;
     for (char c : word) {
         if (c < '0' || c > '9') return false;
         value = value * 10 + (c - '0');
     }
-    if (value > kMaxPar) return false;
-    par = value;
+    if (value > most) return false;
+    number = value;
     return true;
+}
+
+bool ValidTwoStars(int par, int two) {
+    return two >= par + 2 && two <= kMaxTwoStars;
 }
 
 bool ReadFingerprint(const std::string& word, std::uint64_t& fingerprint) {
@@ -67,6 +71,8 @@ bool ReadFingerprint(const std::string& word, std::uint64_t& fingerprint) {
     return true;
 }
 
+}  // namespace
+
 std::string FingerprintText(std::uint64_t fingerprint) {
     static const char* kDigits = "0123456789abcdef";
     std::string text(kFingerprintDigits, '0');
@@ -76,8 +82,6 @@ std::string FingerprintText(std::uint64_t fingerprint) {
     }
     return text;
 }
-
-}  // namespace
 
 std::uint64_t LevelFingerprint(const LevelArray3D& start, const LevelArray3D& target, int maxLayerCount,
                                int side) {
@@ -108,25 +112,42 @@ bool ParTable::Parse(const std::string& text, std::string& error) {
         }
         const std::string where = "line " + std::to_string(number) + ": ";
         if (!line.empty() && line[0] == '#') continue;
-        const std::size_t first = line.find(' ');
-        const std::size_t second = first == std::string::npos ? std::string::npos : line.find(' ', first + 1);
-        if (second == std::string::npos || line.find(' ', second + 1) != std::string::npos) {
-            error = where + "want NAME PAR FINGERPRINT separated by single spaces";
+        std::vector<std::string> words;
+        for (std::size_t at = 0;;) {
+            const std::size_t space = line.find(' ', at);
+            words.push_back(line.substr(at, space == std::string::npos ? std::string::npos : space - at));
+            if (space == std::string::npos) break;
+            at = space + 1;
+        }
+        const bool anyEmpty =
+            std::any_of(words.begin(), words.end(), [](const auto& w) { return w.empty(); });
+        if ((words.size() != 3 && words.size() != 4) || anyEmpty) {
+            error =
+                where + "want NAME PAR FINGERPRINT TWO (or NAME PAR FINGERPRINT) separated by single spaces";
             return false;
         }
         ParEntry entry;
-        entry.name = line.substr(0, first);
+        entry.name = words[0];
         if (!ValidName(entry.name)) {
             error = where + "the name must be 1 to 64 letters, digits, '.', '_' or '-'";
             return false;
         }
-        if (!ReadPar(line.substr(first + 1, second - first - 1), entry.par)) {
+        if (!ReadWhole(words[1], kMaxPar, entry.par)) {
             error = where + "par must be a whole number from 0 to " + std::to_string(kMaxPar);
             return false;
         }
-        if (!ReadFingerprint(line.substr(second + 1), entry.fingerprint)) {
+        if (!ReadFingerprint(words[2], entry.fingerprint)) {
             error = where + "the fingerprint must be 16 lower-case hex digits";
             return false;
+        }
+        if (words.size() == 4) {
+            int two = 0;
+            if (!ReadWhole(words[3], kMaxTwoStars, two) || !ValidTwoStars(entry.par, two)) {
+                error = where + "the two-star limit must be a whole number from par + 2 to " +
+                        std::to_string(kMaxTwoStars);
+                return false;
+            }
+            entry.twoStars = two;
         }
         for (const ParEntry& earlier : entries) {
             if (earlier.fingerprint == entry.fingerprint) {
@@ -142,12 +163,14 @@ bool ParTable::Parse(const std::string& text, std::string& error) {
 
 std::string ParTable::Format(const std::vector<ParEntry>& entries, std::string& error) {
     std::string text =
-        "# Shortest solutions of the shipped levels, worked out by varnoth-levels par when the game was "
-        "built.\n";
+        "# Shortest solutions of the shipped levels and the most moves that earn two stars, worked out by "
+        "varnoth-levels par when the game was built.\n";
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const ParEntry& entry = entries[i];
-        if (!ValidName(entry.name) || entry.par < 0 || entry.par > kMaxPar) {
-            error = "cannot write the entry \"" + entry.name + "\" with par " + std::to_string(entry.par);
+        if (!ValidName(entry.name) || entry.par < 0 || entry.par > kMaxPar ||
+            (entry.twoStars && !ValidTwoStars(entry.par, *entry.twoStars))) {
+            error = "cannot write the entry \"" + entry.name + "\" with par " + std::to_string(entry.par) +
+                    (entry.twoStars ? " and two stars up to " + std::to_string(*entry.twoStars) : "");
             return {};
         }
         // Parse refuses a table that names one fingerprint twice.
@@ -157,39 +180,50 @@ std::string ParTable::Format(const std::vector<ParEntry>& entries, std::string& 
                 return {};
             }
         }
-        text +=
-            entry.name + " " + std::to_string(entry.par) + " " + FingerprintText(entry.fingerprint) + "\n";
+        text += entry.name + " " + std::to_string(entry.par) + " " + FingerprintText(entry.fingerprint);
+        if (entry.twoStars) text += " " + std::to_string(*entry.twoStars);
+        text += "\n";
     }
     return text;
 }
 
 std::optional<int> ParTable::Find(std::uint64_t fingerprint) const {
-    for (const ParEntry& entry : entries_)
-        if (entry.fingerprint == fingerprint) return entry.par;
-    return std::nullopt;
+    const ParEntry* entry = FindEntry(fingerprint);
+    return entry ? std::optional<int>(entry->par) : std::nullopt;
 }
 
-int StarsForWin(int moves, int par, bool hintUsed) {
-    int stars = 1;
-    if (moves <= par) {
-        stars = 3;
-    } else {
-        // A quarter of par, rounded up, but never fewer than two moves of room.
-        const int room = std::max(2, (par + 3) / 4);
-        if (moves - par <= room) stars = 2;
-    }
+const ParEntry* ParTable::FindEntry(std::uint64_t fingerprint) const {
+    for (const ParEntry& entry : entries_)
+        if (entry.fingerprint == fingerprint) return &entry;
+    return nullptr;
+}
+
+StarLimits StarLimitsFor(int par, std::optional<int> medianGreedy) {
+    // Never less than two moves of room over par.
+    const int leastTwo = par + 2;
+    if (medianGreedy) return {par, std::max(leastTwo, *medianGreedy)};
+    // A quarter of par, rounded up, but never fewer than two moves of room.
+    return {par, par + std::max(2, (par + 3) / 4)};
+}
+
+int StarsForWin(int moves, const StarLimits& limits, bool hintUsed) {
+    const int stars = moves <= limits.three ? 3 : moves <= limits.two ? 2 : 1;
     return hintUsed ? std::min(stars, 1) : stars;
 }
 
-std::optional<int> MostMovesForStars(int stars, int par) {
-    if (par < 0 || stars < 1 || stars > kMaxStars) return std::nullopt;
+int StarsForWin(int moves, int par, bool hintUsed) {
+    return StarsForWin(moves, StarLimitsFor(par, std::nullopt), hintUsed);
+}
+
+std::optional<int> MostMovesForStars(int stars, const StarLimits& limits) {
+    if (limits.three < 0 || limits.two < limits.three || stars < 1 || stars > kMaxStars) return std::nullopt;
     // Stars never grow with more moves, so the answer is the last count before they
-    // drop below `stars`, looked for up to far past any rule's room.
-    const int farthest = par * 4 + 64;
-    if (StarsForWin(farthest, par, false) >= stars) return std::nullopt;  // any win
+    // drop below `stars`, looked for up to far past any limit.
+    const int farthest = limits.two * 4 + 64;
+    if (StarsForWin(farthest, limits, false) >= stars) return std::nullopt;  // any win
     std::optional<int> most;
     for (int moves = 0; moves <= farthest; ++moves) {
-        if (StarsForWin(moves, par, false) < stars) break;
+        if (StarsForWin(moves, limits, false) < stars) break;
         most = moves;
     }
     return most;

@@ -37,20 +37,31 @@ void Shuffle(std::vector<int>& values, std::mt19937& random) {
         std::swap(values[i - 1], values[RandomBelow(random, static_cast<std::uint32_t>(i))]);
 }
 
-// The target's gems in a random order, over `columns` random cells (or over the
-// target's own cells): each gem on a random one of them that still has room, or, to
-// fill, each column to the layer limit before the next.
-LevelArray3D RandomStart(const LevelArray3D& target, int maxLayerCount, int side, int columns,
-                         const GenerateOptions& o, std::mt19937& random) {
+}  // namespace
+
+std::optional<LevelArray3D> RandomStart(const LevelArray3D& target, int maxLayerCount, int side,
+                                        const StartRecipe& recipe, std::mt19937& random) {
+    if (recipe.walk > 0) {
+        LevelArray3D start = target;
+        if (!RandomWalk(start, maxLayerCount, recipe.walk, random)) return std::nullopt;
+        return start;
+    }
     std::vector<int> gems;
-    for (const auto& layer : target.layers)
-        for (const auto& row : layer)
-            for (int v : row)
-                if (v != 0) gems.push_back(v);
+    for (int l = 0; l < maxLayerCount; ++l)
+        for (int x = 0; x < side; ++x)
+            for (int y = 0; y < side; ++y)
+                if (const int v = target.Get(l, x, y); v != 0) gems.push_back(v);
     std::vector<int> cells;
-    for (int cell = 0; cell < side * side; ++cell) cells.push_back(cell);
-    if (o.onTargetCells)
-        std::erase_if(cells, [&](int cell) { return target.Get(0, cell / side, cell % side) == 0; });
+    int targetColumns = 0;
+    for (int cell = 0; cell < side * side; ++cell) {
+        const bool used = target.Get(0, cell / side, cell % side) != 0;
+        targetColumns += used ? 1 : 0;
+        if (used || !recipe.onTargetCells) cells.push_back(cell);
+    }
+    const int columns = recipe.columns == 0 || recipe.onTargetCells ? targetColumns : recipe.columns;
+    if (gems.empty() || columns > static_cast<int>(cells.size()) ||
+        columns * maxLayerCount < static_cast<int>(gems.size()))
+        return std::nullopt;
     Shuffle(cells, random);
     Shuffle(gems, random);
     cells.resize(static_cast<size_t>(columns));
@@ -62,11 +73,13 @@ LevelArray3D RandomStart(const LevelArray3D& target, int maxLayerCount, int side
         for (size_t c = 0; c < cells.size(); ++c)
             if (heights[c] < maxLayerCount) open.push_back(c);
         const size_t c =
-            o.fill ? open[0] : open[RandomBelow(random, static_cast<std::uint32_t>(open.size()))];
+            recipe.fill ? open[0] : open[RandomBelow(random, static_cast<std::uint32_t>(open.size()))];
         start.Set(heights[c]++, cells[c] / side, cells[c] % side, gem);
     }
     return start;
 }
+
+namespace {
 
 bool Cancelled(const GenerateOptions& o) {
     return o.cancel && o.cancel->load();
@@ -89,17 +102,20 @@ GenerateResult GenerateStart(const LevelArray3D& target, int maxLayerCount, int 
         return result;
     }
 
+    StartRecipe recipe;
+    recipe.columns = columns;
+    recipe.onTargetCells = o.onTargetCells;
+    recipe.fill = o.fill;
+    recipe.walk = o.walk;
     std::mt19937 random(o.seed);
     SolveOptions solveOptions;
     solveOptions.maxStates = o.maxStates;
     solveOptions.cancel = o.cancel;
     bool found = false;
     for (std::uint64_t attempt = 1; attempt <= o.tries && !Cancelled(o); ++attempt) {
-        LevelArray3D start = target;
-        if (o.walk > 0)
-            RandomWalk(start, maxLayerCount, o.walk, random);
-        else
-            start = RandomStart(target, maxLayerCount, side, columns, o, random);
+        const std::optional<LevelArray3D> made = RandomStart(target, maxLayerCount, side, recipe, random);
+        if (!made) continue;
+        const LevelArray3D& start = *made;
         const SolveResult r = SolveLevel(start, target, maxLayerCount, side, solveOptions);
         if (r.status != SolveStatus::Solved) continue;
         const int moves = static_cast<int>(r.moves.size());

@@ -1,7 +1,9 @@
-// Start grids made from a target: a shuffle (random legal moves away from the target) and
-// a generated start (random tries, each solved, the one that needs the most planning
-// kept). The level tool's `shuffle` and `generate` and the level editor's shuffle mode
-// make them here, so that one seed gives one level in both.
+// Start grids made from a target: a shuffle (random legal moves away from the target), a
+// random start laid out by a recipe, and the level editor's generated start (random tries,
+// each solved, the one that needs the most planning beyond one move per misplaced gem
+// kept). The level tool's `shuffle`, the generator that aims at the difficulty measures
+// (LevelGenerator.h, the tool's `generate` and the daily level) and the level editor's
+// shuffle mode make their starts here, so that one seed gives one start in all of them.
 //
 // Every random choice comes from std::mt19937's raw output (fixed by the standard) through
 // RandomBelow, never from the library's distributions (which may differ between
@@ -11,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -24,7 +27,22 @@ std::uint32_t RandomBelow(std::mt19937& random, std::uint32_t n);
 // nothing else is legal. Returns false when the grid has no legal move at all.
 bool RandomWalk(LevelArray3D& grid, int maxLayerCount, std::uint64_t moves, std::mt19937& random);
 
-// What a generated start is searched for.
+// How a random start is laid out.
+struct StartRecipe {
+    int columns = 0;             // cells the gems are spread over; 0: as many as the target uses
+    bool onTargetCells = false;  // over exactly the cells the target uses
+    bool fill = false;           // each column to the layer limit before the next
+    std::uint64_t walk = 0;      // > 0: the target after this many random moves instead
+};
+
+// The target's gems in a random order over the recipe's cells, each on a random one
+// of them that still has room (or, to fill, each column to the limit before the next);
+// or the target after a random walk. Empty when the cells cannot hold the gems, or the
+// walk found no legal move.
+std::optional<LevelArray3D> RandomStart(const LevelArray3D& target, int maxLayerCount, int side,
+                                        const StartRecipe& recipe, std::mt19937& random);
+
+// What the editor's generated start is searched for.
 struct GenerateOptions {
     std::uint32_t seed = 0;
     std::uint64_t tries = 50;
@@ -55,7 +73,8 @@ struct GenerateResult {
     std::string reason;
 };
 
-// Keeps `target` and searches random start grids for a good puzzle of it. Each try spreads
+// Keeps `target` and searches random start grids for a good puzzle of it (the editor's
+// GENERATE; the level tool aims at the difficulty measures instead). Each try spreads
 // the target's gems at random over a few columns (or walks away from the target by random
 // legal moves, which keeps a tight board solvable) and solves the result; the try kept is
 // the one whose shortest solution needs the most moves beyond one per misplaced gem, then

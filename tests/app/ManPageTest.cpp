@@ -47,24 +47,28 @@ std::string PageText(const std::string& page) {
 }
 
 // The long options a text names ("--size"), without the placeholder of the
-// conventions' sentence ("--opt VALUE or --opt=VALUE").
+// conventions' sentence ("--opt VALUE or --opt=VALUE") or a family ("--min-*").
 std::set<std::string> OptionsIn(const std::string& text) {
     std::set<std::string> options;
     static const std::regex option("--[a-z][a-z0-9-]*");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it)
-        if (it->str() != "--opt") options.insert(it->str());
+        // "--min-*" names a family of options, each described on its own.
+        if (it->str() != "--opt" && it->str().back() != '-') options.insert(it->str());
     return options;
 }
 
 // The command names of the level tool's --help: the first word of each line of its
-// "commands:" list that is indented by two blanks.
+// "commands:" list that is indented by two blanks, up to the list's end.
 std::vector<std::string> CommandsIn(const std::string& help) {
     std::vector<std::string> commands;
     static const std::regex line("\n  ([a-z]+) ");
     const std::size_t from = help.find("commands:");
     EXPECT_NE(from, std::string::npos) << help;
     if (from == std::string::npos) return commands;
-    const std::string list = help.substr(from);
+    // The list ends at the first blank line; what follows (the measures' words) is
+    // indented too but names no command.
+    const std::size_t to = help.find("\n\n", from);
+    const std::string list = help.substr(from, to == std::string::npos ? std::string::npos : to - from);
     for (auto it = std::sregex_iterator(list.begin(), list.end(), line); it != std::sregex_iterator(); ++it)
         commands.push_back((*it)[1]);
     return commands;

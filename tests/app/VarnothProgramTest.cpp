@@ -16,6 +16,8 @@
 
 #include "app/ProgramOptions.h"
 #include "png_pixels.h"
+#include "puzzle/DailyLevel.h"
+#include "puzzle/Par.h"
 #include "temp_dir.h"
 #include "tool_run.h"
 
@@ -51,6 +53,10 @@ TEST(ProgramOptions, ReadsEveryOption) {
     EXPECT_EQ(level.levelFile, "my level.lvl");
     EXPECT_FALSE(level.editor);
 
+    ProgramOptions dated;
+    ASSERT_TRUE(ParseProgramOptions({"--date", "2024-02-29"}, dated, error)) << error;
+    EXPECT_EQ(dated.date, (CalendarDate{2024, 2, 29}));
+
     // --opt=value is --opt value; a file alone is the level to play, also after "--",
     // which ends the options.
     struct Form {
@@ -77,9 +83,13 @@ TEST(ProgramOptions, ReadsEveryOption) {
         EXPECT_EQ(read.dataDir, f.dataDir) << f.args[0];
         EXPECT_EQ(read.verbose, f.verbose) << f.args[0];
     }
+    ProgramOptions datedInline;
+    ASSERT_TRUE(ParseProgramOptions({"--date=2025-03-07"}, datedInline, error)) << error;
+    EXPECT_EQ(datedInline.date, (CalendarDate{2025, 3, 7}));
 
     ProgramOptions defaults;
     ASSERT_TRUE(ParseProgramOptions({}, defaults, error));
+    EXPECT_FALSE(defaults.date.has_value());
     EXPECT_EQ(defaults.levelFile, "");
     EXPECT_EQ(defaults.width, 1136);
     EXPECT_EQ(defaults.height, 640);
@@ -117,6 +127,9 @@ TEST(ProgramOptions, RefusesWhatIsNotAnOption) {
         {{"--script", ""}, "--script needs a value"},
         {{"--headless", "--trace"}, "--trace needs a value"},
         {{"--level"}, "--level needs a value"},
+        {{"--date"}, "--date needs a value"},
+        {{"--date", "2025-02-30"}, "--date takes a day as YYYY-MM-DD"},
+        {{"--date", "7 March"}, "--date takes a day as YYYY-MM-DD"},
         {{"--editor", "--level", "a.lvl"}, "--editor and a level file each choose the first screen"},
         {{"--level", "a.lvl", "--editor"}, "--editor and a level file each choose the first screen"},
         {{"a.lvl", "--editor"}, "--editor and a level file each choose the first screen"},
@@ -756,6 +769,36 @@ TEST_F(VarnothProgramTest, AReadOnlyDataFolderShowsItsProgressAndSaysOnceThatNot
     EXPECT_TRUE(level3) << "level 3 is open, as the store holds";
 }
 
+TEST_F(VarnothProgramTest, TheDailyLevelIsTheSameInEveryRunOfADayAndAnotherTheNextDay) {
+    // The "daily" line of a run: the day, par, two-star limit and fingerprint.
+    auto daily = [this](const std::string& date) {
+        std::filesystem::remove_all(dir / "data");
+        ToolRun run = Play(std::string(VARNOTH_SCRIPTS) + "/daily_level.txt", {"--date", date});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(ScreensEntered(), (std::vector<std::string>{"ZorbelMainMenuLayer", "ZorbelGameplayLayer"}));
+        const std::vector<Line> lines = Of("daily");
+        EXPECT_EQ(lines.size(), 1u);
+        if (lines.empty()) return std::string();
+        const std::string& text = lines[0].text;
+        return text.substr(text.find("\"date\""));
+    };
+    const std::string first = daily("2025-03-07");
+    EXPECT_EQ(daily("2025-03-07"), first);
+    const std::string next = daily("2025-03-08");
+    EXPECT_NE(next.substr(next.find("\"fingerprint\"")), first.substr(first.find("\"fingerprint\"")));
+
+    // What the game made is the day's level, and its par the solver's.
+    const auto level = MakeDailyLevel({2025, 3, 7});
+    ASSERT_TRUE(level);
+    const SolveResult solved = SolveLevel(level->start, level->target, level->maxLayerCount, level->side);
+    ASSERT_EQ(solved.status, SolveStatus::Solved);
+    EXPECT_EQ(first, "\"date\":\"2025-03-07\",\"par\":" + std::to_string(solved.moves.size()) +
+                         ",\"two\":" + std::to_string(level->stars.two) + ",\"fingerprint\":\"" +
+                         FingerprintText(LevelFingerprint(level->start, level->target, level->maxLayerCount,
+                                                          level->side)) +
+                         "\"}");
+}
+
 TEST_F(VarnothProgramTest, ASlipTakenBackAndAWinAtParEarnThreeStarsThatTheNextRunShows) {
     ToolRun run = Play(std::string(VARNOTH_SCRIPTS) + "/level_one_undo_par.txt");
     ASSERT_EQ(run.status, 0) << run.err;
@@ -795,7 +838,9 @@ TEST_F(VarnothProgramTest, ASlipTakenBackAndAWinAtParEarnThreeStarsThatTheNextRu
 // arrows and W A S D, picks and puts with Space and Return, a move taken back with Z, a
 // turn with Q. Played from the command line (--level), so no progress is needed first.
 TEST_F(VarnothProgramTest, LevelThreePlaysToAWinWithTheKeyboardAlone) {
-    const std::string level = std::string(VARNOTH_SCRIPTS) + "/../../../assets/levels/level3.lvl";
+    // The script's keys were chosen on level 3 as it first shipped.
+    const std::string level =
+        std::string(VARNOTH_SOURCE_DIR) + "/tests/tools/levels/reference_levels/level3.lvl";
     ToolRun run = Play(std::string(VARNOTH_SCRIPTS) + "/level_three_keyboard.txt", {"--level", level});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(Of("touch").empty()) << "not one touch";

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,21 @@ inline MemoryManagement::shared_ptr<LevelInfo> ShippedLevel(int index) {
     return level;
 }
 
+// Level `index` (0-based) as it first shipped, before levels 3 to 20 were remade to a
+// curve of difficulty (tests/tools/levels/reference_levels), for tests whose moves and
+// views were chosen on those boards: level 20's tall middle columns, level 3's moves.
+// For test binaries, which know the source tree (benchmarks share this header).
+#ifdef VARNOTH_SOURCE_DIR
+inline MemoryManagement::shared_ptr<LevelInfo> FirstShippedLevel(int index) {
+    const std::string name = "level" + std::to_string(index + 1) + ".lvl";
+    MemoryManagement::shared_ptr<LevelInfo> level(new LevelInfo);
+    EXPECT_TRUE(level->LoadFromPath(
+        std::string(VARNOTH_SOURCE_DIR) + "/tests/tools/levels/reference_levels/" + name, name, index))
+        << name;
+    return level;
+}
+#endif
+
 inline eng::Held<BoxController> MakeBoard(const MemoryManagement::shared_ptr<LevelInfo>& level,
                                           eng::Vec2 centre, float size, bool gray = false) {
     eng::Held<BoxController> board(BoxController::Create(nullptr, gray));
@@ -72,6 +88,33 @@ inline BoxIsometric* GemAt(const BoxController& board, int x, int y, int layer) 
 
 inline eng::Vec2 TopCentre(const BoxIsometric& box) {
     return MathIsometric::GetMeanPoint(box.GetTopFace(), 4);
+}
+
+// A point of `box` that a touch would hit `box` at on `board`: the centre of its top
+// face, or where a gem in front hides that, another point of its top face or of its two
+// faces in view (a floor tile behind a tall column shows only a corner). None when no
+// point of it is in sight.
+inline std::optional<eng::Vec2> VisiblePoint(const BoxController& board, const BoxIsometric& box) {
+    const eng::Vec2 centre = TopCentre(box);
+    if (board.GetBoxByTouchPointThroughProjection(centre) == &box) return centre;
+    constexpr int kSteps = 8;
+    for (const eng::Vec2* face : {box.GetTopFace(), box.GetFaceMaxX(), box.GetFaceMaxY()}) {
+        for (int i = 1; i < kSteps; ++i)
+            for (int j = 1; j < kSteps; ++j) {
+                const float u = static_cast<float>(i) / kSteps, v = static_cast<float>(j) / kSteps;
+                // Bilinear across the quad's four corners.
+                const eng::Vec2 a{face[0].x + (face[1].x - face[0].x) * u,
+                                  face[0].y + (face[1].y - face[0].y) * u};
+                const eng::Vec2 b{face[3].x + (face[2].x - face[3].x) * u,
+                                  face[3].y + (face[2].y - face[3].y) * u};
+                const eng::Vec2 point{a.x + (b.x - a.x) * v, a.y + (b.y - a.y) * v};
+                if (board.GetBoxByTouchPointThroughProjection(point) == &box) return point;
+            }
+    }
+    return std::nullopt;
+}
+inline eng::Vec2 VisibleTopPoint(const BoxController& board, const BoxIsometric& box) {
+    return VisiblePoint(board, box).value_or(TopCentre(box));
 }
 inline eng::Vec2 FaceMaxXCentre(const BoxIsometric& box) {
     return MathIsometric::GetMeanPoint(box.GetFaceMaxX(), 4);

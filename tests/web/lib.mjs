@@ -102,6 +102,7 @@ export class GamePage {
       }
     });
     page.on('pageerror', (error) => this.console.push('pageerror: ' + error.message));
+    page.on('requestfailed', (request) => this.console.push(`requestfailed: ${request.url()} ${request.failure()?.errorText}`));
   }
 
   static async open(browser, url, device, { storageState } = {}) {
@@ -115,13 +116,24 @@ export class GamePage {
   async goto(url) {
     this.trace = [];
     await this.page.goto(url);
-    await this.page.waitForFunction(() => window.varnoth && window.varnoth.frames > 0, null, { timeout: 60000 });
+    await this.firstFrame();
   }
 
   async reload() {
     this.trace = [];
     await this.page.reload();
-    await this.page.waitForFunction(() => window.varnoth && window.varnoth.frames > 0, null, { timeout: 60000 });
+    await this.firstFrame();
+  }
+
+  // A page that never draws says how far its start went, and what it said.
+  async firstFrame() {
+    try {
+      await this.page.waitForFunction(() => window.varnoth && window.varnoth.frames > 0, null, { timeout: 60000 });
+    } catch (error) {
+      const marks = await this.page.evaluate(() => JSON.stringify(window.varnoth && window.varnoth.marks)).catch((e) => String(e));
+      error.message += `\nthe start's steps done (ms): ${marks}\nthe console:\n` + this.console.join('\n');
+      throw error;
+    }
   }
 
   async cdp() {

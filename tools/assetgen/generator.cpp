@@ -52,7 +52,8 @@ std::vector<EncodedSound> EncodeSounds() {
     return encoded;
 }
 
-bool WriteFont(AssetWriter& out, const FontSpec& spec, const std::string& fntPath, BmFont& font) {
+bool WriteFont(AssetWriter& out, const FontSpec& spec, const std::string& fntPath, BmFont& font,
+               PngPacking packing) {
     Image page;
     std::string error;
     if (!BuildFont(spec, font, page, error)) {
@@ -60,7 +61,7 @@ bool WriteFont(AssetWriter& out, const FontSpec& spec, const std::string& fntPat
         return false;
     }
     const std::string folder = fntPath.substr(0, fntPath.rfind('/') + 1);
-    return out.Write(fntPath, WriteBmFont(font)) && out.WritePng(folder + spec.pageFile, page);
+    return out.Write(fntPath, WriteBmFont(font)) && out.WritePng(folder + spec.pageFile, page, packing);
 }
 
 // Every regular file below the source folder, in a fixed order, copied byte for byte.
@@ -97,6 +98,9 @@ bool Generate(const Options& options) {
         return false;
     }
     AssetWriter out(options.outDir);
+    // The main menu's images, the first a player waits for, are packed to decode fast:
+    // among them the display font, which writes the daily button's caption.
+    constexpr PngPacking kFirstScreen = PngPacking::QuickToDecode;
 
     // Fonts first: the wide buttons are sized for the labels the game writes on them.
     // The display font's licence keeps its name for the original, so the bitmap font
@@ -105,8 +109,8 @@ bool Generate(const Options& options) {
                      FontCharacters()};
     FontSpec plain{options.plainFont, "DejaVu Sans", 20, 0, false, "font.png", 512, FontCharacters()};
     BmFont displayFont, plainFont;
-    if (!WriteFont(out, display, "fonts/font_huggable.fnt", displayFont)) return false;
-    if (!WriteFont(out, plain, "fonts/font.fnt", plainFont)) return false;
+    if (!WriteFont(out, display, "fonts/font_huggable.fnt", displayFont, kFirstScreen)) return false;
+    if (!WriteFont(out, plain, "fonts/font.fnt", plainFont, PngPacking::Small)) return false;
     CairoFont words;
     std::string error;
     if (!words.Load(options.displayFont, error)) {
@@ -132,8 +136,6 @@ bool Generate(const Options& options) {
         out.WritePng(BoardPath(side, true), DrawBoard(side, kBoardSmallHeight));
     }
 
-    // The main menu's images, the first a player waits for, are packed to decode fast.
-    constexpr PngPacking kFirstScreen = PngPacking::QuickToDecode;
     out.WritePng("textures/bg.png", DrawBackground(), kFirstScreen);
     out.WritePng("textures/gui/icons128.png", DrawIconSheet(), kFirstScreen);
     out.WritePng("textures/gui/back_menu.png", DrawRoundButton(RoundButton::Back, 112));
@@ -156,7 +158,8 @@ bool Generate(const Options& options) {
     // Level selection writes "UNLOCK POINTS: %d" and "UNLOCK NEXT LEVEL" over these at
     // 0.9 of the font; both get the width of the longer text so they match.
     const std::string longest = "UNLOCK POINTS: 999";
-    out.WritePng("textures/gui/orange.png", DrawLabelButton(ui::kOrange, displayFont, longest, 0.9));
+    out.WritePng("textures/gui/orange.png", DrawLabelButton(ui::kOrange, displayFont, longest, 0.9),
+                 kFirstScreen);
     out.WritePng("textures/gui/green.png", DrawLabelButton(ui::kGreen, displayFont, longest, 0.9));
     // The settings write "REDUCED MOTION: OFF" and the like over these at 0.6 of the
     // font: teal for a setting that is on, slate for one that is off.

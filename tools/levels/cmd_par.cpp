@@ -1,5 +1,6 @@
 // varnoth-levels par FILE... [--out FILE] [--max-states N]: the par table of the given
-// levels (Par.h), each level's par the length of its shortest solution. The build runs
+// levels (Par.h), each level's par the length of its shortest solution and beside it the
+// most moves that earn two stars, from the level's median greedy game. The build runs
 // it over the shipped levels to make the asset levels/par.txt. Every level must be
 // solved: a level refused, without a solution or beyond the search's budget fails the
 // command, and --out then leaves the file it names as it was. --out replaces only a
@@ -10,6 +11,7 @@
 #include "commands.h"
 #include "eng/files.h"
 #include "level_solving.h"
+#include "puzzle/Difficulty.h"
 #include "puzzle/Par.h"
 
 namespace {
@@ -45,9 +47,12 @@ int RunPar(const CommandArgs& args) {
             (result.status == SolveStatus::Unknown ? unknown : failed) = true;
             continue;
         }
+        const int par = static_cast<int>(result.moves.size());
+        const ColumnBoard board(level.startGrid, level.targetGrid, level.maxLayerCount, level.sideSize);
         entries.push_back(
-            {name, static_cast<int>(result.moves.size()),
-             LevelFingerprint(level.startGrid, level.targetGrid, level.maxLayerCount, level.sideSize)});
+            {name, par,
+             LevelFingerprint(level.startGrid, level.targetGrid, level.maxLayerCount, level.sideSize),
+             StarLimitsFor(par, MedianGreedy(board, par)).two});
     }
     if (failed) return kExitFailed;
     if (unknown) return kExitUnknown;
@@ -75,6 +80,7 @@ int RunPar(const CommandArgs& args) {
 
 extern const Command kParCommand = {
     "par", "par FILE... [--out FILE] [--max-states N]",
-    "print (or write to --out) the par table of the levels, each level's par its shortest solution; exit 0 "
+    "print (or write to --out) the par table of the levels, each level's par its shortest solution and its "
+    "two-star limit the median greedy game (at least par + 2); exit 0 "
     "when every level is solved, 3 when one is unknown, 1 otherwise (nothing is written then)",
     RunPar};

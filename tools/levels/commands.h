@@ -26,6 +26,9 @@ constexpr int kExitFailed = 1;
 constexpr int kExitBadArguments = 2;
 constexpr int kExitUnknown = 3;  // a search ran out of its budget (solve, stats)
 
+// What the difficulty measures of stats and generate mean, for --help.
+extern const char* const kMeasuresHelp;
+
 // Prints "varnoth-levels: <message>" on stderr and gives kExitBadArguments.
 int BadArguments(const std::string& message);
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ZorbelGame/LuaLoader/LevelInfo.h"
+#include "puzzle/LevelGenerator.h"
 #include "puzzle/Solver.h"
 
 struct SolvableLevel {

@@ -79,6 +79,7 @@ void PrintHelp() {
     for (const Command* command : kCommands)
         std::printf("%s%s", WrappedUsage("  ", command->usage).c_str(),
                     Wrapped(command->summary, "      ").c_str());
+    std::printf("\n%s", kMeasuresHelp);
     std::printf(
         "\nOptions take their value as --opt VALUE or --opt=VALUE; -- ends the options.\n"
         "COMMAND --help says more of one command.\n"

@@ -588,14 +588,19 @@
   // Each first file: its bytes (the game reads every file it uses, images too) and, for
   // an image, the browser's decode, or none where the browser cannot (the game's own
   // decoder then does it).
+  // The response is read as bytes, and the browser decodes a blob made of them. Read
+  // with blob() while its preload (the <link> above) was still arriving, Chromium now
+  // and then dropped the request (net::ERR_ABORTED, "Failed to fetch"), and the game
+  // never started.
   function fetchFirstFiles() {
     return firstFiles.map((file) => {
-      const blob = fetch('assets/' + file.path).then((r) => (r.ok ? r.blob() : Promise.reject(new Error(file.path + ': ' + r.status))));
-      const bytes = blob.then((b) => b.arrayBuffer()).then((b) => new Uint8Array(b));
+      const bytes = fetch('assets/' + file.path)
+        .then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error(file.path + ': ' + r.status))))
+        .then((b) => new Uint8Array(b));
       let bitmap = Promise.resolve(null);
       if (file.image && window.createImageBitmap) {
-        bitmap = blob.then(
-          (b) => createImageBitmap(b, { premultiplyAlpha: 'premultiply', colorSpaceConversion: 'none' }).catch((error) => {
+        bitmap = bytes.then(
+          (b) => createImageBitmap(new Blob([b], { type: 'image/png' }), { premultiplyAlpha: 'premultiply', colorSpaceConversion: 'none' }).catch((error) => {
             console.warn('varnoth: the browser does not decode ' + file.path + ' (' + error + '); the game does');
             return null;
           }),

@@ -25,6 +25,17 @@ bool StoreSaidItKeepsNothing() {
 
 }  // namespace
 
+LevelResult BetterResult(const LevelResult& best, const LevelResult& result) {
+    LevelResult better = best;
+    if (result.moves > 0 && (better.moves == 0 || result.moves < better.moves)) better.moves = result.moves;
+    if (result.stars > better.stars) better.stars = std::min(result.stars, kMaxStars);
+    return better;
+}
+
+bool IsNewBest(const LevelResult& before, const LevelResult& result) {
+    return before.moves > 0 && BetterResult(before, result) != before;
+}
+
 LevelProgress* LevelProgress::Inst() {
     return &ProcessHome::Current().Get<LevelProgress>();
 }
@@ -146,6 +157,108 @@ bool LevelProgress::MarkHintUsed(int levelIndex) {
     return kept;
 }
 
+std::string LevelProgress::DailyBestMovesKey(const CalendarDate& date) {
+    return "daily.best_moves." + DateText(date);
+}
+
+std::string LevelProgress::DailyBestStarsKey(const CalendarDate& date) {
+    return "daily.best_stars." + DateText(date);
+}
+
+std::string LevelProgress::DailyHintUsedKey(const CalendarDate& date) {
+    return "daily.hint_used." + DateText(date);
+}
+
+namespace {
+
+// A day's best as stored, brought into range (with a warning when `warn`).
+template <class Get>
+LevelResult ReadDailyBest(const CalendarDate& date, Get get, bool warn) {
+    LevelResult best{get(LevelProgress::DailyBestMovesKey(date)),
+                     get(LevelProgress::DailyBestStarsKey(date))};
+    if (best.moves < 0) {
+        if (warn)
+            MY_LOG_WARNING("Stored best moves %d of the daily level of %s is below 0; it has no best yet",
+                           best.moves, DateText(date).c_str());
+        best.moves = 0;
+    }
+    if (best.stars < 0 || best.stars > kMaxStars) {
+        if (warn)
+            MY_LOG_WARNING("Stored best stars %d of the daily level of %s is outside 0..%d; it has none yet",
+                           best.stars, DateText(date).c_str(), kMaxStars);
+        best.stars = 0;
+    }
+    return best;
+}
+
+}  // namespace
+
+LevelProgress::LevelResult LevelProgress::GetDailyBest(const CalendarDate& date) const {
+    if (!IsValidDate(date)) return {};
+    eng::Store& store = eng::Store::Inst();
+    return ReadDailyBest(
+        date, [&store](const std::string& key) { return store.GetInt(key, 0); }, true);
+}
+
+bool LevelProgress::RecordDailyWin(const CalendarDate& date, LevelResult result) {
+    if (!IsValidDate(date)) return false;
+    eng::Store& store = eng::Store::Inst();
+    LevelResult best;
+    if (!store.CanSave()) {
+        // Nothing can be kept: a win that would change nothing still succeeds.
+        const LevelResult old = GetDailyBest(date);
+        best = BetterResult(old, result);
+        if (best != old) return false;
+    } else {
+        const auto outcome = store.Transact([&](eng::Store::Transaction& transaction) {
+            // Another copy of the game may have kept a better one since.
+            const LevelResult old = ReadDailyBest(
+                date, [&transaction](const std::string& key) { return transaction.GetInt(key, 0); }, false);
+            best = BetterResult(old, result);
+            if (best.moves != old.moves) transaction.SetInt(DailyBestMovesKey(date), best.moves);
+            if (best.stars != old.stars) transaction.SetInt(DailyBestStarsKey(date), best.stars);
+            // This win was the one a hint capped: the next one starts clean.
+            if (transaction.GetInt(DailyHintUsedKey(date), 0) != 0)
+                transaction.SetInt(DailyHintUsedKey(date), 0);
+            return true;
+        });
+        if (outcome == eng::Store::TransactResult::Failed) {
+            if (!StoreSaidItKeepsNothing())
+                MY_LOG_ERROR(
+                    "The win of the daily level of %s is not kept: the progress store did not take the "
+                    "change",
+                    DateText(date).c_str());
+            return false;
+        }
+    }
+    eng::Trace::Emit("daily_best", {{"date", DateText(date)}, {"moves", best.moves}, {"stars", best.stars}});
+    return true;
+}
+
+bool LevelProgress::DailyHintUsed(const CalendarDate& date) const {
+    return IsValidDate(date) && eng::Store::Inst().GetInt(DailyHintUsedKey(date), 0) != 0;
+}
+
+bool LevelProgress::MarkDailyHintUsed(const CalendarDate& date) {
+    if (!IsValidDate(date)) return false;
+    eng::Store& store = eng::Store::Inst();
+    if (!store.CanSave()) return DailyHintUsed(date);
+    const auto outcome = store.Transact([&](eng::Store::Transaction& transaction) {
+        if (transaction.GetInt(DailyHintUsedKey(date), 0) != 0) return false;  // kept already
+        transaction.SetInt(DailyHintUsedKey(date), 1);
+        return true;
+    });
+    if (outcome == eng::Store::TransactResult::Failed) {
+        if (!StoreSaidItKeepsNothing())
+            MY_LOG_ERROR(
+                "The hint shown on the daily level of %s is not kept: the progress store did not take "
+                "the change",
+                DateText(date).c_str());
+        return false;
+    }
+    return true;
+}
+
 LevelProgress::LevelResult LevelProgress::GetBestResult(int levelIndex) const {
     if (levelIndex < 0 || levelIndex >= static_cast<int>(best_.size())) return {};
     return best_[static_cast<size_t>(levelIndex)];
@@ -197,8 +310,7 @@ bool LevelProgress::RecordWin(int levelIndex, LevelResult result) {
         if (levelIndex >= 0 && levelIndex < static_cast<int>(best_.size())) {
             LevelResult& best = best_[static_cast<size_t>(levelIndex)];
             const LevelResult old = best;
-            if (result.moves > 0 && (best.moves == 0 || result.moves < best.moves)) best.moves = result.moves;
-            if (result.stars > best.stars) best.stars = std::min(result.stars, kMaxStars);
+            best = BetterResult(old, result);
             if (best.moves != old.moves) write(BestMovesKey(levelIndex), best.moves);
             if (best.stars != old.stars) write(BestStarsKey(levelIndex), best.stars);
             // This win was the one a hint capped: the next one starts clean.

@@ -15,7 +15,9 @@
 // moves of any win and the most stars of any win. A store written before these were
 // kept simply has no result for any level yet. And for each level, whether a hint was
 // shown since its last win: the next win earns one star at most, however the player
-// left the level and came back in between (that win clears it).
+// left the level and came back in between (that win clears it). The daily level's best
+// is kept the same way, per date, under keys of its own; a win of it changes nothing
+// else.
 //
 // Values read back from a damaged or edited store are brought into range with a
 // warning rather than trusted: a level index below 0 or above the level count would
@@ -37,6 +39,7 @@
 
 #include "Bridges/Ads.h"
 #include "CommonClasses/Ferrox/QFunction.h"
+#include "puzzle/DailyLevel.h"
 
 // A level's best: the fewest moves of a win and the most stars of a win, possibly from
 // two different wins. 0 for "none yet" in either.
@@ -45,6 +48,13 @@ struct LevelResult {
     int stars = 0;
     bool operator==(const LevelResult&) const = default;
 };
+
+// `best` with the win `result` taken in: fewer moves or more stars (up to kMaxStars)
+// replace the old; a worse result, or 0 of a kind, never does.
+LevelResult BetterResult(const LevelResult& best, const LevelResult& result);
+// Whether the win `result` beats an earlier best `before` (the panel's "NEW BEST!"):
+// there was a win before, and this one takes fewer moves or earns more stars.
+bool IsNewBest(const LevelResult& before, const LevelResult& result);
 
 class LevelProgress : public sk::AdsObserver {
 public:
@@ -62,6 +72,12 @@ public:
     static std::string BestStarsKey(int levelIndex);
     // "progress.hint_used.level1": 1 from a hint until the level's next win.
     static std::string HintUsedKey(int levelIndex);
+    // The daily level's best of a day, after the date: "daily.best_moves.2025-03-07",
+    // "daily.best_stars.2025-03-07".
+    static std::string DailyBestMovesKey(const CalendarDate& date);
+    static std::string DailyBestStarsKey(const CalendarDate& date);
+    // "daily.hint_used.2025-03-07": 1 from a hint on that day's level until its next win.
+    static std::string DailyHintUsedKey(const CalendarDate& date);
 
     using LevelResult = ::LevelResult;
 
@@ -93,6 +109,19 @@ public:
     // the game then caps the win in this visit alone.
     bool MarkHintUsed(int levelIndex);
     bool HintUsed(int levelIndex) const;
+
+    // A win of the daily level of `date`: the day's best with `result` taken in, in one
+    // commit, and one "daily_best" trace line with the date and the best. False for a
+    // date that is not valid, or when the commit failed; nothing has changed then.
+    bool RecordDailyWin(const CalendarDate& date, LevelResult result);
+    // The day's best, read from the store (a value out of range is none, with a warning).
+    LevelResult GetDailyBest(const CalendarDate& date) const;
+    // The hint's cap on the daily level, as on the others: a hint shown on the level of
+    // `date` caps its next win at one star, however the player left and came back, and
+    // that win (RecordDailyWin, in the same commit) clears it. Mark is false for a date
+    // that is not valid or when the commit failed.
+    bool DailyHintUsed(const CalendarDate& date) const;
+    bool MarkDailyHintUsed(const CalendarDate& date);
 
     // Opens the next level for PointsToUnlockLevel points, in one commit. False when
     // the last level is already open, the balance is too small, or the commit failed;

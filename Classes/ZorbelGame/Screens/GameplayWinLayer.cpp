@@ -69,6 +69,12 @@ GameplayWinLayer* GameplayWinLayer::Create(int32_t levelIndex) {
     return layer;
 }
 
+void GameplayWinLayer::SetOutsideSequence(const std::string& title, QFunction<void()> back) {
+    outside_ = true;
+    outsideTitle_ = title;
+    backCallback_ = std::move(back);
+}
+
 void GameplayWinLayer::Init() {
     const eng::Size window = InputHelper::GetUnscaledWindowSize();
     const float w = window.width;
@@ -81,8 +87,9 @@ void GameplayWinLayer::Init() {
                                    ScreenParts::kIconButtonScale, share.tag);
     }
 
-    // After the last level there is no next one: back to level selection instead.
-    const bool hasNext = levelIndex_ + 1 < LevelInfo::GetLevelCount();
+    // After the last level there is no next one: back to level selection instead; a
+    // level from outside the sequence has none either, and goes back where it came from.
+    const bool hasNext = !outside_ && levelIndex_ + 1 < LevelInfo::GetLevelCount();
     ig_interface::Button* middle = ScreenParts::AddTextureButton(
         this, this, hasNext ? "textures/gui/638x128_next_lvl.png" : "textures/gui/back_menu.png",
         {w * 0.5f, h * 0.45f}, 0.75f, hasNext ? kNextLevelTag : kMenuTag);
@@ -108,10 +115,12 @@ void GameplayWinLayer::Init() {
         banner->SetPosition(w * 0.5f, h * 0.71f);
         banner->SetScale(0.75f);
     }
-    scoreLabel_ = ScreenParts::AddLabel(
-        this,
-        StringHelper::format("LEVEL COMPLETE!\nTOTAL SCORE: %d", LevelProgress::Inst()->GetTotalScore()),
-        {w * 0.5f, h * 0.7f}, 0.75f, eng::TextAlign::Center, 1);
+    scoreLabel_ =
+        ScreenParts::AddLabel(this,
+                              outside_ ? outsideTitle_ + " COMPLETE!"
+                                       : StringHelper::format("LEVEL COMPLETE!\nTOTAL SCORE: %d",
+                                                              LevelProgress::Inst()->GetTotalScore()),
+                              {w * 0.5f, h * 0.7f}, 0.75f, eng::TextAlign::Center, 1);
 
     starSprites_ =
         ScreenParts::AddStars(this, stars_, {w * 0.5f, h * kStarsY}, kStarsGap, kStarSize, kStarsZ);
@@ -138,15 +147,15 @@ void GameplayWinLayer::Init() {
     }
     starNeedsLabel_ = nullptr;
     if (result_.par && stars_ > 0) {
-        starNeedsLabel_ = ScreenParts::AddLabel(this, StarNeedsText(*result_.par),
+        starNeedsLabel_ = ScreenParts::AddLabel(this, StarNeedsText(result_.limits),
                                                 {w * 0.5f, h * kStarNeedsY}, kStarNeedsScale);
     }
 }
 
-std::string GameplayWinLayer::StarNeedsText(int par) {
+std::string GameplayWinLayer::StarNeedsText(const StarLimits& limits) {
     std::string text;
     for (int stars = kMaxStars; stars >= 1; --stars) {
-        const std::optional<int> most = MostMovesForStars(stars, par);
+        const std::optional<int> most = MostMovesForStars(stars, limits);
         if (!text.empty()) text += "   ";
         text += StringHelper::format("%d %s: ", stars, stars == 1 ? "STAR" : "STARS");
         text += most ? StringHelper::format("%d %s", *most, *most == 1 ? "MOVE" : "MOVES")
@@ -253,6 +262,14 @@ void GameplayWinLayer::onClickAction(ig_interface::Button* button) {
             ScreenParts::ShareByEmail();
             break;
         case kMenuTag:
+            if (outside_) {
+                RunAction(CCCallLambda::Create(0.01f, [this] {
+                    if (backCallback_) backCallback_();
+                }));
+                break;
+            }
+            SceneManager::Inst()->ReplaceSceneWithDefaultTransition(ZorbelSelectLevelLayer::GetScene());
+            break;
         case kLevelsTag:
             SceneManager::Inst()->ReplaceSceneWithDefaultTransition(ZorbelSelectLevelLayer::GetScene());
             break;

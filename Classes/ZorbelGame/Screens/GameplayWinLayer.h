@@ -2,12 +2,15 @@
 // screen 1.5 s after a win: the banner with "LEVEL COMPLETE!" and the total score, the
 // stars the win earned on the banner's top edge (earned ones gold, the others dark), the
 // next-level button (or, after the last level, the button back to level selection)
-// and three buttons that tell others about the game.
+// and three buttons that tell others about the game. The daily level's panel is the same
+// with its own title, no score, and the menu button back where the level came from
+// (SetOutsideSequence).
 // Beside the next-level button: RETRY (the level again from its start) and LEVELS (level
 // selection; not after the last level, whose middle button goes there). Between the
 // banner and the next-level button a line says the moves of the win and the par, that a
 // hint capped the stars ("HINT USED"), and marks a new best ("NEW BEST!"); above the
-// stars a line says what each star needs, read from the stars rule (MostMovesForStars).
+// stars a line says what each star needs, read from the stars rule and the level's star
+// limits (MostMovesForStars).
 // A plain node: it hears no touches itself, only its buttons do. Once built it fades
 // and scales in about the screen's centre (PlayEntrance), and then its stars arrive one
 // by one, each with its sound (a rising chime for an earned star, a soft tap for the
@@ -31,6 +34,7 @@
 #include "eng/label.h"
 #include "eng/node.h"
 #include "eng/sprite.h"
+#include "puzzle/Par.h"
 
 class GameplayWinLayer : public eng::Node, public ig_interface::IBtnDelegate {
 public:
@@ -52,6 +56,7 @@ public:
     struct Result {
         int moves = 0;
         std::optional<int> par;  // none while the par is not known
+        StarLimits limits;       // what each star asked of the win, once the par is known
         bool hintUsed = false;   // a hint capped the stars
         bool newBest = false;    // fewer moves or more stars than any earlier win
     };
@@ -59,6 +64,13 @@ public:
     // An empty panel for the won level, handed to the frame-end release: the gameplay
     // screen adds it as a child and later calls Init.
     static GameplayWinLayer* Create(int32_t levelIndex);
+
+    // For a level from outside the sequence whose win its caller keeps (the daily
+    // level), set before Init: the banner says "TITLE COMPLETE!" without the total
+    // score, the middle button is the menu button and goes back through `back`, and
+    // there is no next level and no LEVELS.
+    void SetOutsideSequence(const std::string& title, QFunction<void()> back);
+    bool IsOutsideSequence() const { return outside_; }
 
     // The stars the win earned, 1 to 3, set before Init; 0 (a win that could not be
     // judged) shows none.
@@ -94,8 +106,8 @@ public:
     eng::TextLabel* GetResultLabel() const { return resultLabel_; }
     eng::TextLabel* GetNewBestLabel() const { return newBestLabel_; }
     eng::TextLabel* GetStarNeedsLabel() const { return starNeedsLabel_; }
-    // "3 STARS: 3 MOVES   2 STARS: 5 MOVES   1 STAR: ANY WIN" for a par.
-    static std::string StarNeedsText(int par);
+    // "3 STARS: 3 MOVES   2 STARS: 5 MOVES   1 STAR: ANY WIN" for the level's limits.
+    static std::string StarNeedsText(const StarLimits& limits);
     // The three stars from left to right, once built (none for an unjudged win).
     const std::vector<eng::Sprite*>& GetStarSprites() const { return starSprites_; }
 
@@ -111,6 +123,9 @@ private:
     int32_t levelIndex_;
     QFunction<void()> nextLevelCallback_;
     QFunction<void()> retryCallback_;
+    bool outside_ = false;  // SetOutsideSequence
+    std::string outsideTitle_;
+    QFunction<void()> backCallback_;
     Result result_;
     eng::TextLabel* scoreLabel_ = nullptr;  // children, once built
     eng::TextLabel* resultLabel_ = nullptr;

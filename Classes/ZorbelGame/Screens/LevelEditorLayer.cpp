@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <random>
 
 #include "CommonClasses/CoreFerrox/UI/SaveLoadLevelUI.h"
@@ -1064,12 +1065,13 @@ void LevelEditorLayer::ButGenerateClick(eng::MenuItem*) {
     solver_->Cancel();
     ShowShuffleTools();
     ShowSolverLine(StringHelper::format("GENERATING FROM SEED %u", static_cast<unsigned>(seed)), kPlain);
-    generator_->StartJob([this, target, layers, side, options,
-                          seed](const std::atomic<bool>& cancelled) mutable {
-        options.cancel = &cancelled;
-        GenerateResult result = GenerateStart(target, layers, side, options);
-        return std::function<void()>([this, result = std::move(result), seed] { OnGenerated(result, seed); });
-    });
+    auto result = std::make_shared<GenerateResult>();
+    generator_->StartWork(
+        [result, target, layers, side, options](const std::atomic<bool>& cancel) mutable {
+            options.cancel = &cancel;
+            *result = GenerateStart(target, layers, side, options);
+        },
+        [this, result, seed] { OnGenerated(*result, seed); });
 }
 
 void LevelEditorLayer::OnGenerated(const GenerateResult& result, std::uint32_t seed) {

@@ -165,6 +165,21 @@ void ShareByEmail() {
     helper->presentEmailComposer(info);
 }
 
+ig_interface::Button* AddWideButton(eng::Node* parent, ig_interface::IBtnDelegate* delegate,
+                                    const char* image, const std::string& text, eng::Vec2 position, int tag,
+                                    eng::TextLabel** label) {
+    // A centred picture with a caption over it, as one face.
+    eng::Node* face = eng::Node::Create();
+    eng::Sprite* picture = SpriteHelper::CreateSpriteWithTextureName(face, 0, image);
+    eng::Size size = picture ? picture->ContentSize() : eng::Size();
+    face->SetContentSize(size);
+    if (picture) picture->SetPosition(size.width / 2, size.height / 2);
+    eng::TextLabel* caption = AddLabel(face, text, {size.width / 2, size.height / 2 - 5.0f}, 0.9f);
+    if (label) *label = caption;
+    return AddButton(parent, ig_interface::Button::MakeButtonWithNodes(face, nullptr, delegate, ""), position,
+                     kBaseButtonScale * kWideButtonScale, tag);
+}
+
 void ApplySettings() {
     const CurrentGameState* state = CurrentGameState::Inst();
     BoardMotion::SetReduced(state->IsReducedMotion());

@@ -58,6 +58,14 @@ ig_interface::Button* AddTextureButton(eng::Node* parent, ig_interface::IBtnDele
 ig_interface::Button* AddIconButton(eng::Node* parent, ig_interface::IBtnDelegate* delegate, int iconCell,
                                     eng::Vec2 position, float scale, int tag);
 
+// The wide buttons' scale, beside kBaseButtonScale.
+constexpr float kWideButtonScale = 0.71f;
+// A wide button: the picture `image` with `text` over it in the caption font, at the
+// wide buttons' scale; `label`, if not null, receives the caption to change later.
+ig_interface::Button* AddWideButton(eng::Node* parent, ig_interface::IBtnDelegate* delegate,
+                                    const char* image, const std::string& text, eng::Vec2 position, int tag,
+                                    eng::TextLabel** label = nullptr);
+
 // A label anchored at its centre, added to `parent` at drawing order `z`.
 eng::TextLabel* AddLabel(eng::Node* parent, const std::string& text, eng::Vec2 position, float scale,
                          eng::TextAlign align = eng::TextAlign::Center, int z = 0);

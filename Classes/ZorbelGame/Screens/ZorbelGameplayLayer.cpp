@@ -23,6 +23,7 @@
 #include "eng/layer.h"
 #include "eng/trace.h"
 #include "eng/utf8.h"
+#include "puzzle/Difficulty.h"
 
 namespace {
 
@@ -77,10 +78,11 @@ SceneBase* ZorbelGameplayLayer::GetScene(const MemoryManagement::shared_ptr<Leve
 }
 
 SceneBase* ZorbelGameplayLayer::GetScene(const MemoryManagement::shared_ptr<LevelInfo>& level,
-                                         ReturnScene returnTo) {
+                                         ReturnScene returnTo, Keeper keeper, const std::string& title) {
     MemoryManagement::shared_ptr<LevelInfo> copy;
     if (level) copy = CopyWorkingOn(*level, LevelInfo::WorkingGrid::Start);
-    return SceneBaseWithToucheableLayers::GetSceneWithLayer(-1, new ZorbelGameplayLayer(copy, returnTo));
+    return SceneBaseWithToucheableLayers::GetSceneWithLayer(
+        -1, new ZorbelGameplayLayer(copy, returnTo, keeper, title));
 }
 
 MemoryManagement::shared_ptr<LevelInfo> ZorbelGameplayLayer::CopyWorkingOn(const LevelInfo& level,
@@ -251,12 +253,18 @@ void ZorbelGameplayLayer::LoadLevel() {
     UpdateCounter();
     // A hint shown on this level before, in this visit or an earlier one, still caps
     // the next win.
-    hintUsed_ = InSequence() && level_ && LevelProgress::Inst()->HintUsed(level_->levelIndex);
+    hintUsed_ = InSequence() ? level_ && LevelProgress::Inst()->HintUsed(level_->levelIndex)
+                             : !keeper_.hintUsed.IsEmpty() && keeper_.hintUsed();
     if (LevelGuide::Allowed() && InSequence() && level_ && LevelGuide::WantedFor(level_->levelIndex))
         guide_.Start(this, playBoard_, targetBoard_);
 }
 
 std::optional<int> ZorbelGameplayLayer::ShippedPar(const LevelInfo& level) {
+    const std::optional<ParEntry> entry = ShippedEntry(level);
+    return entry ? std::optional<int>(entry->par) : std::nullopt;
+}
+
+std::optional<ParEntry> ZorbelGameplayLayer::ShippedEntry(const LevelInfo& level) {
     std::string text;
     if (!eng::Files::Inst().ReadAll(eng::Files::Inst().FullPath(kParTablePath), text)) {
         MY_LOG_WARNING("No par table at %s; the par of level %d is searched instead", kParTablePath,
@@ -270,31 +278,73 @@ std::optional<int> ZorbelGameplayLayer::ShippedPar(const LevelInfo& level) {
                      kParTablePath, error.c_str(), level.levelIndex + 1);
         return std::nullopt;
     }
-    return table.Find(
+    const ParEntry* entry = table.FindEntry(
         LevelFingerprint(level.startGrid, level.targetGrid, level.maxLayerCount, level.sideSize));
+    return entry ? std::optional<ParEntry>(*entry) : std::nullopt;
 }
 
 void ZorbelGameplayLayer::FindPar() {
     parSolver_.reset();
     par_.reset();
+    starLimits_.reset();
     if (!level_) return;
-    par_ = ShippedPar(*level_);
-    if (par_) return;
+    const std::optional<ParEntry> entry = ShippedEntry(*level_);
+    if (entry) {
+        par_ = entry->par;
+        if (entry->twoStars) {
+            starLimits_ = StarLimits{entry->par, *entry->twoStars};
+            return;
+        }
+    }
+    // The par when the table does not give it, then the median greedy game, off the
+    // main thread: the work's answer, read by the delivery.
+    struct Answer {
+        std::optional<SolveResult> search;
+        std::optional<int> par;
+        std::optional<int> medianGreedy;
+    };
+    auto answer = std::make_shared<Answer>();
     SolveOptions options;
     options.maxStates = kParStates;
     options.maxBytes = kParBytes;
     parSolver_ = std::make_unique<BackgroundSolver>(ScreenParts::SolverMainThread());
-    parSolver_->Start(level_->startGrid, level_->targetGrid, level_->maxLayerCount, level_->sideSize, options,
-                      [this](const SolveResult& result) {
-                          if (result.status == SolveStatus::Solved) {
-                              par_ = static_cast<int>(result.moves.size());
-                          } else {
-                              MY_LOG_WARNING("The par of level %d stays unknown: the search answered %s",
-                                             level_ ? level_->levelIndex + 1 : 0,
-                                             SolveStatusName(result.status));
-                          }
-                          UpdateCounter();
-                      });
+    parSolver_->StartWork(
+        [answer, level = *level_, known = par_, options](const std::atomic<bool>& cancel) mutable {
+            answer->par = known;
+            if (!known) {
+                options.cancel = &cancel;
+                answer->search = SolveLevel(level.startGrid, level.targetGrid, level.maxLayerCount,
+                                            level.sideSize, options);
+                if (answer->search->status != SolveStatus::Solved) return;
+                answer->par = static_cast<int>(answer->search->moves.size());
+            }
+            if (cancel) return;
+            const ColumnBoard board(level.startGrid, level.targetGrid, level.maxLayerCount, level.sideSize);
+            answer->medianGreedy = MedianGreedy(board, *answer->par);
+        },
+        [this, answer] {
+            if (answer->search && answer->search->status != SolveStatus::Solved) {
+                MY_LOG_WARNING("The par of level %d stays unknown: the search answered %s",
+                               level_ ? level_->levelIndex + 1 : 0, SolveStatusName(answer->search->status));
+            }
+            if (answer->par) {
+                par_ = answer->par;
+                starLimits_ = StarLimitsFor(*answer->par, answer->medianGreedy);
+            }
+            UpdateCounter();
+        });
+}
+
+StarLimits ZorbelGameplayLayer::StarLimitsNow(int par) {
+    if (!starLimits_) {
+        std::optional<int> median;
+        if (level_)
+            median = MedianGreedy(
+                ColumnBoard(level_->startGrid, level_->targetGrid, level_->maxLayerCount, level_->sideSize),
+                par);
+        starLimits_ = StarLimitsFor(par, median);
+    }
+    return *starLimits_;
 }
 
 int ZorbelGameplayLayer::GetMoveCount() const {
@@ -325,9 +375,10 @@ void ZorbelGameplayLayer::ShowFileName(const std::string& name) {
 void ZorbelGameplayLayer::UpdateCounter() {
     if (levelLabel_ && level_) {
         // A level that is not one of the game's (a test-play, `varnoth --level`) shows its
-        // file's name rather than a number it does not have.
-        const bool numbered = level_->levelIndex >= 0;
-        if (numbered) {
+        // file's name rather than a number it does not have; the daily level its own title.
+        if (!title_.empty()) {
+            levelLabel_->SetText(title_);
+        } else if (level_->levelIndex >= 0) {
             levelLabel_->SetText(StringHelper::format("LEVEL %d", level_->levelIndex + 1));
         } else {
             ShowFileName(level_->fileName.empty() ? std::string("NEW LEVEL") : level_->fileName);
@@ -408,7 +459,11 @@ void ZorbelGameplayLayer::OnHintFound(const SolveResult& result, const LevelArra
                                       {"to_y", result.moves.front().to.y}});
             hintUsed_ = true;
             // Kept until the level's next win, wherever the player goes meanwhile.
-            if (InSequence() && level_) LevelProgress::Inst()->MarkHintUsed(level_->levelIndex);
+            if (InSequence() && level_) {
+                LevelProgress::Inst()->MarkHintUsed(level_->levelIndex);
+            } else if (!keeper_.hintShown.IsEmpty()) {
+                keeper_.hintShown();
+            }
             hintMarksLeft_ = kHintSeconds;
             SayOnHintButton("");
             break;
@@ -769,23 +824,35 @@ void ZorbelGameplayLayer::OnBlockMoved() {
     const int moves = GetMoveCount();
     // Without a known par the win cannot be judged: it earns no stars rather than
     // made-up ones.
-    const int stars = par_ ? StarsForWin(moves, *par_, hintUsed_) : 0;
-    // Better than every earlier win: fewer moves, or more stars.
-    const LevelResult before = InSequence() ? LevelProgress::Inst()->GetBestResult(index) : LevelResult{};
-    const bool newBest = before.moves > 0 && (moves < before.moves || stars > before.stars);
+    const StarLimits limits = par_ ? StarLimitsNow(*par_) : StarLimits{};
+    const int stars = par_ ? StarsForWin(moves, limits, hintUsed_) : 0;
     guide_.Stop();
     cursor_.Hide();
     // The level, its score and its result in one commit: a kill between two would keep
-    // one without the other. A level from outside the sequence has nothing to record.
-    if (InSequence()) LevelProgress::Inst()->RecordWin(index, {moves, stars});
+    // one without the other. A level from outside the sequence keeps what its caller
+    // keeps, if anything. Either says whether the win beats every earlier one.
+    bool newBest = false;
+    if (InSequence()) {
+        newBest = IsNewBest(LevelProgress::Inst()->GetBestResult(index), {moves, stars});
+        LevelProgress::Inst()->RecordWin(index, {moves, stars});
+    } else if (!keeper_.win.IsEmpty()) {
+        newBest = keeper_.win(moves, stars);
+    }
     eng::Trace::Emit("win",
                      {{"level", index}, {"moves", moves}, {"par", par_.value_or(0)}, {"stars", stars}});
     SoundManager::Inst()->PlaySoundEffect("win");
 
-    if (InSequence()) {
+    // A win that is kept shows the panel; one that keeps nothing goes straight back.
+    const bool panel = InSequence() || !keeper_.win.IsEmpty();
+    if (panel) {
         overlay_ = GameplayWinLayer::Create(index);
+        if (!InSequence()) {
+            overlay_->SetOutsideSequence(title_, [returnTo = returnTo_] {
+                SceneManager::Inst()->ReplaceSceneWithDefaultTransition(returnTo());
+            });
+        }
         overlay_->SetStars(stars);
-        overlay_->SetResult({moves, par_, hintUsed_, newBest});
+        overlay_->SetResult({moves, par_, limits, hintUsed_, newBest});
         AddChild(overlay_);
     } else {
         wonOutOfSequence_ = true;
@@ -794,8 +861,8 @@ void ZorbelGameplayLayer::OnBlockMoved() {
     playBoard_->StartWinWave(kWinWaveDelay);
     // Inert at once, still on screen until the panel comes up.
     ig_interface::Button::RegisterWithTouchDispatcherAllButtonsWithParent(false, this, false);
-    if (!InSequence()) {
-        // No panel: back to where the level came from.
+    if (!panel) {
+        // Back to where the level came from.
         RunAction(CCCallLambda::Create(kOverlayDelay, [returnTo = returnTo_] {
             SceneManager::Inst()->ReplaceSceneWithDefaultTransition(returnTo());
         }));
@@ -819,10 +886,11 @@ void ZorbelGameplayLayer::ShowOverlay() {
     overlay_->Init();
     overlay_->PlayEntrance();
     overlay_->SetNextLevelCallback([this] { GoToNextLevel(); });
-    overlay_->SetRetryCallback([level = level_] {
-        SceneManager::Inst()->ReplaceSceneWithDefaultTransition(ZorbelGameplayLayer::GetScene(level));
+    overlay_->SetRetryCallback([level = level_, returnTo = returnTo_, keeper = keeper_, title = title_] {
+        SceneManager::Inst()->ReplaceSceneWithDefaultTransition(
+            ZorbelGameplayLayer::GetScene(level, returnTo, keeper, title));
     });
-    if (level_) sk::SWLevelUp::shared()->onLevelEnded(level_->levelIndex, true);
+    if (level_ && InSequence()) sk::SWLevelUp::shared()->onLevelEnded(level_->levelIndex, true);
     OnLevelEnded();
 }
 

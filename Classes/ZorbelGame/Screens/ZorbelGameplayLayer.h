@@ -6,7 +6,9 @@
 // the level's par, the length of a shortest solution. The move that completes the
 // target records the progress with the moves and the stars they earn, plays "win" and,
 // 1.5 s later, hides the boards and buttons behind the level-complete panel
-// (GameplayWinLayer), told the moves, the par, the hint's cap and a new best.
+// (GameplayWinLayer), told the moves, the par, the star limits, the hint's cap and a new
+// best. Stars go by the level's star limits (Par.h): three at par, two up to its median
+// greedy game; a hint caps them at one (below).
 // Every button of the screen acts as the finger lifts and is free again at once, so
 // that quick taps are each counted.
 //
@@ -24,9 +26,11 @@
 // move on the board for two seconds; no move is made. A hint caps the stars of the
 // level's next win at one, kept with the progress until that win (LevelProgress::
 // MarkHintUsed): a restart, leaving and coming back do not lift it, and the panel says
-// "HINT USED". Par comes from the table the build made (levels/par.txt); a level it does
-// not know has its par searched in the background when it opens, and shows it once known.
-// No frame ever waits on a search.
+// "HINT USED"; on a level from outside the sequence its Keeper keeps the cap the same
+// way (the daily level's, per date), or it holds while the screen is open. Par and the two-star limit come
+// from the table the build made (levels/par.txt); a level it does not know has its par searched in the
+// background when it opens, and shows it once known, and the limit is worked out there after it (so too for a
+// table written before it kept the limit). No frame ever waits on a search.
 //
 // On level 1, until it is first won, a guide shows how to play (LevelGuide); the
 // settings show it again. The settings (SettingsPanel) switch sound, music, reduced
@@ -43,9 +47,13 @@
 // rules, the timings or the trace.
 //
 // A level played from outside the game's sequence of levels (the level editor's
-// test-play, a level file given on the command line) comes with the scene to return
-// to: back goes there, and so does the win, 1.5 s after it, instead of the panel. Such
-// a play records no progress and reports no level start or end to the statistics.
+// test-play, a level file given on the command line, the daily level) comes with the
+// scene to return to: back goes there. Such a play records no progress and reports no
+// level start or end to the statistics; what it keeps, if anything (the daily level's
+// best and its hint's cap), is the caller's, kept through the scene's Keeper. A win
+// that is kept so shows the panel, titled as the level is (GameplayWinLayer::
+// SetOutsideSequence): RETRY plays it again, the menu button goes back. A win that
+// keeps nothing goes back by itself, 1.5 s after it, instead.
 // Trace: "win" with the level index, the moves, the par (0 while not known) and the
 // stars (0 when they could not be judged); "hint" with the move's two columns (from_x,
 // from_y, to_x, to_y), or with "result" "budget" (the search gave up), "none" (the
@@ -61,6 +69,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "CommonClasses/Ferrox/Button.h"
@@ -130,11 +139,25 @@ public:
 
     // Makes the scene a level played from outside the sequence returns to.
     using ReturnScene = QFunction<SceneBase*()>;
+    // What a level from outside the sequence keeps, if anything: its caller's (the daily
+    // level's best and its hint's cap, per date). A part left empty keeps nothing.
+    struct Keeper {
+        // Told of the win: its moves and stars; answers whether the win beats every
+        // earlier one kept (the panel's "NEW BEST!").
+        QFunction<bool(int moves, int stars)> win;
+        // Whether a hint shown on the level before still caps its next win; told of a
+        // hint shown.
+        QFunction<bool()> hintUsed;
+        QFunction<void()> hintShown;
+    };
 
     // A screen for a deep copy of `level` that plays from its start grid.
     static SceneBase* GetScene(const MemoryManagement::shared_ptr<LevelInfo>& level);
-    // The same for a level from outside the sequence, which goes back to `returnTo`.
-    static SceneBase* GetScene(const MemoryManagement::shared_ptr<LevelInfo>& level, ReturnScene returnTo);
+    // The same for a level from outside the sequence, which goes back to `returnTo`
+    // (and keeps with `keeper` what it keeps); `title`, if given, stands where the
+    // level's number would.
+    static SceneBase* GetScene(const MemoryManagement::shared_ptr<LevelInfo>& level, ReturnScene returnTo,
+                               Keeper keeper = Keeper(), const std::string& title = std::string());
     ~ZorbelGameplayLayer() override;
 
     void OnEnter() override;
@@ -190,6 +213,8 @@ public:
     // The moves made (less those undone), the par once known, whether a hint was shown.
     int GetMoveCount() const;
     std::optional<int> GetPar() const { return par_; }
+    // What each star asks of a win, once the par and the median greedy game are known.
+    std::optional<StarLimits> GetStarLimits() const { return starLimits_; }
     bool HintUsed() const { return hintUsed_; }
     eng::TextLabel* GetLevelLabel() const { return levelLabel_; }
     eng::TextLabel* GetMovesLabel() const { return movesLabel_; }
@@ -208,14 +233,17 @@ public:
         hintStates_ = states;
         hintBytes_ = bytes;
     }
-    // The par of `level` in the table of the shipped levels, read anew each time (it is
-    // small); none for a level it does not list, and none with one log line when the
-    // file is missing or damaged, so that the par is searched instead.
+    // The entry of `level` in the table of the shipped levels, read anew each time (it
+    // is small): its par and, in a table that keeps it, its two-star limit; none for a
+    // level it does not list, and none with one log line when the file is missing or
+    // damaged, so that the par is searched instead.
+    static std::optional<ParEntry> ShippedEntry(const LevelInfo& level);
     static std::optional<int> ShippedPar(const LevelInfo& level);
 
 private:
-    ZorbelGameplayLayer(MemoryManagement::shared_ptr<LevelInfo> level, ReturnScene returnTo)
-        : level_(level), returnTo_(returnTo) {}
+    ZorbelGameplayLayer(MemoryManagement::shared_ptr<LevelInfo> level, ReturnScene returnTo, Keeper keeper,
+                        const std::string& title)
+        : level_(level), returnTo_(returnTo), keeper_(keeper), title_(title) {}
     // Whether the level is one of the game's sequence (no scene to return to).
     bool InSequence() const { return returnTo_.IsEmpty(); }
     // Won: the panel is on its way, or a level from outside the sequence is done.
@@ -239,8 +267,11 @@ private:
     void UpdateCounter();
     // A level's file name in the level label, made to fit its place.
     void ShowFileName(const std::string& name);
-    // The par from the table, or its search.
+    // The par and the star limits from the table, or their search.
     void FindPar();
+    // The star limits of the level of par `par`, worked out now (a win that came before
+    // the background's answer).
+    StarLimits StarLimitsNow(int par);
     void OnHintFound(const SolveResult& result, const LevelArray3D& askedGrid);
     // The hint button's word for a while; empty hides it.
     void SayOnHintButton(const std::string& text);
@@ -269,6 +300,7 @@ private:
     eng::TextLabel* parLabel_ = nullptr;
     eng::TextLabel* hintLabel_ = nullptr;
     std::optional<int> par_;
+    std::optional<StarLimits> starLimits_;
     bool hintUsed_ = false;
     HintMarks hintMarks_;
     float hintMarksLeft_ = 0.0f;  // seconds the marks stay
@@ -283,6 +315,8 @@ private:
     BoxController* targetPreview_ = nullptr;  // a child while shown
     eng::Node* targetVeil_ = nullptr;         // a child while shown
     ReturnScene returnTo_;
+    Keeper keeper_;
+    std::string title_;              // empty: "LEVEL N"
     bool wonOutOfSequence_ = false;  // the win of a level from outside the sequence
     BoardCursor cursor_;
     LevelGuide guide_;

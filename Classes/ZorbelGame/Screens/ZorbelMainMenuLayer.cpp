@@ -4,14 +4,18 @@
 #include "Bridges/Helper.h"
 #include "Bridges/SWProfile.h"
 #include "CommonClasses/CorePlatform/InputHelper.h"
+#include "CommonClasses/CorePlatform/StringHelper.h"
 #include "CommonClasses/Ferrox/CustomActions.h"
 #include "CommonClasses/Ferrox/EventLocator.h"
 #include "Utility/SoundManager.h"
 #include "ZorbelGame/Gameplay/IconsHolder.h"
 #include "ZorbelGame/Progress/CurrentGameState.h"
+#include "ZorbelGame/Progress/LevelProgress.h"
+#include "ZorbelGame/Screens/DailyChallenge.h"
 #include "ZorbelGame/Screens/SceneBaseWithToucheableLayers.h"
 #include "ZorbelGame/Screens/SceneManager.h"
 #include "ZorbelGame/Screens/ScreenParts.h"
+#include "ZorbelGame/Screens/ZorbelGameplayLayer.h"
 #include "ZorbelGame/Screens/ZorbelSelectLevelLayer.h"
 #include "eng/sprite.h"
 
@@ -31,6 +35,8 @@ const LargeButton kLargeButtons[] = {
 };
 constexpr float kStackStep = 0.15f;
 constexpr float kIconRowY = 0.1f;
+// Between the stack and the icon row, in the free band there.
+constexpr float kDailyY = 0.255f;
 // The row of icons, as fractions of the width.
 struct IconPlace {
     int tag;
@@ -63,6 +69,7 @@ eng::Vec2 ZorbelMainMenuLayer::ButtonPlace(int tag, eng::Size window) {
     const float step = h * kStackStep;
     for (int i = 0; i < count; ++i)
         if (kLargeButtons[i].tag == tag) return {w * 0.5f, h * 0.5f + step * count * 0.5f - i * step};
+    if (tag == kDailyTag) return {w * 0.5f, h * kDailyY};
     for (const IconPlace& icon : kIconRow)
         if (icon.tag == tag) return {w * icon.x, h * kIconRowY};
     return {w * 0.5f, h * 0.5f};
@@ -76,6 +83,10 @@ void ZorbelMainMenuLayer::OnEnter() {
     for (const LargeButton& button : kLargeButtons)
         ScreenParts::AddTextureButton(this, this, button.image, ButtonPlace(button.tag, window),
                                       ScreenParts::kBaseButtonScale, button.tag);
+
+    dailyButton_ = ScreenParts::AddWideButton(this, this, "textures/gui/orange.png", kDailyText,
+                                              ButtonPlace(kDailyTag, window), kDailyTag, &dailyLabel_);
+    UpdateDailyCaption();
 
     const float icon = ScreenParts::kIconButtonScale;
     soundButton_ = ScreenParts::AddIconButton(this, this, IconType::SoundOn, ButtonPlace(kSoundTag, window),
@@ -106,6 +117,14 @@ void ZorbelMainMenuLayer::OnScreenResized() {
 void ZorbelMainMenuLayer::OnKeyPressed(const eng::KeyPress& press) {
     if (press.ctrl || (press.key != eng::Key::Return && press.key != eng::Key::Space)) return;
     SoundManager::Inst()->PlayButtonClick();
+    GoToLevelSelection();
+}
+
+void ZorbelMainMenuLayer::GoToLevelSelection() {
+    // The player goes elsewhere: a daily level made meanwhile waits for later.
+    DailyChallenge::Inst()->ForgetListener();
+    dailyWanted_ = false;
+    // Not from inside the click: the button is still finishing its own step.
     RunAction(CCCallLambda::Create(0.01f, [] {
         SceneManager::Inst()->ReplaceSceneWithDefaultTransition(ZorbelSelectLevelLayer::GetScene());
     }));
@@ -114,11 +133,15 @@ void ZorbelMainMenuLayer::OnKeyPressed(const eng::KeyPress& press) {
 void ZorbelMainMenuLayer::OnLeave() {
     UnscheduleUpdate();
     EventLocator::Inst()->UnregisterAllCallbacks(this);
+    DailyChallenge::Inst()->ForgetListener();
     if (keyHandler_) eng::Runtime::Inst().RemoveKeyHandler(keyHandler_);
     keyHandler_ = 0;
     soundButton_ = nullptr;
     musicButton_ = nullptr;
     bgScroller_ = nullptr;
+    dailyButton_ = nullptr;
+    dailyLabel_ = nullptr;
+    dailyWanted_ = false;
     TouchableLayerBase::OnLeave();
 }
 
@@ -134,10 +157,10 @@ void ZorbelMainMenuLayer::onClickAction(ig_interface::Button* button) {
     CurrentGameState* state = CurrentGameState::Inst();
     switch (button->Tag()) {
         case kPlayTag:
-            // Not from inside the click: the button is still finishing its own step.
-            RunAction(CCCallLambda::Create(0.01f, [] {
-                SceneManager::Inst()->ReplaceSceneWithDefaultTransition(ZorbelSelectLevelLayer::GetScene());
-            }));
+            GoToLevelSelection();
+            break;
+        case kDailyTag:
+            ButDailyClick();
             break;
         case kMoreGamesTag:
             sk::Helper::shared()->openUrl(gamemetadata::kMoreGamesLink);
@@ -170,6 +193,56 @@ void ZorbelMainMenuLayer::onClickAction(ig_interface::Button* button) {
         default:
             break;
     }
+}
+
+void ZorbelMainMenuLayer::UpdateDailyCaption() {
+    if (!dailyLabel_) return;
+    if (dailyWanted_) {
+        dailyLabel_->SetText(kDailyMakingText);
+        return;
+    }
+    const LevelResult best = LevelProgress::Inst()->GetDailyBest(DailyChallenge::Inst()->Today());
+    dailyLabel_->SetText(best.moves > 0 ? StringHelper::format("%s - BEST %d", kDailyText, best.moves)
+                                        : kDailyText);
+}
+
+void ZorbelMainMenuLayer::ButDailyClick() {
+    DailyChallenge* daily = DailyChallenge::Inst();
+    if (daily->Level()) {
+        OpenDaily();
+        return;
+    }
+    if (dailyWanted_) return;
+    dailyWanted_ = true;
+    UpdateDailyCaption();
+    daily->Prepare([this] {
+        dailyWanted_ = false;
+        UpdateDailyCaption();
+        if (DailyChallenge::Inst()->Level()) OpenDaily();
+    });
+}
+
+void ZorbelMainMenuLayer::OpenDaily() {
+    // Not from inside the click: the button is still finishing its own step.
+    RunAction(CCCallLambda::Create(0.01f, [] {
+        DailyChallenge* daily = DailyChallenge::Inst();
+        const DailyLevel* level = daily->Level();
+        if (!level) return;
+        const CalendarDate date = level->date;
+        // The day's best and its hint's cap, kept per date.
+        ZorbelGameplayLayer::Keeper keeper;
+        keeper.win = [date](int moves, int stars) {
+            LevelProgress* progress = LevelProgress::Inst();
+            const bool newBest = IsNewBest(progress->GetDailyBest(date), {moves, stars});
+            progress->RecordDailyWin(date, {moves, stars});
+            return newBest;
+        };
+        keeper.hintUsed = [date] { return LevelProgress::Inst()->DailyHintUsed(date); };
+        keeper.hintShown = [date] { LevelProgress::Inst()->MarkDailyHintUsed(date); };
+        SceneManager::Inst()->ReplaceSceneWithDefaultTransition(ZorbelGameplayLayer::GetScene(
+            daily->LevelRecord(), ZorbelGameplayLayer::ReturnScene(&ZorbelMainMenuLayer::GetScene), keeper,
+            kDailyText));
+    }));
 }
 
 void ZorbelMainMenuLayer::UpdateSoundAndMusicFrames() {

@@ -29,7 +29,6 @@ namespace {
 
 constexpr int kVisibilityRefreshFrames = 10;
 constexpr float kPreviewSize = 200.0f;
-constexpr float kWideButtonScale = 0.71f;
 // The best stars sit between the caption and the preview's top corner.
 constexpr float kResultStarsY = 74.0f;
 constexpr float kResultStarsGap = 27.0f;
@@ -107,10 +106,10 @@ void ZorbelSelectLevelLayer::OnEnter() {
     nextArrow_ = next;
     ScreenParts::AddTextureButton(this, this, "textures/gui/back_menu.png", {w * 0.05f, h * 0.1f},
                                   base * 0.72f, kBackTag);
-    AddWideButton("textures/gui/orange.png", "", {w * 0.32f, h * 0.1f}, kUnlockPointsTag,
-                  &unlockPointsLabel_);
-    AddWideButton("textures/gui/green.png", "UNLOCK NEXT LEVEL", {w * 0.77f, h * 0.1f}, kUnlockNextLevelTag,
-                  nullptr);
+    ScreenParts::AddWideButton(this, this, "textures/gui/orange.png", "", {w * 0.32f, h * 0.1f},
+                               kUnlockPointsTag, &unlockPointsLabel_);
+    ScreenParts::AddWideButton(this, this, "textures/gui/green.png", "UNLOCK NEXT LEVEL",
+                               {w * 0.77f, h * 0.1f}, kUnlockNextLevelTag);
 
     pageMarks_.clear();
     markedPage_ = -1;
@@ -133,22 +132,6 @@ void ZorbelSelectLevelLayer::OnEnter() {
     keyHandler_ =
         eng::Runtime::Inst().AddKeyHandler([this](const eng::KeyPress& press) { OnKeyPressed(press); });
     ScheduleUpdate();
-}
-
-ig_interface::Button* ZorbelSelectLevelLayer::AddWideButton(const char* image, const std::string& text,
-                                                            eng::Vec2 position, int tag,
-                                                            eng::TextLabel** label) {
-    eng::Node* face = eng::Node::Create();
-    eng::Sprite* picture = SpriteHelper::CreateSpriteWithTextureName(face, 0, image);
-    eng::Size size = picture ? picture->ContentSize() : eng::Size();
-    face->SetContentSize(size);
-    if (picture) picture->SetPosition(size.width / 2, size.height / 2);
-    eng::TextLabel* caption =
-        ScreenParts::AddLabel(face, text, {size.width / 2, size.height / 2 - 5.0f}, 0.9f);
-    if (label) *label = caption;
-
-    return ScreenParts::AddButton(this, ig_interface::Button::MakeButtonWithNodes(face, nullptr, this, ""),
-                                  position, ScreenParts::kBaseButtonScale * kWideButtonScale, tag);
 }
 
 void ZorbelSelectLevelLayer::OnLeave() {

@@ -147,9 +147,6 @@ public:
 private:
     ZorbelSelectLevelLayer() = default;
 
-    // The two wide buttons: a centred picture with a caption over it.
-    ig_interface::Button* AddWideButton(const char* image, const std::string& text, eng::Vec2 position,
-                                        int tag, eng::TextLabel** label);
     void SetButtonsShown(bool shown);
     // The keyboard's frame on the focused level's preview (made the first time).
     void PlaceFocusRing();

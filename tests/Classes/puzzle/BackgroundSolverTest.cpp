@@ -137,21 +137,20 @@ TEST_F(BackgroundSolverTest, AJobRunsOnTheWorkerAndItsResultComesAsASearchsDoes)
     std::atomic<bool> firstStarted{false};
     std::vector<std::string> results;
     std::thread::id deliveredOn;
-    solver.StartJob([&](const std::atomic<bool>& cancelled) -> std::function<void()> {
-        firstStarted = true;
-        while (!cancelled) std::this_thread::yield();  // long work, until it is superseded
-        firstSawTheCancel = true;
-        return [&results] { results.push_back("first"); };
-    });
+    solver.StartWork(
+        [&](const std::atomic<bool>& cancelled) {
+            firstStarted = true;
+            while (!cancelled) std::this_thread::yield();  // long work, until it is superseded
+            firstSawTheCancel = true;
+        },
+        [&results] { results.push_back("first"); });
     while (!firstStarted) std::this_thread::yield();
     std::thread::id worker;
-    solver.StartJob([&](const std::atomic<bool>&) -> std::function<void()> {
-        worker = std::this_thread::get_id();
-        return [&] {
-            results.push_back("second");
-            deliveredOn = std::this_thread::get_id();
-        };
-    });
+    solver.StartWork([&](const std::atomic<bool>&) { worker = std::this_thread::get_id(); },
+                     [&] {
+                         results.push_back("second");
+                         deliveredOn = std::this_thread::get_id();
+                     });
     solver.WaitIdle();
     EXPECT_TRUE(firstSawTheCancel);
     EXPECT_NE(worker, std::this_thread::get_id()) << "the work ran on the worker";
@@ -209,6 +208,41 @@ TEST_F(BackgroundSolverTest, DestroyingItStopsARunningSearch) {
     }  // would wait for the whole search without the cancel
     Frame();
     EXPECT_TRUE(answers_.empty());
+}
+
+TEST_F(BackgroundSolverTest, AnyWorkRunsOnTheWorkerAndIsDeliveredLikeASearch) {
+    BackgroundSolver solver(MainThread());
+    std::thread::id worker;
+    std::thread::id deliveredOn;
+    int delivered = 0;
+    solver.StartWork([&](const std::atomic<bool>&) { worker = std::this_thread::get_id(); },
+                     [&] {
+                         deliveredOn = std::this_thread::get_id();
+                         ++delivered;
+                     });
+    solver.WaitIdle();
+    EXPECT_EQ(delivered, 0) << "delivered outside a frame";
+    Frame();
+    EXPECT_EQ(delivered, 1);
+    EXPECT_EQ(deliveredOn, std::this_thread::get_id());
+    EXPECT_NE(worker, std::this_thread::get_id());
+    EXPECT_NE(worker, std::thread::id());
+
+    // Work that waits for its cancel flag is superseded by the next request like a search.
+    std::atomic<bool> started{false};
+    solver.StartWork(
+        [&](const std::atomic<bool>& cancel) {
+            started = true;
+            while (!cancel) std::this_thread::yield();
+        },
+        [&] { ++delivered; });
+    while (!started) std::this_thread::yield();
+    solver.Start(start_, target_, 2, 4, {}, Record());
+    solver.WaitIdle();
+    Frame();
+    EXPECT_EQ(delivered, 1) << "the superseded work is never delivered";
+    ASSERT_EQ(answers_.size(), 1u);
+    EXPECT_EQ(answers_[0].status, SolveStatus::Solved);
 }
 
 // A scripted run waits for the answer through the count of background work: every

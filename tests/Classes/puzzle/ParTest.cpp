@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,32 +37,65 @@ TEST(Stars, ThreeAtParTwoWithinAQuarterOverOneOtherwiseAndAHintCapsAtOne) {
     }
 }
 
+TEST(Stars, TwoForAWinNoWorseThanTheMedianGreedyGameWithTwoMovesOfRoomAtLeast) {
+    struct Limits {
+        int par;
+        std::optional<int> medianGreedy;
+        StarLimits limits;
+    } limits[] = {
+        {20, 26, {20, 26}},            // the median greedy game
+        {20, 21, {20, 22}},            // never less than two moves over par
+        {20, 20, {20, 22}},            // a median at par (a level greedy play solves)
+        {0, 0, {0, 2}},                // a level that starts solved
+        {40, std::nullopt, {40, 50}},  // not known: a quarter of par over it
+        {3, std::nullopt, {3, 5}},     // not known: and two moves at least
+    };
+    for (const Limits& l : limits)
+        EXPECT_EQ(StarLimitsFor(l.par, l.medianGreedy), l.limits)
+            << l.par << " " << l.medianGreedy.value_or(-1);
+
+    struct Win {
+        int moves;
+        bool hint;
+        int stars;
+    } wins[] = {{19, false, 3}, {20, false, 3}, {21, false, 2}, {26, false, 2}, {27, false, 1},
+                {90, false, 1}, {20, true, 1},  {26, true, 1},  {27, true, 1}};
+    for (const Win& w : wins)
+        EXPECT_EQ(StarsForWin(w.moves, StarLimits{20, 26}, w.hint), w.stars) << w.moves << " " << w.hint;
+}
+
 // What the panel says each star needs comes from the rule itself: the most moves that
 // still earn that many stars, and any win for one.
 TEST(Stars, WhatEachStarNeedsIsTheLastMoveCountTheRuleStillRewards) {
     struct Case {
-        int stars, par;
+        int stars;
+        StarLimits limits;
         std::optional<int> most;
     } cases[] = {
-        {3, 3, 3},
-        {2, 3, 5},
-        {1, 3, std::nullopt},
-        {3, 8, 8},
-        {2, 8, 10},
-        {2, 9, 12},
-        {2, 40, 50},
-        {3, 0, 0},
-        {2, 0, 2},
-        {0, 3, std::nullopt},
-        {4, 3, std::nullopt},
-        {3, -1, std::nullopt},
+        {3, StarLimitsFor(3, std::nullopt), 3},
+        {2, StarLimitsFor(3, std::nullopt), 5},
+        {1, StarLimitsFor(3, std::nullopt), std::nullopt},
+        {3, StarLimitsFor(8, std::nullopt), 8},
+        {2, StarLimitsFor(8, std::nullopt), 10},
+        {2, StarLimitsFor(9, std::nullopt), 12},
+        {2, StarLimitsFor(40, std::nullopt), 50},
+        {3, StarLimitsFor(0, std::nullopt), 0},
+        {2, StarLimitsFor(0, std::nullopt), 2},
+        {3, StarLimitsFor(20, 31), 20},  // the level's median greedy game sets the two-star limit
+        {2, StarLimitsFor(20, 31), 31},
+        {2, StarLimitsFor(20, 21), 22},  // and never less than two moves of room
+        {0, StarLimitsFor(3, std::nullopt), std::nullopt},
+        {4, StarLimitsFor(3, std::nullopt), std::nullopt},
+        {3, StarLimits{-1, 1}, std::nullopt},
+        {3, StarLimits{5, 4}, std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(MostMovesForStars(c.stars, c.par), c.most) << c.stars << " stars, par " << c.par;
+        EXPECT_EQ(MostMovesForStars(c.stars, c.limits), c.most)
+            << c.stars << " stars, limits " << c.limits.three << " " << c.limits.two;
         if (!c.most) continue;
         // Checked against the rule: that many moves earn the stars, one more does not.
-        EXPECT_GE(StarsForWin(*c.most, c.par, false), c.stars);
-        EXPECT_LT(StarsForWin(*c.most + 1, c.par, false), c.stars);
+        EXPECT_GE(StarsForWin(*c.most, c.limits, false), c.stars);
+        EXPECT_LT(StarsForWin(*c.most + 1, c.limits, false), c.stars);
     }
 }
 
@@ -85,6 +119,44 @@ TEST(ParTable, ReadsEveryLineAndFindsALevelByItsFingerprint) {
     ParTable again;
     ASSERT_TRUE(again.Parse(std::string(kTable, std::string(kTable).size() - 1), error)) << error;
     EXPECT_EQ(again.Entries(), table.Entries());
+}
+
+TEST(ParTable, KeepsTheTwoStarLimitBesideParAndStillReadsATableWithout) {
+    ParTable table;
+    std::string error;
+    ASSERT_TRUE(
+        table.Parse("level1.lvl 3 5b82aca112209523 5\n"
+                    "old.lvl 7 0000000000000001\n"
+                    "level20.lvl 40 00000000000000ff 51\n",
+                    error))
+        << error;
+    ASSERT_EQ(table.Entries().size(), 3u);
+    EXPECT_EQ(table.Entries()[0], (ParEntry{"level1.lvl", 3, 0x5b82aca112209523ull, 5}));
+    EXPECT_EQ(table.Entries()[1], (ParEntry{"old.lvl", 7, 1, std::nullopt}));
+    ASSERT_NE(table.FindEntry(0xff), nullptr);
+    EXPECT_EQ(table.FindEntry(0xff)->twoStars, 51);
+    EXPECT_EQ(table.Find(0xff), 40);
+    EXPECT_EQ(table.FindEntry(2), nullptr);
+
+    const std::vector<ParEntry> entries = {{"a.lvl", 3, 1, 5}, {"b.lvl", 4, 2, std::nullopt}};
+    const std::string text = ParTable::Format(entries, error);
+    EXPECT_EQ(text.substr(text.find('\n') + 1), "a.lvl 3 0000000000000001 5\nb.lvl 4 0000000000000002\n");
+    ParTable again;
+    ASSERT_TRUE(again.Parse(text, error)) << error;
+    EXPECT_EQ(again.Entries(), entries);
+
+    for (const char* bad :
+         {"a 3 0000000000000001 4\n", "a 3 0000000000000001 05\n", "a 3 0000000000000001 100000\n",
+          "a 3 0000000000000001 5x\n", "a 3 0000000000000001 -5\n", "a 3 0000000000000001 5 6\n",
+          "a 3 0000000000000001 5 \n"}) {
+        ParTable damaged;
+        EXPECT_FALSE(damaged.Parse(bad, error)) << bad;
+        EXPECT_NE(error.find("line 1: "), std::string::npos) << bad << " gave: " << error;
+    }
+    error.clear();
+    EXPECT_TRUE(ParTable::Format({{"a.lvl", 3, 1, 4}}, error).empty())
+        << "two stars must leave two moves of room";
+    EXPECT_FALSE(error.empty());
 }
 
 TEST(ParTable, WhatFormatWritesParseReadsBack) {

@@ -306,9 +306,10 @@ TEST_F(MotionScreensTest, ASelectedYellowBesideAnOrangeAndARefusalMidShake) {
         << error;
 }
 
-// Level 20: the top gem of (7, 7) on its way to (3, 4), over the stacks it crosses.
+// Level 20 as it first shipped: the top gem of (7, 7) on its way to (3, 4), over the
+// stacks it crosses.
 TEST_F(MotionScreensTest, AFlightOnLevelTwentyPastAStack) {
-    Open(Shipped(19));
+    Open(gameplaytest::FirstShippedLevel(19));
     std::vector<Step> steps;
     Wait(steps, 20);
     Tap(steps, GemTop(7, 7, 4));

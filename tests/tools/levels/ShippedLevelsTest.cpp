@@ -1,7 +1,8 @@
 // The twenty levels the game ships (assets/levels/level1.lvl to level20.lvl): the level
 // tool's stats must find every one solvable, with shortest solutions that grow across
-// the set, each file must be a playable, distinct puzzle in the canonical text, and the
-// par table the build made must give each its shortest solution.
+// the set, each file must be a playable, distinct puzzle in the canonical text, levels 3
+// to 20 must follow the curve of difficulty they were made to, and the par table the
+// build made must give each its shortest solution and its two-star limit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "../../support/tool_run.h"
 #include "ZorbelGame/Gameplay/MoveRules.h"
 #include "ZorbelGame/LuaLoader/LevelInfo.h"
+#include "puzzle/Difficulty.h"
 #include "puzzle/Par.h"
 #include "puzzle/Solver.h"
 
@@ -26,6 +28,12 @@ std::string LevelPath(int number) {
     return std::string(VARNOTH_SOURCE_DIR) + "/assets/levels/level" + std::to_string(number) + ".lvl";
 }
 
+// The twenty levels as they shipped before the ones from level 3 on were remade.
+std::string ReferencePath(int number) {
+    return std::string(VARNOTH_SOURCE_DIR) + "/tests/tools/levels/reference_levels/level" +
+           std::to_string(number) + ".lvl";
+}
+
 struct Row {
     std::string file;
     int side = 0, layers = 0, gems = 0, free = 0;
@@ -35,7 +43,8 @@ struct Row {
 
 TEST(ShippedLevels, StatsSolvesEveryLevelAndTheSolutionsGrow) {
     TempDir dir;
-    std::vector<std::string> args{"stats"};
+    // Quick: the searches behind the optimal share and the trap are measured below.
+    std::vector<std::string> args{"stats", "--quick"};
     for (int n = 1; n <= kLevels; ++n) args.push_back(LevelPath(n));
     const testsupport::ToolRun run = testsupport::RunTool(VARNOTH_LEVELS_TOOL, args, dir);
     EXPECT_EQ(run.status, 0) << run.out << run.err;
@@ -123,9 +132,55 @@ TEST(ShippedLevels, ShortestSolutionsReplayThroughTheGameRules) {
     }
 }
 
-// The solver's optimum on each shipped level and the boards it expanded to prove it, as
-// the search made them before its boards were kept by their occupied columns alone: a
-// faster representation must find the same optimum and may only expand fewer boards.
+LevelInfo LoadShipped(int number) {
+    LevelInfo level;
+    EXPECT_TRUE(level.LoadFromPath(LevelPath(number), "level" + std::to_string(number) + ".lvl", number - 1));
+    return level;
+}
+
+// Levels 3 to 20 ask for planning, not only length: greedy play ends well over par and is
+// never lucky, random sensible play finishes but rarely earns two stars, relative
+// planning never falls along the sequence and ends higher than it starts, and at least
+// five levels from level 8 on have a trap.
+TEST(ShippedLevels, LevelsThreeToTwentyFollowTheCurveOfDifficulty) {
+    DifficultyOptions options;
+    options.optimalShare = false;
+    options.trap = false;
+    double previous = 0.0;
+    double first = 0.0;
+    int traps = 0;
+    for (int n = 3; n <= kLevels; ++n) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        const LevelInfo level = LoadShipped(n);
+        const Difficulty d = MeasureDifficulty(level.startGrid, level.targetGrid, level.maxLayerCount,
+                                               level.sideSize, options);
+        ASSERT_EQ(d.solution.status, SolveStatus::Solved);
+        ASSERT_TRUE(d.greedy.has_value());
+        EXPECT_GE(d.GreedyGap(), std::max(2, (d.par + 7) / 8));
+        EXPECT_LE(d.luck, 0.01);
+        if (n >= 6) {
+            EXPECT_GE(d.planning, 0.2);
+        }
+        EXPECT_LE(d.randomTwoStars, 0.5);
+        EXPECT_GE(d.randomFinished, 0.95);
+        EXPECT_GE(d.planning, previous) << "relative planning falls from level " << n - 1;
+        previous = d.planning;
+        if (n == 3) first = d.planning;
+        // The trap's search is the dearest measure: only until five are found.
+        if (n >= 8 && traps < 5 &&
+            FindTrap(ColumnBoard(level.startGrid, level.targetGrid, level.maxLayerCount, level.sideSize),
+                     d.par) == TrapVerdict::Trap)
+            ++traps;
+    }
+    EXPECT_GE(previous, first + 0.1) << "relative planning rises along the sequence";
+    EXPECT_EQ(traps, 5) << "levels with a trap from level 8 on";
+}
+
+// The solver's optimum on each of the twenty levels as they shipped before they were
+// remade to a curve of difficulty (kept as they were in reference_levels/) and the boards
+// it expanded to prove it, as the search made them before its boards were kept by their
+// occupied columns alone: a faster representation must find the same optimum and may
+// only expand fewer boards.
 TEST(ShippedLevels, TheSolverFindsTheSameOptimumWithoutExpandingMoreBoards) {
     struct Known {
         size_t moves;
@@ -137,7 +192,7 @@ TEST(ShippedLevels, TheSolverFindsTheSameOptimumWithoutExpandingMoreBoards) {
     };
     for (int n = 1; n <= kLevels; ++n) {
         LevelInfo level;
-        ASSERT_TRUE(level.LoadFromPath(LevelPath(n), "level.lvl", n - 1));
+        ASSERT_TRUE(level.LoadFromPath(ReferencePath(n), "level.lvl", n - 1));
         const SolveResult r =
             SolveLevel(level.startGrid, level.targetGrid, level.maxLayerCount, level.sideSize);
         ASSERT_EQ(r.status, SolveStatus::Solved) << "level " << n;
@@ -169,6 +224,11 @@ TEST(ShippedLevels, TheBuiltParTableGivesEachLevelTheLengthTheLevelToolSolvesItI
                   moves)
             << "level " << n;
         EXPECT_EQ(table.Entries().at(static_cast<size_t>(n - 1)).name, "level" + std::to_string(n) + ".lvl");
+        // Two stars up to the level's median greedy game, at least two moves over par.
+        const ColumnBoard board(level.startGrid, level.targetGrid, level.maxLayerCount, level.sideSize);
+        EXPECT_EQ(table.Entries().at(static_cast<size_t>(n - 1)).twoStars,
+                  StarLimitsFor(moves, MedianGreedy(board, moves)).two)
+            << "level " << n;
     }
 }
 

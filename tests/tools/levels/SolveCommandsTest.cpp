@@ -6,6 +6,7 @@
 #include <sys/sysmacros.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -314,18 +315,25 @@ TEST_F(SolveCommandsTest, StatsTabulatesEveryFile) {
         for (std::string s; in >> s;) w.push_back(s);
         return w;
     };
-    EXPECT_EQ(words(lines[0]),
-              (std::vector<std::string>{"file", "side", "layers", "gems", "free", "moves", "expanded"}));
-    // 4 x 4 x 2 places hold 2 gems; 2 x 2 x 2 places hold 2.
+    EXPECT_EQ(words(lines[0]), (std::vector<std::string>{"file", "side", "layers", "gems", "free", "moves",
+                                                         "expanded", "greedy", "gap", "luck", "plan", "opt",
+                                                         "rand2*", "greed*", "done", "trap", "two"}));
+    // 4 x 4 x 2 places hold 2 gems; 2 x 2 x 2 places hold 2. Both levels are solved by
+    // greedy play at par. Along optimal play the first level offers 4 sensible moves, 3
+    // on a shortest way (parking the blue on the green is not), the second 5, 4 on one
+    // (its 2 must not go onto its parked 1); two stars leave two moves of room.
     std::vector<std::string> rowA = words(lines[1]);
     std::vector<std::string> rowB = words(lines[2]);
-    ASSERT_EQ(rowA.size(), 7u);
-    ASSERT_EQ(rowB.size(), 7u);
-    EXPECT_EQ(std::vector<std::string>(rowA.begin(), rowA.end() - 1),
-              (std::vector<std::string>{a, "4", "2", "2", "30", "3"}));
-    EXPECT_EQ(std::vector<std::string>(rowB.begin(), rowB.end() - 1),
-              (std::vector<std::string>{b, "2", "2", "2", "6", "4"}));
+    ASSERT_EQ(rowA.size(), 17u);
+    ASSERT_EQ(rowB.size(), 17u);
     EXPECT_GE(std::stoi(rowA[6]), 1);
+    rowA.erase(rowA.begin() + 6);
+    rowB.erase(rowB.begin() + 6);
+    EXPECT_EQ(rowA, (std::vector<std::string>{a, "4", "2", "2", "30", "3", "3", "0", "100.0%", "0.00",
+                                              "75.0%", "100.0%", "3", "100.0%", "no", "5"}));
+    EXPECT_EQ(rowB, (std::vector<std::string>{b, "2", "2", "2", "6", "4", "4", "0", "100.0%", "0.00", "80.0%",
+                                              "100.0%", "3", "100.0%", "no", "6"}));
+    EXPECT_EQ(Tool({"stats", a, b}).out, run.out) << "seeded: the same figures every time";
 
     const ToolRun mixed = Tool({"stats", a, dir.Write("full.lvl", kFullBoard)});
     EXPECT_EQ(mixed.status, 1);
@@ -462,6 +470,85 @@ TEST_F(SolveCommandsTest, GenerateKeepsTheTargetAndFindsAPlannedStart) {
     const ToolRun impossible = Tool({"generate", path, "--seed", "5", "--tries", "3", "--min-moves", "900"});
     EXPECT_EQ(impossible.status, 1);
     EXPECT_NE(impossible.err.find("no try of 3"), std::string::npos) << impossible.err;
+}
+
+// The figures of one stats row by column name.
+std::map<std::string, std::string> StatsRow(const std::string& out) {
+    const std::vector<std::string> lines = Lines(out);
+    std::map<std::string, std::string> row;
+    if (lines.size() < 2) return row;
+    std::istringstream names(lines[0]), values(lines[1]);
+    for (std::string name, value; names >> name && values >> value;) row[name] = value;
+    return row;
+}
+
+TEST_F(SolveCommandsTest, GenerateKeepsTheStartWhoseGreedyGamesOvershootMostWithinTheRules) {
+    // Two layers on a 5 x 5 board: a bottom row of mixed colours to rebuild.
+    const std::string path =
+        dir.Write("row.lvl",
+                  LevelText(2, 5, {}, {{0, 0, "12"}, {0, 1, "21"}, {0, 2, "32"}, {0, 3, "13"}, {0, 4, "2"}}));
+    const std::vector<std::string> args{"generate", path, "--seed",           "3",
+                                        "--tries",  "12", "--on-target-cells"};
+    const ToolRun run = Tool(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string made = dir.Write("made.lvl", run.out);
+    const auto row = StatsRow(Tool({"stats", made}).out);
+    ASSERT_FALSE(row.empty());
+    // What generate reports is what stats measures of what it made, and within the rules.
+    EXPECT_NE(run.err.find("shortest solution " + row.at("moves") + " moves"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("two stars up to " + row.at("two") + " moves"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("(planning " + row.at("plan") + ")"), std::string::npos) << run.err;
+    EXPECT_LE(std::stod(row.at("luck")), 1.0);
+    EXPECT_GE(std::stod(row.at("done")), 95.0);
+
+    // Asking for more planning than the best try has refuses them all; asking for at most
+    // what it has keeps it.
+    std::vector<std::string> greedier = args;
+    greedier.insert(greedier.end(), {"--min-planning", "5"});
+    const ToolRun none = Tool(greedier);
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("no try of 12 passed the rules"), std::string::npos) << none.err;
+    std::vector<std::string> capped = args;
+    capped.insert(capped.end(), {"--max-planning", row.at("plan")});
+    EXPECT_EQ(Tool(capped).out, run.out);
+}
+
+TEST_F(SolveCommandsTest, GenerateWithTrapMakesALevelThatHasOne) {
+    // Columns of two and three gems that must be rebuilt where they stand: too low to
+    // take what greedy play would put on them, which is what makes traps.
+    const std::string path =
+        dir.Write("low.lvl", LevelText(3, 4, {}, {{0, 0, "121"}, {0, 2, "21"}, {2, 0, "21"}, {2, 2, "12"}}));
+    const ToolRun run =
+        Tool({"generate", path, "--seed", "2", "--tries", "40", "--trap", "--on-target-cells"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("trap yes"), std::string::npos) << run.err;
+    const auto row = StatsRow(Tool({"stats", dir.Write("trap.lvl", run.out)}).out);
+    EXPECT_EQ(row.at("trap"), "yes");
+}
+
+TEST_F(SolveCommandsTest, ParKeepsEachLevelsTwoStarLimitFromItsMedianGreedyGame) {
+    const std::string a = dir.Write("a.lvl", kBlueGreen);
+    const std::string t =
+        dir.Write("t.lvl", LevelText(2, 3, {{2, 0, "21"}, {2, 2, "2"}}, {{0, 2, "2"}, {2, 0, "12"}}));
+    // The towers from a start the generator made: par 10, and the middle greedy game 14.
+    const std::string w =
+        dir.Write("w.lvl", LevelText(3, 4, {{1, 1, "212"}, {1, 2, "332"}, {2, 1, "14"}, {2, 2, "4"}},
+                                     {{1, 1, "234"}, {1, 2, "12"}, {2, 1, "4"}, {2, 2, "321"}}));
+    const ToolRun run = Tool({"par", a, t, w});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ParTable table;
+    std::string error;
+    ASSERT_TRUE(table.Parse(run.out, error)) << error;
+    ASSERT_EQ(table.Entries().size(), 3u) << run.out;
+    // Level 1 of the game: greedy play is at par, so two moves of room. The trap level:
+    // par 4 and every greedy game takes 5, but still two moves of room.
+    EXPECT_EQ(table.Entries()[0].par, 3);
+    EXPECT_EQ(table.Entries()[0].twoStars, 5);
+    EXPECT_EQ(table.Entries()[1].par, 4);
+    EXPECT_EQ(table.Entries()[1].twoStars, 6);
+    EXPECT_EQ(table.Entries()[2].par, 10);
+    EXPECT_EQ(table.Entries()[2].twoStars, 14);
+    EXPECT_EQ(StatsRow(Tool({"stats", w}).out).at("two"), "14");
 }
 
 }  // namespace

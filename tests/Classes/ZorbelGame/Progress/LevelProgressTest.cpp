@@ -277,6 +277,71 @@ TEST_F(ProgressTest, AStoreWithoutResultsHasNoneAndDamagedOnesAreBroughtIntoRang
     EXPECT_EQ(Progress().GetBestResult(5), (LevelProgress::LevelResult{20, 2}));
 }
 
+TEST_F(ProgressTest, TheDailyLevelsBestIsKeptPerDateAndTouchesNothingElse) {
+    using Result = LevelProgress::LevelResult;
+    Seed(2, 4, 400);
+    const CalendarDate day{2025, 3, 7};
+    const CalendarDate next = NextDay(day);
+    EXPECT_EQ(Progress().GetDailyBest(day), Result{});
+    struct Win {
+        Result won, best;
+    } wins[] = {
+        {{30, 1}, {30, 1}}, {{34, 2}, {30, 2}}, {{22, 3}, {22, 3}}, {{40, 1}, {22, 3}}, {{0, 0}, {22, 3}},
+    };
+    for (const Win& w : wins) {
+        ClearRecords();
+        ASSERT_TRUE(Progress().RecordDailyWin(day, w.won));
+        EXPECT_EQ(Progress().GetDailyBest(day), w.best);
+        ASSERT_EQ(TraceOf("daily_best").size(), 1u);
+        EXPECT_NE(trace_[0].find("\"date\":\"2025-03-07\",\"moves\":" + std::to_string(w.best.moves) +
+                                 ",\"stars\":" + std::to_string(w.best.stars)),
+                  std::string::npos)
+            << trace_[0];
+        EXPECT_TRUE(TraceOf("progress").empty()) << "the sequence's progress is not the daily level's";
+        Restart();
+        EXPECT_EQ(Progress().GetDailyBest(day), w.best);
+    }
+    EXPECT_EQ(Progress().GetDailyBest(next), Result{}) << "each day has its own";
+    ASSERT_TRUE(Progress().RecordDailyWin(next, {18, 2}));
+    EXPECT_EQ(Progress().GetDailyBest(next), (Result{18, 2}));
+    EXPECT_EQ(Progress().GetDailyBest(day), (Result{22, 3}));
+    EXPECT_EQ(LevelProgress::DailyBestMovesKey(day), "daily.best_moves.2025-03-07");
+    EXPECT_EQ(LevelProgress::DailyBestStarsKey(day), "daily.best_stars.2025-03-07");
+    EXPECT_EQ(eng::Store::Inst().GetInt("daily.best_moves.2025-03-07", -1), 22);
+    // The sequence's values are as they were.
+    EXPECT_EQ(Progress().GetUnlockPoints(), 2);
+    EXPECT_EQ(Progress().GetUnlockedLevelIndex(), 4);
+    EXPECT_EQ(Progress().GetTotalScore(), 400);
+    // A date that is no date keeps nothing.
+    EXPECT_FALSE(Progress().RecordDailyWin({2025, 2, 30}, {5, 3}));
+    EXPECT_FALSE(eng::Store::Inst().Has("daily.best_moves.2025-02-30"));
+
+    // Damaged values are none, with a warning.
+    eng::Store::Inst().SetInt(LevelProgress::DailyBestMovesKey(day), -3);
+    eng::Store::Inst().SetInt(LevelProgress::DailyBestStarsKey(day), 8);
+    ASSERT_TRUE(eng::Store::Inst().Flush());
+    LogCapture log;
+    EXPECT_EQ(Progress().GetDailyBest(day), Result{});
+    EXPECT_EQ(log.Count(Level::Warning, "daily level of 2025-03-07"), 2) << log.All();
+}
+
+TEST_F(ProgressTest, ADailyWinWhoseCommitFailsKeepsTheOldBest) {
+    const CalendarDate day{2025, 3, 7};
+    ASSERT_TRUE(Progress().RecordDailyWin(day, {30, 1}));
+    testsupport::RawDb other(StorePath());
+    ASSERT_TRUE(other.Exec("BEGIN IMMEDIATE")) << other.Error();
+    {
+        LogCapture log;
+        ClearRecords();
+        EXPECT_FALSE(Progress().RecordDailyWin(day, {20, 3}));
+        EXPECT_EQ(log.Count(Level::Error, "the progress store did not take the change"), 1) << log.All();
+        EXPECT_TRUE(TraceOf("daily_best").empty());
+    }
+    ASSERT_TRUE(other.Exec("ROLLBACK")) << other.Error();
+    Restart();
+    EXPECT_EQ(Progress().GetDailyBest(day), (LevelProgress::LevelResult{30, 1}));
+}
+
 TEST_F(ProgressTest, ARewardPlaysTheBuySoundThenAddsThePoints) {
     dir_.Write("assets/sound/win.ogg", "OggS");
     const std::string winPath = dir_ / "assets/sound/win.ogg";
@@ -410,6 +475,45 @@ TEST_F(ProgressTest, AHintIsKeptUntilTheLevelsNextWin) {
     EXPECT_FALSE(Progress().HintUsed(4));
     Restart();
     EXPECT_FALSE(Progress().HintUsed(4));
+}
+
+// The daily level's hint follows the same rule, per date: kept until that day's next
+// win, through a restart of the game, and the win clears it in its own commit.
+TEST_F(ProgressTest, ADailyHintIsKeptUntilThatDaysNextWin) {
+    const CalendarDate day{2025, 3, 7};
+    const CalendarDate next = NextDay(day);
+    EXPECT_FALSE(Progress().DailyHintUsed(day));
+    ASSERT_TRUE(Progress().MarkDailyHintUsed(day));
+    ASSERT_TRUE(Progress().MarkDailyHintUsed(day));  // again: nothing more to keep
+    EXPECT_TRUE(Progress().DailyHintUsed(day));
+    EXPECT_FALSE(Progress().DailyHintUsed(next)) << "its own day's alone";
+    EXPECT_FALSE(Progress().HintUsed(0)) << "and not the sequence's";
+    Restart();
+    EXPECT_TRUE(Progress().DailyHintUsed(day));
+    EXPECT_EQ(eng::Store::Inst().GetInt("daily.hint_used.2025-03-07"), 1);
+    ASSERT_TRUE(Progress().RecordDailyWin(next, {20, 3}));
+    EXPECT_TRUE(Progress().DailyHintUsed(day)) << "another day's win leaves it";
+    ASSERT_TRUE(Progress().RecordDailyWin(day, {30, 1}));
+    EXPECT_FALSE(Progress().DailyHintUsed(day));
+    Restart();
+    EXPECT_FALSE(Progress().DailyHintUsed(day));
+    EXPECT_FALSE(Progress().MarkDailyHintUsed({2025, 2, 30})) << "no such day";
+
+    // A win whose commit fails clears nothing; a hint whose commit fails keeps nothing.
+    ASSERT_TRUE(Progress().MarkDailyHintUsed(day));
+    testsupport::RawDb other(StorePath());
+    ASSERT_TRUE(other.Exec("BEGIN IMMEDIATE")) << other.Error();
+    {
+        LogCapture refused;
+        EXPECT_FALSE(Progress().RecordDailyWin(day, {25, 1}));
+        EXPECT_FALSE(Progress().MarkDailyHintUsed(next));
+        EXPECT_TRUE(
+            refused.Has(testsupport::Level::Error, "The hint shown on the daily level of 2025-03-08"));
+    }
+    ASSERT_TRUE(other.Exec("ROLLBACK"));
+    Restart();
+    EXPECT_TRUE(Progress().DailyHintUsed(day));
+    EXPECT_FALSE(Progress().DailyHintUsed(next));
 }
 
 TEST_F(ProgressTest, DamagedValuesAreReadBackInRangeWithAWarning) {

@@ -147,7 +147,9 @@ TEST_F(ControlsTest, LevelThreePlaysToAWinWithTheKeyboardAlone) {
         Press(eng::Key::Space);
     }
     ASSERT_EQ(TraceOf("win").size(), 1u);
-    EXPECT_NE(TraceOf("win")[0].find("\"level\":2,\"moves\":8,\"par\":8,\"stars\":3"), std::string::npos)
+    const std::string par = std::to_string(solution.size());
+    EXPECT_NE(TraceOf("win")[0].find("\"level\":2,\"moves\":" + par + ",\"par\":" + par + ",\"stars\":3"),
+              std::string::npos)
         << TraceOf("win")[0];
     EXPECT_TRUE(TraceOf("denied").empty());
     std::string typed;

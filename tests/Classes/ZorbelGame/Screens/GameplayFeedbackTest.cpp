@@ -235,13 +235,14 @@ TEST_F(FeedbackTest, TheSelectedGemShowsItsOwnColourRoundItAndRisesHigh) {
     EXPECT_FALSE(yellow->GetGlowSprite()->Visible()) << "let go: no glow";
 }
 
-// On level 20 the top gem of (7, 7) goes to (3, 4), across the columns at (5, 5) and
-// (4, 4). All the way it is its own sprite drawn among the gems, never meets another
-// gem in space (it flies over what it crosses), is drawn after every gem behind or below
-// it and before every gem in front (in the tree's order and in what each frame draws),
-// and lands without changing places with any.
+// On level 20 as it first shipped (its board of tall columns in the middle is kept with
+// the level tool's tests) the top gem of (7, 7) goes to (3, 4), across the columns at
+// (5, 5) and (4, 4). All the way it is its own sprite drawn among the gems, never meets
+// another gem in space (it flies over what it crosses), is drawn after every gem behind
+// or below it and before every gem in front (in the tree's order and in what each frame
+// draws), and lands without changing places with any.
 TEST_F(FeedbackTest, AGlidingGemIsDrawnAtTheDepthOfWhereItIs) {
-    Open(Shipped(19));
+    Open(gameplaytest::FirstShippedLevel(19));
     DrawnOrder drawn;
     const int fromLayer = Play()->TopBoxAt({7, 7})->GetZLayer();
     ASSERT_GE(fromLayer, 0);

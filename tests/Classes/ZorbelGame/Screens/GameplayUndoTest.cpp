@@ -12,6 +12,7 @@
 #include "ZorbelGame/Screens/ZorbelGameplayLayer.h"
 #include "dense_board.h"
 #include "gameplay_helpers.h"
+#include "puzzle/Solver.h"
 
 namespace {
 
@@ -145,8 +146,13 @@ TEST_F(PlayingTest, AShippedLevelShowsItsParFromTheBuildsTableAtOnce) {
     EXPECT_EQ(Text(Game()->GetParLabel()), "PAR 3");
     EXPECT_TRUE(Game()->GetParLabel()->Visible());
     EXPECT_EQ(Game()->GetParSolver(), nullptr) << "no search for a level the table knows";
-    Open(Shipped(19));
-    EXPECT_EQ(Game()->GetPar(), 40);
+    const auto last = Shipped(19);
+    Open(last);
+    const SolveResult solved =
+        SolveLevel(last->startGrid, last->targetGrid, last->maxLayerCount, last->sideSize);
+    ASSERT_EQ(solved.status, SolveStatus::Solved);
+    EXPECT_EQ(Game()->GetPar(), static_cast<int>(solved.moves.size()));
+    EXPECT_EQ(Game()->GetParSolver(), nullptr);
     EXPECT_EQ(Text(Game()->GetLevelLabel()), "LEVEL 20");
 }
 
@@ -179,8 +185,6 @@ TEST_F(PlayingTest, AnUnknownLevelsParIsSearchedAndShownOnceKnownWithoutHoldingA
 }
 
 TEST_F(PlayingTest, AMissingOrDamagedParTableIsSaidAndTheParSearchedInstead) {
-    namespace fs = std::filesystem;
-    const fs::path built = fs::path(VARNOTH_BINARY_DIR) / "assets";
     struct Case {
         const char* what;
         const char* content;  // null: no file
@@ -195,18 +199,9 @@ TEST_F(PlayingTest, AMissingOrDamagedParTableIsSaidAndTheParSearchedInstead) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // The built asset tree with the table replaced: everything else links to it.
+        // The built asset tree with the table replaced.
         testsupport::TempDir assets;
-        for (const auto& entry : fs::directory_iterator(built))
-            if (entry.path().filename() != "levels")
-                fs::create_symlink(entry.path(), fs::path(assets.path()) / entry.path().filename());
-        fs::create_directories(fs::path(assets.path()) / "levels");
-        for (const auto& entry : fs::directory_iterator(built / "levels"))
-            if (entry.path().extension() == ".lvl")
-                fs::create_symlink(entry.path(),
-                                   fs::path(assets.path()) / "levels" / entry.path().filename());
-        if (c.content) assets.Write("levels/par.txt", c.content);
-        eng::Files::Inst().SetSearchPaths({assets.path()});
+        UseAssetsWithParTable(assets, c.content);
         log.Clear();
         Open(Shipped(0));
         if (c.said) {

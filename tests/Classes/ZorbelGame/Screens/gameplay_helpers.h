@@ -5,14 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "CommonClasses/Ferrox/SharedPtr.h"
+#include "ZorbelGame/Gameplay/MoveRules.h"
 #include "ZorbelGame/LuaLoader/LevelInfo.h"
 #include "ZorbelGame/Screens/ZorbelGameplayLayer.h"
 #include "board_helpers.h"
 #include "screens_fixture.h"
+#include "temp_dir.h"
 
 namespace screenstest {
 
@@ -52,7 +55,7 @@ protected:
         ASSERT_NE(Play(), nullptr);
         BoxIsometric* gem = gameplaytest::GemAt(*Play(), x, y, layer);
         ASSERT_NE(gem, nullptr) << "no gem at " << x << "," << y << " layer " << layer;
-        Tap(gameplaytest::TopCentre(*gem));
+        Tap(gameplaytest::VisibleTopPoint(*Play(), *gem));
     }
     // A tap whose touch begins and ends with no frame run: what it does is done before
     // any answer of a search can arrive (answers come with a frame's tasks).
@@ -74,8 +77,48 @@ protected:
         ASSERT_NE(Play(), nullptr);
         BoxIsometric* tile = Play()->GetFloorTile({x, y});
         ASSERT_NE(tile, nullptr);
-        Tap(gameplaytest::TopCentre(*tile));
+        Tap(gameplaytest::VisibleTopPoint(*Play(), *tile));
     }
+    // Makes `move` (of a grid without floating gems) by its two taps: the gem it takes,
+    // then the top box of the column it lands on; the boards turn a quarter first while
+    // taller columns hide either box, as a player would turn them.
+    void TapMove(const Move& move) {
+        auto box = [this](int x, int y, int layer) {
+            return layer < 0 ? Play()->GetFloorTile({x, y}) : gameplaytest::GemAt(*Play(), x, y, layer);
+        };
+        for (int turns = 0; turns < 4; ++turns) {
+            BoxIsometric* from = box(move.from.x, move.from.y, move.from.layer);
+            BoxIsometric* to = box(move.to.x, move.to.y, move.to.layer - 1);
+            if (!from || !to) break;
+            if (gameplaytest::VisiblePoint(*Play(), *from) && gameplaytest::VisiblePoint(*Play(), *to)) break;
+            Game()->ButRotateClick(1);
+            Frames(kTurnFrames);
+        }
+        TapGem(move.from.x, move.from.y, move.from.layer);
+        if (move.to.layer == 0)
+            TapFloor(move.to.x, move.to.y);
+        else
+            TapGem(move.to.x, move.to.y, move.to.layer - 1);
+    }
+    // Makes `assets` the built asset tree with the par table `table` in it (none when
+    // null): everything else links to the build's, and the engine looks there.
+    static void UseAssetsWithParTable(testsupport::TempDir& assets, const char* table) {
+        namespace fs = std::filesystem;
+        const fs::path built = fs::path(VARNOTH_BINARY_DIR) / "assets";
+        for (const auto& entry : fs::directory_iterator(built))
+            if (entry.path().filename() != "levels")
+                fs::create_symlink(entry.path(), fs::path(assets.path()) / entry.path().filename());
+        fs::create_directories(fs::path(assets.path()) / "levels");
+        for (const auto& entry : fs::directory_iterator(built / "levels"))
+            if (entry.path().extension() == ".lvl")
+                fs::create_symlink(entry.path(),
+                                   fs::path(assets.path()) / "levels" / entry.path().filename());
+        if (table) assets.Write("levels/par.txt", table);
+        eng::Files::Inst().SetSearchPaths({assets.path()});
+    }
+
+    // Long enough for a quarter turn of the boards to end.
+    static constexpr int kTurnFrames = 40;
 
     void WinOneMoveLevel() {
         TapGem(0, 0, 0);
