@@ -3,7 +3,7 @@
 # services (CommonClasses/CorePlatform), the
 # sandboxed Lua-table data files (CommonClasses/CoreFerrox), the event bus, callables,
 # shared ownership and the right-to-left text helper (CommonClasses/Ferrox), and the
-# level record (ZorbelGame/LuaLoader/LevelInfo). Tools link it to read level files.
+# level record and the level pack (ZorbelGame/LuaLoader/LevelInfo, LevelPack). Tools link it to read level files.
 add_library(varnoth_base
   CommonClasses/CorePlatform/DebugLog.cpp
   CommonClasses/CorePlatform/FileHelper.cpp
@@ -14,6 +14,7 @@ add_library(varnoth_base
   CommonClasses/Ferrox/EventLocator.cpp
   CommonClasses/Ferrox/RightToLeftText.cpp
   ZorbelGame/LuaLoader/LevelInfo.cpp
+  ZorbelGame/LuaLoader/LevelPack.cpp
 )
 target_include_directories(varnoth_base PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(varnoth_base PUBLIC eng PkgConfig::LUA51 varnoth_rules PRIVATE varnoth_flags)

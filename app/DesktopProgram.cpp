@@ -14,6 +14,7 @@
 #include "CommonClasses/CorePlatform/ProcessHome.h"
 #include "ZorbelGame/Gameplay/BoardMotion.h"
 #include "ZorbelGame/LuaLoader/LevelInfo.h"
+#include "ZorbelGame/LuaLoader/LevelPack.h"
 #include "ZorbelGame/Screens/DailyChallenge.h"
 #include "ZorbelGame/Screens/LevelEditorLayer.h"
 #include "ZorbelGame/Screens/LevelGuide.h"
@@ -167,6 +168,10 @@ int RunDesktopProgram(const std::vector<std::string>& args, const char* argv0, e
     std::string assets;
     if (!FindAssetFolder(options.assets, ExecutablePath(argv0), VARNOTH_INSTALLED_ASSETS, assets, error))
         return Fail(2, error);
+    // A game without its levels says so here rather than show an empty level selection.
+    std::vector<std::string> levels;
+    if (!LevelPack::Read(assets + "/" + LevelPack::kPath, levels, error))
+        return Fail(2, "no level pack: " + error);
     if (!options.levelFile.empty() && !ReadCommandLineLevel(options.levelFile, error)) return Fail(2, error);
 
     eng::Script script;

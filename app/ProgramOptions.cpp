@@ -52,7 +52,7 @@ bool IsFolder(const std::filesystem::path& path) {
 std::string MissingAssets(const std::filesystem::path& folder) {
     std::error_code ignored;
     if (std::filesystem::is_empty(folder, ignored)) return "it is empty";
-    for (const char* needed : {"levels/level1.lvl", "fonts/font.fnt"}) {
+    for (const char* needed : {"levels/pack.txt", "fonts/font.fnt"}) {
         if (!std::filesystem::is_regular_file(folder / needed, ignored))
             return std::string("it holds no ") + needed;
     }

@@ -8,6 +8,11 @@
 // release of the old sprites, as a frame would, and the touch its check of the level
 // for the solver line.
 //
+// An undo on that board: the touch above taken back (UNDO), measured against the touch
+// itself. The undo restores the whole level it kept, then brings the board in step with
+// the one column that differs, as the touch did; the ratio says what taking a change back
+// costs beside making it.
+//
 // The solver line's answer on each shipped level loaded in the editor: from choosing
 // the file in the list until the answer has been shown (the load, the board fitted and
 // built, the level check, the search on the worker thread and the frame that delivers
@@ -16,7 +21,8 @@
 // Each iteration of both also does untimed work (a colour chosen, the board cleared), so
 // both run a fixed number of iterations: left to find its own count from the timed part
 // alone, a run would take many times its measured time. Each checks what it timed: the
-// column recoloured on a full board, the line showing the level's shortest solution.
+// column recoloured on a full board, the column back after the undo, the line showing the
+// level's shortest solution.
 //
 // Run with, e.g.,
 //   editor_bench --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true
@@ -39,12 +45,14 @@
 #include "ZorbelGame/Screens/SceneManager.h"
 #include "asset_root.h"
 #include "bench_check.h"
+#include "eng/dialogs.h"
 #include "eng/files.h"
 #include "eng/menu.h"
 #include "eng/object.h"
 #include "eng/runtime.h"
 #include "eng/store.h"
 #include "game_images.h"
+#include "level_pack.h"
 #include "temp_dir.h"
 #include "test_font.h"
 #include "world.h"
@@ -57,7 +65,7 @@ constexpr int kLayers = 10;
 struct Environment {
     Environment()
         : assets((testsupport::WriteGameImages(dir), testsupport::WriteTestFont(dir, "assets/fonts/font.fnt"),
-                  dir.path()),
+                  dir.Write("assets/levels/pack.txt", testsupport::ShippedLevelPack()), dir.path()),
                  {"assets"}) {
         Build();
     }
@@ -135,6 +143,31 @@ void BM_EditorTouchOnAFullBoard(benchmark::State& state) {
 }
 BENCHMARK(BM_EditorTouchOnAFullBoard)->Iterations(40)->Unit(benchmark::kMillisecond);
 
+void BM_EditorUndoOnAFullBoard(benchmark::State& state) {
+    LevelEditorLayer* editor = FullBoardEditor();
+    eng::MenuItem* colour = eng::MenuItem::Create({1, 1}, nullptr);
+    colour->SetTag(2);
+    editor->ButSelectBlockColorClick(colour);
+    const eng::Vec2 point = ColumnTop(*editor->GetBoard(), 5, 5);
+    const LevelInfo* level = editor->GetLevel();
+    const int before = level->targetGrid.Get(kLayers - 1, 5, 5);
+    bool undone = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        editor->TouchLevelEditor(point);  // the change to take back
+        eng::Object::ReleasePending();
+        state.ResumeTiming();
+        editor->ButUndoClick(nullptr);
+        eng::Object::ReleasePending();
+        undone = undone && level->targetGrid.Get(kLayers - 1, 5, 5) == before;
+    }
+    benchcheck::Require(state,
+                        undone && editor->GetBoard()->GetAllGems().size() ==
+                                      static_cast<std::size_t>(kSide * kSide * kLayers),
+                        "the undo did not bring the column of a full board back");
+}
+BENCHMARK(BM_EditorUndoOnAFullBoard)->Iterations(40)->Unit(benchmark::kMillisecond);
+
 void BM_RebuildOfTheSameBoard(benchmark::State& state) {
     LevelEditorLayer* editor = FullBoardEditor();
     for (auto _ : state) {
@@ -163,20 +196,18 @@ LevelEditorLayer* EditorWithTheShippedLevels() {
 
 void BM_EditorSolverAnswerOnAShippedLevel(benchmark::State& state) {
     LevelEditorLayer* editor = EditorWithTheShippedLevels();
-    const std::string name = "level" + std::to_string(state.range(0)) + ".lvl";
-    eng::TextLabel* text = eng::TextLabel::Create(name, "");
-    eng::MenuLabel* entry = eng::MenuLabel::Create(text, nullptr);
-    entry->SetTag(SaveLoadLevelUI::kEntryTag);
-    eng::Held<eng::MenuLabel> keep(entry);
+    const SaveLoadLevelUI::Entry entry{"level" + std::to_string(state.range(0)) + ".lvl", false};
     std::string line;
     for (auto _ : state) {
-        editor->GetPanel()->ButChooseLevelClicked(entry);
+        editor->GetPanel()->Load(entry);
         editor->WaitForSolver();
         eng::Runtime::Inst().RunFrame(1.0f / 60.0f);
         line = editor->GetSolverLabel()->Text();
         state.PauseTiming();
-        // The next load must be a change for the line to ask again: an empty target.
+        // The next load must be a change for the line to ask again: an empty target
+        // (CLEAR ALL, and its question answered).
         editor->ButClearFieldClick(nullptr);
+        eng::Runtime::Inst().GetDialogs().Press(0);
         eng::Object::ReleasePending();
         state.ResumeTiming();
     }

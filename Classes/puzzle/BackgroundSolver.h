@@ -1,9 +1,10 @@
 // One solver search at a time on a worker thread, its answer handed to the main thread,
 // so that a frame never waits on a search (the game's par and hints, the level editor's
 // live answer). A search may be any work that heeds the cancel flag (the par with the
-// level's star limits, the daily level): StartWork, under the same rules. How an answer reaches the main
-// thread is handed in (MainThread): the game hands the engine's task queue, which runs the answer at the
-// start of a frame; a test hands a list of its own.
+// level's star limits, the daily level, the editor's generated starts): StartWork, under
+// the same rules. How an answer reaches the main thread is handed in (MainThread): the
+// game hands the engine's task queue, which runs the answer at the start of a frame; a
+// test hands a list of its own.
 //
 // Start() copies the grids and returns at once. A later Start() or Cancel() supersedes
 // the search before it: that search is told to stop and its answer is never delivered.

@@ -31,8 +31,23 @@ bool FindColumnOverLimit(const LevelArray3D& grid, int maxLayerCount, int& x, in
     return false;
 }
 
-// The shape, the values and the floating gems of one grid; false when a problem was
-// added (the grid cannot then be read cell by cell).
+// Whether every cell of the level's sizes is there and holds 0 to 7: the gems can be
+// counted, whatever else is wrong (a floating gem, a column too tall for the solver).
+bool CellsReadable(const LevelArray3D& grid, int maxLayerCount, int side) {
+    if (maxLayerCount < 0 || side < 0 || grid.LayerCount() != maxLayerCount) return false;
+    for (const auto& layer : grid.layers) {
+        if (static_cast<int>(layer.size()) != side) return false;
+        for (const auto& row : layer) {
+            if (static_cast<int>(row.size()) != side) return false;
+            for (int value : row)
+                if (value < 0 || value > kColourCount) return false;
+        }
+    }
+    return true;
+}
+
+// The shape, the values and the floating gems of one grid; false when the grid cannot
+// be read cell by cell (its gems not counted).
 bool CheckGrid(const LevelArray3D& grid, int maxLayerCount, int side, const std::string& what,
                std::vector<std::string>& problems) {
     int x = 0, y = 0, gems = 0;
@@ -44,7 +59,7 @@ bool CheckGrid(const LevelArray3D& grid, int maxLayerCount, int side, const std:
     const std::string fault = CheckGridForSolver(grid, maxLayerCount, side, what);
     if (fault.empty()) return true;
     problems.push_back("the " + fault);
-    return false;
+    return CellsReadable(grid, maxLayerCount, side);
 }
 
 std::array<int, kColourCount + 1> CountByColour(const LevelArray3D& grid) {

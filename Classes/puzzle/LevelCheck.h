@@ -22,8 +22,9 @@ const char* GemColourName(int colour);
 // a start grid that is missing or holds no gem, a target that holds no gem; a column over
 // the layer limit, a grid not of maxLayerCount layers of side by side cells, a value that
 // is no gem colour, a floating gem (target first, then start); the colours whose gem
-// counts differ between the two grids; a start that already equals the target (the
-// game tests for the win only after a move). Empty when none applies: the level can be
+// counts differ between the two grids (counted whenever every cell can be read, a
+// floating gem or not); a start that already equals the target (the game tests for the
+// win only after a move). Empty when none applies: the level can be
 // drawn, and only a search can still find it unwinnable.
 std::vector<std::string> FindPlayProblems(const LevelArray3D& start, const LevelArray3D& target,
                                           int maxLayerCount, int side);

@@ -5,71 +5,7 @@
 
 #include "ZorbelGame/Gameplay/MoveRules.h"
 #include "puzzle/Players.h"
-
-bool RandomWalk(LevelArray3D& grid, int maxLayerCount, std::uint64_t moves, std::mt19937& random) {
-    std::optional<Move> previous;
-    for (std::uint64_t made = 0; made < moves; ++made) {
-        const std::vector<Move> legal = LegalMoves(grid, maxLayerCount);
-        if (legal.empty()) return false;
-        // Undoing the last move only wastes it; keep it when it is the only move there is.
-        std::vector<Move> forward;
-        for (const Move& m : legal)
-            if (!previous || !(m == Reversed(*previous))) forward.push_back(m);
-        const std::vector<Move>& choices = forward.empty() ? legal : forward;
-        previous = choices[RandomBelow(random, static_cast<std::uint32_t>(choices.size()))];
-        ApplyMove(grid, maxLayerCount, *previous);
-    }
-    return true;
-}
-
-namespace {
-
-void Shuffle(std::vector<int>& values, std::mt19937& random) {
-    for (size_t i = values.size(); i > 1; --i)
-        std::swap(values[i - 1], values[RandomBelow(random, static_cast<std::uint32_t>(i))]);
-}
-
-}  // namespace
-
-std::optional<LevelArray3D> RandomStart(const LevelArray3D& target, int maxLayerCount, int side,
-                                        const StartRecipe& recipe, std::mt19937& random) {
-    if (recipe.walk > 0) {
-        LevelArray3D start = target;
-        if (!RandomWalk(start, maxLayerCount, recipe.walk, random)) return std::nullopt;
-        return start;
-    }
-    std::vector<int> gems;
-    for (int l = 0; l < maxLayerCount; ++l)
-        for (int x = 0; x < side; ++x)
-            for (int y = 0; y < side; ++y)
-                if (const int v = target.Get(l, x, y); v != 0) gems.push_back(v);
-    std::vector<int> cells;
-    int targetColumns = 0;
-    for (int cell = 0; cell < side * side; ++cell) {
-        const bool used = target.Get(0, cell / side, cell % side) != 0;
-        targetColumns += used ? 1 : 0;
-        if (used || !recipe.onTargetCells) cells.push_back(cell);
-    }
-    const int columns = recipe.columns == 0 || recipe.onTargetCells ? targetColumns : recipe.columns;
-    if (gems.empty() || columns > static_cast<int>(cells.size()) ||
-        columns * maxLayerCount < static_cast<int>(gems.size()))
-        return std::nullopt;
-    Shuffle(cells, random);
-    Shuffle(gems, random);
-    cells.resize(static_cast<size_t>(columns));
-    std::vector<int> heights(cells.size(), 0);
-    LevelArray3D start;
-    start.Init(maxLayerCount, side);
-    for (int gem : gems) {
-        std::vector<size_t> open;
-        for (size_t c = 0; c < cells.size(); ++c)
-            if (heights[c] < maxLayerCount) open.push_back(c);
-        const size_t c =
-            recipe.fill ? open[0] : open[RandomBelow(random, static_cast<std::uint32_t>(open.size()))];
-        start.Set(heights[c]++, cells[c] / side, cells[c] % side, gem);
-    }
-    return start;
-}
+#include "puzzle/StartMaker.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-// Start grids for a target: random starts made by a recipe, and the generator that
-// tries many of them and keeps the one that asks most for planning (Difficulty.h). The
-// level tool's shuffle and generate commands and the game's daily level use it.
+// The generator of start grids that tries many random starts (StartMaker.h) and keeps
+// the one that asks most for planning (Difficulty.h). The level tool's generate command
+// and the game's daily level use it.
 //
 // A try is kept only when it is solved within the moves asked for, its random-tie
 // greedy games reach par at most `maxLuck` of the time, its random sensible games
@@ -8,7 +8,7 @@
 // the one whose median greedy game is the most moves over par wins, then the longer
 // par, then the earlier try. Only the winner's every measure is worked out in full.
 //
-// Depends on Difficulty, Players (RandomBelow), the solver and the move rules: no engine.
+// Depends on StartMaker, Difficulty, the solver and the move rules: no engine.
 #pragma once
 
 #include <cstdint>
@@ -18,24 +18,7 @@
 
 #include "ZorbelGame/LuaLoader/LevelArray3D.h"
 #include "puzzle/Difficulty.h"
-
-// Makes `moves` random legal moves on `grid`, never undoing the move just made unless
-// nothing else is legal. Returns false when the grid has no legal move at all.
-bool RandomWalk(LevelArray3D& grid, int maxLayerCount, std::uint64_t moves, std::mt19937& random);
-
-// How a random start is laid out.
-struct StartRecipe {
-    int columns = 0;             // cells the gems are spread over; 0: as many as the target uses
-    bool onTargetCells = false;  // over exactly the cells the target uses
-    bool fill = false;           // each column to the layer limit before the next
-    std::uint64_t walk = 0;      // > 0: the target after this many random moves instead
-};
-
-// The target's gems in a random order over the recipe's cells, each on a random one
-// of them that still has room (or, to fill, each column to the limit before the next);
-// or the target after a random walk. Empty when the cells cannot hold the gems.
-std::optional<LevelArray3D> RandomStart(const LevelArray3D& target, int maxLayerCount, int side,
-                                        const StartRecipe& recipe, std::mt19937& random);
+#include "puzzle/StartMaker.h"
 
 struct GeneratorOptions {
     StartRecipe recipe;

@@ -241,12 +241,3 @@ PlayedGame PlayLevel(ColumnBoard board, Player player, int maxMoves, std::mt1993
     game.finished = true;
     return game;
 }
-
-std::uint32_t RandomBelow(std::mt19937& random, std::uint32_t n) {
-    const std::uint64_t range = std::uint64_t{1} << 32;
-    const std::uint64_t limit = range - range % n;
-    std::uint64_t value = 0;
-    do value = random();
-    while (value >= limit);
-    return static_cast<std::uint32_t>(value % n);
-}

@@ -40,10 +40,10 @@
 // - the random-tie greedy player is the greedy player choosing uniformly at random
 //   among the equally good choices;
 // - the random sensible player chooses uniformly at random among the sensible moves.
-// Randomness comes from std::mt19937 through RandomBelow, whose output the standard
+// Randomness comes from std::mt19937 through RandomBelow (StartMaker.h), whose output the standard
 // fixes, so a seed gives the same games on every machine.
 //
-// Depends on the move rules (Move) and the level grid only: no engine, no solver.
+// Depends on the move rules (Move), the level grid and RandomBelow (StartMaker): no engine.
 #pragma once
 
 #include <cstddef>
@@ -54,6 +54,7 @@
 
 #include "ZorbelGame/Gameplay/MoveRules.h"
 #include "ZorbelGame/LuaLoader/LevelArray3D.h"
+#include "puzzle/StartMaker.h"
 
 // The tallest column the players handle: a column's gems and its target pack into 64 bits.
 inline constexpr int kPlayersMaxLayers = 10;
@@ -131,8 +132,3 @@ struct PlayedGame {
 // Plays from `board` until the target is reached or `maxMoves` moves are made. The
 // greedy player draws nothing from `random`.
 PlayedGame PlayLevel(ColumnBoard board, Player player, int maxMoves, std::mt19937& random);
-
-// A uniform number below `n` (n > 0) from the generator's raw 32-bit output, by
-// rejection: std::mt19937's output is fixed by the standard, while the library's
-// distributions may differ between versions.
-std::uint32_t RandomBelow(std::mt19937& random, std::uint32_t n);

@@ -68,16 +68,40 @@ protected:
         return -1;
     }
 
+    // data/mixed.lvl holds the column of yellow, pink and blue at (4, 4) and the white gem
+    // at (2, 5), shuffled by the blue gem to (0, 9) and the pink one to (9, 0).
+    void ExpectTheMixedLevelSaved() const {
+        const LevelArray3D target = GridOf({{4, 4, {4, 1, 3}}, {2, 5, {7}}});
+        const LevelArray3D start = GridOf({{4, 4, {4}}, {0, 9, {3}}, {9, 0, {1}}, {2, 5, {7}}});
+        LevelInfo saved;
+        ASSERT_TRUE(saved.LoadFromPath(dir / "data/mixed.lvl", "mixed.lvl", -1));
+        EXPECT_TRUE(saved.targetGrid.IsEqualTo(target));
+        EXPECT_TRUE(saved.startGrid.IsEqualTo(start));
+    }
+    // The screens a trace file says were entered, in order, by name.
+    std::vector<std::string> ScenesEntered(const std::string& file) const {
+        std::vector<std::string> scenes;
+        for (const std::string& line : TraceOf("scene_enter", file)) {
+            const std::size_t at = line.find("\"name\":\"") + 8;
+            scenes.push_back(line.substr(at, line.find('"', at) - at));
+        }
+        return scenes;
+    }
+    // `varnoth --editor --headless` playing a script of tests/app/scripts, with its
+    // trace in trace.jsonl and the data folder data/.
+    testsupport::ToolRun RunEditorScript(const std::string& script) const {
+        return testsupport::RunTool(
+            VARNOTH_PROGRAM,
+            {"--editor", "--headless", "--script", std::string(VARNOTH_SCRIPTS) + "/" + script, "--data-dir",
+             dir / "data", "--trace", dir / "trace.jsonl"},
+            dir);
+    }
+
     TempDir dir;
 };
 
 TEST_F(LevelEditorProgramTest, BuildsShufflesAndSavesALevelAndRefusesANameOutsideTheFolder) {
-    const testsupport::ToolRun run =
-        testsupport::RunTool(VARNOTH_PROGRAM,
-                             {"--editor", "--headless", "--script",
-                              std::string(VARNOTH_SCRIPTS) + "/editor_build_shuffle_save.txt", "--data-dir",
-                              dir / "data", "--trace", dir / "trace.jsonl"},
-                             dir);
+    const testsupport::ToolRun run = RunEditorScript("editor_build_shuffle_save.txt");
     ASSERT_EQ(run.status, 0) << run.err;
 
     // The target as built, and the start after two moves: the top yellow gem of (4, 4)
@@ -123,11 +147,7 @@ TEST_F(LevelEditorProgramTest, BuildsShufflesAndSavesALevelAndRefusesANameOutsid
 
 TEST_F(LevelEditorProgramTest,
        TheDesignersLoopFromAMixedColumnToATestPlayWonSavedAndPlayedFromTheCommandLine) {
-    const testsupport::ToolRun run = testsupport::RunTool(
-        VARNOTH_PROGRAM,
-        {"--editor", "--headless", "--script", std::string(VARNOTH_SCRIPTS) + "/editor_mixed_play_save.txt",
-         "--data-dir", dir / "data", "--trace", dir / "trace.jsonl"},
-        dir);
+    const testsupport::ToolRun run = RunEditorScript("editor_mixed_play_save.txt");
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> lines = Lines("trace.jsonl");
 
@@ -155,12 +175,7 @@ TEST_F(LevelEditorProgramTest,
     EXPECT_GT(save, back);
 
     // The file holds the mixed column and the shuffle as they were built.
-    const LevelArray3D target = GridOf({{4, 4, {4, 1, 3}}, {2, 5, {7}}});
-    const LevelArray3D start = GridOf({{4, 4, {4}}, {0, 9, {3}}, {9, 0, {1}}, {2, 5, {7}}});
-    LevelInfo saved;
-    ASSERT_TRUE(saved.LoadFromPath(dir / "data/mixed.lvl", "mixed.lvl", -1));
-    EXPECT_TRUE(saved.targetGrid.IsEqualTo(target));
-    EXPECT_TRUE(saved.startGrid.IsEqualTo(start));
+    ExpectTheMixedLevelSaved();
     const testsupport::ToolRun check =
         testsupport::RunTool(VARNOTH_LEVELS_TOOL, {"check", dir / "data/mixed.lvl"}, dir);
     EXPECT_EQ(check.status, 0) << check.out << check.err;
@@ -177,14 +192,86 @@ TEST_F(LevelEditorProgramTest,
                               dir / "data", "--trace", dir / "level.jsonl"},
                              dir);
     ASSERT_EQ(level.status, 0) << level.err;
-    std::vector<std::string> scenes;
-    for (const std::string& line : TraceOf("scene_enter", "level.jsonl"))
-        scenes.push_back(line.substr(line.find("\"name\":")));
-    EXPECT_EQ(scenes, (std::vector<std::string>{"\"name\":\"ZorbelGameplayLayer\"}",
-                                                "\"name\":\"ZorbelSelectLevelLayer\"}"}));
+    EXPECT_EQ(ScenesEntered("level.jsonl"),
+              (std::vector<std::string>{"ZorbelGameplayLayer", "ZorbelSelectLevelLayer"}));
     EXPECT_EQ(TraceOf("move", "level.jsonl").size(), 2u);
     EXPECT_EQ(TraceOf("win", "level.jsonl").size(), 1u);
     EXPECT_TRUE(TraceOf("progress", "level.jsonl").empty());
+}
+
+// A designer's whole loop, with the guards and the history: build, shuffle, take
+// three changes back and make one again, test-play and win, BACK asked and cancelled with
+// nothing lost, save, quit with nothing asked; then the level added to a copy of the
+// game's assets as the first of the pack, and played from level selection.
+TEST_F(LevelEditorProgramTest, TheDesignersLoopFromTheEditorIntoTheLevelPack) {
+    const testsupport::ToolRun run = RunEditorScript("editor_designer_loop.txt");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = Lines("trace.jsonl");
+
+    // Three taken back, one made again, in that order.
+    std::vector<std::string> history;
+    for (const std::string& line : TraceOf("editor_history"))
+        history.push_back(line.substr(line.find("\"action\"")));
+    EXPECT_EQ(history, (std::vector<std::string>{
+                           R"x("action":"undo","change":"a move of the shuffle"})x",
+                           R"x("action":"undo","change":"a move of the shuffle"})x",
+                           R"x("action":"undo","change":"column (2, 5)"})x",
+                           R"x("action":"redo","change":"column (2, 5)"})x",
+                       }));
+    const int play = Find(lines, {"\"type\":\"scene_enter\"", "ZorbelGameplayLayer"});
+    const int win = Find(lines, {"\"type\":\"win\"", "\"level\":-1,\"moves\":2"}, play);
+    const int back = Find(lines, {"\"type\":\"scene_enter\"", "LevelEditorLayer"}, win);
+    ASSERT_GT(play, 0);
+    ASSERT_GT(win, play);
+    ASSERT_GT(back, win);
+
+    // BACK asked; CANCEL kept the editor; the save came after, and then nothing asked.
+    const int asked = Find(lines, {"\"type\":\"dialog\"", "\"event\":\"shown\"", "UNSAVED CHANGES"}, back);
+    const int cancelled =
+        Find(lines, {"\"type\":\"dialog\"", "\"event\":\"answered\"", "\"text\":\"CANCEL\""}, asked);
+    const int save =
+        Find(lines, {"\"type\":\"level_save\"", "\"name\":\"mixed.lvl\",\"ok\":true"}, cancelled);
+    ASSERT_GT(asked, back);
+    ASSERT_GT(cancelled, asked);
+    ASSERT_GT(save, cancelled);
+    EXPECT_EQ(Find(lines, {"\"type\":\"scene_enter\"", "ZorbelSelectLevelLayer"}), -1) << "BACK never left";
+    EXPECT_EQ(Find(lines, {"\"type\":\"dialog\"", "\"event\":\"shown\""}, save), -1)
+        << "the quit after the save asked";
+
+    // Nothing was lost: the file holds the whole level and its shuffle.
+    ExpectTheMixedLevelSaved();
+
+    // A copy of the game's assets whose pack puts mixed.lvl first: level selection opens
+    // on it, and the same two moves win it.
+    namespace fs = std::filesystem;
+    const fs::path built = fs::path(VARNOTH_BINARY_DIR) / "assets";
+    const fs::path copy = fs::path(dir / "assets");
+    fs::create_directories(copy / "levels");
+    for (const auto& entry : fs::directory_iterator(built))
+        if (entry.path().filename() != "levels")
+            fs::create_directory_symlink(entry.path(), copy / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(built / "levels"))
+        if (entry.path().filename() != "pack.txt")
+            fs::create_symlink(entry.path(), copy / "levels" / entry.path().filename());
+    fs::copy_file(dir / "data/mixed.lvl", copy / "levels/mixed.lvl");
+    dir.Write("assets/levels/pack.txt", "# the designer's level first\nmixed.lvl\n" +
+                                            TempDir::Read((built / "levels/pack.txt").string()));
+    fs::create_directories(dir / "player");
+    const testsupport::ToolRun packed =
+        testsupport::RunTool(VARNOTH_PROGRAM,
+                             {"--headless", "--assets", copy.string(), "--script",
+                              std::string(VARNOTH_SCRIPTS) + "/play_first_packed_level.txt", "--data-dir",
+                              dir / "player", "--trace", dir / "packed.jsonl"},
+                             dir);
+    ASSERT_EQ(packed.status, 0) << packed.err;
+    const std::vector<std::string> scenes = ScenesEntered("packed.jsonl");
+    ASSERT_GE(scenes.size(), 3u);
+    EXPECT_EQ(
+        std::vector<std::string>(scenes.begin(), scenes.begin() + 3),
+        (std::vector<std::string>{"ZorbelMainMenuLayer", "ZorbelSelectLevelLayer", "ZorbelGameplayLayer"}));
+    const std::vector<std::string> wins = TraceOf("win", "packed.jsonl");
+    ASSERT_EQ(wins.size(), 1u);
+    EXPECT_NE(wins[0].find("\"level\":0,\"moves\":2"), std::string::npos) << wins[0];
 }
 
 TEST_F(LevelEditorProgramTest, ALevelFileThatCannotBePlayedIsRefusedWithOneLine) {

@@ -145,9 +145,9 @@ TEST(ProgramOptions, RefusesWhatIsNotAnOption) {
 
 TEST(ProgramOptions, FindsTheAssetFolderBesideOrAboveTheProgramOrWhereItWasInstalled) {
     TempDir dir;
-    // An asset folder holds at least the first level and the font.
+    // An asset folder holds at least the level pack and the font.
     auto assets = [&dir](const std::string& folder) {
-        dir.Write(folder + "/levels/level1.lvl", "MaxLayerCount = 1\n");
+        dir.Write(folder + "/levels/pack.txt", "level1.lvl\n");
         dir.Write(folder + "/fonts/font.fnt", "info\n");
     };
     std::filesystem::create_directories(dir / "build/app");
@@ -302,6 +302,9 @@ protected:
 TEST_F(VarnothProgramTest, BadArgumentsExitWithTwoAndOneLine) {
     dir.Write("bad.script", "frames 3\njump 1 2\n");
     const std::string tryHelp = "Try 'varnoth --help'\n";
+    // Asset folders whose level pack the game cannot read.
+    dir.Write("bad-pack/levels/pack.txt", "level1.lvl\nlevel1.lvl\n");
+    dir.Write("bad-pack/fonts/font.fnt", "info\n");
     struct Case {
         std::vector<std::string> args;
         std::string err;
@@ -322,6 +325,9 @@ TEST_F(VarnothProgramTest, BadArgumentsExitWithTwoAndOneLine) {
              ": No such file or directory\n"},
         {{"--headless", "--assets", dir / "no-assets"},
          "varnoth: no asset folder at " + (dir / "no-assets") + "\n"},
+        {{"--headless", "--assets", dir / "bad-pack"},
+         "varnoth: no level pack: " + (dir / "bad-pack/levels/pack.txt") +
+             ": line 2: level1.lvl is in the pack already\n"},
     };
     for (const Case& c : cases) {
         ToolRun run = Run(c.args);
@@ -374,7 +380,7 @@ TEST_F(VarnothProgramTest, ALevelFileAloneIsPlayedAsWithLevel) {
 // from): each is one line naming the cause, and exit 2, or 1 when there is no display.
 TEST_F(VarnothProgramTest, CommandLineMistakesGiveOneLineNamingTheCauseAndTheirStatus) {
     std::filesystem::create_directories(dir / "empty-assets");
-    dir.Write("levels-only/levels/level1.lvl", "MaxLayerCount = 1\n");
+    dir.Write("levels-only/levels/pack.txt", "level1.lvl\n");
     dir.Write("a-file", "not a folder");
     ASSERT_EQ(::mkfifo((dir / "a-fifo").c_str(), 0600), 0);
     std::filesystem::create_directories(dir / "locked");

@@ -36,12 +36,16 @@ TEST(KeyNames, ReadAndWrittenAsScriptsUseThem) {
         {"Ctrl+Z", {Key::Z, true}, "ctrl+z"},
         {"CTRL+h", {Key::H, true}, "ctrl+h"},
         {"ctrl+BackSpace", {Key::BackSpace, true}, "ctrl+BackSpace"},
+        {"ctrl+shift+z", {Key::Z, true, true}, "ctrl+shift+z"},
+        {"Shift+Ctrl+z", {Key::Z, true, true}, "ctrl+shift+z"},
+        {"shift+h", {Key::H, false, true}, "shift+h"},
         {"Space", {Key::Space}, "Space"},
         {"Up", {Key::Up}, "Up"},
         {"Down", {Key::Down}, "Down"},
         {"Left", {Key::Left}, "Left"},
         {"Right", {Key::Right}, "Right"},
         {"ctrl+Up", {Key::Up, true}, "ctrl+Up"},
+        {"shift+Up", {Key::Up, false, true}, "shift+Up"},
     };
     for (const Case& c : cases) {
         KeyPress press;
@@ -60,7 +64,8 @@ TEST(KeyNames, ReadAndWrittenAsScriptsUseThem) {
 
 TEST(KeyNames, AnythingElseIsRefusedAndLeavesThePressAlone) {
     for (const char* name : {"", "Enter", "return", "backspace", "hh", "1", "ctrl+", "ctrl+ctrl+z", "ctrl-z",
-                             "ctrlz", "ctrl+Enter", " h", "\xC3\xA9", "space", "up", "Arrow"}) {
+                             "ctrlz", "ctrl+Enter", " h", "\xC3\xA9", "shift+shift+z", "shift+",
+                             "ctrl+shift+ctrl+z", "space", "up", "Arrow"}) {
         KeyPress press(Key::Escape, true);
         EXPECT_FALSE(eng::KeyPressFromName(name, press)) << '"' << name << '"';
         EXPECT_EQ(press, KeyPress(Key::Escape, true)) << name;

@@ -333,6 +333,34 @@ TEST_F(ScriptTest, TheRunEndsAtQuitOrAtTheFrameLimit) {
     EXPECT_EQ(noScript.FramesRun(), 7);
 }
 
+// A quit that the game holds (to ask about unsaved work) lets the script go on, so that
+// it can answer; the game ends the run itself once it lets go, and a second quit that
+// the guard lets through ends it at once.
+TEST_F(ScriptTest, AQuitTheGameHoldsLetsTheScriptGoOn) {
+    eng::Runtime& runtime = eng::Runtime::Inst();
+    int asked = 0;
+    runtime.SetQuitGuard([&] { return ++asked == 2; });
+    std::vector<long> taps;
+    eng::HeadlessBackend backend;
+    runtime.AddFrameHandler(0, [&](float) {
+        if (runtime.Touches().Active(0)) taps.push_back(backend.FramesRun());
+    });
+    Script script;
+    std::string error;
+    ASSERT_TRUE(Script::Parse("frames 2\nquit\ntap 1 1\nquit\nframes 50\n", script, error));
+    backend.SetScript(script);
+    runtime.Run(backend);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(taps.size(), 1u) << "the tap after the held quit ran";
+    EXPECT_LT(backend.FramesRun(), 10) << "the second quit ended the run";
+
+    // Without a guard a quit ends the run as it always did.
+    runtime.Reset();
+    EXPECT_FALSE(runtime.HasQuitGuard()) << "a reset drops the guard";
+    EXPECT_TRUE(runtime.RequestQuit());
+    EXPECT_TRUE(runtime.QuitRequested());
+}
+
 // --- trace ---
 
 class TraceTest : public EngineTest {};

@@ -313,11 +313,14 @@ TEST_F(DialogsTest, OnlyTheNewestDialogHearsAndAnswersComeInTheirOrder) {
     dialogs.Show("first", "", {"A", "B", "C", "D"},
                  [&](int b) { answers.push_back("first " + std::to_string(b)); });
     EXPECT_EQ(dialogs.ButtonCount(), 3);  // cut to three
+    EXPECT_EQ(dialogs.ButtonText(2), "C");
+    EXPECT_EQ(dialogs.ButtonText(3), "");
     EXPECT_TRUE(LogContains("at most three buttons"));
     Vec2 firstButton = dialogs.ButtonLocation(0);
     dialogs.Show("second", "", {}, [&](int b) { answers.push_back("second " + std::to_string(b)); });
     EXPECT_EQ(dialogs.Title(), "second");
     EXPECT_EQ(dialogs.ButtonCount(), 1);  // none given: "OK"
+    EXPECT_EQ(dialogs.ButtonText(0), "OK");
     Tap(dialogs.ButtonLocation(0));
     EXPECT_EQ(dialogs.Title(), "first");
     Tap(firstButton);

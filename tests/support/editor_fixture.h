@@ -1,9 +1,9 @@
 // A clean headless engine for the level editor and its panel: the puzzle-core fixture
 // (the game's images under a temporary asset root, the writable folder beside them,
 // the 1136 x 640 virtual window, audio requests and trace lines recorded, log lines
-// captured) plus a monospaced test font as the editor's label font, and the game's
-// per-frame handler (GlobalUpdater, brought up as start-up does). Time advances by the
-// fixed step of 1/60 s.
+// captured) plus a monospaced test font as the editor's label font, the game's level
+// pack and level files in the asset tree, and the game's per-frame handler
+// (GlobalUpdater, brought up as start-up does). Time advances by the fixed step of 1/60 s.
 //
 // Taps go through the engine's touch dispatch exactly as a back end delivers them, at
 // world points (origin bottom left, y up).
@@ -23,6 +23,7 @@
 #include "eng/runtime.h"
 #include "eng/text_input.h"
 #include "gameplay_fixture.h"
+#include "level_pack.h"
 #include "temp_dir.h"
 #include "test_font.h"
 
@@ -33,7 +34,17 @@ using gameplaytest::kWindowWidth;
 
 class EditorTest : public gameplaytest::GameplayTest {
 protected:
-    EditorTest() { testsupport::WriteTestFont(dir, "assets/fonts/font.fnt"); }
+    EditorTest() {
+        testsupport::WriteTestFont(dir, "assets/fonts/font.fnt");
+        // The game's own levels, which LOAD lists beside the designer's.
+        dir.Write("assets/levels/pack.txt", testsupport::ShippedLevelPack());
+        std::vector<std::string> names;
+        std::string error;
+        LevelPack::Parse(testsupport::ShippedLevelPack(), names, error);
+        for (const std::string& name : names)
+            dir.Write("assets/levels/" + name,
+                      testsupport::TempDir::Read(std::string(VARNOTH_SOURCE_DIR) + "/assets/levels/" + name));
+    }
 
     void SetUp() override {
         GameplayTest::SetUp();

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace assetgen {
@@ -142,22 +143,28 @@ bool BuildFont(const FontSpec& spec, BmFont& font, Image& page, std::string& err
     const int margin = spec.outline + (spec.shadow ? 2 : 1);
 
     std::vector<int> ids;
-    for (unsigned char c : spec.characters)
-        if (std::find(ids.begin(), ids.end(), c) == ids.end()) ids.push_back(c);
+    for (char32_t c : spec.characters)
+        if (std::find(ids.begin(), ids.end(), static_cast<int>(c)) == ids.end())
+            ids.push_back(static_cast<int>(c));
     std::sort(ids.begin(), ids.end());
+    // A character as a message names it: itself when plain ASCII, else U+XXXX.
+    auto named = [](int id) {
+        if (id >= 32 && id < 127) return "'" + std::string(1, static_cast<char>(id)) + "'";
+        char name[16];
+        std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(id));
+        return std::string(name);
+    };
 
     std::vector<Tile> tiles;
     for (int id : ids) {
         const FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(id));
         if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP) != 0) {
-            error = "the font " + spec.ttfPath + " has no usable glyph for '" +
-                    std::string(1, static_cast<char>(id)) + "'";
+            error = "the font " + spec.ttfPath + " has no usable glyph for " + named(id);
             return done(false);
         }
         FT_Glyph glyph = nullptr;
         if (FT_Get_Glyph(face->glyph, &glyph) != 0) {
-            error = "the font " + spec.ttfPath + " gives a damaged glyph for '" +
-                    std::string(1, static_cast<char>(id)) + "'";
+            error = "the font " + spec.ttfPath + " gives a damaged glyph for " + named(id);
             return done(false);
         }
         const int advance = static_cast<int>(std::lround(face->glyph->advance.x / 64.0)) + spec.outline;
@@ -172,8 +179,7 @@ bool BuildFont(const FontSpec& spec, BmFont& font, Image& page, std::string& err
         }
         FT_Done_Glyph(glyph);
         if (!ok) {
-            error =
-                "the font " + spec.ttfPath + " cannot draw '" + std::string(1, static_cast<char>(id)) + "'";
+            error = "the font " + spec.ttfPath + " cannot draw " + named(id);
             return done(false);
         }
         tiles.push_back(MakeTile(id, advance, fill, haveRim ? &rim : nullptr, spec.shadow, margin));

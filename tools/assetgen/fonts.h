@@ -21,7 +21,7 @@ struct FontSpec {
     bool shadow = false;   // soft shadow below the glyphs
     std::string pageFile;  // page image name written into the description
     int pageWidth = 512;
-    std::string characters;  // every character the font must hold
+    std::u32string characters;  // every character the font must hold
 };
 
 // False with a reason when the font file cannot be read or lacks a glyph.

@@ -17,9 +17,18 @@ namespace assetgen {
 
 namespace {
 
-std::string PrintableAscii() {
-    std::string s;
-    for (int c = 32; c <= 126; ++c) s += static_cast<char>(c);
+// What the fonts hold: printable ASCII, and the letters and signs of the names a level
+// designer may give a level in the languages written in Latin letters (Latin-1 and Latin
+// Extended-A, but U+0149, which no current text uses and one font lacks). The editor
+// refuses a name with any other character, saying which.
+std::u32string FontCharacters() {
+    std::u32string s;
+    auto add = [&s](char32_t first, char32_t last) {
+        for (char32_t c = first; c <= last; ++c) s += c;
+    };
+    add(32, 126);
+    add(0xA0, 0x148);
+    add(0x14A, 0x17F);
     return s;
 }
 
@@ -96,9 +105,9 @@ bool Generate(const Options& options) {
     // Fonts first: the wide buttons are sized for the labels the game writes on them.
     // The display font's licence keeps its name for the original, so the bitmap font
     // made from it carries a name of its own (CREDITS says where it comes from).
-    FontSpec display{options.displayFont, "Varnoth Display", 44, 3, true, "font_huggable.png", 512,
-                     PrintableAscii()};
-    FontSpec plain{options.plainFont, "DejaVu Sans", 20, 0, false, "font.png", 256, PrintableAscii()};
+    FontSpec display{options.displayFont, "Varnoth Display", 44, 3, true, "font_huggable.png", 1024,
+                     FontCharacters()};
+    FontSpec plain{options.plainFont, "DejaVu Sans", 20, 0, false, "font.png", 512, FontCharacters()};
     BmFont displayFont, plainFont;
     if (!WriteFont(out, display, "fonts/font_huggable.fnt", displayFont, kFirstScreen)) return false;
     if (!WriteFont(out, plain, "fonts/font.fnt", plainFont, PngPacking::Small)) return false;

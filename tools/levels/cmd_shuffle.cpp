@@ -5,6 +5,7 @@
 
 #include "commands.h"
 #include "level_solving.h"
+#include "puzzle/StartMaker.h"
 
 namespace {
 

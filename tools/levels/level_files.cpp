@@ -83,12 +83,7 @@ std::string Printable(const std::string& text) {
 }
 
 int CountGems(const LevelArray3D& grid) {
-    int gems = 0;
-    for (const auto& layer : grid.layers)
-        for (const auto& row : layer)
-            for (int value : row)
-                if (value != 0) ++gems;
-    return gems;
+    return grid.GemCount();
 }
 
 std::string JoinProblems(const std::vector<std::string>& problems) {

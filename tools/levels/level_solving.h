@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <random>
 #include <string>
 
 #include "ZorbelGame/LuaLoader/LevelInfo.h"

@@ -29,12 +29,14 @@ void FileHelper::SetWritablePath(const std::string& path) {
     WritablePathOverride() = path;
 }
 
-bool FileHelper::SaveContentToFile(const std::string& path, const std::string& content, bool, bool binary) {
+bool FileHelper::SaveContentToFile(const std::string& path, const std::string& content, bool, bool binary,
+                                   std::string* why) {
     (void)binary;  // POSIX files have no text mode: both write the bytes as they are
     std::string error;
     if (!eng::Files::WriteAtomic(path, content, &error)) {
         MY_LOG_ERROR("Error saved at '%s' (%s)", path.c_str(), error.c_str());
         MY_ASSERT(false, "Error saved at '" + path + "'");
+        if (why) *why = error;
         return false;
     }
     MY_LOG_INFO("'%s' saved ", path.c_str());

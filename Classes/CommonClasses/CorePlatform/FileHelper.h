@@ -18,8 +18,9 @@ public:
     // argument has no effect. Text and binary mode write the same bytes on this
     // system. On failure logs "Error saved at '<path>'" with the reason (ERROR), fires
     // the assertion and returns false, leaving the old file as it was; on success logs
-    // "'<path>' saved " (INFO).
-    static bool SaveContentToFile(const std::string& path, const std::string& content, bool, bool binary);
+    // "'<path>' saved " (INFO). The reason of a failure also goes to `error` when given.
+    static bool SaveContentToFile(const std::string& path, const std::string& content, bool, bool binary,
+                                  std::string* error = nullptr);
 
     // Appends the regular files directly in GetWritablePath(), in listing order, then
     // drops from the whole vector every name that is not longer than `prefix` or does

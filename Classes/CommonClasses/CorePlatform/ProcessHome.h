@@ -1,13 +1,12 @@
 // ProcessHome: the one home of the game's long-lived services: the event bus, the effect
 // runner, the per-frame handler, the icons, the progress keeper, the settings, the sound
-// manager, the texture paths, the scene manager, the daily level and the bridges to the
-// host. Each of them
-// keeps the accessor it has always had (EventLocator::Inst(), sk::Ads::shared(), ...),
-// and the accessor asks the home. The home makes a service the first time it is asked
-// for (start-up asks in the order the game needs them, SceneManager::StartServices),
-// keeps the order in which it made them, and takes them down in the reverse order: when
-// the program ends, and when a test drops its world, so that the next test starts from
-// fresh ones. A service asked for after the take-down is made afresh.
+// manager, the texture paths, the level pack, the scene manager, the daily level and the
+// bridges to the host. Each of them keeps the accessor it has always had
+// (EventLocator::Inst(), sk::Ads::shared(), ...), and the accessor asks the home. The home
+// makes a service the first time it is asked for (start-up asks in the order the game needs
+// them, SceneManager::StartServices), keeps the order in which it made them, and takes them
+// down in the reverse order: when the program ends, and when a test drops its world, so
+// that the next test starts from fresh ones. A service asked for after the take-down is made afresh.
 //
 // A service is made with `new` and taken down with `delete`, or with Release() when it is
 // a reference-counted engine object. Main thread only, like every service it holds.

@@ -2,13 +2,19 @@
 // one bitmap font named by a process-wide setting ("fonts/font.fnt" until changed):
 // captions, tappable menu labels, and a value regulator (a caption with a "[-]" and a
 // "[+]" button whose tags, -1 and +1, are the step the handler applies).
-// Labels are centred, without a width limit. The player-facing screens make their own
-// labels and do not use these.
-// Depends on eng/label.h, eng/menu.h, eng/node.h, DebugLog.
+// Labels are centred, without a width limit unless fitted (FitText). The player-facing
+// screens make their own labels and do not use these.
+//
+// The font has the characters of most European languages, not every one: a name that
+// would show is checked with MissingCharacters, and one that must show whatever it
+// holds (a file name found on the disk) is written with Showable.
+// Depends on eng/label.h, eng/menu.h, eng/node.h, eng/utf8.h, DebugLog.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "eng/geometry.h"
 #include "eng/label.h"
@@ -52,6 +58,20 @@ public:
     }
     static eng::TextLabel* CreateLabelRegulator(eng::Node* parent, eng::Menu* menu, const eng::Vec2& position,
                                                 float offset, eng::MenuItem::Handler handler, float scale);
+
+    // The characters of `text` that the label font cannot draw, each once, in the order
+    // they come; a byte that is no UTF-8 character counts as U+FFFD.
+    static std::vector<uint32_t> MissingCharacters(const std::string& text);
+    // "U+65E5 U+672C": code points as a reader can look them up.
+    static std::string CodePointNames(const std::vector<uint32_t>& codes);
+    // `text` with each character the font cannot draw written as "<U+65E5>" and each byte
+    // that is no UTF-8 character as "<xFF>", so that two different names never look alike.
+    static std::string Showable(const std::string& text);
+    // Sets `text` on `label`, broken into lines at spaces (a word longer than a line is
+    // broken too) so that no line is wider than `width` at `scale`; past `maxLines` lines
+    // the label is made smaller until it fits.
+    static void FitText(eng::TextLabel* label, const std::string& text, float width, float scale,
+                        int maxLines);
 
 private:
     template <class Target>

@@ -46,3 +46,11 @@ void LevelArray3D::Set(int layer, int x, int y, int32_t value) {
     if (!Contains(layer, x, y)) return;
     layers[static_cast<size_t>(layer)][static_cast<size_t>(x)][static_cast<size_t>(y)] = value;
 }
+
+int LevelArray3D::GemCount() const {
+    int gems = 0;
+    for (const auto& layer : layers)
+        for (const auto& row : layer)
+            for (int32_t value : row) gems += value != 0 ? 1 : 0;
+    return gems;
+}

@@ -22,6 +22,7 @@ public:
     void Clear() { layers.clear(); }  // no layers at all
 
     bool IsEmpty() const;  // no non-zero value (also with no layers)
+    int GemCount() const;  // the non-zero values
     bool IsEqualTo(const LevelArray3D& other) const;
 
     int LayerCount() const { return static_cast<int>(layers.size()); }

@@ -6,6 +6,7 @@
 #include "CommonClasses/CorePlatform/DebugLog.h"
 #include "CommonClasses/CorePlatform/FileHelper.h"
 #include "CommonClasses/CorePlatform/StringHelper.h"
+#include "ZorbelGame/LuaLoader/LevelPack.h"
 #include "eng/files.h"
 
 namespace {
@@ -117,8 +118,13 @@ bool Refuse(const std::string& name, const std::string& reason, LevelInfo::LoadR
 
 }  // namespace
 
+int LevelInfo::GetLevelCount() {
+    return LevelPack::Inst()->Count();
+}
+
 void LevelInfo::GetLevelNames(std::vector<std::string>& names) {
-    for (int i = 1; i <= GetLevelCount(); ++i) names.push_back(StringHelper::format("level%d.lvl", i));
+    const std::vector<std::string>& pack = LevelPack::Inst()->Names();
+    names.insert(names.end(), pack.begin(), pack.end());
 }
 
 bool LevelInfo::LoadFrom(const std::string& name, int index, LoadReport* report) {
@@ -145,6 +151,8 @@ bool LevelInfo::Install(const LuaStateContext& context, const std::string& name,
                         LoadReport* report) {
     std::string refusal;
     std::vector<std::string> warnings;
+    const bool hasLayerCount = context.GetPropertyType("MaxLayerCount") != LuaValueType::Nil;
+    const bool hasSideSize = context.GetPropertyType("SideSize") != LuaValueType::Nil;
     int layers = ReadSize(context, "MaxLayerCount", refusal, warnings);
     int side = refusal.empty() ? ReadSize(context, "SideSize", refusal, warnings) : 0;
     if (refusal.empty()) refusal = CheckSize("MaxLayerCount", layers, kLayerCountCap);
@@ -170,6 +178,8 @@ bool LevelInfo::Install(const LuaStateContext& context, const std::string& name,
     if (report) {
         report->error.clear();
         report->warnings = warnings;
+        report->hasLayerCount = hasLayerCount;
+        report->hasSideSize = hasSideSize;
     }
 
     targetGrid = std::move(target);
@@ -198,8 +208,8 @@ std::string LevelInfo::ToText() const {
     return writer.GetText();
 }
 
-bool LevelInfo::SaveTo(const std::string& name) const {
-    return FileHelper::SaveContentToFile(FileHelper::GetWritablePath() + name, ToText(), true, false);
+bool LevelInfo::SaveTo(const std::string& name, std::string* error) const {
+    return FileHelper::SaveContentToFile(FileHelper::GetWritablePath() + name, ToText(), true, false, error);
 }
 
 LevelArray3D* LevelInfo::GetWorkingGrid() {

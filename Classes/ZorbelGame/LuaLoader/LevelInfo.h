@@ -12,6 +12,7 @@
 // A file is installed whole or not at all: a refused file leaves the record as it was
 // and logs why. Depends on LevelArray3D, LuaStateContext, FileHelper, eng::Files and
 // the game's log.
+// The list of the game's levels is the level pack's (LevelPack).
 #pragma once
 
 #include <string>
@@ -37,16 +38,21 @@ public:
     LevelInfo(const LevelInfo&) = default;
     LevelInfo& operator=(const LevelInfo&) = default;
 
-    static int GetLevelCount() { return 20; }
-    // Appends level1.lvl .. level20.lvl; does not clear `names` first.
+    // The game's levels: the file names of the level pack (LevelPack), in its order.
+    static int GetLevelCount();
+    // Appends the pack's file names; does not clear `names` first.
     static void GetLevelNames(std::vector<std::string>& names);
 
     // What a load found, for a caller that must say it: why the file was refused (one
     // line, empty when it loaded) and what was read otherwise than written (rows cut or
-    // padded, fractions dropped), one line each.
+    // padded, fractions dropped), one line each; and whether the file gave its two sizes
+    // at all (a size it does not give reads as 0), for the level editor, which loads only
+    // a level it can show.
     struct LoadReport {
         std::string error;
         std::vector<std::string> warnings;
+        bool hasLayerCount = false;
+        bool hasSideSize = false;
     };
 
     // Loads "levels/" + fileName, found through the engine's search paths.
@@ -67,8 +73,9 @@ public:
     bool LoadFromText(const std::string& text, const std::string& fileName, int levelIndex,
                       LoadReport* report = nullptr);
 
-    // Writes ToText() to the writable folder + fileName (crash-safe); true on success.
-    bool SaveTo(const std::string& fileName) const;
+    // Writes ToText() to the writable folder + fileName (crash-safe); true on success,
+    // else false with the reason in `error` (when given).
+    bool SaveTo(const std::string& fileName, std::string* error = nullptr) const;
     // The canonical text of the record: the two sizes, then every row of the target
     // grid ("L"), then every row of the start grid ("S"), over the grids' actual
     // layers and rows. A start grid without layers writes no "S" lines.

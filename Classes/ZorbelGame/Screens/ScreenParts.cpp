@@ -1,7 +1,9 @@
 #include "ZorbelGame/Screens/ScreenParts.h"
 
 #include <functional>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 #include "Bridges/GameMetadata.h"
 #include "Bridges/Helper.h"
@@ -184,12 +186,54 @@ void ApplySettings() {
     TextureHelper::Inst()->SetHighContrast(state->IsHighContrast());
 }
 
+namespace {
+
+// The answers a test holds back (HoldSolverAnswers). The workers post from their threads.
+struct HeldAnswers {
+    std::mutex mutex;
+    bool holding = false;
+    std::vector<std::function<void()>> tasks;
+};
+HeldAnswers& Held() {
+    static HeldAnswers held;
+    return held;
+}
+
+}  // namespace
+
 BackgroundSolver::MainThread SolverMainThread() {
     BackgroundSolver::MainThread mainThread;
-    mainThread.post = [](std::function<void()> task) { eng::Runtime::Inst().Post(std::move(task)); };
+    mainThread.post = [](std::function<void()> task) {
+        {
+            HeldAnswers& held = Held();
+            std::lock_guard<std::mutex> lock(held.mutex);
+            if (held.holding) {
+                held.tasks.push_back(std::move(task));
+                return;
+            }
+        }
+        eng::Runtime::Inst().Post(std::move(task));
+    };
     mainThread.workBegins = [] { eng::Runtime::Inst().BeginBackgroundWork(); };
     mainThread.workEnds = [] { eng::Runtime::Inst().EndBackgroundWork(); };
     return mainThread;
+}
+
+void HoldSolverAnswers(bool hold) {
+    {
+        std::lock_guard<std::mutex> lock(Held().mutex);
+        Held().holding = hold;
+    }
+    if (!hold) ReleaseSolverAnswers();
+}
+
+void ReleaseSolverAnswers() {
+    std::vector<std::function<void()>> tasks;
+    {
+        std::lock_guard<std::mutex> lock(Held().mutex);
+        tasks.swap(Held().tasks);
+    }
+    for (auto& task : tasks) eng::Runtime::Inst().Post(std::move(task));
 }
 
 }  // namespace ScreenParts

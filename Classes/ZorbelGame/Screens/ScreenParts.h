@@ -105,5 +105,10 @@ void ApplySettings();
 // The engine's task queue, which runs a solver's answer at the start of the next frame,
 // and its count of background work, which a scripted run waits for.
 BackgroundSolver::MainThread SolverMainThread();
+// For tests that look at a screen while its search or job is under way: while held, an
+// answer waits however soon the worker gives it; ReleaseSolverAnswers hands the waiting
+// ones, in order, to the next frame's tasks. Main thread only, as the tests are.
+void HoldSolverAnswers(bool hold);
+void ReleaseSolverAnswers();
 
 }  // namespace ScreenParts

@@ -17,9 +17,10 @@ bool VarnothApp::OnLaunch(SceneBase* (*makeFirstScene)()) {
         return false;
     }
     launched_ = true;
+    // First, so that the services hear the level count of the level pack, an asset.
+    eng::Files::Inst().AddSearchPath("assets");
     gamemetadata::initSkServices();
     gamemetadata::initSkAds();
-    eng::Files::Inst().AddSearchPath("assets");
     CommonProperties::SetIsLoadHDImages(true);
     ScreenViewHelper::SetupScreenSizesOnAllPlatforms(false);
     eng::Runtime::Inst().SetStatsShown(false);

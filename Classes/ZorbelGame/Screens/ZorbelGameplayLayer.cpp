@@ -1,5 +1,6 @@
 #include "ZorbelGame/Screens/ZorbelGameplayLayer.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "eng/files.h"
 #include "eng/layer.h"
 #include "eng/trace.h"
+#include "eng/utf8.h"
 #include "puzzle/Difficulty.h"
 
 namespace {
@@ -42,6 +44,10 @@ constexpr float kCounterScale = 0.6f;
 constexpr float kMovesLabelX = 0.5f;
 constexpr float kLevelLabelOffset = -185.0f;
 constexpr float kParLabelOffset = 175.0f;
+// A file's name in the level label's place keeps to the room between the back button
+// and MOVES: smaller down to a point, then shortened in the middle.
+constexpr float kLevelLabelRoom = 190.0f;
+constexpr float kLevelLabelSmallest = 0.35f;
 constexpr float kHintWordAbove = 52.0f;
 constexpr float kHintWordScale = 0.45f;
 // The settings button sits under the back button, left of the play board.
@@ -345,10 +351,39 @@ int ZorbelGameplayLayer::GetMoveCount() const {
     return playBoard_ ? static_cast<int>(playBoard_->GetMoveHistory().size()) : 0;
 }
 
+void ZorbelGameplayLayer::ShowFileName(const std::string& name) {
+    levelLabel_->SetScale(kCounterScale);
+    levelLabel_->SetText(name);
+    const float natural = levelLabel_->ContentSize().width;
+    if (natural * kCounterScale <= kLevelLabelRoom) return;
+    const float scale = std::max(kLevelLabelSmallest, kLevelLabelRoom / natural);
+    levelLabel_->SetScale(scale);
+    if (natural * scale <= kLevelLabelRoom) return;
+    // Still too long: the start and the end of the name, the middle left out.
+    std::vector<std::size_t> starts;  // where each character begins
+    for (std::size_t at = 0; at < name.size();) {
+        starts.push_back(at);
+        eng::utf8::Next(name, at);
+    }
+    for (std::size_t keep = starts.size(); keep > 2; --keep) {
+        const std::size_t head = starts[keep / 2], tail = starts[starts.size() - (keep - keep / 2)];
+        levelLabel_->SetText(name.substr(0, head) + "..." + name.substr(tail));
+        if (levelLabel_->ContentSize().width * scale <= kLevelLabelRoom) return;
+    }
+}
+
 void ZorbelGameplayLayer::UpdateCounter() {
-    if (levelLabel_ && level_)
-        levelLabel_->SetText(title_.empty() ? StringHelper::format("LEVEL %d", level_->levelIndex + 1)
-                                            : title_);
+    if (levelLabel_ && level_) {
+        // A level that is not one of the game's (a test-play, `varnoth --level`) shows its
+        // file's name rather than a number it does not have; the daily level its own title.
+        if (!title_.empty()) {
+            levelLabel_->SetText(title_);
+        } else if (level_->levelIndex >= 0) {
+            levelLabel_->SetText(StringHelper::format("LEVEL %d", level_->levelIndex + 1));
+        } else {
+            ShowFileName(level_->fileName.empty() ? std::string("NEW LEVEL") : level_->fileName);
+        }
+    }
     if (movesLabel_) movesLabel_->SetText(StringHelper::format("MOVES %d", GetMoveCount()));
     if (parLabel_) {
         // Only the truth: nothing until the par is known.

@@ -265,6 +265,8 @@ private:
     std::vector<ig_interface::Button*> ScreenButtons() const;
     // The labels along the top, from the board and the par.
     void UpdateCounter();
+    // A level's file name in the level label, made to fit its place.
+    void ShowFileName(const std::string& name);
     // The par and the star limits from the table, or their search.
     void FindPar();
     // The star limits of the level of par `par`, worked out now (a win that came before

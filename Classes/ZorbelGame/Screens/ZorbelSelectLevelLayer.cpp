@@ -44,6 +44,10 @@ const eng::Color3 kLockedWordsColour{255, 214, 200};
 
 }  // namespace
 
+int ZorbelSelectLevelLayer::PageCount(int levelCount) {
+    return std::max(1, (levelCount + kLevelsPerPage - 1) / kLevelsPerPage);
+}
+
 SceneBase* ZorbelSelectLevelLayer::GetScene() {
     return SceneBaseWithToucheableLayers::GetSceneWithLayer(-1, new ZorbelSelectLevelLayer);
 }
@@ -74,8 +78,7 @@ void ZorbelSelectLevelLayer::OnEnter() {
 
     std::vector<std::string> names;
     LevelInfo::GetLevelNames(names);
-    // As many pages as the levels fill, two to a page.
-    pageCount_ = std::max(1, (static_cast<int>(names.size()) + kLevelsPerPage - 1) / kLevelsPerPage);
+    pageCount_ = PageCount(static_cast<int>(names.size()));
     pages_ = SlideScrollLayer::create(w, pageCount_);
     AddChild(pages_, 0);
 
@@ -110,10 +113,15 @@ void ZorbelSelectLevelLayer::OnEnter() {
 
     pageMarks_.clear();
     markedPage_ = -1;
-    const float firstMark = w * 0.5f - kPageMarkSpacing * static_cast<float>(pageCount_ - 1) * 0.5f;
+    // A long pack's marks close up so that the row stays between the arrows.
+    const float spacing =
+        pageCount_ > 1
+            ? std::min(kPageMarkSpacing, w * kPageMarksWidthShare / static_cast<float>(pageCount_ - 1))
+            : 0.0f;
+    const float firstMark = w * 0.5f - spacing * static_cast<float>(pageCount_ - 1) * 0.5f;
     for (int page = 0; page < pageCount_; ++page) {
         eng::Sprite* mark = SpriteHelper::CreateSpriteWithTextureName(this, 1, "textures/gui/page_dot.png");
-        if (mark) mark->SetPosition(firstMark + kPageMarkSpacing * page, h * kPageMarksY);
+        if (mark) mark->SetPosition(firstMark + spacing * page, h * kPageMarksY);
         pageMarks_.push_back(mark);
     }
 
@@ -240,6 +248,7 @@ void ZorbelSelectLevelLayer::ReloadPage() {
 
     int shown = LevelProgress::Inst()->GetUnlockedLevelIndex();
     if (shown > LevelInfo::GetLevelCount() - 1) shown = LevelInfo::GetLevelCount() - 1;
+    if (shown < 0) shown = 0;
     pages_->SetCurrentStepImmediately(shown / kLevelsPerPage);
     UpdateBoxControllersVisibility();
     UpdatePageMarks();
@@ -292,12 +301,16 @@ void ZorbelSelectLevelLayer::OnTouchesEnded(const eng::TouchList& touches) {
     bool quick = held < kTapSeconds;
     if (!shortMove || !quick) return;
 
-    // A page mark turns to its page.
+    // A page mark turns to its page. A long pack's marks stand closer than that width,
+    // and then each takes only its own share of the row.
+    float hitWidth = kPageMarkHitWidth;
+    if (pageMarks_.size() > 1 && pageMarks_[0] && pageMarks_[1])
+        hitWidth = std::min(hitWidth, pageMarks_[1]->Position().x - pageMarks_[0]->Position().x);
     for (int page = 0; page < static_cast<int>(pageMarks_.size()); ++page) {
         const eng::Sprite* mark = pageMarks_[static_cast<size_t>(page)];
         if (!mark || !mark->Visible()) continue;
         const eng::Vec2 at = mark->Position();
-        const eng::Rect area(at.x - kPageMarkHitWidth / 2, at.y - kPageMarkHitHeight / 2, kPageMarkHitWidth,
+        const eng::Rect area(at.x - hitWidth / 2, at.y - kPageMarkHitHeight / 2, hitWidth,
                              kPageMarkHitHeight);
         if (!area.Contains(end)) continue;
         pages_->scrollToStep(page, SlideScrollLayer::LongSwipe);

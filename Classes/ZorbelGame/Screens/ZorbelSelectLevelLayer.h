@@ -1,13 +1,14 @@
-// ZorbelSelectLevelLayer: the player picks a level. The levels are small live boards
-// (BoxController previews of the target arrangement, gray with a lock picture while
-// locked), two to a page on pages swiped sideways (SlideScrollLayer), as many pages as
-// the levels need. A tap on an open preview starts that level; under the caption of a
-// level won with its stars judged, the most stars it was won with, and under the
-// preview the fewest moves of any win ("BEST 7 MOVES"). A tap on a locked level answers:
-// its lock shakes, the refusal's sound plays and the words under it say which win
-// opens it ("WIN LEVEL 3 TO OPEN IT"), for a few seconds. Along the bottom: back to the
-// main menu, the unlock-points balance (opens GetUnlockPointsLayer) and "UNLOCK NEXT
-// LEVEL", which spends points; arrows at the edges turn the pages.
+// ZorbelSelectLevelLayer: the player picks a level. The levels of the level pack are
+// small live boards (BoxController previews of the target arrangement, gray with a lock
+// picture while locked), two to a page on as many pages as the pack needs (ten for
+// twenty levels), swiped sideways (SlideScrollLayer). A tap on an open preview starts
+// that level; under the caption of a level won with its stars judged, the most stars it
+// was won with, and under the preview the fewest moves of any win ("BEST 7 MOVES"). A
+// tap on a locked level answers: its lock shakes, the refusal's sound plays and the
+// words under it say which win opens it ("WIN LEVEL 3 TO OPEN IT"), for a few seconds.
+// Along the bottom: back to the main menu, the unlock-points balance (opens
+// GetUnlockPointsLayer) and "UNLOCK NEXT LEVEL", which spends points; arrows at the
+// edges turn the pages.
 //
 // A tap is a touch that moves at most 5 points and lasts less than 0.5 s of the game's
 // own time (the frames' time, clamped as every motion's is), so that a stall of the
@@ -72,6 +73,8 @@ public:
     // how a mark of another page and an arrow with nothing behind it are dimmed.
     static constexpr float kPageMarksY = 0.275f;
     static constexpr float kPageMarkSpacing = 26.0f;
+    // The most of the window's width the row of marks takes.
+    static constexpr float kPageMarksWidthShare = 0.7f;
     static constexpr float kCurrentMarkScale = 0.6f;
     static constexpr float kOtherMarkScale = 0.4f;
     static constexpr uint8_t kOtherMarkOpacity = 110;
@@ -87,6 +90,8 @@ public:
     static constexpr float kUnderPreviewTop = -112.0f;
 
     static SceneBase* GetScene();
+    // The pages for `levelCount` levels: two to a page, at least one.
+    static int PageCount(int levelCount);
     // The level selection that is the scene manager's current screen and has been
     // entered, or null: where a late answer of the host's dialog goes.
     static ZorbelSelectLevelLayer* Current();

@@ -63,7 +63,8 @@ public:
     std::string Title() const;
     std::string Message() const;
     int ButtonCount() const;
-    Vec2 ButtonLocation(int button) const;  // world: where a tap presses it
+    std::string ButtonText(int button) const;  // empty outside 0 .. ButtonCount() - 1
+    Vec2 ButtonLocation(int button) const;     // world: where a tap presses it
     // Answers the top dialog as a tap on that button would.
     void Press(int button);
     // The key's answer to the top dialog (see above); false, doing nothing, when no

@@ -2,9 +2,10 @@
 // runtime's frame interval (1/60 s unless changed) and frames run as fast as they can
 // be computed. Input comes from a Script; audio requests are recorded in order.
 //
-// A run ends at the first of: a `quit` command, the end of the script (after the frames
-// its last command asked for), the frame limit, Runtime::Quit(). Without a script and
-// without a frame limit it runs a single frame.
+// A run ends at the first of: a `quit` command that the game does not hold
+// (Runtime::RequestQuit), the end of the script (after the frames its last command asked
+// for), the frame limit, Runtime::Quit(). Without a script and without a frame limit it
+// runs a single frame.
 // Depends on backend.h, script.h, audio.h, runtime.h.
 #pragma once
 

@@ -5,7 +5,8 @@
 // Names: the named keys by their table name ("Return", "Escape", "BackSpace", "Space",
 // the arrows "Up", "Down", "Left", "Right"), the letters as one character ("h"; "H" is
 // read as the same key and written as "h"), a Control combination with "ctrl+" in
-// front ("ctrl+z"; "Ctrl+" is read the same).
+// front ("ctrl+z"; "Ctrl+" is read the same), one with Shift held with "shift+",
+// written after "ctrl+" ("ctrl+shift+z").
 // A new key is one enum value and one row of the name table in keys.cpp.
 // Depends on nothing.
 #pragma once
@@ -62,17 +63,19 @@ char LetterOfKey(Key key);
 
 struct KeyPress {
     Key key = Key::Return;
-    bool ctrl = false;  // a Control key was held
+    bool ctrl = false;   // a Control key was held
+    bool shift = false;  // a Shift key was held
 
     KeyPress() = default;
-    KeyPress(Key k, bool withCtrl = false) : key(k), ctrl(withCtrl) {}  // NOLINT: a plain key is a press
+    KeyPress(Key k, bool withCtrl = false, bool withShift = false)  // NOLINT: a plain key is a press
+        : key(k), ctrl(withCtrl), shift(withShift) {}
     bool operator==(const KeyPress&) const = default;
 };
 
 // "Return", "h", ... ; "?" for a value outside the enum.
 const char* KeyName(Key key);
 bool KeyFromName(const std::string& name, Key& key);
-// "ctrl+z", "BackSpace": the names a script's `key` line takes, and back.
+// "ctrl+z", "ctrl+shift+z", "BackSpace": the names a script's `key` line takes, and back.
 std::string KeyPressName(const KeyPress& press);
 bool KeyPressFromName(const std::string& name, KeyPress& press);
 // For messages: the names a script may use.

@@ -110,6 +110,14 @@ public:
     void Finish();
     void Quit() { quit_ = true; }
     bool QuitRequested() const { return quit_; }
+    // The user asks to end the program (closing the window, a script's `quit`). With no
+    // guard set the run ends as by Quit(); a guard is asked first and may hold the end
+    // (returns false), for example to ask about unsaved work, and call Quit() later
+    // itself. True when the run ends.
+    bool RequestQuit();
+    // The one guard (empty: none); the screen that sets it clears it when it goes.
+    void SetQuitGuard(std::function<bool()> guard) { quitGuard_ = std::move(guard); }
+    bool HasQuitGuard() const { return static_cast<bool>(quitGuard_); }
     uint64_t FrameNumber() const { return frame_; }
     float DeltaTime() const { return dt_; }
     double TotalTime() const { return totalTime_; }
@@ -147,6 +155,10 @@ public:
 
     // --- input ---
     TouchDispatch& Touches() { return touches_; }
+    // Where the pointer was last seen, in world units: the last touch, or a mouse that
+    // moves over the window with no button down (InjectPointer). False before any.
+    bool PointerLocation(Vec2& world) const;
+    void InjectPointer(Vec2 view);
     void InjectTouches(TouchPhase phase, const std::vector<TouchDispatch::Point>& points);
     void InjectTouch(TouchPhase phase, int id, Vec2 view) { InjectTouches(phase, {{id, view}}); }
     TextInput* KeyboardTarget() const { return keyboardTarget_; }
@@ -227,6 +239,7 @@ private:
     double interval_ = 1.0 / 60.0;
     bool stopped_ = false;
     bool quit_ = false;
+    std::function<bool()> quitGuard_;
     uint64_t frame_ = 0;
     float dt_ = 0.0f;
     double totalTime_ = 0.0;
@@ -250,6 +263,8 @@ private:
     std::vector<std::function<void()>> runningTasks_;
 
     TouchDispatch touches_;
+    bool pointerKnown_ = false;
+    Vec2 pointerView_;
     TextInput* keyboardTarget_ = nullptr;
     struct KeyHandler {
         KeyHandlerId id;

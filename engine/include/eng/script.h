@@ -9,7 +9,8 @@
 //   wait            hold the script, without running frames, until the work the game
 //                   handed to other threads is done (at most a minute), then let one
 //                   frame pass so that its answer has arrived before the next command
-//   quit            end the run
+//   quit            end the run, as closing the window does: a game that holds the end
+//                   (to ask about unsaved work) lets the script go on after one frame
 // X and Y are design units, origin at the bottom left, y up; touches use id 0. "#"
 // starts a comment (not inside a text argument); blank lines are ignored. The whole
 // script is checked before anything runs: a bad line fails the parse with a message

@@ -166,6 +166,11 @@ int Dialogs::ButtonCount() const {
     return open_.empty() ? 0 : static_cast<int>(open_.back().buttons.size());
 }
 
+std::string Dialogs::ButtonText(int button) const {
+    if (button < 0 || button >= ButtonCount()) return {};
+    return open_.back().buttons[static_cast<std::size_t>(button)];
+}
+
 Vec2 Dialogs::ButtonLocation(int button) const {
     if (open_.empty()) return Vec2();
     Node* item = open_.back().menu->ChildByTag(button);

@@ -19,6 +19,7 @@ constexpr const char* kLetterNames[] = {"a", "b", "c", "d", "e", "f", "g", "h", 
                                         "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z"};
 
 constexpr const char* kCtrlPrefix = "ctrl+";
+constexpr const char* kShiftPrefix = "shift+";
 
 bool StartsWithIgnoringCase(const std::string& text, const char* prefix) {
     std::size_t i = 0;
@@ -62,15 +63,24 @@ bool KeyFromName(const std::string& name, Key& key) {
 }
 
 std::string KeyPressName(const KeyPress& press) {
-    return (press.ctrl ? std::string(kCtrlPrefix) : std::string()) + KeyName(press.key);
+    return std::string(press.ctrl ? kCtrlPrefix : "") + (press.shift ? kShiftPrefix : "") +
+           KeyName(press.key);
 }
 
 bool KeyPressFromName(const std::string& name, KeyPress& press) {
     KeyPress parsed;
     std::string rest = name;
-    if (StartsWithIgnoringCase(name, kCtrlPrefix)) {
-        parsed.ctrl = true;
-        rest = name.substr(std::char_traits<char>::length(kCtrlPrefix));
+    // Each modifier once, in either order.
+    for (;;) {
+        if (!parsed.ctrl && StartsWithIgnoringCase(rest, kCtrlPrefix)) {
+            parsed.ctrl = true;
+            rest = rest.substr(std::char_traits<char>::length(kCtrlPrefix));
+        } else if (!parsed.shift && StartsWithIgnoringCase(rest, kShiftPrefix)) {
+            parsed.shift = true;
+            rest = rest.substr(std::char_traits<char>::length(kShiftPrefix));
+        } else {
+            break;
+        }
     }
     if (!KeyFromName(rest, parsed.key)) return false;
     press = parsed;
@@ -79,7 +89,7 @@ bool KeyPressFromName(const std::string& name, KeyPress& press) {
 
 const char* KeyNamesHelp() {
     return "Return, Escape, BackSpace or a letter, or Space, Up, Down, Left, Right, with ctrl+ before it "
-           "for Control";
+           "for Control and shift+ for Shift";
 }
 
 }  // namespace eng

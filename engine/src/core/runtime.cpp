@@ -67,6 +67,8 @@ void Runtime::Reset() {
     keyHandlers_.clear();
     stopped_ = false;
     quit_ = false;
+    quitGuard_ = nullptr;
+    pointerKnown_ = false;
     frame_ = 0;
     dt_ = 0.0f;
     totalTime_ = 0.0;
@@ -504,7 +506,29 @@ void Runtime::RunTasks() {
 
 // --- input ---
 
+bool Runtime::RequestQuit() {
+    if (quitGuard_) {
+        // A copy: the guard may clear itself.
+        const std::function<bool()> guard = quitGuard_;
+        if (!guard()) return false;
+    }
+    Quit();
+    return true;
+}
+
+bool Runtime::PointerLocation(Vec2& world) const {
+    if (!pointerKnown_) return false;
+    world = ViewToWorld(pointerView_);
+    return true;
+}
+
+void Runtime::InjectPointer(Vec2 view) {
+    pointerKnown_ = true;
+    pointerView_ = view;
+}
+
 void Runtime::InjectTouches(TouchPhase phase, const std::vector<TouchDispatch::Point>& points) {
+    if (!points.empty()) InjectPointer(points.front().view);
     UpdateTouchRoots();
     touches_.Deliver(phase, points);
 }

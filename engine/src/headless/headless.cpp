@@ -129,8 +129,13 @@ void HeadlessBackend::PollInput(Runtime& runtime) {
                 resumeAt_ = framesRun_ + 1;
                 return;
             case ScriptCommand::Kind::Quit:
-                next_ = commands.size();
-                runtime.Quit();
+                // As closing the window: a game that asks about unsaved work first holds
+                // the end, and the script goes on (to answer it).
+                if (runtime.RequestQuit()) {
+                    next_ = commands.size();
+                    return;
+                }
+                resumeAt_ = framesRun_ + 1;
                 return;
         }
     }

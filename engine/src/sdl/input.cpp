@@ -46,7 +46,7 @@ bool KeyPressOf(const SDL_KeyboardEvent& event, KeyPress& press) {
                 return false;
         }
     }
-    press = KeyPress(key, (event.keysym.mod & KMOD_CTRL) != 0);
+    press = KeyPress(key, (event.keysym.mod & KMOD_CTRL) != 0, (event.keysym.mod & KMOD_SHIFT) != 0);
     return true;
 }
 
@@ -161,8 +161,13 @@ void Input::Deliver(const SDL_Event& event, Runtime& runtime, Size window, Size 
             runtime.InjectTouch(TouchPhase::Began, 0, mouseView_);
             return;
         case SDL_MOUSEMOTION:
-            if (!mouseDown_ || event.motion.which == SDL_TOUCH_MOUSEID) return;
+            if (event.motion.which == SDL_TOUCH_MOUSEID) return;
             mouseView_ = mouseToView(event.motion.x, event.motion.y);
+            // With no button down the mouse only points (the editor shows the cell under it).
+            if (!mouseDown_) {
+                runtime.InjectPointer(mouseView_);
+                return;
+            }
             runtime.InjectTouch(TouchPhase::Moved, 0, mouseView_);
             return;
         case SDL_MOUSEBUTTONUP:

@@ -233,8 +233,8 @@ void SdlBackend::PumpEvents(Runtime& runtime) {
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
             case SDL_QUIT:
-                closed_ = true;
-                runtime.Quit();
+                // The game may first ask about unsaved work and end the run itself.
+                if (runtime.RequestQuit()) closed_ = true;
                 break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -244,10 +244,7 @@ void SdlBackend::PumpEvents(Runtime& runtime) {
                     runtime.SetScalePolicy(Runtime::ScalePolicy::Fit);
                     UpdateFrameSize(runtime);
                 }
-                if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-                    closed_ = true;
-                    runtime.Quit();
-                }
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE && runtime.RequestQuit()) closed_ = true;
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !scripted_)
                     parts_->input.CancelAll(runtime);
                 if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) EnterBackground(true);

@@ -42,7 +42,7 @@ constexpr double kLongestFrame = 0.25;
 
 // One input event as the browser gave it, waiting for the frame's input step.
 struct PendingInput {
-    enum class Kind { Touch, Key, Text, Cancel } kind = Kind::Touch;
+    enum class Kind { Touch, Key, Text, Cancel, Pointer } kind = Kind::Touch;
     TouchPhase phase = TouchPhase::Began;
     int id = 0;
     Vec2 pixel;  // frame pixels, top left origin
@@ -76,7 +76,7 @@ bool KeyOf(const EmscriptenKeyboardEvent& event, KeyPress& press) {
     } else {
         return false;
     }
-    press = KeyPress(key, event.ctrlKey != 0);
+    press = KeyPress(key, event.ctrlKey != 0, event.shiftKey != 0);
     return true;
 }
 
@@ -196,7 +196,13 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* user) {
             web::page::UnlockAudio();
             break;
         case EMSCRIPTEN_EVENT_MOUSEMOVE:
-            if (!p.mouseDown) return EM_FALSE;
+            if (!p.mouseDown) {
+                // With no button down the mouse only points (the editor shows the cell
+                // under it); the page keeps the event as it was.
+                in.kind = PendingInput::Kind::Pointer;
+                p.pending.push_back(in);
+                return EM_FALSE;
+            }
             in.phase = TouchPhase::Moved;
             break;
         case EMSCRIPTEN_EVENT_MOUSEUP:
@@ -516,6 +522,9 @@ void WebBackend::PollInput(Runtime& runtime) {
                 break;
             case PendingInput::Kind::Text:
                 runtime.InjectText(in.text);
+                break;
+            case PendingInput::Kind::Pointer:
+                runtime.InjectPointer(runtime.PixelToView(in.pixel));
                 break;
         }
     }

@@ -18,6 +18,7 @@
 #include "eng/runtime.h"
 #include "eng/trace.h"
 #include "fake_package.h"
+#include "level_pack.h"
 #include "world.h"
 
 namespace {
@@ -39,6 +40,7 @@ class GameMetadataTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::DropWorld();
+        testsupport::UseShippedLevelPack();
         sk::ServicesPackage::Install(&package);
         sk::SetHost(&host);
         eng::Trace::SetSink([this](const std::string& line) { trace.push_back(line); });

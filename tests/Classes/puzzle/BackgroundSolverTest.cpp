@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -126,6 +127,38 @@ TEST_F(BackgroundSolverTest, ACancelledSearchDeliversNothing) {
     Frame();
     ASSERT_EQ(answers_.size(), 1u);
     EXPECT_EQ(answers_[0].status, SolveStatus::Solved);
+}
+
+// Any long work runs on the same terms as a search: on the worker, told when it is
+// superseded, its result handed to the main thread at the next frame, the newest only.
+TEST_F(BackgroundSolverTest, AJobRunsOnTheWorkerAndItsResultComesAsASearchsDoes) {
+    BackgroundSolver solver(MainThread());
+    std::atomic<bool> firstSawTheCancel{false};
+    std::atomic<bool> firstStarted{false};
+    std::vector<std::string> results;
+    std::thread::id deliveredOn;
+    solver.StartWork(
+        [&](const std::atomic<bool>& cancelled) {
+            firstStarted = true;
+            while (!cancelled) std::this_thread::yield();  // long work, until it is superseded
+            firstSawTheCancel = true;
+        },
+        [&results] { results.push_back("first"); });
+    while (!firstStarted) std::this_thread::yield();
+    std::thread::id worker;
+    solver.StartWork([&](const std::atomic<bool>&) { worker = std::this_thread::get_id(); },
+                     [&] {
+                         results.push_back("second");
+                         deliveredOn = std::this_thread::get_id();
+                     });
+    solver.WaitIdle();
+    EXPECT_TRUE(firstSawTheCancel);
+    EXPECT_NE(worker, std::this_thread::get_id()) << "the work ran on the worker";
+    EXPECT_TRUE(results.empty()) << "nothing outside a frame";
+    EXPECT_EQ(queue_.Work(), 0);
+    Frame();
+    EXPECT_EQ(results, std::vector<std::string>{"second"});
+    EXPECT_EQ(deliveredOn, std::this_thread::get_id());
 }
 
 // The answer is already posted, waiting for the next frame, when its request is

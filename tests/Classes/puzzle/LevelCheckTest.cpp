@@ -102,6 +102,15 @@ INSTANTIATE_TEST_SUITE_P(
                     Floating(),
                     Grid({{0, 0, "13"}}),
                     {"the start grid has a floating gem at (2, 2, 1): nothing below it"}},
+        // The gems of a grid with a floating gem are still counted: every fault shows.
+        ProblemCase{
+            "FloatingGemAndColoursThatDiffer",
+            2,
+            4,
+            Floating(),
+            Grid({{0, 0, "12"}}),
+            {"the start grid has a floating gem at (2, 2, 1): nothing below it",
+             "green gems: 0 in the start, 1 in the target", "blue gems: 1 in the start, 0 in the target"}},
         ProblemCase{"ColumnOverTheLayerLimit",
                     2,
                     4,

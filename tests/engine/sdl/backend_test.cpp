@@ -189,6 +189,10 @@ TEST_F(BackendTest, TheMouseIsTouchZeroInDesignUnits) {
     ExpectHeard(heard[0], TouchPhase::Began, 0, {10, 20});
     ExpectHeard(heard[1], TouchPhase::Moved, 0, {15, 16});
     ExpectHeard(heard[2], TouchPhase::Ended, 0, {16, 12});
+    // A mouse that moves with no button down is only a pointer: where it is, no touch.
+    eng::Vec2 pointer;
+    ASSERT_TRUE(Runtime::Inst().PointerLocation(pointer));
+    EXPECT_EQ(pointer, eng::Vec2(2, 22));
 }
 
 TEST_F(BackendTest, FingersAreTouchesWithIdsOfTheirOwnThatAreFreedOnLift) {
@@ -268,14 +272,16 @@ TEST_F(BackendTest, LettersAndControlCombinationsReachTheKeyHandlersOncePerPress
     PushKey(SDLK_z, KMOD_LCTRL);
     PushKey(SDLK_z, KMOD_RCTRL, true);  // held: a letter does not repeat
     PushKey(SDLK_h);
-    PushKey(SDLK_h, KMOD_LSHIFT);  // the same key
+    PushKey(SDLK_h, KMOD_LSHIFT);  // the same key, with Shift
+    PushKey(SDLK_z, static_cast<Uint16>(KMOD_LCTRL | KMOD_RSHIFT));
     PushKey(SDLK_BACKSPACE);
     PushKey(SDLK_BACKSPACE, KMOD_NONE, true);  // held: BackSpace repeats
     PushKey(SDLK_KP_ENTER);
     PushKey(SDLK_F1);  // a key the engine does not hand on
     PushKey(SDLK_1);
     RunFrames(1);
-    EXPECT_EQ(keys, (std::vector<std::string>{"ctrl+z", "h", "h", "BackSpace", "BackSpace", "Return"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"ctrl+z", "h", "shift+h", "ctrl+shift+z", "BackSpace",
+                                              "BackSpace", "Return"}));
 }
 
 TEST_F(BackendTest, TheArrowsAndSpaceReachTheKeyHandlersAndAPadPlaysAsTheKeyboard) {
@@ -334,6 +340,33 @@ TEST_F(BackendTest, ClosingTheWindowEndsTheRunAtTheNextFrame) {
     EXPECT_LE(frames, 4);
     EXPECT_TRUE(Runtime::Inst().QuitRequested());
     EXPECT_TRUE(backend.Ready());  // the window is still there for the program to close
+}
+
+// A game that asks about unsaved work holds the close: the window stays and frames go
+// on, until the game lets the run end.
+TEST_F(BackendTest, ACloseTheGameHoldsKeepsTheWindowRunningUntilTheGameQuits) {
+    int asked = 0;
+    Runtime::Inst().SetQuitGuard([&] {
+        ++asked;
+        return false;
+    });
+    int frames = 0;
+    Runtime::Inst().AddFrameHandler(0, [&](float) {
+        ++frames;
+        if (frames == 3) {
+            SDL_Event close{};
+            close.type = SDL_WINDOWEVENT;
+            close.window.event = SDL_WINDOWEVENT_CLOSE;
+            SDL_PushEvent(&close);
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+        if (frames == 20) Runtime::Inst().Quit();
+    });
+    RunFrames(100);
+    EXPECT_EQ(asked, 2) << "both the window's close and the quit that follows it were asked";
+    EXPECT_EQ(frames, 20);
 }
 
 TEST_F(BackendTest, MinimisingAndRestoringTheWindowTellTheLifecycleOnceForEachChange) {

@@ -591,6 +591,30 @@ TEST(Fonts, PlainFontHoldsEveryCharacterOfTheEditorsTexts) {
     CheckFont("fonts/font.fnt", CharactersOf({std::begin(kEditorTexts), std::end(kEditorTexts)}), false);
 }
 
+// A level's name shows in both fonts (the editor's lists and messages, the test-play's
+// caption): each holds the Latin letters and signs a designer may type, every letter
+// drawn white.
+TEST(Fonts, BothFontsHoldTheLatinLettersOfTheNamesDesignersGive) {
+    std::set<int> latin;
+    for (int c = 0xA0; c <= 0x17F; ++c)
+        if (c != 0x149) latin.insert(c);
+    for (const char* fnt : {"fonts/font.fnt", "fonts/font_huggable.fnt"}) {
+        assetgen::BmFont font;
+        std::string error;
+        ASSERT_TRUE(assetgen::ParseBmFont(Read(kTree + "/" + fnt), font, error)) << fnt << ": " << error;
+        for (int c : latin) {
+            const assetgen::BmChar* g = font.Find(c);
+            ASSERT_NE(g, nullptr) << fnt << " lacks U+" << std::hex << c;
+            EXPECT_GT(g->xadvance, 0) << fnt << " U+" << std::hex << c;
+        }
+    }
+    std::set<int> letters;
+    for (int c : latin)
+        if ((c >= 0xC0 && c != 0xD7 && c != 0xF7) || c >= 0x100) letters.insert(c);
+    CheckFont("fonts/font.fnt", letters, false);
+    CheckFont("fonts/font_huggable.fnt", letters, true);
+}
+
 // The generator writes by a rename over its file: a link, a FIFO or a device standing
 // there is refused, not replaced (and a FIFO is never opened for reading).
 TEST(Output, OnlyARegularFileIsReplaced) {
@@ -622,16 +646,22 @@ TEST(Fonts, DamagedDescriptionsAreRefusedWithTheirLine) {
         EXPECT_NE(at, std::string::npos) << from;
         return at == std::string::npos ? s : s.replace(at, from.size(), to);
     };
+    // Cuts land among the glyph lines, before any kerning.
+    const size_t charsBegin = good.find("\nchar id=");
+    const size_t charsEnd = std::min(good.find("\nkernings"), good.size());
+    const size_t middle = (charsBegin + charsEnd) / 2;
+    const std::string counted = "chars count=" + std::to_string(font.chars.size());
     const struct {
         const char* name;
         std::string text;
         const char* reason;
     } cases[] = {
-        {"cut short", good.substr(0, good.rfind('\n', good.size() / 2) + 1), "chars count"},
-        {"cut inside a line", good.substr(0, good.find("xadvance", good.size() / 2)), "missing a field"},
+        {"cut short", good.substr(0, good.rfind('\n', middle) + 1), "chars count"},
+        {"cut inside a line", good.substr(0, good.find("xadvance", middle)), "missing a field"},
         {"no common line", replace("common lineHeight", "commun lineHeight"), "unknown line"},
         {"glyph outside the page", replace("char id=65 x=", "char id=65 x=9999"), "outside the page"},
-        {"more chars than counted", replace("chars count=95", "chars count=96"), "chars count"},
+        {"more chars than counted", replace(counted, "chars count=" + std::to_string(font.chars.size() + 1)),
+         "chars count"},
         {"a field that is not a number", replace("char id=66 x=", "char id=66 x=a"), "missing a field"},
         {"empty", "", "no info"},
         {"binary noise", std::string("\x89PNG\r\n\x1a\n\0\0\0", 11), "line"},
@@ -651,7 +681,7 @@ TEST(Fonts, TruncatedOrMissingFontFilesFailWithTheirName) {
     const std::string cases[] = {dir.Write("cut.ttf", full.substr(0, 2000)), dir.Write("empty.ttf", ""),
                                  dir.Write("text.ttf", "not a font at all"), dir / "missing.ttf"};
     for (const std::string& path : cases) {
-        assetgen::FontSpec spec{path, "Test", 20, 0, false, "test.png", 256, "ABC"};
+        assetgen::FontSpec spec{path, "Test", 20, 0, false, "test.png", 256, U"ABC"};
         assetgen::BmFont font;
         assetgen::Image page;
         std::string error;

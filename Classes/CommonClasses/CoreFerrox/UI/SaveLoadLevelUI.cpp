@@ -8,7 +8,11 @@
 #include "CommonClasses/CorePlatform/StringHelper.h"
 #include "CommonClasses/Ferrox/CCLabelHelper.h"
 #include "CommonClasses/Ferrox/CustomActions.h"
+#include "eng/dialogs.h"
+#include "eng/files.h"
+#include "eng/runtime.h"
 #include "eng/trace.h"
+#include "eng/utf8.h"
 
 namespace {
 
@@ -21,6 +25,11 @@ const float kListMargin = 20.0f;
 const float kFieldBackdropWidthShare = 0.6f;  // of the window's width
 const float kFieldBackdropHeight = 90.0f;
 const float kMessageMargin = 16.0f;
+// A message is broken into lines no wider than this share of the window, and made
+// smaller beyond this many lines.
+const float kMessageWidthShare = 0.9f;
+const int kMessageLines = 4;
+const float kMessageScale = 0.8f;  // that of the captions
 const int kMessageActionTag = 0x5a7e;
 
 bool IsControlCharacter(unsigned char c) {
@@ -95,7 +104,10 @@ void SaveLoadLevelUI::Init() {
 void SaveLoadLevelUI::ShowMessage(const std::string& text) {
     if (!message_) return;
     eng::Trace::Emit("editor_message", {{"text", text}});
-    message_->SetText(text);
+    messageText_ = text;
+    const eng::Size window = InputHelper::GetUnscaledWindowSize();
+    CCLabelHelper::FitText(message_.get(), text, window.width * kMessageWidthShare - 2.0f * kMessageMargin,
+                           kMessageScale, kMessageLines);
     message_->SetVisible(true);
     const eng::Rect box = message_->BoundingBox();
     messageBackdrop_->SetContentSize(
@@ -117,7 +129,7 @@ void SaveLoadLevelUI::HideMessage() {
 // --- saving ---
 
 void SaveLoadLevelUI::ButSaveLevelClick(eng::MenuItem*) {
-    if (!nameField_) return;
+    if (!nameField_ || asking_) return;
     // Naming takes over from an open list: the two would stand on top of each other,
     // and the list would outlive the open flag.
     GetMenuLevelSelectedItem(fileMenu_.get(), nullptr);
@@ -136,26 +148,77 @@ void SaveLoadLevelUI::OnEditingEnded(eng::TextInput* field) {
     if (fieldBackdrop_) fieldBackdrop_->SetVisible(false);
     // Escape, or the field closed for the list: the designer changed their mind, and
     // no file may change.
-    if (!field || !field->Confirmed()) return;
-    currentName_ = field->Text();
-
-    const std::string fileName = currentName_ + extension_;
-    if (!IsSafeFileName(currentName_)) {
+    if (!field || !field->Confirmed()) {
+        EndNaming(false);
+        return;
+    }
+    const std::string typed = field->Text();
+    const std::string name = Trimmed(typed);
+    currentName_ = name;
+    const std::string fileName = name + extension_;
+    bool refused = true;
+    std::string refusal;
+    if (!IsSafeFileName(name)) {
+        refusal = Printable(typed);
+    } else if (const std::vector<uint32_t> missing = CCLabelHelper::MissingCharacters(name);
+               !missing.empty()) {
+        refusal = "the game has no letters for " + CCLabelHelper::CodePointNames(missing);
+    } else {
+        refused = false;
+    }
+    if (refused) {
         // Nothing reaches the handler, so nothing is written anywhere.
-        eng::Trace::Emit("level_save", {{"name", fileName}, {"ok", false}});
-        ReportFailure("Error saving file " + Printable(currentName_),
-                      "NAME REFUSED: " + Printable(currentName_));
+        eng::Trace::Emit("level_save", {{"name", fileName}, {"ok", false}, {"why", "refused"}});
+        ReportFailure("Error saving file " + Printable(typed), "NAME REFUSED: " + refusal);
+        EndNaming(false);
         return;
     }
-    const bool saved = saveHandler_ && saveHandler_(fileName);
-    eng::Trace::Emit("level_save", {{"name", fileName}, {"ok", saved}});
+    const bool exists = eng::Files::Inst().Exists(FileHelper::GetWritablePath() + fileName);
+    if (!exists || fileName == ownFile_) {
+        Save(name);
+        return;
+    }
+    // Another level's file: it goes only when the designer says so.
+    asking_ = true;
+    eng::Runtime::Inst().GetDialogs().Show(
+        "REPLACE " + CCLabelHelper::Showable(fileName) + "?",
+        "A level called " + CCLabelHelper::Showable(fileName) +
+            " is saved already. Replace it with this one?",
+        {"REPLACE", "CANCEL"}, [this, name, fileName](int button) {
+            asking_ = false;
+            if (button == 0) {
+                Save(name);
+                return;
+            }
+            eng::Trace::Emit("level_save", {{"name", fileName}, {"ok", false}, {"why", "kept"}});
+            ShowMessage("NOT SAVED: " + CCLabelHelper::Showable(fileName) + " is kept as it was");
+            EndNaming(false);
+        });
+}
+
+void SaveLoadLevelUI::Save(const std::string& name) {
+    const std::string fileName = name + extension_;
+    std::string why;
+    const bool saved = saveHandler_ && saveHandler_(fileName, why);
+    if (!saveHandler_) why = "nothing saves here";
+    if (saved) {
+        eng::Trace::Emit("level_save", {{"name", fileName}, {"ok", true}});
+    } else {
+        eng::Trace::Emit("level_save", {{"name", fileName}, {"ok", false}, {"why", why}});
+    }
     if (!saved) {
-        ReportFailure("Error saving file " + Printable(currentName_),
-                      "COULD NOT SAVE " + Printable(fileName));
+        ReportFailure("Error saving file " + Printable(name), "COULD NOT SAVE " + fileName + ": " + why);
+        EndNaming(false);
         return;
     }
-    MY_LOG_INFO("Success saving file %s", currentName_.c_str());
+    MY_LOG_INFO("Success saving file %s", name.c_str());
+    ownFile_ = fileName;
     ShowMessage("SAVED " + fileName);
+    EndNaming(true);
+}
+
+void SaveLoadLevelUI::EndNaming(bool saved) {
+    if (namingEnded_) namingEnded_(saved);
 }
 
 void SaveLoadLevelUI::CancelNaming() {
@@ -167,15 +230,30 @@ void SaveLoadLevelUI::CancelNaming() {
     }
 }
 
-bool SaveLoadLevelUI::IsSafeFileName(const std::string& name) {
-    bool onlyBlanks = true;
-    for (unsigned char c : name) {
-        if (IsControlCharacter(c) || c == '/' || c == '\\') return false;
-        if (c != ' ') onlyBlanks = false;
+void SaveLoadLevelUI::Close() {
+    CancelNaming();
+    if (listing_) {
+        listing_ = false;
+        GetMenuLevelSelectedItem(fileMenu_.get(), nullptr);
     }
-    if (onlyBlanks) return false;  // also the empty name
-    if (name.front() == '.') return false;
-    return name.find("..") == std::string::npos;
+}
+
+std::string SaveLoadLevelUI::Trimmed(const std::string& name) {
+    const std::size_t first = name.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return name.substr(first, name.find_last_not_of(' ') - first + 1);
+}
+
+bool SaveLoadLevelUI::IsSafeFileName(const std::string& typed) {
+    const std::string name = Trimmed(typed);
+    if (name.empty() || name.front() == '.') return false;  // also ".." itself
+    for (unsigned char c : name)
+        if (IsControlCharacter(c) || c == '/' || c == '\\') return false;
+    for (std::size_t at = 0; at < name.size();) {
+        uint32_t code = 0;
+        if (eng::utf8::Decode(name, at, code) != eng::utf8::Fault::None) return false;
+    }
+    return true;
 }
 
 // --- listing ---
@@ -218,14 +296,24 @@ bool SaveLoadLevelUI::ComesBefore(const std::string& a, const std::string& b) {
 }
 
 void SaveLoadLevelUI::ButLoadLevelClick(eng::MenuItem*) {
+    if (asking_) return;
     // The list takes over from an open name field, which closes without saving.
     CancelNaming();
-    fileNames_.clear();
+    std::vector<std::string> names;
     page_ = 0;
-    FileHelper::GetAllLevelsFromUserPath(fileNames_, "", extension_);
-    std::sort(fileNames_.begin(), fileNames_.end(), &SaveLoadLevelUI::ComesBefore);
+    FileHelper::GetAllLevelsFromUserPath(names, "", extension_);
+    std::sort(names.begin(), names.end(), &SaveLoadLevelUI::ComesBefore);
+    entries_.clear();
+    for (const std::string& name : names) entries_.push_back({name, false});
+    for (const std::string& name : gameLevels_) entries_.push_back({name, true});
     listing_ = true;
     ButShowNextLevelsClicked(nullptr);
+}
+
+std::vector<std::string> SaveLoadLevelUI::GetFileNames() const {
+    std::vector<std::string> names;
+    for (const Entry& entry : entries_) names.push_back(entry.name);
+    return names;
 }
 
 void SaveLoadLevelUI::ButShowNextLevelsClicked(eng::MenuItem* sender) {
@@ -241,21 +329,30 @@ void SaveLoadLevelUI::ButShowNextLevelsClicked(eng::MenuItem* sender) {
 }
 
 int SaveLoadLevelUI::LastPage() const {
-    const int count = static_cast<int>(fileNames_.size());
+    const int count = static_cast<int>(entries_.size());
     return count == 0 ? 0 : (count - 1) / entriesPerPage_;
 }
 
 void SaveLoadLevelUI::BuildMenuLevels() {
     if (!fileMenu_) return;
     fileMenu_->RemoveAllChildren(true);
+    shownEntries_.clear();
     const eng::Vec2 origin(0.0f, 0.0f);
-    if (!fileNames_.empty()) {
-        const int count = static_cast<int>(fileNames_.size());
+    if (!entries_.empty()) {
+        const int count = static_cast<int>(entries_.size());
         const int first = page_ * entriesPerPage_;
         const int end = std::min(first + entriesPerPage_, count);
         for (int index = first; index < end; ++index) {
-            fileMenu_->AddItem(CCLabelHelper::CreateMenuLabel(fileNames_[index], kEntryTag, origin, this,
-                                                              &SaveLoadLevelUI::ButChooseLevelClicked));
+            const Entry& entry = entries_[static_cast<std::size_t>(index)];
+            eng::MenuLabel* item = CCLabelHelper::CreateMenuLabel(
+                CCLabelHelper::Showable(entry.name) + (entry.game ? " (game)" : ""), kEntryTag, origin, this,
+                &SaveLoadLevelUI::ButChooseLevelClicked);
+            // A name longer than the window is shown smaller rather than cut at its edges.
+            const float room = InputHelper::GetUnscaledWindowSize().width * kMessageWidthShare;
+            const float width = item->ContentSize().width;
+            if (width > room) item->SetScale(room / width);
+            fileMenu_->AddItem(item);
+            shownEntries_.emplace_back(item, entry);
         }
         if (page_ > 0) {
             fileMenu_->AddItem(CCLabelHelper::CreateMenuLabel("-----PREV-----", kPrevTag, origin, this,
@@ -291,29 +388,58 @@ void SaveLoadLevelUI::FitListBackdrop() {
 
 void SaveLoadLevelUI::ButChooseLevelClicked(eng::MenuItem* sender) {
     listing_ = false;
-    const std::string name = GetMenuLevelSelectedItem(fileMenu_.get(), sender);
-    if (name.empty()) return;
-
-    bool loaded = false;
-    // The listing holds plain names; one that reaches elsewhere is not followed.
-    if (name.find_first_of("/\\") == std::string::npos && loadHandler_) loaded = loadHandler_(name);
-    eng::Trace::Emit("level_load", {{"name", name}, {"ok", loaded}});
-    if (!loaded) {
-        ReportFailure("Error loading file " + Printable(name), "COULD NOT LOAD " + Printable(name));
+    GetMenuLevelSelectedItem(fileMenu_.get(), nullptr);
+    const Entry* chosen = nullptr;
+    for (const auto& [item, entry] : shownEntries_)
+        if (item == sender && sender && sender->Tag() == kEntryTag) chosen = &entry;
+    if (!chosen) return;  // EXIT
+    const Entry entry = *chosen;
+    if (chooseHandler_) {
+        chooseHandler_(entry);
         return;
     }
-    MY_LOG_INFO("Success loading file %s", name.c_str());
-    ShowMessage("LOADED " + Printable(name));
+    Load(entry);
+}
+
+void SaveLoadLevelUI::Load(const Entry& entry) {
+    const std::string& name = entry.name;
+    bool loaded = false;
+    std::string why;
+    // The listing holds plain names; one that reaches elsewhere is not followed.
+    if (name.find_first_of("/\\") != std::string::npos) {
+        why = "the name holds a folder";
+    } else if (!loadHandler_) {
+        why = "nothing loads here";
+    } else {
+        loaded = loadHandler_(entry, why);
+    }
+    if (loaded) {
+        eng::Trace::Emit("level_load", {{"name", name}, {"ok", true}, {"game", entry.game}});
+    } else {
+        eng::Trace::Emit("level_load", {{"name", name}, {"ok", false}, {"game", entry.game}, {"why", why}});
+    }
+    const std::string shown = CCLabelHelper::Showable(name);
+    if (!loaded) {
+        ReportFailure("Error loading file " + Printable(name), "COULD NOT LOAD " + shown + ": " + why);
+        return;
+    }
+    MY_LOG_INFO("Success loading file %s", Printable(name).c_str());
+    ShowMessage("LOADED " + shown + (entry.game ? " (a copy of the game's level)" : ""));
+    // Only the ending extension goes: "x.lvl.lvl" proposes "x.lvl".
     currentName_ = name;
-    StringHelper::Replace(currentName_, extension_, "");
+    if (currentName_.size() > extension_.size() &&
+        currentName_.compare(currentName_.size() - extension_.size(), extension_.size(), extension_) == 0)
+        currentName_.resize(currentName_.size() - extension_.size());
+    ownFile_ = entry.game ? std::string() : name;
 }
 
 std::string SaveLoadLevelUI::GetMenuLevelSelectedItem(eng::Menu* menu, eng::MenuItem* item) {
     if (menu) menu->SetVisible(false);
     if (menu == fileMenu_.get() && listBackdrop_) listBackdrop_->SetVisible(false);
     if (!item || item->Tag() == kExitTag) return std::string();
-    auto* label = dynamic_cast<eng::MenuLabel*>(item);
-    return label ? label->Text() : std::string();
+    for (const auto& [shown, entry] : shownEntries_)
+        if (shown == item) return entry.name;
+    return std::string();
 }
 
 void SaveLoadLevelUI::ReportFailure(const std::string& logLine, const std::string& shown) {

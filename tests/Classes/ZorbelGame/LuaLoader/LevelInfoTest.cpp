@@ -60,7 +60,7 @@ protected:
     testsupport::ScopedAssetRoot assets{dir.path(), {"assets"}};
 };
 
-TEST(LevelInfoRecord, FreshRecordAndLevelNames) {
+TEST(LevelInfoRecord, FreshRecord) {
     LevelInfo level;
     EXPECT_EQ(level.targetGrid.LayerCount(), 0);
     EXPECT_EQ(level.startGrid.LayerCount(), 0);
@@ -69,14 +69,6 @@ TEST(LevelInfoRecord, FreshRecordAndLevelNames) {
     EXPECT_EQ(level.levelIndex, 0);
     EXPECT_EQ(level.maxLayerCount, 0);
     EXPECT_EQ(level.sideSize, 0);
-
-    EXPECT_EQ(LevelInfo::GetLevelCount(), 20);
-    std::vector<std::string> names{"mine.lvl", "yours.lvl"};
-    LevelInfo::GetLevelNames(names);
-    ASSERT_EQ(names.size(), 22u);
-    EXPECT_EQ(names[0], "mine.lvl");
-    for (int i = 1; i <= 20; ++i)
-        EXPECT_EQ(names[static_cast<size_t>(i + 1)], "level" + std::to_string(i) + ".lvl");
 }
 
 TEST(LevelInfoRecord, CopiesAreDeepAndSelectTheirOwnGrid) {

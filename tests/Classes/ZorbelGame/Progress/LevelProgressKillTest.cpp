@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../../../support/kill_child.h"
+#include "../../../support/level_pack.h"
 #include "../../../support/log_capture.h"
 #include "../../../support/temp_dir.h"
 #include "ZorbelGame/LuaLoader/LevelInfo.h"
@@ -142,6 +143,7 @@ TEST(LevelProgressKillTest, NoKillLosesALevelOrPointsOrLeavesASpendOrAWinHalfDon
     testsupport::TempDir dir;
     eng::Files::Inst().SetWritablePath(dir.path());
     eng::Store::Inst().Close();
+    testsupport::UseShippedLevelPack();
     testsupport::LogCapture log;
 
     const int rounds = 150;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../support/level_pack.h"
 #include "../../../support/temp_dir.h"
 #include "ZorbelGame/LuaLoader/LevelInfo.h"
 #include "ZorbelGame/Progress/LevelProgress.h"
@@ -176,6 +177,7 @@ TEST(LevelProgressTwoCopiesTest, TwoCopiesOnOneFolderNeverLoseWhatEitherCommitte
     eng::Store::Inst().Close();  // a forked copy must not inherit an open connection
     // A copy that ends early fails the test; the write to it must not kill the test.
     std::signal(SIGPIPE, SIG_IGN);
+    testsupport::UseShippedLevelPack();
     ASSERT_EQ(LevelInfo::GetLevelCount(), kLevels);
 
     Copy copies[2];

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../support/level_pack.h"
 #include "../../../support/png_header.h"
 #include "../../../support/temp_dir.h"
 #include "../../../support/world.h"
@@ -40,6 +41,7 @@ protected:
         eng::Audio::Inst().SetDevice(&audio_);
         audio_.Clear();
         dir_.Write("assets/textures/gui/icons128.png", testsupport::PngHeader(768, 512));
+        dir_.Write("assets/levels/pack.txt", testsupport::ShippedLevelPack());
         SceneManager::StartServices();
         EventLocator::Inst()->RegisterCallback<Event_UnlockPointsChanged>(this,
                                                                           &ProgressTest::OnPointsChanged);

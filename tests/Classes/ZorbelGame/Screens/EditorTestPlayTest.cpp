@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "CommonClasses/CoreFerrox/UI/SaveLoadLevelUI.h"
+#include "Utility/TextureHelper.h"
 #include "ZorbelGame/Progress/LevelProgress.h"
 #include "ZorbelGame/Screens/LevelEditorLayer.h"
+#include "eng/files.h"
+#include "eng/layer.h"
 #include "gameplay_helpers.h"
+#include "png_pixels.h"
 
 namespace {
 
@@ -70,10 +74,11 @@ protected:
         EXPECT_NE(entered[0].find("ZorbelGameplayLayer"), std::string::npos) << entered[0];
         EXPECT_NE(entered[1].find("LevelEditorLayer"), std::string::npos) << entered[1];
         const LevelInfo& level = *back->GetLevel();
-        EXPECT_TRUE(level.targetGrid.IsEqualTo(before.level.targetGrid));
-        EXPECT_TRUE(level.startGrid.IsEqualTo(before.level.startGrid)) << "the shuffle, not the won board";
-        EXPECT_EQ(level.maxLayerCount, before.level.maxLayerCount);
-        EXPECT_EQ(level.sideSize, before.level.sideSize);
+        EXPECT_TRUE(level.targetGrid.IsEqualTo(before.document.level.targetGrid));
+        EXPECT_TRUE(level.startGrid.IsEqualTo(before.document.level.startGrid))
+            << "the shuffle, not the won board";
+        EXPECT_EQ(level.maxLayerCount, before.document.level.maxLayerCount);
+        EXPECT_EQ(level.sideSize, before.document.level.sideSize);
         EXPECT_EQ(level.workingGrid, LevelInfo::WorkingGrid::Start);
         EXPECT_EQ(back->GetMode(), LevelEditorLayer::kShuffleMode);
         EXPECT_EQ(back->GetShuffleToggleItem()->Text(), "SHUFFLE MODE ON");
@@ -83,8 +88,8 @@ protected:
         EXPECT_EQ(back->GetRotateItem()->Text(), "ROTATE1");
         EXPECT_NE(gameplaytest::GemAt(*back->GetBoard(), 0, 0, 0), nullptr);
         EXPECT_EQ(gameplaytest::GemAt(*back->GetBoard(), 4, 4, 1), nullptr);
-        EXPECT_EQ(back->GetSelectedHeight(), before.selectedHeight);
-        EXPECT_EQ(back->GetSelectedColor(), before.selectedColor);
+        EXPECT_EQ(back->GetSelectedHeight(), before.choices.selectedHeight);
+        EXPECT_EQ(back->GetSelectedColor(), before.choices.selectedColor);
         EXPECT_EQ(back->GetPanel()->GetCurrentName(), "tower");
         // Nothing of the player's progress moved.
         EXPECT_TRUE(TraceOf("progress").empty());
@@ -101,8 +106,8 @@ TEST_F(EditorTestPlayTest, WinningTheTestPlayComesBackToTheEditorAsItWas) {
     Frames(screenstest::kSceneChangeFrames);
     ASSERT_NE(Game(), nullptr);
     EXPECT_EQ(Game()->GetLevel()->levelIndex, -1);
-    EXPECT_TRUE(Game()->GetLevel()->startGrid.IsEqualTo(before.level.startGrid));
-    EXPECT_TRUE(Game()->GetLevel()->targetGrid.IsEqualTo(before.level.targetGrid));
+    EXPECT_TRUE(Game()->GetLevel()->startGrid.IsEqualTo(before.document.level.startGrid));
+    EXPECT_TRUE(Game()->GetLevel()->targetGrid.IsEqualTo(before.document.level.targetGrid));
 
     TapGem(0, 0, 0);
     TapGem(4, 4, 0);
@@ -130,6 +135,80 @@ TEST_F(EditorTestPlayTest, GoingBackFromTheTestPlayComesBackToTheEditorAsItWas) 
     Press(Game(), ZorbelGameplayLayer::kBackTag);
     Frames(screenstest::kSceneChangeFrames);
     ExpectTheEditorAsItWas();
+    // The history came back too: the shuffle's move can be taken back.
+    LevelEditorLayer* back = Screen<LevelEditorLayer>();
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(back->GetUndoItem()->Enabled());
+    TapLabel(back->GetUndoItem());
+    EXPECT_TRUE(back->GetLevel()->startGrid.IsEqualTo(back->GetLevel()->targetGrid));
+}
+
+TEST_F(EditorTestPlayTest, TheTestPlayShowsTheLevelsNameNotALevelNumber) {
+    TapLabel(MainItem("PLAY"));
+    Frames(screenstest::kSceneChangeFrames);
+    ASSERT_NE(Game(), nullptr);
+    EXPECT_EQ(Game()->GetLevelLabel()->Text(), "NEW LEVEL") << "never saved: it has no file";
+    Press(Game(), ZorbelGameplayLayer::kBackTag);
+    Frames(screenstest::kSceneChangeFrames);
+
+    // A level from a file shows the file's name, as `varnoth --level FILE` plays it.
+    MemoryManagement::shared_ptr<LevelInfo> file(new LevelInfo(before.document.level));
+    file->fileName = "château.lvl";
+    file->levelIndex = -1;
+    Start(ZorbelGameplayLayer::GetScene(file));
+    ASSERT_NE(Game(), nullptr);
+    EXPECT_EQ(Game()->GetLevelLabel()->Text(), "château.lvl");
+
+    // A long name keeps to its place: smaller, then shortened in the middle, and never
+    // over MOVES or off the screen.
+    file->fileName = "château des gemmes oubliées près de la rivière étoilée, au bout du chemin.lvl";
+    Start(ZorbelGameplayLayer::GetScene(file));
+    ASSERT_NE(Game(), nullptr);
+    const eng::TextLabel* name = Game()->GetLevelLabel();
+    const std::string shown = name->Text();
+    EXPECT_EQ(shown.rfind("château", 0), 0u) << shown;
+    EXPECT_NE(shown.find("..."), std::string::npos) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - 4), ".lvl") << shown;
+    const eng::Rect box = name->BoundingBox();
+    EXPECT_GE(box.MinX(), 0.0f);
+    EXPECT_LT(box.MaxX(), Game()->GetMovesLabel()->BoundingBox().MinX());
+}
+
+// The swatch beside each gem shows the colour of the gem it puts down: the built gem
+// image's colour is nearer its own swatch than any other.
+TEST_F(EditorTestPlayTest, EachSwatchHasTheColourOfItsGem) {
+    std::vector<eng::Color3> swatches;
+    for (eng::Node* child : editor->Children()) {
+        auto* swatch = dynamic_cast<eng::SolidLayer*>(child);
+        if (swatch && swatch->ContentSize() == eng::Size(20.0f, 20.0f)) swatches.push_back(swatch->Color());
+    }
+    ASSERT_EQ(swatches.size(), 7u);
+    for (int colour = 1; colour <= 7; ++colour) {
+        const std::string image =
+            eng::Files::Inst().FullPath(TextureHelper::Inst()->GetBoxImagePath(colour, 88, false));
+        testsupport::Pixels pixels;
+        ASSERT_TRUE(testsupport::ReadPng(image, pixels)) << image;
+        double r = 0, g = 0, b = 0, weight = 0;
+        for (int y = 0; y < pixels.height; ++y)
+            for (int x = 0; x < pixels.width; ++x) {
+                const eng::Color4 p = pixels.At(x, y);
+                r += p.r * p.a;
+                g += p.g * p.a;
+                b += p.b * p.a;
+                weight += p.a;
+            }
+        ASSERT_GT(weight, 0.0);
+        auto distance = [&](const eng::Color3& c) {
+            const double dr = c.r - r / weight, dg = c.g - g / weight, db = c.b - b / weight;
+            return dr * dr + dg * dg + db * db;
+        };
+        int nearest = 1;
+        for (int other = 2; other <= 7; ++other)
+            if (distance(swatches[static_cast<size_t>(other - 1)]) <
+                distance(swatches[static_cast<size_t>(nearest - 1)]))
+                nearest = other;
+        EXPECT_EQ(nearest, colour) << "the gem of colour " << colour << " is nearest swatch " << nearest;
+    }
 }
 
 }  // namespace

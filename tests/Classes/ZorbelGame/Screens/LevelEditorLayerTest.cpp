@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -28,8 +29,9 @@
 #include "ZorbelGame/Screens/SceneManager.h"
 #include "board_helpers.h"
 #include "dense_board.h"
-#include "editor_fixture.h"
 #include "eng/layer.h"
+#include "level_editor_fixture.h"
+#include "puzzle/Solver.h"
 
 namespace {
 
@@ -37,8 +39,9 @@ using gameplaytest::GemAt;
 using gameplaytest::TopCentre;
 using testsupport::Level;
 
-const eng::Color3 kRed{255, 0, 0};
-const eng::Color3 kWhite{255, 255, 255};
+using editortest::kRed;
+using editortest::kWhite;
+using editortest::LevelEditorTest;
 const std::string kSelectSound = "sound/gem_select.ogg";
 const std::string kYellowMove = "sound/gem_move/yellow.ogg";
 
@@ -64,7 +67,8 @@ std::string Name(const eng::MenuItem* item) {
 // The items of the editor's visible menus.
 std::vector<eng::MenuItem*> VisibleItems(const LevelEditorLayer* editor) {
     std::vector<eng::MenuItem*> items;
-    for (eng::Menu* menu : {editor->GetMainMenu(), editor->GetEditMenu(), editor->GetShuffleMenu()}) {
+    for (eng::Menu* menu : {editor->GetMainMenu(), editor->GetEditMenu(), editor->GetShuffleMenu(),
+                            editor->GetSolutionMenu()}) {
         if (!menu->Visible()) continue;
         for (eng::Node* child : menu->Children())
             if (auto* item = dynamic_cast<eng::MenuItem*>(child); item && item->Visible())
@@ -72,172 +76,6 @@ std::vector<eng::MenuItem*> VisibleItems(const LevelEditorLayer* editor) {
     }
     return items;
 }
-
-class LevelEditorTest : public editortest::EditorTest {
-protected:
-    void SetUp() override {
-        EditorTest::SetUp();
-        SceneManager::Inst()->RunFirstScene(LevelEditorLayer::GetScene());
-        Frames(2);
-        auto* scene = dynamic_cast<SceneBaseWithToucheableLayers*>(SceneManager::Inst()->GetCurrentScene());
-        ASSERT_NE(scene, nullptr);
-        editor = dynamic_cast<LevelEditorLayer*>(scene->GetLayers().front());
-        ASSERT_NE(editor, nullptr);
-        board = editor->GetBoard();
-        level = editor->GetLevel();
-        ASSERT_NE(board, nullptr);
-        ASSERT_NE(level, nullptr);
-        EventLocator::Inst()->RegisterCallback<Event_GameplayBlockMoved>(this,
-                                                                         &LevelEditorTest::OnBlockMoved);
-        audio.Clear();
-        trace.clear();
-        log.Clear();
-    }
-    void TearDown() override {
-        SceneManager::Inst()->Destroy();
-        EditorTest::TearDown();
-    }
-
-    void OnBlockMoved() { ++moves; }
-
-    // The box a touch on cell (x, y) should hit: its top gem, or its floor tile.
-    BoxIsometric* TopBox(int x, int y) const {
-        for (int layer = board->GetLayerListCount() - 1; layer >= 0; --layer)
-            if (BoxIsometric* gem = GemAt(*board, x, y, layer)) return gem;
-        return board->GetFloorTile(IntPoint(x, y));
-    }
-    // A touch on the middle of the top face of cell (x, y)'s column.
-    void TouchColumn(int x, int y) {
-        BoxIsometric* box = TopBox(x, y);
-        ASSERT_NE(box, nullptr) << x << "," << y;
-        const eng::Vec2 point = TopCentre(*box);
-        ASSERT_EQ(board->GetBoxByTouchPointThroughProjection(point), box) << "cell " << x << "," << y;
-        Tap(point);
-    }
-
-    static std::vector<int> ColumnOf(const LevelArray3D& grid, int x, int y) {
-        std::vector<int> column;
-        for (int layer = 0; layer < grid.LayerCount(); ++layer) column.push_back(grid.Get(layer, x, y));
-        return column;
-    }
-    std::vector<int> TargetColumn(int x, int y) const { return ColumnOf(level->targetGrid, x, y); }
-    // Puts gems (bottom up) into the target grid at (x, y) and shows them.
-    void SetTargetColumn(int x, int y, const std::vector<int>& gems) {
-        for (int layer = 0; layer < level->targetGrid.LayerCount(); ++layer)
-            level->targetGrid.Set(layer, x, y, layer < static_cast<int>(gems.size()) ? gems[layer] : 0);
-        editor->ResetWithSameRotation(true);
-    }
-
-    eng::MenuLabel* HeightLabel(int height) const {
-        for (eng::MenuLabel* label : editor->GetHeightLabels())
-            if (label->Tag() == height) return label;
-        return nullptr;
-    }
-    eng::MenuLabel* ColorLabel(int colour) const { return editor->GetColorLabels().at(colour - 1); }
-    eng::MenuLabel* MainItem(const std::string& text) const {
-        return ItemWithText(editor->GetMainMenu(), text);
-    }
-    eng::MenuLabel* EditItem(const std::string& text) const {
-        return ItemWithText(editor->GetEditMenu(), text);
-    }
-    // The "[-]" or "[+]" button of a regulator, found beside its value label.
-    eng::MenuLabel* RegulatorButton(eng::TextLabel* valueLabel, int tag) const {
-        for (eng::Node* child : editor->GetEditMenu()->Children()) {
-            auto* item = dynamic_cast<eng::MenuLabel*>(child);
-            if (item && item->Tag() == tag && item->Position().y == valueLabel->Position().y) return item;
-        }
-        return nullptr;
-    }
-    void PressRegulator(eng::TextLabel* valueLabel, int tag, int times) {
-        for (int i = 0; i < times; ++i) TapItem(RegulatorButton(valueLabel, tag));
-    }
-    // Selects colour then height by their labels: height mode with both chosen.
-    void ChooseHeightAndColour(int height, int colour) {
-        TapItem(ColorLabel(colour));
-        TapItem(HeightLabel(height));
-        ASSERT_EQ(editor->GetMode(), LevelEditorLayer::kHeightMode);
-    }
-
-    // The labels drawn red, as "[k]" for heights and "colour k" for the colour labels.
-    std::vector<std::string> RedLabels() const {
-        std::vector<std::string> red;
-        for (eng::MenuLabel* label : editor->GetHeightLabels())
-            if (label->Label()->Color() == kRed) red.push_back(label->Text());
-        for (eng::MenuLabel* label : editor->GetColorLabels())
-            if (label->Label()->Color() == kRed) red.push_back("colour " + std::to_string(label->Tag()));
-        return red;
-    }
-
-    eng::MenuItem* GemItem(int colour) const {
-        return editor->GetGemItems().at(static_cast<size_t>(colour - 1));
-    }
-
-    // The solver's answer, once its worker is done, arrives with the next frame.
-    void AnswerSolver() {
-        editor->WaitForSolver();
-        Frames(1);
-    }
-    std::string SolverLine() const { return editor->GetSolverLabel()->Text(); }
-
-    // The board shows exactly the gems of `grid`, each in its cell and colour.
-    void ExpectBoardShows(const LevelArray3D& grid) const {
-        size_t gems = 0;
-        for (int layer = 0; layer < grid.LayerCount(); ++layer)
-            for (int x = 0; x < grid.Side(); ++x)
-                for (int y = 0; y < grid.Side(); ++y) {
-                    const int value = grid.Get(layer, x, y);
-                    BoxIsometric* gem = GemAt(*board, x, y, layer);
-                    if (value == 0) {
-                        EXPECT_EQ(gem, nullptr) << x << "," << y << " layer " << layer;
-                        continue;
-                    }
-                    ++gems;
-                    ASSERT_NE(gem, nullptr) << x << "," << y << " layer " << layer;
-                    EXPECT_EQ(gem->GetColorIndex(), value) << x << "," << y << " layer " << layer;
-                }
-        EXPECT_EQ(board->GetAllGems().size(), gems);
-        gameplaytest::ExpectConsistentDrawingOrder(*board);
-    }
-
-    UIDebugAlert* Alert() const {
-        for (eng::Node* child : editor->Children())
-            if (auto* alert = dynamic_cast<UIDebugAlert*>(child)) return alert;
-        return nullptr;
-    }
-
-    // Shuffle mode, one move of the gem on (x, y) to the empty cell (tx, ty), and back.
-    void ShuffleOneMove(int x, int y, int tx, int ty) {
-        TapItem(MainItem("SHUFFLE MODE OFF"));
-        ASSERT_EQ(editor->GetMode(), LevelEditorLayer::kShuffleMode);
-        TouchColumn(x, y);
-        TouchColumn(tx, ty);
-        TapItem(MainItem("SHUFFLE MODE ON"));
-    }
-
-    std::string SavedFile(const std::string& name) const {
-        return testsupport::TempDir::Read(dir / ("data/" + name));
-    }
-    // SAVE, the proposed name erased, `name` typed and confirmed.
-    void SaveThroughPanel(const std::string& name) {
-        TapItem(MainItem("SAVE"));
-        eng::TextInput* field = editor->GetPanel()->GetNameField();
-        while (!field->Text().empty()) Press(eng::Key::BackSpace);
-        Type(name);
-        Press(eng::Key::Return);
-        Frames(1);
-    }
-    void LoadThroughPanel(const std::string& name) {
-        TapItem(MainItem("LOAD"));
-        eng::MenuLabel* entry = ItemWithText(editor->GetPanel()->GetFileMenu(), name);
-        ASSERT_NE(entry, nullptr) << name;
-        TapItem(entry);
-    }
-
-    LevelEditorLayer* editor = nullptr;
-    BoxController* board = nullptr;
-    LevelInfo* level = nullptr;
-    int moves = 0;
-};
 
 // --- opening ---
 
@@ -264,10 +102,15 @@ TEST_F(LevelEditorTest, OpensInHeightModeOnAnEmptyTenByTenBoardOfFiveLayers) {
     EXPECT_EQ(editor->GetLayerCountLabel()->Text(), "MaxLayerCount = 5");
     EXPECT_EQ(editor->GetSideSizeLabel()->Text(), "SideSize = 10");
     EXPECT_EQ(ItemTexts(editor->GetMainMenu()),
-              (std::vector<std::string>{"SHUFFLE MODE OFF", "SAVE", "LOAD", "ROTATE0", "BACK", "PLAY"}));
+              (std::vector<std::string>{"SHUFFLE MODE OFF", "SAVE", "LOAD", "ROTATE0", "BACK", "PLAY", "UNDO",
+                                        "REDO"}));
+    EXPECT_FALSE(editor->GetUndoItem()->Enabled()) << "nothing to take back yet";
+    EXPECT_FALSE(editor->GetRedoItem()->Enabled());
     EXPECT_TRUE(editor->GetEditMenu()->Visible());
     EXPECT_FALSE(editor->GetShuffleMenu()->Visible());
-    EXPECT_EQ(ItemTexts(editor->GetShuffleMenu()), std::vector<std::string>{"CLEAR SHUFFLE MODE"});
+    EXPECT_EQ(
+        ItemTexts(editor->GetShuffleMenu()),
+        (std::vector<std::string>{"CLEAR SHUFFLE MODE", "[-]", "[+]", "[-]", "[+]", "SHUFFLE", "GENERATE"}));
     EXPECT_FALSE(editor->GetShuffleNeedsConfirmation());
     EXPECT_FALSE(editor->GetPanel()->IsMenuVisible());
     EXPECT_EQ(editor->GetSolverLabel()->Text(), "NOT SOLVABLE: no start grid");
@@ -304,16 +147,8 @@ TEST_F(LevelEditorTest, ControlsStandWhereDesignedAndTheSwatchesShowThePalette) 
     for (int k = 0; k <= 5; ++k)
         EXPECT_EQ(HeightLabel(k)->Position(), eng::Vec2(0.97f * w, 0.81f * h - (25.0f * k + 25.0f))) << k;
 
-    // The swatches are the layer's plain rectangles other than the panel's cards; each
-    // colour's gem, the button of gem mode, stands just left of its swatch.
-    std::vector<eng::SolidLayer*> swatches;
-    for (eng::Node* child : editor->Children()) {
-        auto* swatch = dynamic_cast<eng::SolidLayer*>(child);
-        SaveLoadLevelUI* panel = editor->GetPanel();
-        if (swatch && swatch != panel->GetListBackdrop() && swatch != panel->GetFieldBackdrop() &&
-            swatch != panel->GetMessageBackdrop())
-            swatches.push_back(swatch);
-    }
+    // Each colour's gem, the button of gem mode, stands just left of its swatch.
+    const std::vector<eng::SolidLayer*> swatches = Swatches();
     ASSERT_EQ(swatches.size(), 7u);
     ASSERT_EQ(editor->GetGemItems().size(), 7u);
     const char* gemNames[] = {"pink", "green", "blue", "yellow", "orange", "cerulean", "white"};
@@ -337,7 +172,8 @@ TEST_F(LevelEditorTest, ControlsStandWhereDesignedAndTheSwatchesShowThePalette) 
         EXPECT_EQ(swatch->Position(), eng::Vec2(0.9f * w, y)) << i;
         EXPECT_EQ(swatch->ContentSize(), eng::Size(20.0f, 20.0f));
         EXPECT_EQ(swatch->Z(), 5);
-        const eng::Color4 colour = BoxCommon::Colors[i];
+        // The gems' own colours (the built gems are held to them by EditorTestPlayTest).
+        const eng::Color4 colour = BoxCommon::GemSwatchColors[i];
         EXPECT_EQ(swatch->Color(), (eng::Color3{colour.r, colour.g, colour.b})) << i;
         EXPECT_EQ(ColorLabel(i)->Position(), eng::Vec2(0.95f * w, y + 5.0f)) << i;
     }
@@ -345,17 +181,34 @@ TEST_F(LevelEditorTest, ControlsStandWhereDesignedAndTheSwatchesShowThePalette) 
 
 // Every button a designer can press in height mode lies inside the window and clear of
 // every other one, so each tap reaches the button it aims at.
-TEST_F(LevelEditorTest, NoTwoVisibleButtonsOverlap) {
+// Every visible button lies in the window, clear of every other button and of every
+// caption and value label of the screen.
+void ExpectNothingOverlaps(const LevelEditorLayer* editor) {
+    const eng::Size window = InputHelper::GetUnscaledWindowSize();
     std::vector<eng::MenuItem*> items = VisibleItems(editor);
+    std::vector<const eng::TextLabel*> captions;
+    for (const eng::Node* node : {static_cast<const eng::Node*>(editor),
+                                  static_cast<const eng::Node*>(editor->GetShuffleMovesLabel()->Parent())})
+        for (const eng::Node* child : node->Children())
+            if (auto* label = dynamic_cast<const eng::TextLabel*>(child);
+                label && label->VisibleInTree() && !label->Text().empty())
+                captions.push_back(label);
     for (std::size_t i = 0; i < items.size(); ++i) {
         const eng::Rect a = WorldBox(items[i]);
         EXPECT_GE(a.MinX(), 0.0f) << Name(items[i]);
-        EXPECT_LE(a.MaxX(), editortest::kWindowWidth) << Name(items[i]);
+        EXPECT_LE(a.MaxX(), window.width) << Name(items[i]);
         EXPECT_GE(a.MinY(), 0.0f) << Name(items[i]);
-        EXPECT_LE(a.MaxY(), editortest::kWindowHeight) << Name(items[i]);
+        EXPECT_LE(a.MaxY(), window.height) << Name(items[i]);
         for (std::size_t j = i + 1; j < items.size(); ++j)
             EXPECT_FALSE(Overlap(a, WorldBox(items[j]))) << Name(items[i]) << " overlaps " << Name(items[j]);
+        for (const eng::TextLabel* caption : captions)
+            EXPECT_FALSE(Overlap(a, WorldBox(caption)))
+                << Name(items[i]) << " overlaps \"" << caption->Text() << "\"";
     }
+}
+
+TEST_F(LevelEditorTest, NoTwoVisibleButtonsOverlap) {
+    ExpectNothingOverlaps(editor);
 }
 
 // --- height and colour mode ---
@@ -533,7 +386,7 @@ TEST_F(LevelEditorTest, TheSideRegulatorStopsAtFourAndTenAndKeepsTheCellsThatSti
     SetTargetColumn(1, 1, {4});
     SetTargetColumn(8, 8, {7});
     eng::TextLabel* label = editor->GetSideSizeLabel();
-    PressRegulator(label, -1, 7);  // one press past the bound
+    PressRegulatorAndCut(label, -1, 7);  // one press past the bound
     EXPECT_EQ(level->sideSize, 4);
     EXPECT_EQ(label->Text(), "SideSize = 4");
     EXPECT_EQ(level->targetGrid.Side(), 4);
@@ -550,7 +403,7 @@ TEST_F(LevelEditorTest, TheSideRegulatorStopsAtFourAndTenAndKeepsTheCellsThatSti
 TEST_F(LevelEditorTest, LoweringTheLayerCountBelowTheSelectedHeightClampsAndHighlightsIt) {
     SetTargetColumn(4, 4, {1, 1, 1, 1, 1});
     TapItem(HeightLabel(5));
-    PressRegulator(editor->GetLayerCountLabel(), -1, 2);
+    PressRegulatorAndCut(editor->GetLayerCountLabel(), -1, 2);
     EXPECT_EQ(editor->GetSelectedHeight(), 3);
     EXPECT_EQ(RedLabels(), std::vector<std::string>{"[3]"});
     EXPECT_EQ(HeightLabel(4), nullptr);
@@ -565,8 +418,8 @@ TEST_F(LevelEditorTest, TheRegulatorsResizeAPreparedShuffleWithTheTarget) {
     SetTargetColumn(1, 1, {4, 4, 7});
     SetTargetColumn(8, 8, {2});
     ShuffleOneMove(1, 1, 3, 3);  // the white gem to (3, 3)
-    PressRegulator(editor->GetSideSizeLabel(), -1, 2);
-    PressRegulator(editor->GetLayerCountLabel(), -1, 1);
+    PressRegulatorAndCut(editor->GetSideSizeLabel(), -1, 2);
+    PressRegulatorAndCut(editor->GetLayerCountLabel(), -1, 1);
     for (const LevelArray3D* grid : {&level->targetGrid, &level->startGrid}) {
         EXPECT_EQ(grid->LayerCount(), 4);
         EXPECT_EQ(grid->Side(), 8);
@@ -595,7 +448,8 @@ TEST_F(LevelEditorTest, ASaveOfGridsOfDifferentSizesIsRefused) {
     EXPECT_TRUE(log.Has(Level::Error, "uneven.lvl is not saved: its start grid is not 5 layers of 10 by 10"))
         << log.All();
     ASSERT_NE(editor->GetPanel()->GetMessage(), nullptr);
-    EXPECT_EQ(editor->GetPanel()->GetMessage()->Text(), "COULD NOT SAVE uneven.lvl");
+    EXPECT_EQ(editor->GetPanel()->GetMessage()->Text(),
+              "COULD NOT SAVE uneven.lvl: its start grid is not 5 layers of 10 by 10 cells");
 }
 
 // --- turning and clearing ---
@@ -609,6 +463,7 @@ TEST_F(LevelEditorTest, RotateCountsQuarterTurnsAndClearAllStartsOverUnturned) {
     SetTargetColumn(3, 3, {2, 2});
     EXPECT_EQ(board->GetRotateIndex(), 2);  // edits keep the view
     TapItem(EditItem("CLEAR ALL"));
+    AnswerDialog("CLEAR ALL");
     EXPECT_EQ(board->GetRotateIndex(), 0);
     EXPECT_EQ(editor->GetRotateItem()->Text(), "ROTATE0");
     EXPECT_TRUE(level->targetGrid.IsEmpty());
@@ -620,6 +475,7 @@ TEST_F(LevelEditorTest, ClearAllEmptiesAPreparedShuffleTooAndKeepsItsSize) {
     SetTargetColumn(4, 4, {4});
     ShuffleOneMove(4, 4, 2, 2);
     TapItem(EditItem("CLEAR ALL"));
+    AnswerDialog("CLEAR ALL");
     EXPECT_EQ(level->startGrid.LayerCount(), 5);
     EXPECT_TRUE(level->startGrid.IsEmpty());
     // Nothing is left to lose, so the next edit does not ask.
@@ -684,11 +540,13 @@ TEST_F(LevelEditorTest, EditingAfterAShuffleAsksAndYesDropsTheShuffleWithoutAppl
     EXPECT_TRUE(editor->GetShuffleNeedsConfirmation());
     EXPECT_EQ(editor->GetMode(), LevelEditorLayer::kHeightMode);
 
+    editor->GetPanel()->ShowMessage("SAVED a.lvl");  // still on show when the alert comes
     TouchColumn(6, 6);
     EXPECT_EQ(editor->GetMode(), LevelEditorLayer::kAlertMode);
     ASSERT_NE(Alert(), nullptr);
     EXPECT_EQ(Alert()->GetTextLabel()->Text(),
               "Shuffle level will be destroyed. Do you really want to do editing?");
+    EXPECT_EQ(Message(), "") << "the message card stands where the alert does";
     EXPECT_EQ(TargetColumn(6, 6)[0], 0);
 
     TapItem(Alert()->GetYesItem());
@@ -771,6 +629,26 @@ TEST_F(LevelEditorTest, WhileTheAlertIsOpenOnlyRotateSaveLoadAndBackAct) {
 }
 
 // --- the solver line ---
+
+// The line says NOT KNOWN only after the number of positions the README gives: no other
+// budget of the search (its memory) may stop it first, on any legal level. The densest
+// legal board searched a tenth of the way shows its memory per position, which the
+// search's larger tables only make smaller.
+TEST(LevelEditorSolverBudget, ItsPositionsAreItsOneBoundOnAnyLegalLevel) {
+    const SolveOptions budget = LevelEditorLayer::SolverBudget();
+    EXPECT_EQ(budget.maxStates, 500'000u);
+    LevelArray3D start, target;
+    testsupport::DenseBoard(start, target);
+    SolveOptions probe = budget;
+    probe.maxStates = budget.maxStates / 10;
+    probe.maxBytes = std::numeric_limits<std::size_t>::max();
+    const SolveResult result = SolveLevel(start, target, 10, 10, probe);
+    ASSERT_EQ(result.status, SolveStatus::Unknown);
+    ASSERT_EQ(result.stored, probe.maxStates);
+    const double perPosition = static_cast<double>(result.peakBytes) / static_cast<double>(result.stored);
+    EXPECT_LT(perPosition * static_cast<double>(budget.maxStates), static_cast<double>(budget.maxBytes))
+        << perPosition << " bytes a position";
+}
 
 TEST_F(LevelEditorTest, TheSolverLineFollowsEveryChangeOfTheGrids) {
     EXPECT_EQ(SolverLine(), "NOT SOLVABLE: no start grid");
@@ -855,12 +733,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "L0_2 = { 1, 1, 1, 1, }\nL0_3 = { 1, 1, 1, 1, }\nS0_0 = { 1, 1, 1, 1, }\n"
                    "S0_1 = { 1, 1, 1, 1, }\nS0_2 = { 1, 1, 1, 1, }\nS0_3 = { 1, 1, 1, 2, }\n",
                    R"("result":"searching"})", "NOT SOLVABLE: no sequence of moves reaches the target",
-                   R"("result":"unsolvable","reason":"no sequence of moves reaches the target"})"},
-        SolverCase{"SideThreeLoaded",
-                   "MaxLayerCount = 2\nSideSize = 3\nL0_0 = { 1, 0, 0, }\nS0_1 = { 1, 0, 0, }\n",
-                   R"("reason":"side 3 is outside the 4 to 10 the game draws"})",
-                   "NOT SOLVABLE: side 3 is outside the 4 to 10 the game draws",
-                   R"("reason":"side 3 is outside the 4 to 10 the game draws"})"}),
+                   R"("result":"unsolvable","reason":"no sequence of moves reaches the target"})"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // A level whose search runs far past a frame (testsupport::DenseBoard).
@@ -880,7 +753,7 @@ TEST_F(LevelEditorTest, AFrameNeverWaitsForTheSearchAndANewerChangeCancelsIt) {
     EXPECT_EQ(SolverLine(), "SEARCHING");  // the frame went on without the answer
     // Fewer layers drop gems of the start and the target: a fault found at once, which
     // cancels the search; its answer never shows.
-    PressRegulator(editor->GetLayerCountLabel(), -1, 1);
+    PressRegulatorAndCut(editor->GetLayerCountLabel(), -1, 1);
     const std::string line = SolverLine();
     EXPECT_EQ(line.rfind("NOT SOLVABLE: ", 0), 0u) << line;
     AnswerSolver();
@@ -1030,6 +903,7 @@ TEST_F(LevelEditorTest, AFileThatFailsToLoadLeavesTheBoardAsItWas) {
     dir.Write("data/huge.lvl", "MaxLayerCount = 500\nSideSize = 4\n");
     for (const char* name : {"broken.lvl", "huge.lvl"}) {
         LoadThroughPanel(name);
+        AnswerDialog("DISCARD");  // the change above is not saved
         EXPECT_TRUE(level->targetGrid.IsEqualTo(before)) << name;
         EXPECT_EQ(level->maxLayerCount, 5);
         EXPECT_EQ(editor->GetLayerCountLabel()->Text(), "MaxLayerCount = 5");
@@ -1044,6 +918,7 @@ TEST_F(LevelEditorTest, EscapeInTheSaveFieldCancelsAndLeavesTheLoadedFileAsItWas
     dir.Write("data/castle.lvl", text);
     LoadThroughPanel("castle.lvl");
     TapItem(EditItem("CLEAR ALL"));
+    AnswerDialog("CLEAR ALL");
     trace.clear();
     TapItem(MainItem("SAVE"));
     ASSERT_EQ(editor->GetPanel()->GetNameField()->Text(), "castle");
@@ -1073,6 +948,7 @@ TEST_F(LevelEditorTest, LoadWhileTheAlertIsOpenAnswersNoAndTheLoadedShuffleIsKep
     EXPECT_EQ(editor->GetMode(), LevelEditorLayer::kHeightMode);
     ASSERT_TRUE(editor->GetPanel()->GetFileMenu()->Visible());
     TapItem(ItemWithText(editor->GetPanel()->GetFileMenu(), "castle.lvl"));
+    AnswerDialog("DISCARD");  // the shuffle made here is not saved
     LevelInfo file;
     ASSERT_TRUE(file.LoadFromPath(dir / "data/castle.lvl", "castle.lvl", -1));
     EXPECT_TRUE(level->startGrid.IsEqualTo(file.startGrid));
@@ -1135,7 +1011,8 @@ TEST_F(LevelEditorTest, TheOutcomeOfASaveAndARefusedNameShowOnScreen) {
     SaveThroughPanel("lost");
     FileHelper::SetWritablePath("");
     ASSERT_NE(editor->GetPanel()->GetMessage(), nullptr);
-    EXPECT_EQ(editor->GetPanel()->GetMessage()->Text(), "COULD NOT SAVE lost.lvl");
+    EXPECT_EQ(editor->GetPanel()->GetMessageText(),
+              "COULD NOT SAVE lost.lvl: the folder " + (dir / "no/such/folder") + " does not exist");
     Frames(125);
     EXPECT_EQ(editor->GetPanel()->GetMessage(), nullptr);
 }
@@ -1144,8 +1021,11 @@ TEST_F(LevelEditorTest, TheLoadListIsSortedByName) {
     for (const char* name : {"tower10", "arch", "tower2", "Bridge", "tower1"})
         dir.Write(std::string("data/") + name + ".lvl", "MaxLayerCount = 1\nSideSize = 4\n");
     TapItem(MainItem("LOAD"));
+    // The designer's files by name; then, after them, the game's own levels in their order.
     EXPECT_EQ(ItemTexts(editor->GetPanel()->GetFileMenu()),
               (std::vector<std::string>{"arch.lvl", "Bridge.lvl", "tower1.lvl", "tower2.lvl", "tower10.lvl",
+                                        "level1.lvl (game)", "level2.lvl (game)", "level3.lvl (game)",
+                                        "level4.lvl (game)", "level5.lvl (game)", "-----NEXT-----",
                                         "-----EXIT-----"}));
 }
 
@@ -1156,6 +1036,54 @@ TEST_F(LevelEditorTest, PlayWithoutAShuffleSaysSoAndStaysInTheEditor) {
     ASSERT_NE(editor->GetPanel()->GetMessage(), nullptr);
     EXPECT_EQ(editor->GetPanel()->GetMessage()->Text(), "NOTHING TO PLAY: PREPARE A SHUFFLE FIRST");
     EXPECT_TRUE(TraceOf("scene_enter").empty());
+}
+
+// PLAY opens only what the live line and `varnoth --level` would play: the same check.
+TEST_F(LevelEditorTest, PlayRefusesALevelTheGameCannotPlayAndSaysWhy) {
+    struct Case {
+        const char* what;
+        const char* file;
+        const char* says;
+    } cases[] = {
+        {"colours differ",
+         "MaxLayerCount = 2\nSideSize = 4\nL0_0 = { 1, 0, 0, 0, }\nS0_0 = { 2, 0, 0, 0, }\n",
+         "CANNOT PLAY: pink gems: 0 in the start, 1 in the target"},
+        {"start is the target",
+         "MaxLayerCount = 2\nSideSize = 4\nL0_0 = { 1, 0, 0, 0, }\nS0_0 = { 1, 0, 0, 0, }\n",
+         "CANNOT PLAY: the start already equals the target"},
+        {"a floating gem",
+         "MaxLayerCount = 2\nSideSize = 4\nL1_0 = { 1, 0, 0, 0, }\nS0_1 = { 1, 0, 0, 0, }\n",
+         "CANNOT PLAY: the target grid has a floating gem at (0, 0, 1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.Write(std::string("data/") + "play.lvl", c.file);
+        LoadThroughPanel("play.lvl");
+        ASSERT_EQ(level->sideSize, 4);
+        TapItem(MainItem("PLAY"));
+        Frames(5);
+        EXPECT_EQ(Message().rfind(c.says, 0), 0u) << Message();
+        EXPECT_TRUE(TraceOf("scene_enter").empty()) << "the game was opened";
+    }
+}
+
+// A swatch chooses its colour for the mode on show: height mode stays height mode.
+TEST_F(LevelEditorTest, ASwatchChoosesItsColourAndKeepsTheMode) {
+    ChooseHeightAndColour(2, 1);
+    TouchColumn(1, 1);
+    ASSERT_EQ(Swatches().size(), 7u);
+    TapItem(Swatches()[2]);
+    EXPECT_EQ(editor->GetMode(), LevelEditorLayer::kHeightMode);
+    EXPECT_EQ(editor->GetSelectedColor(), 3);
+    TouchColumn(2, 2);
+    EXPECT_EQ(TargetColumn(2, 2), (std::vector<int>{3, 3, 0, 0, 0}));
+    EXPECT_EQ(RedLabels(), std::vector<std::string>{"[2]"});
+    // In gem mode a swatch changes the gem's colour and the marker follows.
+    TapItem(GemItem(1));
+    TapItem(Swatches()[4]);
+    EXPECT_EQ(editor->GetMode(), LevelEditorLayer::kGemMode);
+    EXPECT_EQ(editor->GetSelectedColor(), 5);
+    EXPECT_TRUE(editor->GetGemHighlight()->Visible());
 }
 
 // --- touches that must not edit ---
@@ -1280,6 +1208,36 @@ TEST_P(LevelEditorLayoutTest, EveryCellOfTheBoardStaysInTheWindowAndTakesATouch)
     }
 }
 
+// In every state a designer meets, on both frames: a level with a solution (SOLUTION
+// shows), shuffle mode with its tools, the solution stepped in the bottom line.
+TEST_P(LevelEditorLayoutTest, NoButtonOverlapsAnotherOrACaptionInAnyMode) {
+    ASSERT_NE(editor, nullptr);
+    dir.Write("data/three.lvl",
+              "MaxLayerCount = 2\nSideSize = 4\nL0_0 = { 1, 2, 0, 0, }\nL1_0 = { 3, 0, 0, 0, }\n"
+              "S0_0 = { 2, 0, 0, 0, }\nS0_1 = { 1, 3, 0, 0, }\n");
+    SaveLoadLevelUI::Entry entry{"three.lvl", false};
+    editor->GetPanel()->Load(entry);
+    editor->WaitForSolver();
+    Frames(1);
+    ASSERT_TRUE(editor->GetSolutionItem()->Visible());
+    {
+        SCOPED_TRACE("height mode");
+        ExpectNothingOverlaps(editor);
+    }
+    editor->ButShuffleModeOnClick(nullptr);
+    ASSERT_EQ(editor->GetMode(), LevelEditorLayer::kShuffleMode);
+    {
+        SCOPED_TRACE("shuffle mode");
+        ExpectNothingOverlaps(editor);
+    }
+    editor->ButSolutionClick(nullptr);
+    ASSERT_EQ(editor->GetStep(), 0);
+    {
+        SCOPED_TRACE("stepping");
+        ExpectNothingOverlaps(editor);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Frames, LevelEditorLayoutTest,
                          ::testing::Values(FrameCase{"Wide16By9", {1136, 640}},
                                            FrameCase{"Squarer4By3", {1024, 768}}),
@@ -1294,6 +1252,7 @@ TEST_F(LevelEditorTest, BackGoesToTheLevelSelectionFromAnyMode) {
     ASSERT_EQ(editor->GetMode(), LevelEditorLayer::kAlertMode);
     trace.clear();
     TapItem(MainItem("BACK"));
+    AnswerDialog("DISCARD");  // the level is not saved
     Frames(3);
     const std::vector<std::string> entered = TraceOf("scene_enter");
     ASSERT_FALSE(entered.empty());

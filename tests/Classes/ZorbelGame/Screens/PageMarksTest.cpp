@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "CommonClasses/CorePlatform/TotalTimeCounter.h"
+#include "ZorbelGame/LuaLoader/LevelPack.h"
 #include "ZorbelGame/Screens/ZorbelSelectLevelLayer.h"
 #include "screens_fixture.h"
 
@@ -22,10 +23,11 @@ protected:
 
     // Exactly one mark, that of `page`, is bright and full size; only an arrow with no
     // page behind it is dimmed.
-    void ExpectMarked(int page) {
+    void ExpectMarked(int page, int pageCount = 10) {
         const auto& marks = Select()->GetPageMarks();
-        ASSERT_EQ(marks.size(), 10u);
-        for (int i = 0; i < 10; ++i) {
+        ASSERT_EQ(marks.size(), static_cast<size_t>(pageCount));
+        ASSERT_EQ(Select()->GetPages()->getStepCount(), pageCount);
+        for (int i = 0; i < pageCount; ++i) {
             ASSERT_NE(marks[i], nullptr);
             const bool current = i == page;
             EXPECT_FLOAT_EQ(marks[i]->ScaleX(), current ? ZorbelSelectLevelLayer::kCurrentMarkScale
@@ -39,7 +41,7 @@ protected:
         EXPECT_EQ(opacity(ZorbelSelectLevelLayer::kPreviousPageTag),
                   page == 0 ? ZorbelSelectLevelLayer::kDimArrowOpacity : 255);
         EXPECT_EQ(opacity(ZorbelSelectLevelLayer::kNextPageTag),
-                  page == 9 ? ZorbelSelectLevelLayer::kDimArrowOpacity : 255);
+                  page == pageCount - 1 ? ZorbelSelectLevelLayer::kDimArrowOpacity : 255);
     }
 };
 
@@ -102,6 +104,44 @@ TEST_F(PageMarksTest, TheMarkFollowsThePageAndTheDimmedArrowsStillDoNothing) {
     Press(Select(), ZorbelSelectLevelLayer::kUnlockPointsTag);
     ASSERT_NE(Select()->GetUnlockPointsWindow(), nullptr);
     for (eng::Sprite* mark : Select()->GetPageMarks()) EXPECT_FALSE(mark->Visible());
+}
+
+// The pages follow the level pack: two levels to a page, the last one half full when the
+// count is odd, and a long pack's marks close up to stay between the arrows.
+TEST_F(PageMarksTest, ThePagesAndTheirMarksFollowTheLevelCountOfThePack) {
+    std::vector<std::string> shipped;
+    LevelInfo::GetLevelNames(shipped);
+    ASSERT_EQ(shipped.size(), 20u);
+    struct Case {
+        int levels, pages;
+    } cases[] = {{1, 1}, {5, 3}, {21, 11}, {100, 50}};
+    const float w = InputHelper::GetUnscaledWindowSize().width;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.levels);
+        std::vector<std::string> names;
+        for (int i = 0; i < c.levels; ++i) names.push_back(shipped[static_cast<size_t>(i % 20)]);
+        LevelPack::Use(names);
+        SeedProgress(0, c.levels - 1);  // every level open: the last page shows
+        Start(ZorbelSelectLevelLayer::GetScene());
+        ASSERT_NE(Select(), nullptr);
+        EXPECT_EQ(Select()->GetPreviews().size(), static_cast<size_t>(c.levels));
+        ASSERT_EQ(Select()->GetPages()->getCurrentStep(), c.pages - 1);
+        ExpectMarked(c.pages - 1, c.pages);
+        const auto& marks = Select()->GetPageMarks();
+        EXPECT_NEAR(marks.front()->Position().x + marks.back()->Position().x, w, 0.01f);
+        EXPECT_LE(marks.back()->Position().x - marks.front()->Position().x,
+                  w * ZorbelSelectLevelLayer::kPageMarksWidthShare + 0.01f);
+        for (size_t i = 1; i < marks.size(); ++i)
+            EXPECT_GT(marks[i]->BoundingBox().MinX(), marks[i - 1]->BoundingBox().MaxX()) << "apart";
+        // Close-set marks each answer a tap in their own share of the row, not a
+        // neighbour's: a tap left of a mark's middle, still nearer it than the next one.
+        if (c.pages < 3) continue;
+        const float spacing = marks[1]->Position().x - marks[0]->Position().x;
+        const int aim = c.pages / 2;
+        Tap(marks[static_cast<size_t>(aim)]->Position() - eng::Vec2(spacing * 0.4f, 0.0f));
+        Frames(60);
+        EXPECT_EQ(Select()->GetPages()->getCurrentStep(), aim);
+    }
 }
 
 // A tap on a page's mark turns to that page, however far; the marks and the previews

@@ -35,12 +35,13 @@ protected:
         level.sideSize = 3;
         level.targetGrid.Init(1, 3);
         level.targetGrid.Set(0, 1, 1, 4);
-        panel->SetSaveHandler([this](const std::string& name) {
+        panel->SetSaveHandler([this](const std::string& name, std::string& why) {
             saved.push_back(name);
-            return level.SaveTo(name);
+            return level.SaveTo(name, &why);
         });
-        panel->SetLoadHandler([this](const std::string& name) {
-            loaded.push_back(name);
+        panel->SetLoadHandler([this](const SaveLoadLevelUI::Entry& entry, std::string& why) {
+            loaded.push_back(entry.name);
+            if (!loadResult) why = "the test says no";
             return loadResult;
         });
         log.Clear();
@@ -195,7 +196,10 @@ class SaveLoadLevelUIMessageTest : public SaveLoadLevelUITest,
 TEST_P(SaveLoadLevelUIMessageTest, EveryOutcomeShowsForTwoSecondsOnItsCard) {
     const MessageCase& c = GetParam();
     if (!c.handlerSucceeds) {
-        panel->SetSaveHandler([](const std::string&) { return false; });
+        panel->SetSaveHandler([](const std::string&, std::string& why) {
+            why = "the test says no";
+            return false;
+        });
         loadResult = false;
     }
     if (c.typed.empty()) {
@@ -226,11 +230,11 @@ TEST_P(SaveLoadLevelUIMessageTest, EveryOutcomeShowsForTwoSecondsOnItsCard) {
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, SaveLoadLevelUIMessageTest,
     ::testing::Values(MessageCase{"Saved", "castle", true, "SAVED castle.lvl"},
-                      MessageCase{"NotSaved", "castle", false, "COULD NOT SAVE castle.lvl"},
+                      MessageCase{"NotSaved", "castle", false, "COULD NOT SAVE castle.lvl: the test says no"},
                       MessageCase{"RefusedName", "../up", true, "NAME REFUSED: ../up"},
                       MessageCase{"ControlCharacterShown", "a\tb", true, "NAME REFUSED: a\\x09b"},
                       MessageCase{"Loaded", "", true, "LOADED lvl1.lvl"},
-                      MessageCase{"NotLoaded", "", false, "COULD NOT LOAD lvl1.lvl"}),
+                      MessageCase{"NotLoaded", "", false, "COULD NOT LOAD lvl1.lvl: the test says no"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(SaveLoadLevelUITest, ANewerMessageReplacesTheOlderAndGetsItsOwnTwoSeconds) {
@@ -245,14 +249,17 @@ TEST_F(SaveLoadLevelUITest, ANewerMessageReplacesTheOlderAndGetsItsOwnTwoSeconds
 }
 
 TEST_F(SaveLoadLevelUITest, AFailedOrMissingSaveHandlerLogsTheErrorAndKeepsTheTypedName) {
-    panel->SetSaveHandler([](const std::string&) { return false; });
+    panel->SetSaveHandler([](const std::string&, std::string& why) {
+        why = "the test says no";
+        return false;
+    });
     SaveAs("first");
     EXPECT_TRUE(log.Has(Level::Error, "Error saving file first")) << log.All();
     EXPECT_FALSE(log.Has(Level::Info, "Success saving file")) << log.All();
     EXPECT_FALSE(panel->IsMenuVisible());
 
     log.Clear();
-    panel->SetSaveHandler(SaveLoadLevelUI::FileHandler());
+    panel->SetSaveHandler({});
     SaveAs("second");
     EXPECT_TRUE(log.Has(Level::Error, "Error saving file second")) << log.All();
     // The typed name stays proposed, so the designer can try again.
@@ -314,7 +321,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusedName{"ParentFolder", "../x", "../x"}, RefusedName{"Slash", "a/b", "a/b"},
                       RefusedName{"AbsolutePath", "/etc/passwd", "/etc/passwd"},
                       RefusedName{"Backslash", "a\\b", "a\\b"}, RefusedName{"TwoDots", "..", ".."},
-                      RefusedName{"TwoDotsInside", "x..y", "x..y"},
+                      RefusedName{"TwoDotsBetweenSpaces", " .. ", " .. "},
+                      RefusedName{"NotUtf8", "bad\xff", "bad\xff"},
                       RefusedName{"Hidden", ".hidden", ".hidden"}, RefusedName{"OneDot", ".", "."},
                       RefusedName{"ControlCharacter", "\x01", "\\x01"},
                       RefusedName{"Tab", "tab\there", "tab\\x09here"},
@@ -324,13 +332,19 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedName{"Spaces", "   ", "   "}),
     [](const auto& param) { return param.param.label; });
 
-TEST_F(SaveLoadLevelUITest, OrdinaryNamesAreAcceptedAsTyped) {
-    const std::vector<std::string> names = {"level3",   "my level",          "v1.2", "x.",
-                                            " padded ", "\xc3\xa9t\xc3\xa9", "a-b_c"};
-    for (const std::string& name : names) {
-        EXPECT_TRUE(SaveLoadLevelUI::IsSafeFileName(name)) << name;
-        SaveAs(name);
-        EXPECT_TRUE(std::filesystem::exists(dir / ("data/" + name + ".lvl"))) << name;
+TEST_F(SaveLoadLevelUITest, OrdinaryNamesAreAcceptedAsTypedWithoutTheSpacesAroundThem) {
+    struct Case {
+        std::string typed, file;
+    } cases[] = {{"level3", "level3.lvl"},   {"my level", "my level.lvl"},
+                 {"v1.2", "v1.2.lvl"},       {"x.", "x..lvl"},
+                 {" padded ", "padded.lvl"}, {"\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9.lvl"},
+                 {"a-b_c", "a-b_c.lvl"},     {"x..y", "x..y.lvl"}};
+    std::vector<std::string> names;
+    for (const Case& c : cases) {
+        EXPECT_TRUE(SaveLoadLevelUI::IsSafeFileName(c.typed)) << c.typed;
+        SaveAs(c.typed);
+        EXPECT_TRUE(std::filesystem::exists(dir / ("data/" + c.file))) << c.typed;
+        names.push_back(c.typed);
     }
     EXPECT_EQ(saved.size(), names.size());
     EXPECT_EQ(log.Count(Level::Error), 0) << log.All();
@@ -533,11 +547,11 @@ TEST_F(SaveLoadLevelUITest, ChoosingAFileLoadsItAndProposesItsNameAtTheNextSave)
     EXPECT_EQ(panel->GetNameField()->Text(), "level3");
 }
 
-TEST_F(SaveLoadLevelUITest, EveryOccurrenceOfTheExtensionLeavesTheProposedName) {
+TEST_F(SaveLoadLevelUITest, OnlyTheEndingExtensionLeavesTheProposedName) {
     dir.Write("data/a.lvl.b.lvl", "");
     OpenList();
     TapItem(ItemWithText(panel->GetFileMenu(), "a.lvl.b.lvl"));
-    EXPECT_EQ(panel->GetCurrentName(), "a.b");
+    EXPECT_EQ(panel->GetCurrentName(), "a.lvl.b");
 }
 
 TEST_F(SaveLoadLevelUITest, AFailedLoadLogsTheErrorAndKeepsTheProposedName) {
@@ -562,7 +576,7 @@ TEST_F(SaveLoadLevelUITest, AListedNameWithAPathSeparatorIsNotLoaded) {
 }
 
 TEST_F(SaveLoadLevelUITest, WithoutALoadHandlerChoosingAFileFails) {
-    panel->SetLoadHandler(SaveLoadLevelUI::FileHandler());
+    panel->SetLoadHandler({});
     dir.Write("data/x.lvl", "");
     OpenList();
     TapItem(ItemWithText(panel->GetFileMenu(), "x.lvl"));
