@@ -31,7 +31,6 @@
 #include "eng/store.h"
 #include "eng/trace.h"
 #include "host/DesktopHost.h"
-#include "puzzle/LevelCheck.h"
 
 #if VARNOTH_HAVE_SDL
 #include "eng/sdl_backend.h"
@@ -103,23 +102,9 @@ SceneBase* MakeEditorScene() {
 // kept out of the terminal: the reason carries what they say.
 bool ReadCommandLineLevel(const std::string& path, std::string& error) {
     eng::log::SetSink([](eng::log::Channel, eng::log::Priority, const std::string&, const std::string&) {});
-    MemoryManagement::shared_ptr<LevelInfo> level(new LevelInfo);
-    const std::string name = std::filesystem::path(path).filename().string();
-    LevelInfo::LoadReport report;
-    const bool loaded = level->LoadFromPath(path, name, -1, &report);
+    CommandLineLevel() = ZorbelGameplayLayer::ReadLevelToPlay(path, error);
     eng::log::SetSink({});
-    if (!loaded) {
-        error = "cannot play " + path + ": " + report.error;
-        return false;
-    }
-    const std::vector<std::string> problems =
-        FindPlayProblems(level->startGrid, level->targetGrid, level->maxLayerCount, level->sideSize);
-    if (!problems.empty()) {
-        error = "cannot play " + path + ": " + problems.front();
-        return false;
-    }
-    CommandLineLevel() = level;
-    return true;
+    return static_cast<bool>(CommandLineLevel());
 }
 
 // The data folder: --data-dir, else the user's (Files::DefaultWritablePath). False

@@ -30,7 +30,6 @@
 #include "eng/store.h"
 #include "eng/trace.h"
 #include "eng/web_backend.h"
-#include "puzzle/LevelCheck.h"
 #include "web/WebHost.h"
 
 eng::WebBackend& WebProgramBackend() {
@@ -70,20 +69,8 @@ SceneBase* MakePageLevelScene() {
 
 // Reads the level as the game reads its levels and checks that it can be played.
 bool ReadPageLevel(const std::string& path, std::string& error) {
-    MemoryManagement::shared_ptr<LevelInfo> level(new LevelInfo);
-    const std::string name = path.substr(path.find_last_of('/') + 1);
-    if (!level->LoadFromPath(path, name, -1)) {
-        error = "cannot play " + path + ": it does not load (the console says why)";
-        return false;
-    }
-    const std::vector<std::string> problems =
-        FindPlayProblems(level->startGrid, level->targetGrid, level->maxLayerCount, level->sideSize);
-    if (!problems.empty()) {
-        error = "cannot play " + path + ": " + problems.front();
-        return false;
-    }
-    PageLevel() = level;
-    return true;
+    PageLevel() = ZorbelGameplayLayer::ReadLevelToPlay(path, error);
+    return static_cast<bool>(PageLevel());
 }
 
 // JavaScript, not C++:

@@ -24,6 +24,7 @@
 #include "eng/trace.h"
 #include "eng/utf8.h"
 #include "puzzle/Difficulty.h"
+#include "puzzle/LevelCheck.h"
 
 namespace {
 
@@ -83,6 +84,24 @@ SceneBase* ZorbelGameplayLayer::GetScene(const MemoryManagement::shared_ptr<Leve
     if (level) copy = CopyWorkingOn(*level, LevelInfo::WorkingGrid::Start);
     return SceneBaseWithToucheableLayers::GetSceneWithLayer(
         -1, new ZorbelGameplayLayer(copy, returnTo, keeper, title));
+}
+
+MemoryManagement::shared_ptr<LevelInfo> ZorbelGameplayLayer::ReadLevelToPlay(const std::string& path,
+                                                                             std::string& error) {
+    MemoryManagement::shared_ptr<LevelInfo> level(new LevelInfo);
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    LevelInfo::LoadReport report;
+    if (!level->LoadFromPath(path, name, -1, &report)) {
+        error = "cannot play " + path + ": " + report.error;
+        return {};
+    }
+    const std::vector<std::string> problems =
+        FindPlayProblems(level->startGrid, level->targetGrid, level->maxLayerCount, level->sideSize);
+    if (!problems.empty()) {
+        error = "cannot play " + path + ": " + problems.front();
+        return {};
+    }
+    return level;
 }
 
 MemoryManagement::shared_ptr<LevelInfo> ZorbelGameplayLayer::CopyWorkingOn(const LevelInfo& level,

@@ -158,6 +158,10 @@ public:
     // level's number would.
     static SceneBase* GetScene(const MemoryManagement::shared_ptr<LevelInfo>& level, ReturnScene returnTo,
                                Keeper keeper = Keeper(), const std::string& title = std::string());
+    // A level file read as the game reads its levels and checked that it can be played
+    // (the programs' --level and FILE.lvl); null with the reason in `error`, one line.
+    static MemoryManagement::shared_ptr<LevelInfo> ReadLevelToPlay(const std::string& path,
+                                                                   std::string& error);
     ~ZorbelGameplayLayer() override;
 
     void OnEnter() override;
